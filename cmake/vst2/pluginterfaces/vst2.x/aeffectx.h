@@ -1,0 +1,2 @@
+#pragma once
+#include "nq_fst_shim.h"

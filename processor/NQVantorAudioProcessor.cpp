@@ -1,0 +1,209 @@
+#include "processor/NQVantorAudioProcessor.h"
+#include "processor/ProcessorTimerId.h"
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+
+namespace
+{
+    // One block of `channels` x `samples` floats the way juce::dsp::AudioBlock's
+    // heap constructor lays it out (channel pointers, then 16-byte aligned data),
+    // zero-filled.
+    juce::dsp::AudioBlock<float> allocateBlock (juce::HeapBlock<char>& memory, size_t channels, size_t samples)
+    {
+        memory.free();
+        auto block = juce::dsp::AudioBlock<float> (memory, channels, samples, 16);
+        block.clear();
+        return block;
+    }
+}
+
+NQVantorAudioProcessor::NQVantorAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Sidechain", juce::AudioChannelSet::mono(), true)),
+      NqParamBase (static_cast<juce::AudioProcessor&> (*this))
+{
+    createDefaultState();
+
+    startTimer (StartUp, 1000);
+    startTimer (HostDirtyWatch, 1000);
+    startTimer (UndoRedoState, 1000);
+}
+
+NQVantorAudioProcessor::~NQVantorAudioProcessor()
+{
+    for (auto id : { ModListWatch, StartUp, ActiveSourceWatch, HostDirtyWatch, EditorReload,
+                     EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate })
+        stopTimer (id);
+}
+
+void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    readyToProcess.store (false, std::memory_order_release);
+
+    const auto newBlockSize = (juce::uint32) juce::jmax (1, maximumBlockSize);
+
+    if (sampleRate != processSpec.sampleRate || newBlockSize != processSpec.maximumBlockSize)
+    {
+        processSpec.sampleRate = sampleRate;
+        processSpec.maximumBlockSize = newBlockSize;
+
+        scopeFifo.prepare ((int) newBlockSize);
+        modulationBuffer = allocateBlock (modulationMemory, numModulationChannels, newBlockSize);
+        sidechainBlock = allocateBlock (sidechainMemory, 1, newBlockSize);
+
+        if (getLatencySamples() != 0)
+            setLatencySamples (0);
+    }
+
+    startTimer (ReadyGate, 300);
+}
+
+bool NQVantorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.isEmpty() || layouts.outputBuses.isEmpty())
+        return false;
+
+    const auto mainIn = layouts.getMainInputChannelSet().size();
+    return (mainIn == 1 || mainIn == 2) && layouts.getMainOutputChannelSet().size() == 2;
+}
+
+void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto totalIn = getTotalNumInputChannels();
+    const auto totalOut = getTotalNumOutputChannels();
+
+    for (auto ch = totalIn; ch < totalOut; ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    // With a mono main input and an active sidechain, JUCE places the sidechain
+    // in channel 1, which is also the right output. Take the sidechain first,
+    // then give the main bus its mono input on both sides.
+    const auto mainInputChannels = getBus (true, 0) != nullptr ? getBus (true, 0)->getNumberOfChannels() : 0;
+    const auto sidechain = getBusBuffer (buffer, true, 1);
+    const auto monoInput = mainInputChannels == 1 && buffer.getNumChannels() > 1;
+
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (auto* hostPlayHead = getPlayHead())
+        position = hostPlayHead->getPosition();
+
+    if (! readyToProcess.load (std::memory_order_acquire))
+    {
+        if (monoInput)
+            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+        if (! isTimerRunning (ReadyGate))
+            startTimer (ReadyGate, 300);
+        return;
+    }
+
+    if (numSamples <= 0)
+        return;
+
+    // A host block longer than the prepared maximum is processed in pieces,
+    // so no prepared buffer is ever overrun.
+    const auto chunk = (int) processSpec.maximumBlockSize;
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto length = juce::jmin (chunk, numSamples - start);
+
+        if (sidechain.getNumChannels() > 0)
+            fillSidechainBlock (sidechain, start, length);
+
+        if (monoInput)
+            buffer.copyFrom (1, start, buffer, 0, start, length);
+
+        processChunk (buffer, start, length, position);
+    }
+
+    for (int ch = 0; ch < totalOut; ++ch)
+        juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch),
+                                           -outputClipLevel, outputClipLevel, numSamples);
+}
+
+void NQVantorAudioProcessor::fillSidechainBlock (const juce::AudioBuffer<float>& sidechain,
+                                                 int startSample, int numSamples) noexcept
+{
+    const auto count = juce::jmin (numSamples, sidechain.getNumSamples() - startSample,
+                                   (int) sidechainBlock.getNumSamples());
+    if (count <= 0)
+        return;
+
+    auto* destination = sidechainBlock.getChannelPointer (0);
+
+    if (sidechain.getNumChannels() == 1)
+    {
+        juce::FloatVectorOperations::copy (destination, sidechain.getReadPointer (0, startSample), count);
+        return;
+    }
+
+    // Two or more channels: the first two are summed and scaled by 0.707, so a
+    // stereo key keeps about the level of one of its channels.
+    juce::FloatVectorOperations::copy (destination, sidechain.getReadPointer (0, startSample), count);
+    juce::FloatVectorOperations::add (destination, sidechain.getReadPointer (1, startSample), count);
+    juce::FloatVectorOperations::multiply (destination, 0.707f, count);
+}
+
+void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>&, int, int,
+                                           const juce::Optional<juce::AudioPlayHead::PositionInfo>&) noexcept
+{
+}
+
+juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
+{
+    return new NQVantorAudioProcessorEditor (*this);
+}
+
+void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+    for (int i = 0; i < parameterIds.size(); ++i)
+        xml.setAttribute (parameterIds[i], getParameterValue (i));
+
+    copyXmlToBinary (xml, destData);
+}
+
+void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (stateTag))
+        return;
+
+    for (int i = 0; i < parameterIds.size(); ++i)
+        if (xml->hasAttribute (parameterIds[i]))
+            setParameterValue (i, (float) xml->getDoubleAttribute (parameterIds[i]));
+}
+
+void NQVantorAudioProcessor::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case StartUp:
+            stopTimer (StartUp);
+            break;
+
+        case UndoRedoState:
+            updateUndoRedoState();
+            break;
+
+        case ReadyGate:
+            stopTimer (ReadyGate);
+            readyToProcess.store (true, std::memory_order_release);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void NQVantorAudioProcessor::parameterChanged (const juce::String&, float)
+{
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NQVantorAudioProcessor();
+}

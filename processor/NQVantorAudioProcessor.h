@@ -1,0 +1,76 @@
+#pragma once
+
+#include "processor/NqParamBase.h"
+#include "processor/ScopeFifo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+// The processor the host talks to, and the owner of everything one instance
+// of the plug-in holds.
+class NQVantorAudioProcessor : public juce::AudioProcessor,
+                               public NqParamBase
+{
+public:
+    NQVantorAudioProcessor();
+    ~NQVantorAudioProcessor() override;
+
+    const juce::String getName() const override { return "NQ-Vantor"; }
+
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void timerCallback (int timerId) override;
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+
+    bool isReadyToProcess() const noexcept { return readyToProcess.load (std::memory_order_acquire); }
+    const juce::dsp::ProcessSpec& getProcessSpec() const noexcept { return processSpec; }
+    juce::dsp::AudioBlock<float> getModulationBlock() const noexcept { return modulationBuffer; }
+    juce::dsp::AudioBlock<float> getSidechainBlock() const noexcept { return sidechainBlock; }
+    ScopeFifo& getScopeFifo() noexcept { return scopeFifo; }
+
+    static constexpr int numModulationChannels = 56;
+    static constexpr float outputClipLevel = 20.0f;
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                       const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+    void fillSidechainBlock (const juce::AudioBuffer<float>& sidechain, int startSample, int numSamples) noexcept;
+
+    juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
+
+    juce::Value modRackSignal, sharedValue2, activeSourceSignal, sharedValue4;
+
+    juce::HeapBlock<char> modulationMemory;
+    juce::dsp::AudioBlock<float> modulationBuffer;
+    juce::HeapBlock<char> sidechainMemory;
+    juce::dsp::AudioBlock<float> sidechainBlock;
+    ScopeFifo scopeFifo { 128 };
+
+    std::atomic<bool> readyToProcess { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessor)
+};
