@@ -1,9 +1,29 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    // Tests never touch the real home folder: settings, the Documents folder
+    // and anything else JUCE derives from HOME land in a fresh temporary folder.
+    char homeTemplate[] = "/tmp/nq-tests-home-XXXXXX";
+    if (const char* home = mkdtemp (homeTemplate))
+    {
+        setenv ("HOME", home, 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        unsetenv ("XDG_DOCUMENTS_DIR");
+    }
+    setenv ("GSETTINGS_BACKEND", "memory", 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::File (homeTemplate).deleteRecursively();
+    return result;
 }
