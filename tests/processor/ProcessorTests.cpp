@@ -4,8 +4,297 @@
 
 #include <gtest/gtest.h>
 
-TEST (Processor, Smoke)
+namespace
+{
+    using Layout = juce::AudioProcessor::BusesLayout;
+
+    Layout makeLayout (juce::AudioChannelSet mainIn, juce::AudioChannelSet out, juce::AudioChannelSet sidechain)
+    {
+        Layout layout;
+        layout.inputBuses.add (mainIn);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
+    // A processor prepared at 48 kHz whose ready gate has opened.
+    struct ReadyProcessor
+    {
+        explicit ReadyProcessor (int blockSize = 64, double rate = 48000.0)
+        {
+            processor.setRateAndBufferSizeDetails (rate, blockSize);
+            processor.prepareToPlay (rate, blockSize);
+            ready = nqtest::runMessageLoopUntil ([this] { return processor.isReadyToProcess(); }, 2000);
+        }
+
+        NQVantorAudioProcessor processor;
+        bool ready = false;
+    };
+
+    void fillRamp (juce::AudioBuffer<float>& buffer, float scale)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, scale * (float) (i + 1) * (ch == 0 ? 1.0f : -0.5f) / (float) buffer.getNumSamples());
+    }
+}
+
+TEST (Processor, DeclaresInputOutputAndSidechainBuses)
 {
     NQVantorAudioProcessor p;
-    EXPECT_EQ (p.getName(), "NQ-Vantor");
+    ASSERT_EQ (p.getBusCount (true), 2);
+    ASSERT_EQ (p.getBusCount (false), 1);
+
+    struct Expected { bool isInput; int index; const char* name; int channels; };
+    for (const auto& e : { Expected { true, 0, "Input", 2 }, Expected { true, 1, "Sidechain", 1 },
+                           Expected { false, 0, "Output", 2 } })
+    {
+        const auto* bus = p.getBus (e.isInput, e.index);
+        ASSERT_NE (bus, nullptr);
+        EXPECT_EQ (bus->getName(), juce::String (e.name));
+        EXPECT_EQ (bus->getNumberOfChannels(), e.channels);
+        EXPECT_TRUE (bus->isEnabled());
+    }
+}
+
+TEST (Processor, AcceptsAndRefusesLayouts)
+{
+    NQVantorAudioProcessor p;
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto off = juce::AudioChannelSet::disabled();
+    const auto three = juce::AudioChannelSet::createLCR();
+
+    struct Case { juce::AudioChannelSet in, out, side; bool accepted; };
+    const Case cases[] = {
+        { mono, stereo, mono, true },    { mono, stereo, stereo, true },  { mono, stereo, off, true },
+        { stereo, stereo, mono, true },  { stereo, stereo, stereo, true }, { stereo, stereo, off, true },
+        { three, stereo, mono, false },  { stereo, mono, mono, false },   { off, stereo, mono, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (p.checkBusesLayoutSupported (makeLayout (c.in, c.out, c.side)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription() << " side " << c.side.getDescription();
+
+    Layout noOutput;
+    noOutput.inputBuses.add (stereo);
+    EXPECT_FALSE (p.checkBusesLayoutSupported (noOutput));
+
+    Layout noInput;
+    noInput.outputBuses.add (stereo);
+    EXPECT_FALSE (p.checkBusesLayoutSupported (noInput));
+}
+
+TEST (Processor, FixedAnswersToTheHost)
+{
+    NQVantorAudioProcessor p;
+    EXPECT_TRUE (std::isinf (p.getTailLengthSeconds()));
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    p.setCurrentProgram (3);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+}
+
+TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
+{
+    NQVantorAudioProcessor p;
+    p.prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (3, 64), original (3, 64);
+    fillRamp (buffer, 30.0f); // beyond the clip level: untouched while not ready
+    original.makeCopyOf (buffer);
+    juce::MidiBuffer midi;
+
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (p.isReadyToProcess());
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
+
+    // The gate opens 300 ms after preparation, not before. (On a loaded
+    // machine the loop may return late; only an early opening is a fault.)
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    nqtest::runMessageLoopFor (150);
+    if (juce::Time::getMillisecondCounterHiRes() - started < 250.0)
+        EXPECT_FALSE (p.isReadyToProcess());
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+
+    // Every further prepareToPlay closes it again, even with unchanged settings.
+    p.prepareToPlay (48000.0, 64);
+    EXPECT_FALSE (p.isReadyToProcess());
+}
+
+TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)
+{
+    NQVantorAudioProcessor p;
+    juce::AudioBuffer<float> buffer (3, 16);
+    fillRamp (buffer, 1.0f);
+    const auto before = buffer.getSample (0, 5);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getSample (0, 5), before);
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+}
+
+TEST (Processor, ClipsEveryOutputSampleToTwenty)
+{
+    ReadyProcessor r;
+    ASSERT_TRUE (r.ready);
+
+    juce::AudioBuffer<float> buffer (3, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 30.0f);
+    buffer.setSample (0, 1, -25.0f);
+    buffer.setSample (1, 2, 19.5f);
+    buffer.setSample (1, 3, std::numeric_limits<float>::max());
+    juce::MidiBuffer midi;
+    r.processor.processBlock (buffer, midi);
+
+    EXPECT_EQ (buffer.getSample (0, 0), 20.0f);
+    EXPECT_EQ (buffer.getSample (0, 1), -20.0f);
+    EXPECT_EQ (buffer.getSample (1, 2), 19.5f);
+    EXPECT_EQ (buffer.getSample (1, 3), 20.0f);
+}
+
+TEST (Processor, ZeroLengthBlockChangesNothing)
+{
+    ReadyProcessor r;
+    ASSERT_TRUE (r.ready);
+    juce::AudioBuffer<float> buffer (3, 0);
+    juce::MidiBuffer midi;
+    r.processor.processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getNumSamples(), 0);
+}
+
+TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
+{
+    NQVantorAudioProcessor p;
+    ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(),
+                                               juce::AudioChannelSet::mono())));
+    p.setRateAndBufferSizeDetails (48000.0, 32);
+    p.prepareToPlay (48000.0, 32);
+
+    // JUCE's buffer: channel 0 main input, channel 1 sidechain (which is also
+    // the right output).
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    const auto fill = [&buffer]
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            buffer.setSample (0, i, 0.25f);
+            buffer.setSample (1, i, -0.75f);
+        }
+    };
+
+    fill();
+    p.processBlock (buffer, midi); // still gated
+    EXPECT_EQ (buffer.getSample (1, 7), 0.25f);
+
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+    fill();
+    p.processBlock (buffer, midi);
+
+    for (int i = 0; i < 32; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), 0.25f);
+        ASSERT_EQ (buffer.getSample (1, i), 0.25f);
+        ASSERT_EQ (p.getSidechainBlock().getSample (0, i), -0.75f);
+    }
+}
+
+TEST (Processor, StereoSidechainIsReducedToOneScaledChannel)
+{
+    NQVantorAudioProcessor p;
+    ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
+                                               juce::AudioChannelSet::stereo())));
+    p.prepareToPlay (48000.0, 16);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+
+    juce::AudioBuffer<float> buffer (4, 16);
+    buffer.clear();
+    for (int i = 0; i < 16; ++i)
+    {
+        buffer.setSample (2, i, 0.5f);
+        buffer.setSample (3, i, 0.5f);
+    }
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_NEAR (p.getSidechainBlock().getSample (0, 3), 0.707f, 1.0e-6f);
+}
+
+TEST (Processor, HostBlockLongerThanPreparedIsProcessedInPieces)
+{
+    ReadyProcessor r (32);
+    ASSERT_TRUE (r.ready);
+
+    juce::AudioBuffer<float> buffer (3, 100);
+    buffer.clear();
+    for (int i = 0; i < 100; ++i)
+    {
+        buffer.setSample (0, i, i == 99 ? 40.0f : 0.1f);
+        buffer.setSample (2, i, (float) i);
+    }
+    juce::MidiBuffer midi;
+    r.processor.processBlock (buffer, midi);
+
+    // The sidechain block holds exactly the prepared size: the last piece
+    // (samples 96..99) landed at its start without writing past its end.
+    ASSERT_EQ (r.processor.getSidechainBlock().getNumSamples(), 32u);
+    EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 0), 96.0f);
+    EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 3), 99.0f);
+    EXPECT_EQ (buffer.getSample (0, 99), 20.0f);
+}
+
+TEST (Processor, PrepareAllocatesTheSharedBlocksForTheBlockSize)
+{
+    NQVantorAudioProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    EXPECT_EQ (p.getModulationBlock().getNumChannels(), 56u);
+    EXPECT_EQ (p.getModulationBlock().getNumSamples(), 256u);
+    EXPECT_EQ (p.getSidechainBlock().getNumSamples(), 256u);
+    EXPECT_EQ (p.getScopeFifo().getCapacity(), 257);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (p.getModulationBlock().getChannelPointer (0)) % 16, 0u);
+    EXPECT_EQ (p.getProcessSpec().sampleRate, 44100.0);
+
+    // The channels lie back to back, and a new size reallocates them zeroed.
+    EXPECT_EQ (p.getModulationBlock().getChannelPointer (1), p.getModulationBlock().getChannelPointer (0) + 256);
+    p.getModulationBlock().fill (1.0f);
+    p.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (p.getModulationBlock().getNumSamples(), 128u);
+    EXPECT_EQ (p.getModulationBlock().getSample (55, 127), 0.0f);
+}
+
+TEST (Processor, ProcessBlockDoesNotAllocateOnceReady)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
+#endif
+    for (const auto& setup : { std::pair<double, int> { 48000.0, 512 }, { 44100.0, 64 }, { 96000.0, 1 } })
+    {
+        ReadyProcessor r (setup.second, setup.first);
+        ASSERT_TRUE (r.ready);
+
+        juce::AudioBuffer<float> buffer (3, setup.second);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+
+        std::size_t allocations = 0;
+        for (int block = 0; block < 200; ++block)
+        {
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < setup.second; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+            nqtest::ScopedAllocationCounter counter;
+            r.processor.processBlock (buffer, midi);
+            allocations += counter.getCount();
+        }
+        EXPECT_EQ (allocations, 0u) << "at " << setup.first << " Hz, block " << setup.second;
+    }
 }

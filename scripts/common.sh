@@ -1,0 +1,39 @@
+# Shared set-up for the project's scripts: installs what a fresh Debian 12
+# machine lacks and configures one stable build folder (stable for ccache).
+set -euo pipefail
+
+NQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+NQ_BUILD="${NQ_BUILD:-$NQ_ROOT/build}"
+NQ_JOBS="${NQ_JOBS:-$(nproc)}"
+
+export CCACHE_BASEDIR="$NQ_ROOT"
+export CCACHE_SLOPPINESS=time_macros
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export GSETTINGS_BACKEND=memory
+
+nq_install_packages()
+{
+    local missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+NQ_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf ccache juce-modules-source fst-dev)
+NQ_TEST_PACKAGES=(libgtest-dev xvfb xauth)
+NQ_BENCH_PACKAGES=(libbenchmark-dev)
+
+nq_configure()
+{
+    cmake -S "$NQ_ROOT" -B "$NQ_BUILD" -G Ninja \
+        -DCMAKE_BUILD_TYPE="${NQ_BUILD_TYPE:-RelWithDebInfo}" \
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        "$@"
+}

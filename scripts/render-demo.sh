@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The main job: builds the plug-in and the render tool, then renders the demo
+# signal through the built VST3 (or a WAV file given as first argument) into
+# out/render.wav. Extra arguments go to the render tool.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev
+nq_configure -DNQ_BUILD_TOOLS=ON
+cmake --build "$NQ_BUILD" --target NQVantor_VST3 NQVantor_VST nq_render -j "$NQ_JOBS"
+
+mkdir -p "$NQ_ROOT/out"
+args=()
+if [ $# -gt 0 ] && [ -f "$1" ]; then
+    args+=(--in "$1"); shift
+fi
+"$NQ_BUILD/tools/render/nq-render" "${args[@]}" --out "$NQ_ROOT/out/render.wav" "$@"
