@@ -13,4 +13,4 @@ args=()
 if [ $# -gt 0 ] && [ -f "$1" ]; then
     args+=(--in "$1"); shift
 fi
-"$NQ_BUILD/tools/render/nq-render" "${args[@]}" --out "$NQ_ROOT/out/render.wav" "$@"
+"$NQ_BUILD/tools/render/nq_render_artefacts/${NQ_BUILD_TYPE:-RelWithDebInfo}/nq-render" "${args[@]}" --out "$NQ_ROOT/out/render.wav" "$@"

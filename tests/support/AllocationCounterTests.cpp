@@ -13,12 +13,27 @@ TEST (AllocationCounter, CountsNewAndMallocOnTheCallingThread)
     GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
 #endif
     nqtest::ScopedAllocationCounter counter;
-    std::vector<int> v (16);
-    juce::HeapBlock<float> block (16);
-    EXPECT_GE (counter.getCount(), 2u);
+    {
+        // Published through a volatile pointer so the compiler cannot elide them.
+        static std::vector<int>* volatile vectorSink;
+        static float* volatile blockSink;
+        vectorSink = new std::vector<int> (16);
+        juce::HeapBlock<float> block (16);
+        blockSink = block.get();
+        delete vectorSink;
+    }
+    EXPECT_GE (counter.getCount(), 3u); // the vector object, its storage, the heap block
 
     const auto before = counter.getCount();
-    std::thread other ([] { std::vector<int> elsewhere (32); });
+    std::thread other ([]
+    {
+        static int* volatile sink;
+        for (int i = 0; i < 20; ++i)
+        {
+            sink = new int[8];
+            delete[] sink;
+        }
+    });
     other.join();
-    EXPECT_LE (counter.getCount() - before, 1u); // the thread object itself may allocate here
+    EXPECT_LT (counter.getCount() - before, 5u); // only the thread's own bookkeeping counts here
 }

@@ -1,0 +1,109 @@
+#include "HostedPlugin.h"
+
+HostedPlugin::~HostedPlugin()
+{
+    if (instance != nullptr && prepared)
+        instance->releaseResources();
+}
+
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& path, RenderOptions::Format format,
+                                                  double sampleRate, int blockSize, juce::String& error)
+{
+    if (! path.exists())
+    {
+        error = "plug-in not found: " + path.getFullPathName();
+        return {};
+    }
+
+    std::unique_ptr<HostedPlugin> plugin (new HostedPlugin());
+
+    if (format == RenderOptions::Format::vst3)
+        plugin->formatManager.addFormat (new juce::VST3PluginFormat());
+    else
+        plugin->formatManager.addFormat (new juce::VSTPluginFormat());
+
+    auto& pluginFormat = *plugin->formatManager.getFormat (0);
+    juce::OwnedArray<juce::PluginDescription> types;
+    pluginFormat.findAllTypesForFile (types, path.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no " + pluginFormat.getName() + " plug-in could be loaded from " + path.getFullPathName();
+        return {};
+    }
+
+    plugin->description = *types.getFirst();
+    juce::String loadError;
+    plugin->instance =
+        plugin->formatManager.createPluginInstance (plugin->description, sampleRate, blockSize, loadError);
+    if (plugin->instance == nullptr)
+    {
+        error = "failed to create " + plugin->description.name + " from " + path.getFullPathName() + ": " + loadError;
+        return {};
+    }
+
+    return plugin;
+}
+
+void HostedPlugin::prepare (double sampleRate, int blockSize, juce::AudioPlayHead& playHead)
+{
+    // A render is a bounce, not live playback: the plug-in may use its offline
+    // quality, and it sees a transport that runs from the first sample.
+    instance->setPlayHead (&playHead);
+    instance->setNonRealtime (true);
+    instance->prepareToPlay (sampleRate, blockSize);
+    prepared = true;
+
+    const auto channels = juce::jmax (1, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    ioBuffer.setSize (channels, blockSize);
+
+    // The plug-in holds its processing back until a timer after
+    // prepareToPlay has fired; give its message loop time to run it.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+}
+
+int HostedPlugin::getNumMainOutputs() const
+{
+    return instance->getBusCount (false) > 0 ? instance->getChannelCountOfBus (false, 0) : 0;
+}
+
+void HostedPlugin::process (const juce::AudioBuffer<float>& source, int sourceStart, int numSamples)
+{
+    jassert (numSamples <= ioBuffer.getNumSamples());
+
+    // A view of the first numSamples of every channel, so the last, shorter
+    // block reaches the plug-in with its true length and nothing is allocated.
+    juce::AudioBuffer<float> block (ioBuffer.getArrayOfWritePointers(), ioBuffer.getNumChannels(), numSamples);
+    block.clear();
+
+    // A mono source feeds both sides of a stereo input; channels beyond the
+    // main input are not used.
+    const auto mainInputs = instance->getBusCount (true) > 0 ? instance->getChannelCountOfBus (true, 0) : 0;
+    for (int ch = 0; ch < juce::jmin (mainInputs, block.getNumChannels()); ++ch)
+        block.copyFrom (ch, 0, source, juce::jmin (ch, source.getNumChannels() - 1), sourceStart, numSamples);
+
+    instance->processBlock (block, midi);
+    midi.clear();
+}
+
+juce::String HostedPlugin::describeBuses() const
+{
+    auto describe = [this] (bool isInput)
+    {
+        juce::StringArray parts;
+        for (int i = 0; i < instance->getBusCount (isInput); ++i)
+        {
+            const auto* bus = instance->getBus (isInput, i);
+            const auto channels = bus->isEnabled() ? bus->getNumberOfChannels() : bus->getDefaultLayout().size();
+            auto text = bus->getName() + " " + juce::String (channels) + " ch";
+            if (! bus->isEnabled())
+                text << " (disabled)";
+            else if (isInput && i > 0)
+                text << " (silent)";
+            parts.add (text);
+        }
+        return parts.isEmpty() ? juce::String ("none") : parts.joinIntoString (", ");
+    };
+
+    return "in: " + describe (true) + "; out: " + describe (false);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The plug-in binary loaded through JUCE's hosting classes, as a DAW loads it.
+// Its main input takes the source signal; any further input (the sidechain)
+// is fed silence.
+class HostedPlugin
+{
+public:
+    ~HostedPlugin();
+
+    // Returns nullptr and a reason in `error` when the binary is missing or
+    // holds no loadable plug-in of the format.
+    static std::unique_ptr<HostedPlugin> load (const juce::File& path, RenderOptions::Format format, double sampleRate,
+                                               int blockSize, juce::String& error);
+
+    // Prepares for rendering offline and runs the message loop long enough for
+    // the plug-in's start-up timers to fire before the first block.
+    void prepare (double sampleRate, int blockSize, juce::AudioPlayHead& playHead);
+
+    // Processes numSamples (up to the prepared block size) of `source` from
+    // sourceStart; afterwards the main output is in the first channels and
+    // samples of getOutput().
+    void process (const juce::AudioBuffer<float>& source, int sourceStart, int numSamples);
+
+    const juce::AudioBuffer<float>& getOutput() const noexcept { return ioBuffer; }
+    int getNumMainOutputs() const;
+
+    juce::AudioPluginInstance& getInstance() noexcept { return *instance; }
+    const juce::PluginDescription& getDescription() const noexcept { return description; }
+
+    // "in: Input 2 ch, Sidechain 1 ch (silent); out: Output 2 ch"
+    juce::String describeBuses() const;
+
+private:
+    HostedPlugin() = default;
+
+    juce::AudioPluginFormatManager formatManager;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::AudioBuffer<float> ioBuffer;
+    juce::MidiBuffer midi;
+    bool prepared = false;
+};
