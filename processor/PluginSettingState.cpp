@@ -1,0 +1,298 @@
+#include "processor/PluginSettingState.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+    const juce::String companyFolderName { "Orvanta" };
+    const juce::String productName { "NQ-Vantor" };
+
+    // The settings file is hand-editable text, so a value only counts when it
+    // really is a number; anything else falls back to the key's default.
+    bool isNumberText (const juce::String& text, bool allowFraction)
+    {
+        const auto trimmed = text.trim();
+        const auto allowed = allowFraction ? "0123456789+-.eE" : "0123456789+-";
+        return trimmed.isNotEmpty() && trimmed.containsOnly (allowed) && trimmed.containsAnyOf ("0123456789");
+    }
+
+    juce::String storedText (const juce::PropertySet& file, const juce::String& key)
+    {
+        return file.containsKey (key) ? file.getValue (key) : juce::String();
+    }
+
+    int readInt (const juce::PropertySet& file, const juce::String& key, int defaultValue, int minimum, int maximum)
+    {
+        const auto text = storedText (file, key);
+        if (! isNumberText (text, false))
+            return defaultValue;
+
+        const auto value = text.getLargeIntValue();
+        return value >= minimum && value <= maximum ? (int) value : defaultValue;
+    }
+
+    bool readBool (const juce::PropertySet& file, const juce::String& key, bool defaultValue)
+    {
+        const auto text = storedText (file, key);
+        return isNumberText (text, false) ? text.getIntValue() != 0 : defaultValue;
+    }
+
+    float limitScaleFactor (double value)
+    {
+        if (std::isnan (value))
+            return 1.0f;
+
+        return juce::jlimit (PluginSettingState::minWindowScaleFactor, PluginSettingState::maxWindowScaleFactor,
+                             (float) juce::jlimit (-1.0e6, 1.0e6, value));
+    }
+
+    // A preset folder read from the settings file is outside input: it must be
+    // a full path to a folder that exists or could be created (no relative
+    // path that would follow the host's working folder, no path into a file).
+    bool isAcceptablePresetFolder (const juce::String& path)
+    {
+        if (path.isEmpty() || path.startsWithChar ('~') || ! juce::File::isAbsolutePath (path))
+            return false;
+
+        for (auto c : path)
+            if (c < 0x20 || c == 0x7f)
+                return false;
+
+        auto folder = juce::File (path);
+        for (int depth = 0; depth < 256; ++depth)
+        {
+            if (folder.exists())
+                return folder.isDirectory();
+
+            const auto parent = folder.getParentDirectory();
+            if (parent == folder)
+                return false;
+
+            folder = parent;
+        }
+
+        return false;
+    }
+
+    juce::String readPresetFolder (const juce::PropertySet& file, const juce::String& key,
+                                   const juce::String& defaultPath)
+    {
+        const auto path = storedText (file, key);
+        return isAcceptablePresetFolder (path) ? juce::File (path).getFullPathName() : defaultPath;
+    }
+
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE places a Linux settings file in the home folder itself; ours follows
+    // the desktop convention of the configuration folder instead.
+    juce::File linuxConfigFolder (const juce::File& home)
+    {
+        if (const char* configHome = std::getenv ("XDG_CONFIG_HOME"))
+        {
+            // Relative values are to be ignored, as the desktop convention says.
+            const auto path = juce::String (juce::CharPointer_UTF8 (configHome));
+            if (path.startsWithChar ('/'))
+                return juce::File (path);
+        }
+
+        return home.getFullPathName().isNotEmpty() ? home.getChildFile (".config") : juce::File();
+    }
+   #endif
+}
+
+PluginSettingState::Locations PluginSettingState::Locations::fromSystem()
+{
+    Locations result;
+    result.homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    result.documentsFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+   #if JUCE_LINUX || JUCE_BSD
+    result.settingsFolder = linuxConfigFolder (result.homeFolder);
+   #elif JUCE_MAC
+    result.settingsFolder = juce::File ("~/Library/Application Support");
+   #else
+    result.settingsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #endif
+
+    return result;
+}
+
+PluginSettingState::PluginSettingState() : PluginSettingState (Locations::fromSystem()) {}
+
+PluginSettingState::PluginSettingState (Locations folderLocations)
+    : locations (std::move (folderLocations))
+{
+    presetLocationMod = defaultPresetFolder ("RE-Zerede");
+}
+
+PluginSettingState::~PluginSettingState()
+{
+    folderChooser.reset();
+}
+
+juce::PropertiesFile::Options PluginSettingState::getSettingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = productName;
+    options.filenameSuffix = "ini";
+    options.folderName = companyFolderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File PluginSettingState::getSettingsFileLocation() const
+{
+    if (locations.settingsFolder.getFullPathName().isEmpty())
+        return {};
+
+    return locations.settingsFolder.getChildFile (companyFolderName).getChildFile (productName + ".ini");
+}
+
+juce::File PluginSettingState::presetRootFolder() const
+{
+    // Without a Documents folder the presets go under the home folder rather
+    // than under a path built from nothing.
+    if (locations.documentsFolder.getFullPathName().isNotEmpty())
+        return locations.documentsFolder;
+
+    return locations.homeFolder;
+}
+
+juce::String PluginSettingState::defaultPresetFolder (const char* child) const
+{
+    const auto root = presetRootFolder();
+    if (root.getFullPathName().isEmpty())
+        return {};
+
+    return root.getChildFile (companyFolderName).getChildFile (child).getFullPathName();
+}
+
+void PluginSettingState::loadSettings()
+{
+    // A file that cannot be parsed loads as empty properties, so every key
+    // takes its default and the next save rewrites the file whole.
+    const auto location = getSettingsFileLocation();
+    if (settingsFile == nullptr && location != juce::File())
+        settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
+
+    // Without a settings folder the defaults still apply.
+    const juce::PropertySet noStoredSettings;
+    const auto& file = settingsFile != nullptr ? static_cast<const juce::PropertySet&> (*settingsFile)
+                                               : noStoredSettings;
+
+    presetLocation = readPresetFolder (file, "presetLocation", defaultPresetFolder ("NQ-Vantor"));
+    openGlOn = readBool (file, "openglonoff", false);
+
+    // Width and height are taken independently: a window that only changed
+    // its height must come back with that height.
+    windowWidth = readInt (file, "window_width", defaultWindowWidth, 1, maxWindowDimension);
+    windowHeight = readInt (file, "window_height", defaultWindowHeight, 1, maxWindowDimension);
+
+    const auto scaleText = storedText (file, "window_scalefactor");
+    windowScaleFactor = isNumberText (scaleText, true) ? limitScaleFactor (scaleText.getDoubleValue()) : 1.0f;
+
+    resizeRightCorner = readBool (file, "resize_rightcorner", true);
+    presetLocationMod = readPresetFolder (file, "presetLocation_mod", presetLocationMod);
+    skinMode = readInt (file, "skinmode", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void PluginSettingState::saveSettings()
+{
+    if (settingsFile == nullptr)
+        return;
+
+    auto& file = *settingsFile;
+
+    file.setValue ("presetLocation", presetLocation.getValue().toString());
+    file.setValue ("presetLocation_mod", presetLocationMod);
+    file.setValue ("openglonoff", openGlOn);
+    file.setValue ("window_width", windowWidth > 0 ? windowWidth : defaultWindowWidth);
+    file.setValue ("window_height", windowHeight > 0 ? windowHeight : defaultWindowHeight);
+    file.setValue ("window_scalefactor", (double) limitScaleFactor ((double) windowScaleFactor));
+    file.setValue ("resize_rightcorner", resizeRightCorner);
+    file.setValue ("skinmode", skinMode);
+
+    for (int i = 0; i < numMidiMapEntries; ++i)
+        file.setValue ("midimap" + juce::String (i + 1), midiMap[(size_t) i]);
+
+    // Setting a key to its current value marks nothing, so an unchanged state
+    // writes nothing; a failed write keeps the mark and is retried next time.
+    const juce::ScopedLock lock (file.getLock());
+    file.saveIfNeeded();
+}
+
+void PluginSettingState::browseForPresetFolder()
+{
+    const auto startFolder = juce::File::isAbsolutePath (presetLocation.getValue().toString())
+                                 ? juce::File (presetLocation.getValue().toString()).getParentDirectory()
+                                 : presetRootFolder();
+
+    folderChooser = std::make_unique<juce::FileChooser> ("Select Preset Folder of NQ-Vantor", startFolder,
+                                                         juce::String(), true, false, nullptr);
+
+    folderChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
+                                [this] (const juce::FileChooser& chooser)
+                                {
+                                    // A cancelled chooser returns no folder and leaves the setting alone.
+                                    const auto result = chooser.getResult();
+                                    if (result == juce::File())
+                                        return;
+
+                                    presetLocation = result.getFullPathName();
+                                    saveSettings();
+                                });
+}
+
+void PluginSettingState::setCurrentPresetFile (const juce::String& path)
+{
+    currentPresetFile = path;
+}
+
+void PluginSettingState::setCurrentPresetFolder (const juce::String& path)
+{
+    currentPresetFolder = path;
+}
+
+void PluginSettingState::setPresetName (const juce::String& name)
+{
+    presetName = name;
+}
+
+void PluginSettingState::setResizeRightCorner (bool shouldResizeFromRightCorner)
+{
+    if (shouldResizeFromRightCorner == resizeRightCorner)
+        return;
+
+    resizeRightCorner = shouldResizeFromRightCorner;
+    saveSettings();
+}
+
+void PluginSettingState::setWindowScaleFactor (float newScaleFactor)
+{
+    // A scale that is not a number would leave the editor without a size.
+    if (std::isnan (newScaleFactor))
+        return;
+
+    const auto limited = limitScaleFactor ((double) newScaleFactor);
+    if (limited == windowScaleFactor)
+        return;
+
+    windowScaleFactor = limited;
+    saveSettings();
+}
+
+void PluginSettingState::setWindowSize (int width, int height)
+{
+    if (width > 0)
+        windowWidth = width;
+
+    if (height > 0)
+        windowHeight = height;
+}
