@@ -1,0 +1,54 @@
+// The modulation assignment of one modulatable parameter and its per-block evaluation.
+#pragma once
+
+#include "model/RelaxedAtomic.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+class SharedFxCurveTables;
+
+// Stored as five unit properties: the knob letter with 0 (value), 1 (first
+// source row), 2 (first amount), 3 (second source row), 4 (second amount).
+// The message thread writes the members while the engines read them at the
+// start of a block, so each one is handed over without tearing.
+struct FxModSlot
+{
+    RelaxedAtomic<float> value { 0.0f };   // the parameter's own normalised knob value
+    RelaxedAtomic<float> amountA { 0.0f }; // -1 .. +1, 0 = off
+    RelaxedAtomic<float> amountB { 0.0f };
+    RelaxedAtomic<int> rowA { 0 }; // ModSourceRow: 0 none, 1..56 source row - 1
+    RelaxedAtomic<int> rowB { 0 };
+    RelaxedAtomic<bool> enabled { false }; // the parameter is modulated at all
+
+    // Sets the member selected by the last digit of the property name (a non
+    // digit reads 0, digits 5 to 9 select nothing). Rows are stored as given;
+    // the evaluation ignores rows outside 1..56.
+    static void applyProperty (FxModSlot& slot, const juce::String& propertyName, float newValue) noexcept;
+
+    void updateEnabled() noexcept;
+};
+
+// Where in a block the engines read their knob modulation; a shorter block
+// reads its last sample.
+struct ModulationReadIndex
+{
+    static constexpr int effect = 128;   // effect and filter engines
+    static constexpr int modulator = 35; // modulator engines
+};
+
+// One sample (at min(sampleIndex, numSamples - 1)) of up to two source
+// channels scaled by their amounts, clamped to +-(1 - 2^-23). A row that is
+// 0, outside 1..56 or beyond the block's channels, or a zero amount,
+// contributes nothing; an empty block reads 0.
+float combineModulation (const juce::dsp::AudioBlock<float>& modulationBlock, int rowA, float amountA, int rowB,
+                         float amountB, int numSamples, int sampleIndex) noexcept;
+
+// Evaluates a slot for the current block: kind 1 reads source A only, kind 2
+// both; any other kind or a disabled slot gives 0. The amounts are first
+// shaped (symmetrically for negative amounts) by a table of the effect curve
+// set chosen by curveType: 0, 1, 2, 3 pick that table, 6 picks table 5, any
+// other curveType table 0. The caller adds the result to slot.value and
+// applies its own limits.
+float evaluateModulationSlot (const SharedFxCurveTables& curveTables,
+                              const juce::dsp::AudioBlock<float>& modulationBlock, const FxModSlot& slot,
+                              int numSamples, int sampleIndex, int kind, int curveType) noexcept;

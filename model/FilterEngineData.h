@@ -1,0 +1,205 @@
+// Plain fields of the filter section and the master section for the engines.
+#pragma once
+
+#include "engine/FxModSlot.h"
+#include "model/NqDataModelBase.h"
+#include "model/RelaxedAtomic.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// Follows the "filtermain" tree and the host parameters whose IDs begin with
+// A. Both roads end in handleParameterChange, which stores the value in the
+// field named by the model digit (character 1) and the field letter
+// (character 3). Host automation writes from the audio thread and the editor
+// from the message thread, so every plain field is a relaxed atomic; the
+// engines read them at the start of their next block.
+class FilterEngineData : public NqDataModelBase
+{
+public:
+    explicit FilterEngineData (juce::UndoManager* undoManagerToUse);
+    ~FilterEngineData() override;
+
+    // Starts following the given "filtermain" tree and takes over the values
+    // it already holds, so the handler sounds like the state the user sees.
+    void bindToTree (juce::ValueTree filterMainTree);
+
+    void handleParameterChange (const juce::String& parameterId, float value) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    //==========================================================================
+    enum FilterModel
+    {
+        svfModel = 0,
+        bandPassModel,
+        dualModel,
+        xoverModel,
+        formantModel,
+        resonatorModel
+    };
+
+    RelaxedAtomic<float> tempo{ 120.0f }; // written by the main engine
+
+    // Common and master ("A0_").
+    RelaxedAtomic<bool> sectionOn{ true };
+    RelaxedAtomic<int> filterType{ svfModel };
+    FxModSlot pan{ 0.5f };
+    FxModSlot level{ 1.0f };
+    FxModSlot filterMix{ 0.0f };
+    RelaxedAtomic<float> masterInput{ 0.5f };  // value x 24 - 12 dB
+    RelaxedAtomic<float> masterOutput{ 0.5f }; // value x 24 - 12 dB
+    RelaxedAtomic<float> masterMix{ 1.0f };
+
+    // State-variable filter ("A1_").
+    struct SvfFields
+    {
+        FxModSlot cutoff{ 1.0f }, reso{ 0.0f }, morph{ 0.0f }, drive{ 0.0f }, offset{ 0.5f }, smooth{ 0.3f };
+        RelaxedAtomic<int> drivePosition{ 0 }; // 0 pre, 1 post
+        RelaxedAtomic<int> offsetRange{ 0 };   // 1, 2 or 3 octaves
+    };
+    SvfFields svf;
+
+    // Filled by the SVF engine's display task and taken by the filter display,
+    // both on the message thread.
+    std::vector<float> svfDisplayCurve;
+    std::atomic<bool> svfDisplayChanged{ true };
+
+    // Three band-passes ("A2_").
+    struct BandPassFields
+    {
+        RelaxedAtomic<float> bp2{ 0.33f };
+        RelaxedAtomic<float> bp3{ 0.66f };
+        FxModSlot bp1{ 0.5f }, reso{ 0.0f }, drive{ 0.0f }, smooth{ 0.3f }, spread{ 0.5f };
+        RelaxedAtomic<int> lfoShape{ 0 };
+        RelaxedAtomic<bool> lfoSync{ false };
+        RelaxedAtomic<int> lfoSyncKind{ 0 }; // 0 straight, 1 triplet, 2 dotted
+        FxModSlot lfoSyncDivision{ 10.0f }, lfoRate{ 0.3f }, lfoDepth{ 0.5f };
+        RelaxedAtomic<bool> lfoBipolar{ false };
+        FxModSlot envAttack{ 0.0f }, envRelease{ 0.3f }, envInputGain{ 0.5f }, envAmount{ 0.5f };
+        RelaxedAtomic<int> mode{ 0 };               // routing of the modulation to the three bands
+        RelaxedAtomic<int> drivePosition{ 0 };      // 0 pre, 1 post
+        RelaxedAtomic<float> rangeLow{ 0.116784f }; // band-pass frequency range, kept rangeLow <= rangeHigh
+        RelaxedAtomic<float> rangeHigh{ 0.8824f };
+    };
+    BandPassFields bandPass;
+
+    // Raised when the range moved; the 3BP engine clears it once it took the range.
+    std::atomic<bool> bpRangeChanged{ true };
+
+    // What the 3BP engine publishes for its display.
+    struct BandPassDisplay
+    {
+        std::atomic<bool> changed{ true };
+        std::atomic<bool> rangeTaken{ true };
+        RelaxedAtomic<float> resonance{ 0.0f }, band3{ 0.66f }, band2{ 0.33f }, band1{ 0.5f };
+    };
+    BandPassDisplay bandPassDisplay;
+
+    // Dual filter ("A3_"): F1 and F2, then the shared controls.
+    struct DualFilterFields
+    {
+        RelaxedAtomic<bool> on{ true };
+        RelaxedAtomic<int> mode{ 0 };  // 0 SVF, 1 ladder
+        RelaxedAtomic<int> type{ 0 };  // 0 LP, 1 BP, 2 HP
+        RelaxedAtomic<int> poles{ 2 }; // 0..2: 2, 3 or 4 poles
+        FxModSlot cutoff{ 1.0f }, reso{ 0.0f }, morph{ 0.0f }, drive{ 0.0f };
+    };
+    std::array<DualFilterFields, 2> dualFilters;
+    FxModSlot dualOffset{ 0.5f };
+    FxModSlot dualSmooth{ 0.3f };
+    FxModSlot dualCutoffLink{ 0.5f };  // moves both cutoffs
+    RelaxedAtomic<int> dualRoute{ 0 }; // 0 serial, 1 parallel
+
+    std::vector<float> dualDisplayCurve;
+    std::atomic<bool> dualDisplayChanged{ true };
+
+    // Crossover ("A4_"): low, mid, high.
+    enum XoverBandFlag
+    {
+        xoverMute = 0,
+        xoverSolo,
+        xoverBypass,
+        numXoverBandFlags
+    };
+
+    struct XoverBand
+    {
+        std::array<RelaxedAtomic<bool>, numXoverBandFlags> bandFlags{};
+        FxModSlot drive{ 0.0f }, haas{ 0.0f }, pan{ 0.5f }, level{ 1.0f }, mix{ 1.0f };
+    };
+    std::array<XoverBand, 3> xoverBands;
+    RelaxedAtomic<float> xoverLowPoint{ 0.333333f };
+    RelaxedAtomic<float> xoverHighPoint{ 0.666666f };
+
+    // Formant ("A5_"): four vowel blocks, then the common controls.
+    struct VowelBlock
+    {
+        RelaxedAtomic<bool> morphModeOn{ false };
+        RelaxedAtomic<int> voiceType{ 0 }; // 0 men, 1 women, 2 children
+        FxModSlot vowel{ 0.0f };           // 0 A, 1 E, 2 I, 3 O, 4 U
+        FxModSlot morph{ 0.0f };
+        std::array<RelaxedAtomic<int>, 3> morphVowels{ { 0, 1, 3 } };
+    };
+    std::array<VowelBlock, 4> vowelBlocks;
+    FxModSlot formantX{ 0.5f }, formantY{ 0.5f }, formantQ{ 0.7f }, formantSmoothing{ 0.3f }, formantGain{ 0.5f };
+    RelaxedAtomic<bool> rotaryOn{ false };
+    RelaxedAtomic<int> rotaryDirection{ 0 }; // 0 forward, 1 reversed
+    RelaxedAtomic<float> rotaryPhaseStart{ 0.0f };
+    RelaxedAtomic<bool> rotarySync{ false };
+    RelaxedAtomic<int> rotarySyncKind{ 0 };
+    FxModSlot rotarySyncSpeed{ 8.0f }, rotaryFreeSpeed{ 0.3f }, rotaryWidth{ 0.5f };
+
+    // The formant engine's effective X and Y (audio thread) for the XY pad
+    // (message thread): values first, then the flag with release.
+    struct FormantLivePosition
+    {
+        std::atomic<bool> changed{ true };
+        RelaxedAtomic<float> x{ 0.5f }, y{ 0.5f };
+    };
+    FormantLivePosition formantLivePosition;
+
+    // Resonator ("A6_"): five voices, then the common controls.
+    struct ResonatorVoice
+    {
+        RelaxedAtomic<bool> on{ true };
+        FxModSlot pitch{ 24.0f }, fine{ 0.5f }, pan{ 0.5f }, gain{ 0.5f };
+    };
+    std::array<ResonatorVoice, 5> resonatorVoices;
+    RelaxedAtomic<bool> resonatorInputFilterOn{ false };
+    RelaxedAtomic<int> resonatorInputFilterType{ 0 }; // 0 low-pass, 1 high-pass, 2 band-pass
+    FxModSlot resonatorInputCutoff{ 1.0f }, resonatorGain{ 0.5f }, resonatorDecay{ 0.5f }, resonatorColor{ 0.8f };
+
+    // Resonator sequencer ("A7_").
+    static constexpr int numResoSeqSteps = 16;
+    RelaxedAtomic<int> resoSeqStep{ -1 }; // written by the resonator engine, -1 while off
+    RelaxedAtomic<bool> resoSeqOn{ false };
+    RelaxedAtomic<int> resoSeqSize{ 15 };
+    RelaxedAtomic<int> resoSeqDirection{ 0 };
+    RelaxedAtomic<int> resoSeqSpeed{ 11 };
+    RelaxedAtomic<int> resoSeqClockType{ 0 };
+    std::array<RelaxedAtomic<int>, numResoSeqSteps> resoSeqSteps{};
+
+private:
+    void applyCommon (juce::juce_wchar letter, const juce::String& id, float value);
+    void applySvf (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyBandPass (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyDual (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyXover (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyFormant (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyResonator (juce::juce_wchar letter, const juce::String& id, float value);
+    void applyResoSequencer (juce::juce_wchar letter, const juce::String& id, float value);
+
+    void setXoverBandFlag (int band, const juce::String& id, float value);
+    void setRangeLow (float value);
+    void setRangeHigh (float value);
+
+    // The handler's own writes into "filtermain": without undo, and only on
+    // the message thread that owns the tree.
+    void writeTreeProperty (const juce::Identifier& property, float value);
+
+    juce::ValueTree boundTree; // the handle that carries this listener
+    juce::CachedValue<float> filterTree;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterEngineData)
+};

@@ -1,0 +1,163 @@
+// The effect rack's data handler: rack switch, rack order and one parameter record per effect type.
+#pragma once
+
+#include "model/FxDelayModRecords.h"
+#include "model/FxDriveRecords.h"
+#include "model/FxDynamicsRecords.h"
+#include "model/FxFilterRecords.h"
+#include "model/FxReverbRecords.h"
+#include "model/FxShifterRecords.h"
+#include "model/FxTriggerRecords.h"
+#include "model/FxUtilityRecords.h"
+#include "model/LatestValueExchange.h"
+#include "model/NqDataModelBase.h"
+#include "model/RelaxedAtomic.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+
+// Follows the "fxmain" tree. Every unit property is copied into the record of
+// its effect type, where the effect engines read it at the start of a block.
+// The rack order is parsed here on the thread that changes the tree and handed
+// to the audio thread as a complete, fixed-size list, so the audio thread
+// never reads the tree and never allocates for it.
+class FxDataHandler : public NqDataModelBase
+{
+public:
+    // Effect types 0 (the filter-section unit) to 42.
+    static constexpr int numUnitTypes = 43;
+    static constexpr int filterSectionType = 0;
+
+    static bool isValidUnitType (int type) noexcept { return type >= 0 && type < numUnitTypes; }
+
+    // The effect types of the rack in signal order, each valid and at most once.
+    struct WantedTypes
+    {
+        std::array<int, numUnitTypes> types {};
+        int count = 0;
+
+        const int* begin() const noexcept { return types.data(); }
+        const int* end() const noexcept { return types.data() + count; }
+        int size() const noexcept { return count; }
+        bool contains (int type) const noexcept;
+        bool operator== (const WantedTypes& other) const noexcept;
+        bool operator!= (const WantedTypes& other) const noexcept { return ! operator== (other); }
+    };
+
+    explicit FxDataHandler (juce::UndoManager* undoManagerToUse);
+    ~FxDataHandler() override;
+
+    // Listens to the given "fxmain" tree (instead of any previous one) and
+    // parses its current rack order. Call on the message thread.
+    void bindToTree (juce::ValueTree fxMainTree);
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    // Re-applies every property of the tree and, recursively, of its children
+    // (used after a state load has filled "fxmain" in place).
+    void applyAllProperties (const juce::ValueTree& tree);
+
+    // Rack-level properties "F_Z0_a0" (rack on) and "F_Z0_b0" (rack order).
+    void applyRackProperty (const juce::String& propertyName, float value);
+
+    // Stores a unit property in the record of the given effect type (1..42);
+    // other types are ignored.
+    void applyUnitProperty (int effectType, const juce::String& propertyName, float value);
+
+    // Re-reads the rack order from the tree, parses it and publishes the list
+    // with a rebuild request (also when it did not change). Not for the audio thread.
+    void parseRackOrder();
+
+    // Parses a rack order text such as "FX:10 81 431" into its effect types.
+    // Unknown or malformed tokens and repeated types are dropped.
+    static WantedTypes parseRackOrderText (const juce::String& text);
+
+    // The effect type addressed by a unit property name ("F_C5_d2" gives 12),
+    // or -1 when its family letter or digit names no effect unit.
+    static int effectTypeOfProperty (const juce::String& propertyName) noexcept;
+
+    //==========================================================================
+    // Audio thread: when a rack order was published since the last call,
+    // copies the latest complete list into out and returns true. Never blocks
+    // and never allocates.
+    bool takeRebuild (WantedTypes& out) noexcept;
+
+    // True while a published list has not been taken yet (true at
+    // construction, so the first block builds the rack).
+    bool isRebuildPending() const noexcept;
+
+    // Message thread: the list and the text of the last parse.
+    const WantedTypes& getWantedTypes() const noexcept { return wantedTypes; }
+    const juce::String& getRackOrderCache() const noexcept { return rackOrderCache; }
+
+    // Written by the main engine when the host tempo changes; the delay engines
+    // read the reciprocal.
+    void setTempo (float bpm) noexcept;
+
+    //==========================================================================
+    RelaxedAtomic<bool> rackOn { true };
+    RelaxedAtomic<bool> ctrlSeqOn { false };  // copied from the control sequencer by the main engine
+    RelaxedAtomic<float> tempo { 120.0f };
+    RelaxedAtomic<float> tempoReciprocal { 1.0f / 120.0f };
+
+    const juce::String orderPropertyId { "F_Z0_b0" };
+
+    // One record per effect type, named after the type.
+    SmpDlParams smpDlParams;              // 1
+    GrnDlParams grnDlParams;              // 2
+    ResoDlParams resoDlParams;            // 3
+    ModDlParams modDlParams;              // 4
+    MTapDlParams mTapDlParams;            // 5
+    FilterDlParams filterDlParams;        // 6
+    ChorusParams chorusParams;            // 7
+    TriChorusParams triChorusParams;      // 8
+    VibratoParams vibratoParams;          // 9
+    FlangerParams flangerParams;          // 10
+    BbpFlangerParams bbpFlangerParams;    // 11
+    PhaserParams phaserParams;            // 12
+    DualCombParams dualCombParams;        // 13
+    TrePanParams trePanParams;            // 14
+    BiquadParams biquadParams;            // 15
+    LadderParams ladderParams;            // 16
+    ThreeBandEqParams threeBandEqParams;  // 17
+    VowelParams vowelParams;              // 18
+    TiltEqParams tiltEqParams;            // 19
+    LofiParams lofiParams;                // 20
+    ClipperParams clipperParams;          // 21
+    OdDistParams odDistParams;            // 22
+    WavefolderParams wavefolderParams;    // 23
+    PulseModParams pulseModParams;        // 24
+    PchShifterParams pchShifterParams;    // 25
+    FreqShifterParams freqShifterParams;  // 26
+    CompParams compParams;                // 27
+    GateParams gateParams;                // 28
+    EnvShaperParams envShaperParams;      // 29
+    LimiterParams limiterParams;          // 30
+    ReverbParams reverbParams;            // 31
+    ModVerbParams modVerbParams;          // 32
+    TremVerbParams tremVerbParams;        // 33
+    UtilParams utilParams;                // 34
+    HaasParams haasParams;                // 35
+    BassMonoParams bassMonoParams;        // 36
+    ScopeParams scopeParams;              // 37
+    TapeStopParams tapeStopParams;        // 38
+    ReverseParams reverseParams;          // 39
+    RepeatParams repeatParams;            // 40
+    EnvTrigParams envTrigParams;          // 41
+    RingModParams ringModParams;          // 42
+
+private:
+    juce::String readOrderText() const;
+
+    juce::ValueTree fxTree;
+    juce::CriticalSection parseLock;
+    juce::String rackOrderCache;
+    WantedTypes wantedTypes;
+
+    // Filled by the thread that changes the tree, taken by the audio thread.
+    // Starts with an empty list marked new, so the first block rebuilds.
+    LatestValueExchange<WantedTypes> handOver;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxDataHandler)
+};

@@ -1,0 +1,327 @@
+#include "model/GateCtrlSeqData.h"
+
+namespace
+{
+    // A segment number as the pattern editors write it: an optional sign and
+    // decimal digits. Anything else (a damaged state) is not a number. Nine
+    // digits at most, so first + length can never overflow an int.
+    std::optional<int> parseSegmentNumber (const juce::String& token)
+    {
+        const auto text = token.trim();
+        const auto negative = text.startsWithChar ('-');
+        const auto digits = (negative || text.startsWithChar ('+')) ? text.substring (1) : text;
+
+        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
+            return std::nullopt;
+
+        const auto magnitude = digits.getIntValue();
+        return negative ? -magnitude : magnitude;
+    }
+
+    juce::Identifier probabilityName (int track)
+    {
+        return "prob" + juce::String (track + 1);
+    }
+
+    // Requests raised off the message thread are served once a second, the pace
+    // of the processor's own watch timers; they only catch up probability rows
+    // that the stored tables mostly hold already.
+    constexpr int pollIntervalMs = 1000;
+    constexpr int reloadDelayMs = 5;
+} // namespace
+
+GateCtrlSeqData::GateCtrlSeqData (juce::UndoManager* undoManagerToUse)
+    : NqDataModelBase (undoManagerToUse)
+{
+    for (auto& row : trackProbabilities)
+        for (auto& probability : row)
+            probability = 1.0f;
+}
+
+GateCtrlSeqData::~GateCtrlSeqData()
+{
+    for (auto id : { reloadGridTimer, readPatternsTimer, reloadProbabilitiesTimer, requestPollTimer })
+        stopTimer (id);
+
+    boundTree.removeListener (this);
+}
+
+void GateCtrlSeqData::bindToTree (juce::ValueTree trigSeqTree)
+{
+    boundTree.removeListener (this);
+
+    seqTree.referTo (trigSeqTree, trigSeqTree.getType(), nullptr);
+    boundTree = trigSeqTree;
+    boundTree.addListener (this);
+
+    readPatterns();
+    startTimer (requestPollTimer, pollIntervalMs);
+}
+
+//==============================================================================
+void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float value)
+{
+    markChanged();
+
+    switch (charAt (parameterId, 2))
+    {
+    case 'b':
+        syncOn = toBool (value);
+        break;
+    case 'c':
+        clockType = toInt (value);
+        break;
+    case 'd':
+        syncSpeed = toInt (value);
+        break;
+    case 'e':
+        freeSpeed = value;
+        break;
+    case 'f':
+        shuffle = value;
+        break;
+    case 'g':
+        seqOn = toBool (value);
+        break;
+    case 'h':
+        patternLength = toInt (value);
+        break;
+    case 'i':
+        selectedPattern = toInt (value);
+
+        // Starting a timer takes locks and may allocate, which the audio
+        // thread must not do; the poll timer serves it from there.
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            startTimer (reloadProbabilitiesTimer, reloadDelayMs);
+        else
+            probabilityReloadRequested.store (true, std::memory_order_release);
+
+        patternChanged.store (true, std::memory_order_release);
+        break;
+    default:
+        break;
+    }
+}
+
+void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    markChanged();
+
+    const auto name = property.toString();
+
+    if (name.startsWithChar ('G'))
+    {
+        if (const auto edited = patternIndexOfGrid (tree))
+            gridsToReload[(size_t) *edited] = true;
+
+        // Restarting the timer turns a burst of segment edits into one reload.
+        startTimer (reloadGridTimer, reloadDelayMs);
+        return;
+    }
+
+    const auto fieldLetter = charAt (name, 3);
+
+    if (tree == boundTree && (fieldLetter == 'l' || fieldLetter == 'm'))
+    {
+        const auto track = lastDigit (name) + (fieldLetter == 'm' ? 10 : 0);
+        setTrackProbability (selectedPattern.get(), track, unitControlValue (tree, property));
+    }
+}
+
+void GateCtrlSeqData::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+    case reloadGridTimer:
+        stopTimer (reloadGridTimer);
+        reloadCurrentGrid();
+        break;
+
+    case readPatternsTimer:
+        stopTimer (readPatternsTimer);
+        readPatterns();
+        break;
+
+    case reloadProbabilitiesTimer:
+        stopTimer (reloadProbabilitiesTimer);
+        reloadCurrentProbabilities();
+        break;
+
+    case requestPollTimer:
+        if (probabilityReloadRequested.exchange (false, std::memory_order_acq_rel))
+            reloadCurrentProbabilities();
+        break;
+
+    default:
+        break;
+    }
+}
+
+//==============================================================================
+void GateCtrlSeqData::readPatterns()
+{
+    for (int p = 0; p < numStoredPatterns; ++p)
+    {
+        CtrlSeqPattern pattern;
+        parseGrid (p, pattern);
+        storePattern (p, pattern);
+        gridsToReload[(size_t) p] = false;
+    }
+
+    const auto probabilities = boundTree.getChildWithName (probPrefix);
+
+    if (probabilities.isValid())
+    {
+        for (int p = 0; p < numStoredPatterns; ++p)
+        {
+            const auto row = probabilities.getChildWithName ("ptrn" + juce::String (p + 1));
+            if (row.isValid())
+                readProbabilityRow (p, row);
+        }
+    }
+
+    patternChanged.store (true, std::memory_order_release);
+}
+
+void GateCtrlSeqData::reloadCurrentGrid()
+{
+    if (const auto selected = checkedIndex (selectedPattern.get(), numStoredPatterns))
+        gridsToReload[(size_t) *selected] = true;
+
+    for (int p = 0; p < numStoredPatterns; ++p)
+    {
+        if (! gridsToReload[(size_t) p])
+            continue;
+
+        gridsToReload[(size_t) p] = false;
+        CtrlSeqPattern pattern;
+        parseGrid (p, pattern);
+        storePattern (p, pattern);
+    }
+
+    patternChanged.store (true, std::memory_order_release);
+}
+
+void GateCtrlSeqData::reloadCurrentProbabilities()
+{
+    const auto selected = checkedIndex (selectedPattern.get(), numStoredPatterns);
+    const auto probabilities = boundTree.getChildWithName (probPrefix);
+
+    if (! selected.has_value() || ! probabilities.isValid())
+        return;
+
+    const auto row = probabilities.getChildWithName ("ptrn" + juce::String (*selected + 1));
+
+    if (row.isValid())
+    {
+        readProbabilityRow (*selected, row);
+        return;
+    }
+
+    for (int t = 0; t < numTracks; ++t)
+        setTrackProbability (*selected, t, 1.0f);
+}
+
+void GateCtrlSeqData::parseGrid (int patternIndex, CtrlSeqPattern& destination) const
+{
+    destination.clear();
+
+    const auto grid = boundTree.getChildWithName (gridPrefix + juce::String (patternIndex + 1));
+
+    for (int i = 0; i < grid.getNumProperties(); ++i)
+    {
+        const auto text = grid.getProperty (grid.getPropertyName (i)).toString();
+        const auto parts = juce::StringArray::fromTokens (text, "_", "\"");
+
+        if (parts.size() != 3)
+            continue;
+
+        const auto track = parseSegmentNumber (parts[0]);
+        const auto first = parseSegmentNumber (parts[1]);
+        const auto length = parseSegmentNumber (parts[2]);
+
+        if (! (track && first && length))
+            continue;
+
+        // A segment naming a track outside the pattern is skipped; a negative
+        // length makes an empty segment.
+        if (auto* list = recordAt (destination.tracks, *track))
+            list->add ({ *first, *first + juce::jmax (0, *length) });
+    }
+}
+
+void GateCtrlSeqData::storePattern (int patternIndex, const CtrlSeqPattern& pattern)
+{
+    const juce::SpinLock::ScopedLockType lock (storedPatternLock);
+
+    if (auto* target = recordAt (storedPatterns, patternIndex))
+        *target = pattern;
+
+    patternChanged.store (true, std::memory_order_release);
+}
+
+void GateCtrlSeqData::readProbabilityRow (int patternIndex, const juce::ValueTree& row)
+{
+    for (int t = 0; t < numTracks; ++t)
+        setTrackProbability (patternIndex, t, unitControlValue (row.getProperty (probabilityName (t), 1.0)));
+}
+
+void GateCtrlSeqData::setTrackProbability (int patternIndex, int track, float probability) noexcept
+{
+    if (auto* row = recordAt (trackProbabilities, patternIndex))
+        if (auto* entry = recordAt (*row, track))
+            *entry = probability;
+}
+
+float GateCtrlSeqData::getTrackProbability (int patternIndex, int track) const noexcept
+{
+    if (auto* row = recordAt (trackProbabilities, patternIndex))
+        if (auto* entry = recordAt (*row, track))
+            return entry->get();
+
+    return 1.0f;
+}
+
+std::optional<int> GateCtrlSeqData::patternIndexOfGrid (const juce::ValueTree& tree) const
+{
+    const auto type = tree.getType().toString();
+
+    if (! type.startsWith (gridPrefix))
+        return std::nullopt;
+
+    const auto number = type.substring (gridPrefix.length());
+
+    if (number.isEmpty() || number.length() > 2 || ! number.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    return checkedIndex (number.getIntValue() - 1, numStoredPatterns);
+}
+
+//==============================================================================
+void GateCtrlSeqData::loadSelectedPattern() noexcept
+{
+    if (! patternChanged.load (std::memory_order_acquire))
+        return;
+
+    const juce::SpinLock::ScopedTryLockType lock (storedPatternLock);
+
+    if (! lock.isLocked())
+        return;
+
+    // Cleared before reading the selection: a change made meanwhile raises
+    // the flag again and is taken in the next block.
+    patternChanged.exchange (false, std::memory_order_acq_rel);
+
+    if (const auto* source = recordAt (storedPatterns, selectedPattern.get()))
+        workingPattern = *source;
+}
+
+CtrlSeqPattern GateCtrlSeqData::getStoredPattern (int patternIndex) const
+{
+    const juce::SpinLock::ScopedLockType lock (storedPatternLock);
+
+    if (const auto* source = recordAt (storedPatterns, patternIndex))
+        return *source;
+
+    return {};
+}

@@ -1,0 +1,280 @@
+// Table-driven checks for effect parameter records: every record type lists its
+// fields (suffix, kind, initial value), and the same three checks run over each.
+#pragma once
+
+#include "engine/FxModSlot.h"
+#include "model/RelaxedAtomic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class FieldKind
+{
+    track,   // bare suffix "0", int
+    power,   // "a0", bool
+    toggle,  // bool switch
+    integer, // truncated toward zero
+    real,    // stored unchanged
+    slot,    // FxModSlot, digits 0..4
+    display  // written by the engine only: no property may touch it
+};
+
+template <typename Record>
+struct RecordField
+{
+    juce::String suffix; // letter and digit ("f0"), "0" for the track, empty for display fields
+    FieldKind kind;
+    float initial;
+    std::function<float (const Record&)> scalar;
+    std::function<const FxModSlot& (const Record&)> slot;
+    std::optional<std::pair<int, int>> intRange; // limits applied when the record is filled
+
+    RecordField clampedTo (int low, int high) const
+    {
+        auto copy = *this;
+        copy.intRange = std::make_pair (low, high);
+        return copy;
+    }
+};
+
+// Each record type specialises this with its unit prefix, its name and its field list.
+template <typename Record>
+struct RecordTable;
+
+//==============================================================================
+template <typename Record, typename T, typename Owner>
+RecordField<Record> scalarField (const char* suffix, FieldKind kind, float initial, RelaxedAtomic<T> Owner::*member)
+{
+    return { suffix, kind, initial, [member] (const Record& r) { return static_cast<float> ((r.*member).get()); }, {}, {} };
+}
+
+template <typename Record, typename Owner>
+RecordField<Record> displayFlag (bool initial, std::atomic<bool> Owner::*member)
+{
+    return { {}, FieldKind::display, initial ? 1.0f : 0.0f,
+             [member] (const Record& r) { return (r.*member).load() ? 1.0f : 0.0f; }, {}, {} };
+}
+
+template <typename Record, typename Owner>
+RecordField<Record> slotField (const char* letter, float initial, FxModSlot Owner::*member)
+{
+    return { letter, FieldKind::slot, initial, {}, [member] (const Record& r) -> const FxModSlot& { return r.*member; }, {} };
+}
+
+template <typename Record>
+std::vector<RecordField<Record>> withHeader (std::vector<RecordField<Record>> own)
+{
+    own.insert (own.begin(), { scalarField<Record> ("0", FieldKind::track, 0.0f, &Record::track),
+                               scalarField<Record> ("a0", FieldKind::power, 1.0f, &Record::power) });
+    return own;
+}
+
+//==============================================================================
+namespace fxrecordtest
+{
+template <typename Record>
+void appendValues (const RecordField<Record>& field, const Record& record, std::vector<float>& out)
+{
+    if (field.kind != FieldKind::slot)
+    {
+        out.push_back (field.scalar (record));
+        return;
+    }
+
+    const auto& s = field.slot (record);
+    out.insert (out.end(), { s.value, s.amountA, s.amountB, static_cast<float> (s.rowA),
+                             static_cast<float> (s.rowB), s.enabled ? 1.0f : 0.0f });
+}
+
+// Every stored value of the record except those of the field at skipIndex.
+template <typename Record>
+std::vector<float> snapshot (const Record& record, int skipIndex = -1)
+{
+    std::vector<float> values;
+    const auto fields = RecordTable<Record>::fields();
+
+    for (int i = 0; i < static_cast<int> (fields.size()); ++i)
+        if (i != skipIndex)
+            appendValues (fields[static_cast<size_t> (i)], record, values);
+
+    return values;
+}
+
+inline juce::String letterOf (const juce::String& suffix) { return suffix.substring (0, 1); }
+
+template <typename Record>
+void apply (Record& record, const juce::String& suffix, float value)
+{
+    record.applyProperty (juce::String (RecordTable<Record>::prefix) + suffix, value);
+}
+
+template <typename Record>
+void expectFieldTakesProbes (const RecordField<Record>& field, int fieldIndex)
+{
+    Record record;
+    const auto others = snapshot (record, fieldIndex);
+    const auto& suffix = field.suffix;
+    const auto read = [&] { return field.scalar (record); };
+
+    switch (field.kind)
+    {
+        case FieldKind::track:
+        case FieldKind::integer:
+            for (const float probe : { 2.9f, -1.9f, 7.2f, 0.0f })
+            {
+                apply (record, suffix, probe);
+                auto expected = static_cast<int> (probe);
+                if (field.intRange.has_value())
+                    expected = std::clamp (expected, field.intRange->first, field.intRange->second);
+                EXPECT_EQ (read(), static_cast<float> (expected)) << suffix << " = " << probe;
+            }
+            break;
+
+        case FieldKind::power:
+        case FieldKind::toggle:
+            for (const auto& [probe, expected] : std::initializer_list<std::pair<float, float>> { { 1.0f, 1.0f }, { 0.5f, 0.0f }, { 0.51f, 1.0f }, { 0.0f, 0.0f } })
+            {
+                apply (record, suffix, probe);
+                EXPECT_EQ (read(), expected) << suffix << " = " << probe;
+            }
+            break;
+
+        case FieldKind::real:
+            // No range test and no scaling: the engines map the stored value.
+            for (const float probe : { 1.75f, -0.4f, 0.37f })
+            {
+                apply (record, suffix, probe);
+                EXPECT_EQ (read(), probe) << suffix << " = " << probe;
+            }
+            break;
+
+        case FieldKind::slot:
+        {
+            const auto letter = letterOf (suffix);
+            apply (record, letter + "0", -3.25f);
+            apply (record, letter + "1", 3.9f);
+            apply (record, letter + "2", 0.25f);
+            apply (record, letter + "3", 5.0f);
+            apply (record, letter + "4", -0.5f);
+            apply (record, letter + "7", 9.0f); // digits past 4 select no member
+
+            const auto& s = field.slot (record);
+            EXPECT_EQ (s.value, -3.25f) << suffix;
+            EXPECT_EQ (s.rowA, 3) << suffix;
+            EXPECT_EQ (s.amountA, 0.25f) << suffix;
+            EXPECT_EQ (s.rowB, 5) << suffix;
+            EXPECT_EQ (s.amountB, -0.5f) << suffix;
+            EXPECT_TRUE (s.enabled) << suffix;
+            break;
+        }
+
+        case FieldKind::display:
+            return;
+    }
+
+    EXPECT_EQ (snapshot (record, fieldIndex), others) << suffix << " also changed another field";
+}
+
+inline std::vector<juce::String> suffixCharacters()
+{
+    std::vector<juce::String> result;
+    const juce::String all ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+    for (int i = 0; i < all.length(); ++i)
+        result.push_back (all.substring (i, i + 1));
+
+    return result;
+}
+} // namespace fxrecordtest
+
+//==============================================================================
+template <typename Record>
+class FxRecordFields : public ::testing::Test
+{
+};
+
+TYPED_TEST_SUITE_P (FxRecordFields);
+
+TYPED_TEST_P (FxRecordFields, StartAtTheirInitialValues)
+{
+    const TypeParam record;
+
+    for (const auto& field : RecordTable<TypeParam>::fields())
+    {
+        if (field.kind != FieldKind::slot)
+        {
+            EXPECT_EQ (field.scalar (record), field.initial) << "field " << field.suffix;
+            continue;
+        }
+
+        const auto& s = field.slot (record);
+        EXPECT_EQ (s.value, field.initial) << "slot " << field.suffix;
+        EXPECT_EQ (s.amountA, 0.0f);
+        EXPECT_EQ (s.amountB, 0.0f);
+        EXPECT_EQ (s.rowA, 0);
+        EXPECT_EQ (s.rowB, 0);
+        EXPECT_FALSE (s.enabled);
+    }
+}
+
+TYPED_TEST_P (FxRecordFields, EachPropertySetsOnlyItsOwnField)
+{
+    const auto fields = RecordTable<TypeParam>::fields();
+
+    for (int i = 0; i < static_cast<int> (fields.size()); ++i)
+        fxrecordtest::expectFieldTakesProbes (fields[static_cast<size_t> (i)], i);
+}
+
+// Letters the unit does not list belong to the panel ("z0", "z1", "b0") or to
+// other unit types, and names too short to hold a suffix carry nothing.
+TYPED_TEST_P (FxRecordFields, UnlistedSuffixesChangeNothing)
+{
+    using namespace fxrecordtest;
+    const auto fields = RecordTable<TypeParam>::fields();
+
+    std::vector<juce::String> listed;
+    for (const auto& field : fields)
+        if (field.suffix.isNotEmpty())
+            listed.push_back (letterOf (field.suffix));
+
+    for (const float value : { 0.77f, 0.0f, 3.0f })
+    {
+        TypeParam record;
+        const auto initial = snapshot (record);
+
+        for (const auto& letter : suffixCharacters())
+        {
+            if (std::find (listed.begin(), listed.end(), letter) != listed.end())
+                continue;
+
+            for (const auto* digit : { "0", "1", "2", "3", "4" })
+                apply (record, letter + digit, value);
+        }
+
+        for (const auto* damaged : { "", "F", "F_D0", "F_Z0_" })
+            record.applyProperty (damaged, value);
+
+        EXPECT_EQ (snapshot (record), initial) << "value " << value;
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P (FxRecordFields,
+                             StartAtTheirInitialValues,
+                             EachPropertySetsOnlyItsOwnField,
+                             UnlistedSuffixesChangeNothing);
+
+// Names the instantiated tests after the record type.
+struct FxRecordTypeNames
+{
+    template <typename Record>
+    static std::string GetName (int) { return RecordTable<Record>::name; }
+};
