@@ -1,5 +1,6 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"
+#include "engine/MainEngine.h"
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 
 namespace
@@ -14,6 +15,28 @@ namespace
         block.clear();
         return block;
     }
+
+    // The host's position moved on by `offset` samples, for the later pieces
+    // of a host block that is processed in pieces.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> positionAfter (
+        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int offset, double sampleRate) noexcept
+    {
+        if (offset == 0 || ! position.hasValue() || ! position->getIsPlaying())
+            return position;
+
+        auto moved = *position;
+        const auto seconds = offset / sampleRate;
+
+        if (const auto samples = moved.getTimeInSamples())
+            moved.setTimeInSamples (*samples + offset);
+        if (const auto time = moved.getTimeInSeconds())
+            moved.setTimeInSeconds (*time + seconds);
+        if (const auto ppq = moved.getPpqPosition())
+            if (const auto bpm = moved.getBpm())
+                moved.setPpqPosition (*ppq + seconds * *bpm / 60.0);
+
+        return moved;
+    }
 }
 
 NQVantorAudioProcessor::NQVantorAudioProcessor()
@@ -23,7 +46,16 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
                                 .withInput ("Sidechain", juce::AudioChannelSet::mono(), true)),
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
+    mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
+
     createDefaultState();
+    loadSettings();
+    saveSettings();
+
+    filterData.bindToTree (filterMainTree);
+    modData.bindToTree (modMainTree);
+    fxData.bindToTree (fxMainTree);
+    seqData.bindToTree (trigSeqTree);
 
     startTimer (StartUp, 1000);
     startTimer (HostDirtyWatch, 1000);
@@ -35,6 +67,8 @@ NQVantorAudioProcessor::~NQVantorAudioProcessor()
     for (auto id : { ModListWatch, StartUp, ActiveSourceWatch, HostDirtyWatch, EditorReload,
                      EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate })
         stopTimer (id);
+
+    mainEngine.reset();
 }
 
 void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -51,9 +85,16 @@ void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         scopeFifo.prepare ((int) newBlockSize);
         modulationBuffer = allocateBlock (modulationMemory, numModulationChannels, newBlockSize);
         sidechainBlock = allocateBlock (sidechainMemory, 1, newBlockSize);
+        seqData.setSidechainBlock (sidechainBlock);
 
-        if (getLatencySamples() != 0)
-            setLatencySamples (0);
+        mainEngine->setModulationBlock (modulationBuffer);
+        mainEngine->prepare (processSpec);
+
+        // The rack as prepared for the new settings; the host hears of later
+        // changes at the next block.
+        auto& rack = mainEngine->getFxEngineHandler();
+        rack.latencyChanged = false;
+        setLatencySamples (rack.latencySamples);
     }
 
     startTimer (ReadyGate, 300);
@@ -103,6 +144,12 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (numSamples <= 0)
         return;
 
+    if (auto& rack = mainEngine->getFxEngineHandler(); rack.latencyChanged)
+    {
+        rack.latencyChanged = false;
+        setLatencySamples (rack.latencySamples);
+    }
+
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
     const auto chunk = (int) processSpec.maximumBlockSize;
@@ -147,9 +194,19 @@ void NQVantorAudioProcessor::fillSidechainBlock (const juce::AudioBuffer<float>&
     juce::FloatVectorOperations::multiply (destination, 0.707f, count);
 }
 
-void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>&, int, int,
-                                           const juce::Optional<juce::AudioPlayHead::PositionInfo>&) noexcept
+void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                           const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
+    auto mainBus = getBusBuffer (buffer, false, 0);
+    auto block = juce::dsp::AudioBlock<float> (mainBus).getSubBlock ((size_t) startSample, (size_t) numSamples);
+
+    mainEngine->process (juce::dsp::ProcessContextReplacing<float> (block),
+                         positionAfter (position, startSample, processSpec.sampleRate));
+}
+
+MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept
+{
+    return *mainEngine;
 }
 
 juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
@@ -199,8 +256,22 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
     }
 }
 
-void NQVantorAudioProcessor::parameterChanged (const juce::String&, float)
+void NQVantorAudioProcessor::parameterChanged (const juce::String& parameterId, float newValue)
 {
+    // The first letter of the ID names the data handler that owns the parameter.
+    switch (parameterId[0])
+    {
+        case 'A': filterData.handleParameterChange (parameterId, newValue); break;
+        case 'M': modData.applyMacroProperty (parameterId, newValue); break;
+        case 'S': seqData.handleParameterChange (parameterId, newValue); break;
+        default: break;
+    }
+}
+
+void NQVantorAudioProcessor::setPresetName (const juce::String& name)
+{
+    if (name.isNotEmpty())
+        filterMainTree.setProperty ("presetname", name, nullptr);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,17 +1,26 @@
 #pragma once
 
+#include "model/FilterEngineData.h"
+#include "model/FxDataHandler.h"
+#include "model/GateCtrlSeqData.h"
+#include "model/ModDataHandler.h"
 #include "processor/NqParamBase.h"
+#include "processor/PluginSettingState.h"
 #include "processor/ScopeFifo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <memory>
+
+class MainEngine;
 
 // The processor the host talks to, and the owner of everything one instance
 // of the plug-in holds.
 class NQVantorAudioProcessor : public juce::AudioProcessor,
-                               public NqParamBase
+                               public NqParamBase,
+                               public PluginSettingState
 {
 public:
     NQVantorAudioProcessor();
@@ -46,14 +55,30 @@ public:
     void timerCallback (int timerId) override;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
 
+    // The preset name lives in the "filtermain" tree, so it travels with the state.
+    void setPresetName (const juce::String& name) override;
+
     bool isReadyToProcess() const noexcept { return readyToProcess.load (std::memory_order_acquire); }
     const juce::dsp::ProcessSpec& getProcessSpec() const noexcept { return processSpec; }
     juce::dsp::AudioBlock<float> getModulationBlock() const noexcept { return modulationBuffer; }
     juce::dsp::AudioBlock<float> getSidechainBlock() const noexcept { return sidechainBlock; }
     ScopeFifo& getScopeFifo() noexcept { return scopeFifo; }
+    MainEngine& getMainEngine() noexcept;
 
     static constexpr int numModulationChannels = 56;
     static constexpr float outputClipLevel = 20.0f;
+
+    // The filter section's and master's settings ("filtermain", A parameters).
+    FilterEngineData filterData { &undoManager };
+
+    // The modulation rack's settings, read by the modulator engines and the editor.
+    ModDataHandler modData { &undoManager };
+
+    // The effect rack's switch, order and unit records ("fxmain").
+    FxDataHandler fxData { &undoManager };
+
+    // The control sequencer's settings and patterns ("trigseq", S parameters).
+    GateCtrlSeqData seqData { &undoManager };
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
@@ -71,6 +96,10 @@ private:
     ScopeFifo scopeFifo { 128 };
 
     std::atomic<bool> readyToProcess { false };
+
+    // Points into the data handlers and the blocks above, so it is created
+    // after them and deleted before them.
+    std::unique_ptr<MainEngine> mainEngine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessor)
 };

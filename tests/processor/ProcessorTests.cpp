@@ -21,13 +21,25 @@ namespace
     struct ReadyProcessor
     {
         explicit ReadyProcessor (int blockSize = 64, double rate = 48000.0)
+            : owner (std::make_unique<NQVantorAudioProcessor>()), processor (*owner)
         {
             processor.setRateAndBufferSizeDetails (rate, blockSize);
             processor.prepareToPlay (rate, blockSize);
             ready = nqtest::runMessageLoopUntil ([this] { return processor.isReadyToProcess(); }, 2000);
+
+            // The output fades in over 40 ms after preparation; the tests
+            // start once it is at full level.
+            juce::AudioBuffer<float> silence (3, blockSize);
+            juce::MidiBuffer midi;
+            for (int done = 0; ready && done < (int) (0.05 * rate); done += blockSize)
+            {
+                silence.clear();
+                processor.processBlock (silence, midi);
+            }
         }
 
-        NQVantorAudioProcessor processor;
+        std::unique_ptr<NQVantorAudioProcessor> owner;
+        NQVantorAudioProcessor& processor;
         bool ready = false;
     };
 
@@ -41,7 +53,8 @@ namespace
 
 TEST (Processor, DeclaresInputOutputAndSidechainBuses)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     ASSERT_EQ (p.getBusCount (true), 2);
     ASSERT_EQ (p.getBusCount (false), 1);
 
@@ -59,7 +72,8 @@ TEST (Processor, DeclaresInputOutputAndSidechainBuses)
 
 TEST (Processor, AcceptsAndRefusesLayouts)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     const auto mono = juce::AudioChannelSet::mono();
     const auto stereo = juce::AudioChannelSet::stereo();
     const auto off = juce::AudioChannelSet::disabled();
@@ -87,7 +101,8 @@ TEST (Processor, AcceptsAndRefusesLayouts)
 
 TEST (Processor, FixedAnswersToTheHost)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     EXPECT_TRUE (std::isinf (p.getTailLengthSeconds()));
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
@@ -102,7 +117,9 @@ TEST (Processor, FixedAnswersToTheHost)
 
 TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
+    const auto prepared = juce::Time::getMillisecondCounterHiRes();
     p.prepareToPlay (48000.0, 64);
 
     juce::AudioBuffer<float> buffer (3, 64), original (3, 64);
@@ -116,11 +133,11 @@ TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
         for (int i = 0; i < 64; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), original.getSample (ch, i));
 
-    // The gate opens 300 ms after preparation, not before. (On a loaded
-    // machine the loop may return late; only an early opening is a fault.)
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    nqtest::runMessageLoopFor (150);
-    if (juce::Time::getMillisecondCounterHiRes() - started < 250.0)
+    // The gate opens about 300 ms after preparation (JUCE's timer thread may
+    // fire up to one of its 100 ms waits early), not straight away. On a
+    // loaded machine the loop may return late; only an early opening counts.
+    nqtest::runMessageLoopFor (50);
+    if (juce::Time::getMillisecondCounterHiRes() - prepared < 150.0)
         EXPECT_FALSE (p.isReadyToProcess());
     EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
 
@@ -131,7 +148,8 @@ TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
 
 TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     juce::AudioBuffer<float> buffer (3, 16);
     fillRamp (buffer, 1.0f);
     const auto before = buffer.getSample (0, 5);
@@ -173,7 +191,8 @@ TEST (Processor, ZeroLengthBlockChangesNothing)
 
 TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(),
                                                juce::AudioChannelSet::mono())));
     p.setRateAndBufferSizeDetails (48000.0, 32);
@@ -197,6 +216,14 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
     EXPECT_EQ (buffer.getSample (1, 7), 0.25f);
 
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+
+    // Past the 40 ms fade-in that follows preparation.
+    for (int done = 0; done < 2400; done += 32)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    }
+
     fill();
     p.processBlock (buffer, midi);
 
@@ -210,7 +237,8 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
 
 TEST (Processor, StereoSidechainIsReducedToOneScaledChannel)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
                                                juce::AudioChannelSet::stereo())));
     p.prepareToPlay (48000.0, 16);
@@ -253,7 +281,8 @@ TEST (Processor, HostBlockLongerThanPreparedIsProcessedInPieces)
 
 TEST (Processor, PrepareAllocatesTheSharedBlocksForTheBlockSize)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     p.prepareToPlay (44100.0, 256);
     EXPECT_EQ (p.getModulationBlock().getNumChannels(), 56u);
     EXPECT_EQ (p.getModulationBlock().getNumSamples(), 256u);

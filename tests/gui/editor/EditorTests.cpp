@@ -5,7 +5,8 @@
 
 TEST (Editor, ProcessorCreatesAnEditorOfTheDefaultSize)
 {
-    NQVantorAudioProcessor p;
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1160);

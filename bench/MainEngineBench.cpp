@@ -1,0 +1,176 @@
+// Times one instance's per-block engine at 48 kHz, with the default state and
+// with a chosen rack order, next to a plain buffer copy with gain of the same
+// size. Absolute times depend on the machine; the ratio to the reference and
+// the real-time factor ("rtf": processing time / audio time, lower is better)
+// are what to compare between runs.
+//
+//   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
+
+#include "engine/MainEngine.h"
+#include "processor/NQVantorAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int numChannels = 2;
+
+    // Filter section, simple delay, chorus, ladder and reverb.
+    std::string rackOrder = "FX:10 20 80 160 320";
+
+    // The input: the same noise every run, so engines see a steady signal.
+    juce::AudioBuffer<float> makeNoise (int numSamples)
+    {
+        juce::AudioBuffer<float> noise (numChannels, numSamples);
+        juce::Random random (1234);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                noise.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
+        return noise;
+    }
+
+    void reportRealTimeFactor (benchmark::State& state, int blockSize)
+    {
+        const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+        state.counters["rtf"] =
+            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    }
+
+    // A processor whose state trees and data handlers drive its engine exactly
+    // as in a host; the benchmark calls the engine directly, so neither the
+    // processor's start-up gate nor its output clip is timed.
+    struct EngineUnderTest
+    {
+        EngineUnderTest (int blockSize, const juce::String& order)
+        {
+            // Set before preparing, so that preparation builds the rack.
+            if (order.isNotEmpty())
+                processor->fxMainTree.setProperty (processor->fxData.orderPropertyId, order, nullptr);
+
+            processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor->prepareToPlay (sampleRate, blockSize);
+
+            position.setIsPlaying (true);
+            position.setBpm (120.0);
+            position.setPpqPosition (0.0);
+
+            // The first blocks build the racks; they are not part of the timing.
+            juce::AudioBuffer<float> warmUp (numChannels, blockSize);
+            for (int i = 0; i < 8; ++i)
+            {
+                warmUp.clear();
+                processBlock (warmUp);
+            }
+        }
+
+        void processBlock (juce::AudioBuffer<float>& buffer)
+        {
+            juce::dsp::AudioBlock<float> block (buffer);
+            processor->getMainEngine().process (juce::dsp::ProcessContextReplacing<float> (block), position);
+
+            const auto beats = buffer.getNumSamples() / sampleRate * 2.0;
+            position.setPpqPosition (*position.getPpqPosition() + beats);
+        }
+
+        std::unique_ptr<NQVantorAudioProcessor> processor = std::make_unique<NQVantorAudioProcessor>();
+        juce::AudioPlayHead::PositionInfo position;
+    };
+
+    void timeEngine (benchmark::State& state, const juce::String& order)
+    {
+        const auto blockSize = (int) state.range (0);
+        EngineUnderTest engine (blockSize, order);
+        const auto input = makeNoise (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+        juce::ScopedNoDenormals noDenormals;
+
+        // Each block starts from the same input; the copy costs about what the
+        // reference does, which keeps the two comparable.
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), input.getReadPointer (ch), blockSize);
+
+            engine.processBlock (buffer);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        reportRealTimeFactor (state, blockSize);
+    }
+
+    void mainEngineDefaultState (benchmark::State& state)
+    {
+        timeEngine (state, {});
+    }
+
+    void mainEngineRack (benchmark::State& state)
+    {
+        state.SetLabel (rackOrder);
+        timeEngine (state, juce::String (rackOrder));
+    }
+
+    // The floor to read the engine against: one copy with gain of the block.
+    void referenceCopyWithGain (benchmark::State& state)
+    {
+        const auto blockSize = (int) state.range (0);
+        const auto input = makeNoise (blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::copyWithMultiply (buffer.getWritePointer (ch), input.getReadPointer (ch),
+                                                               0.5f, blockSize);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        reportRealTimeFactor (state, blockSize);
+    }
+
+    // Takes --rack=... out of the arguments before Google Benchmark reads them.
+    void takeRackArgument (int& argc, char** argv)
+    {
+        const char* prefix = "--rack=";
+        int kept = 1;
+        for (int i = 1; i < argc; ++i)
+        {
+            if (std::strncmp (argv[i], prefix, std::strlen (prefix)) == 0)
+                rackOrder = argv[i] + std::strlen (prefix);
+            else
+                argv[kept++] = argv[i];
+        }
+        argc = kept;
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The processor starts timers and shares tables through JUCE's singletons.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    takeRackArgument (argc, argv);
+
+    for (auto* benchmarkEntry : { benchmark::RegisterBenchmark ("Reference/CopyWithGain", referenceCopyWithGain),
+                                  benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
+                                  benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack) })
+        benchmarkEntry->Arg (64)->Arg (512)->ArgName ("block");
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

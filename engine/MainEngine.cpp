@@ -1,0 +1,219 @@
+#include "engine/MainEngine.h"
+
+#include "model/FilterEngineData.h"
+#include "model/FxDataHandler.h"
+#include "model/GateCtrlSeqData.h"
+#include "model/ModDataHandler.h"
+#include "processor/ScopeFifo.h"
+
+#include <cmath>
+
+namespace
+{
+    // A master gain knob 0..1 spans -12 .. +12 dB with 0 dB in the middle.
+    float knobToDecibels (float value) noexcept
+    {
+        return 24.0f * value - 12.0f;
+    }
+
+    // Tempo-derived lengths never use less than 10 BPM, so they stay finite.
+    float tempoFloor (float bpm) noexcept
+    {
+        return bpm > 10.0f ? bpm : 10.0f;
+    }
+
+    // A playing host that gives no ppq position usually still gives the time;
+    // without either the position counts as the song start.
+    double readPpq (const juce::AudioPlayHead::PositionInfo& info, float tempo) noexcept
+    {
+        if (const auto ppq = info.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+            return *ppq;
+
+        if (const auto seconds = info.getTimeInSeconds(); seconds.hasValue() && std::isfinite (*seconds))
+            return *seconds * (double) tempo / 60.0;
+
+        return 0.0;
+    }
+} // namespace
+
+MainEngine::MainEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse, FxDataHandler& fxDataToUse,
+                        GateCtrlSeqData& seqDataToUse, ScopeFifo& scopeFifo)
+    : modEngineHandler (modDataToUse, seqDataToUse)
+    , fxEngineHandler (filterDataToUse, modDataToUse, fxDataToUse, seqDataToUse, &scopeFifo)
+    , filterData (filterDataToUse)
+    , modData (modDataToUse)
+    , fxData (fxDataToUse)
+    , seqData (seqDataToUse)
+{
+    inputGain.setGainLinear (1.0f);
+    outputGain.setGainLinear (1.0f);
+    fadeGain.setGainLinear (0.0f);
+
+    masterMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+    masterMixer.setWetMixProportion (1.0f);
+}
+
+MainEngine::~MainEngine() = default;
+
+void MainEngine::setModulationBlock (const juce::dsp::AudioBlock<float>& block)
+{
+    modEngineHandler.setModulationBlock (block);
+    fxEngineHandler.setModulationBlock (block);
+}
+
+void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+
+    modEngineHandler.prepare (spec);
+    fxEngineHandler.prepare (spec);
+
+    for (auto* gain : { &fadeGain, &inputGain, &outputGain })
+    {
+        gain->prepare (spec);
+        gain->setRampDurationSeconds (gainRampSeconds);
+    }
+
+    masterMixer.prepare (spec);
+    reset();
+}
+
+void MainEngine::reset() noexcept
+{
+    modEngineHandler.reset();
+    fxEngineHandler.reset();
+    resetControlSequencer();
+
+    inputGain.reset();
+    outputGain.reset();
+    masterMixer.reset();
+
+    loopRestartPending = false;
+    transportStopped = false;
+}
+
+void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context,
+                          const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
+{
+    auto block = context.getOutputBlock();
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+
+    // The master mixer and the racks hold buffers of the prepared size.
+    jassert (block.getNumChannels() <= spec.numChannels && block.getNumSamples() <= spec.maximumBlockSize);
+
+    syncTransport (position, numSamples);
+    updateMasterSection();
+
+    runControlSequencer (numSamples);
+
+    inputGain.process (context);
+    masterMixer.pushDrySamples (block);
+
+    modEngineHandler.process (context);
+    fxEngineHandler.process (context);
+
+    outputGain.process (context);
+    masterMixer.mixWetSamples (block);
+
+    if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
+        fadeGain.process (context);
+}
+
+void MainEngine::updateMasterSection() noexcept
+{
+    inputGain.setGainDecibels (knobToDecibels (filterData.masterInput));
+    outputGain.setGainDecibels (knobToDecibels (filterData.masterOutput));
+    masterMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, filterData.masterMix.get()));
+
+    // The dry path waits for the rack's latency, as far as the mixer's delay reaches.
+    masterMixer.setWetLatency ((float) juce::jlimit (0, maximumDryLatency, fxEngineHandler.latencySamples));
+    fxEngineHandler.latencyChanged = false;
+
+    fxData.ctrlSeqOn = seqData.seqOn.get();
+
+    if (fadeRequested.exchange (false, std::memory_order_acq_rel) && fadeGain.getGainLinear() != 0.0f)
+        fadeGain.setGainLinear (0.0f);
+
+    // Once a fade-out has run its course (or at the start), ramp back in.
+    const auto fadeTarget = fadeGain.getGainLinear();
+    if (! fadeGain.isSmoothing() && fadeTarget <= 0.001f && fadeTarget != 1.0f)
+        fadeGain.setGainLinear (1.0f);
+}
+
+void MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                                int numSamples) noexcept
+{
+    const auto hasPosition = position.hasValue() && ! juce::JUCEApplicationBase::isStandaloneApp();
+    const auto playing = hasPosition && position->getIsPlaying();
+
+    if (! playing)
+    {
+        transportStopped = true;
+    }
+    else
+    {
+        const auto& info = *position;
+
+        // Tempo is handed over only while the host plays; a missing or
+        // meaningless tempo keeps the last one.
+        if (const auto bpm = info.getBpm();
+            bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0 && (float) *bpm != hostTempo)
+            handTempoOver ((float) *bpm);
+
+        const auto ppq = readPpq (info, seqData.tempo.get());
+        seqData.hostPosition = ppq;
+
+        if (transportStopped)
+            reset();
+
+        const auto loop = info.getLoopPoints();
+        if (info.getIsLooping() && loop.hasValue() && loop->ppqStart <= ppq && ppq <= loop->ppqEnd)
+            followHostLoop (ppq, *loop, numSamples);
+    }
+
+    // Near a loop end the modulation rack keeps the raw previous block instead
+    // of holding its last sample across the jump.
+    if (loopEndNear)
+        modData.previousBlockLength = 0;
+
+    if (loopRestartPending)
+    {
+        modEngineHandler.restartEngines();
+        resetControlSequencer();
+        loopRestartPending = false;
+    }
+
+    seqData.hostPlaying = playing;
+}
+
+void MainEngine::handTempoOver (float bpm) noexcept
+{
+    hostTempo = bpm;
+
+    filterData.tempo = bpm;
+    modData.tempo = bpm;
+    fxData.setTempo (bpm);
+    seqData.tempo = bpm;
+    seqData.tempoReciprocal = 1.0f / tempoFloor (bpm);
+}
+
+void MainEngine::followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept
+{
+    const auto beatsPerSample = (double) tempoFloor (seqData.tempo.get()) / 60.0 / spec.sampleRate;
+    const auto blockEnd = ppq + numSamples * beatsPerSample;
+
+    if (loop.ppqEnd - blockEnd < 0.05)
+        loopEndNear = true;
+
+    if (loopEndNear && (ppq - loop.ppqStart < 0.5 || lastLoopPpq >= ppq))
+        loopEndNear = false;
+
+    if (lastLoopPpq > ppq)
+        loopRestartPending = true;
+
+    lastLoopPpq = ppq;
+}
+
+void MainEngine::runControlSequencer (int) noexcept {}
+
+void MainEngine::resetControlSequencer() noexcept {}

@@ -1,0 +1,85 @@
+// The per-block engine of one plug-in instance.
+#pragma once
+
+#include "engine/NqMainEngBase.h"
+#include "engine/NqVantor_FxEngineHandler.h"
+#include "engine/NqVantor_ModEngineHandler.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+class FilterEngineData;
+class ModDataHandler;
+class FxDataHandler;
+class GateCtrlSeqData;
+class ScopeFifo;
+
+// Runs the master section (input gain, output gain, master dry/wet mix and an
+// output fade) around the modulation rack and the effect rack, in a fixed
+// order, and hands the host's tempo and transport to the data handlers.
+// The processor owns it, prepares it on the message thread and calls
+// process once per host block on the audio thread.
+class MainEngine : public NqMainEngBase
+{
+public:
+    MainEngine (FilterEngineData& filterData, ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqData,
+                ScopeFifo& scopeFifo);
+    ~MainEngine() override;
+
+    // Hands the shared modulation buffer to the modulation rack, then to the
+    // effect rack. Call before prepare, whenever the buffer was reallocated.
+    void setModulationBlock (const juce::dsp::AudioBlock<float>& block);
+
+    // Message thread, while no block runs: prepares both racks and the master
+    // stages for the spec, then resets.
+    void prepare (const juce::dsp::ProcessSpec& newSpec);
+
+    // One host block, in place. The block must not exceed the prepared channel
+    // count and maximum block size.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context,
+                  const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
+
+    // Resets both racks and the control sequencer, snaps the gains and clears
+    // the master mixer. The fade is left as it is.
+    void reset() noexcept;
+
+    // Any thread: the next block fades the output out over 40 ms and back in.
+    void requestFade() noexcept { fadeRequested.store (true, std::memory_order_release); }
+
+    NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
+    NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
+
+    static constexpr double gainRampSeconds = 0.04;
+    static constexpr int maximumDryLatency = 128;
+
+private:
+    void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    void handTempoOver (float bpm) noexcept;
+    void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
+    void updateMasterSection() noexcept;
+
+    // The control sequencer runs before the modulators and restarts with a
+    // host loop; these stay empty until its engine exists.
+    void runControlSequencer (int numSamples) noexcept;
+    void resetControlSequencer() noexcept;
+
+    juce::dsp::Gain<float> inputGain;
+    juce::dsp::Gain<float> outputGain;
+    juce::dsp::DryWetMixer<float> masterMixer { maximumDryLatency };
+    juce::dsp::Gain<float> fadeGain;
+
+    // Raised by the state loader on the message thread, taken by the next block.
+    std::atomic<bool> fadeRequested { true };
+
+    NqVantor_ModEngineHandler modEngineHandler;
+    NqVantor_FxEngineHandler fxEngineHandler;
+
+    FilterEngineData& filterData;
+    ModDataHandler& modData;
+    FxDataHandler& fxData;
+    GateCtrlSeqData& seqData;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainEngine)
+};

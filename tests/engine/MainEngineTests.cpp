@@ -1,0 +1,605 @@
+#include "engine/MainEngine.h"
+#include "engine/ModulationBuffer.h"
+#include "engine/NqFxEngineBase.h"
+#include "engine/NqModEngineBase.h"
+#include "model/FilterEngineData.h"
+#include "model/FxDataHandler.h"
+#include "model/GateCtrlSeqData.h"
+#include "model/ModDataHandler.h"
+#include "processor/NQVantorAudioProcessor.h"
+#include "processor/ScopeFifo.h"
+#include "support/AllocationCounter.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    using Position = juce::AudioPlayHead::PositionInfo;
+
+    Position playingAt (double ppq, double bpm = 120.0)
+    {
+        Position position;
+        position.setIsPlaying (true);
+        position.setBpm (bpm);
+        position.setPpqPosition (ppq);
+        return position;
+    }
+
+    Position stoppedAt (double ppq, double bpm = 120.0)
+    {
+        auto position = playingAt (ppq, bpm);
+        position.setIsPlaying (false);
+        return position;
+    }
+
+    Position loopingAt (double ppq, double loopStart, double loopEnd, bool looping = true)
+    {
+        auto position = playingAt (ppq);
+        position.setIsLooping (looping);
+        position.setLoopPoints (juce::AudioPlayHead::LoopPoints { loopStart, loopEnd });
+        return position;
+    }
+
+    // An effect engine that passes audio unchanged and reports a latency.
+    struct LatentFxEngine : NqFxEngineBase
+    {
+        LatentFxEngine (int type, int latencyToReport, FxDataHandler& fx, ModDataHandler& mod, GateCtrlSeqData& gate)
+            : NqFxEngineBase (type, fx, mod, gate)
+            , latency (latencyToReport)
+        {
+        }
+
+        void prepare (const juce::dsp::ProcessSpec& newSpec) override
+        {
+            NqFxEngineBase::prepare (newSpec);
+            prepared = true;
+        }
+
+        int getLatencyInSamples() const noexcept override { return latency; }
+
+        int latency;
+    };
+
+    // A modulator that counts its restarts and notes how many it had seen
+    // when it last processed a block.
+    struct RestartCountingEngine : NqModEngineBase
+    {
+        RestartCountingEngine (int type, ModDataHandler& mod, GateCtrlSeqData& gate)
+            : NqModEngineBase (type, 0, mod, gate)
+        {
+        }
+
+        void restart() noexcept override { ++restarts; }
+        void process (const juce::dsp::ProcessContextReplacing<float>&) noexcept override
+        {
+            restartsWhenProcessed = restarts;
+        }
+
+        int restarts = 0;
+        int restartsWhenProcessed = 0;
+    };
+
+    // A main engine on the real data handlers, prepared like the processor
+    // prepares it, fed with a constant level on both channels. setUp runs
+    // before preparation (rack orders, engine factories).
+    struct EngineRig
+    {
+        explicit EngineRig (int blockSizeToUse = 512, double rateToUse = 48000.0,
+                            const std::function<void (EngineRig&)>& setUp = {})
+            : blockSize (blockSizeToUse)
+            , rate (rateToUse)
+            , buffer (2, blockSizeToUse)
+        {
+            if (setUp)
+                setUp (*this);
+
+            modulation.allocate (blockSize);
+            engine->setModulationBlock (modulation.getBlock());
+            engine->prepare ({ rate, (juce::uint32) blockSize, 2 });
+        }
+
+        // One block of `level` in, the processed block left in `buffer`.
+        void run (float level = 0.5f, const juce::Optional<Position>& position = {})
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), level, blockSize);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            engine->process (juce::dsp::ProcessContextReplacing<float> (block), position);
+        }
+
+        // Enough blocks for the 40 ms fade and gain ramps and the mixer's 50 ms.
+        void settle (float level = 0.5f, const juce::Optional<Position>& position = {})
+        {
+            const auto blocks = (int) std::ceil (0.06 * rate / blockSize) + 1;
+            for (int i = 0; i < blocks; ++i)
+                run (level, position);
+        }
+
+        float out (int sample, int channel = 0) const { return buffer.getSample (channel, sample); }
+
+        void fillModulationChannel (int channel)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                modulation.getBlock().setSample (channel, i, (float) (i + 1));
+        }
+
+        int blockSize;
+        double rate;
+        juce::AudioBuffer<float> buffer;
+
+        FilterEngineData filterData { nullptr };
+        ModDataHandler modData { nullptr };
+        FxDataHandler fxData { nullptr };
+        GateCtrlSeqData seqData { nullptr };
+        ScopeFifo scopeFifo;
+        ModulationBuffer modulation;
+        juce::ValueTree fxTree { "fxmain" };
+        std::unique_ptr<MainEngine> engine =
+            std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
+    };
+
+    // Effect types 0 and 1 in the rack, type 1 reporting the given latency.
+    std::function<void (EngineRig&)> rackWithLatency (int latency)
+    {
+        return [latency] (EngineRig& rig)
+        {
+            rig.engine->getFxEngineHandler().setEngineFactory (
+                [&rig, latency] (int type) -> std::unique_ptr<NqFxEngineBase> {
+                    return std::make_unique<LatentFxEngine> (type, type == 1 ? latency : 0, rig.fxData, rig.modData,
+                                                             rig.seqData);
+                });
+            rig.fxTree.setProperty (rig.fxData.orderPropertyId, "FX:10 20", nullptr);
+            rig.fxData.bindToTree (rig.fxTree);
+        };
+    }
+
+    // The first LFO slot in the modulation rack, built as a restart counter.
+    void addRestartCounter (EngineRig& rig)
+    {
+        rig.engine->getModEngineHandler().setEngineFactory (
+            [&rig] (int type) -> std::unique_ptr<NqModEngineBase>
+            { return std::make_unique<RestartCountingEngine> (type, rig.modData, rig.seqData); });
+        rig.modData.moduleListCache = "MOD:10";
+        rig.modData.parseModuleList();
+    }
+
+    RestartCountingEngine* restartCounterOf (EngineRig& rig)
+    {
+        return dynamic_cast<RestartCountingEngine*> (rig.engine->getModEngineHandler().getEngine (0));
+    }
+
+    float decibelsToGain (float dB)
+    {
+        return std::pow (10.0f, dB / 20.0f);
+    }
+} // namespace
+
+TEST (MainEngine, FirstBlocksFadeInFromSilenceOverFortyMilliseconds)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+    };
+
+    for (const auto c : { Case { 48000.0, 512 }, Case { 44100.0, 64 }, Case { 96000.0, 1000 } })
+    {
+        auto rig = std::make_unique<EngineRig> (c.blockSize, c.rate);
+        const auto rampLength = (int) std::floor (0.04 * c.rate);
+
+        std::vector<float> output;
+        while ((int) output.size() < rampLength + c.blockSize)
+        {
+            rig->run (0.5f);
+            for (int i = 0; i < c.blockSize; ++i)
+                output.push_back (rig->out (i));
+        }
+
+        SCOPED_TRACE (c.rate);
+        EXPECT_LE (output.front(), 0.5f / (float) rampLength + 1.0e-6f);
+        EXPECT_NEAR (output[(size_t) rampLength / 2], 0.25f, 0.01f);
+
+        for (int i = 1; i < rampLength; ++i)
+            ASSERT_GT (output[(size_t) i], output[(size_t) i - 1]) << "at sample " << i;
+
+        EXPECT_LT (output[(size_t) rampLength - 2], 0.5f);
+        for (auto i = (size_t) rampLength - 1; i < output.size(); ++i)
+            ASSERT_FLOAT_EQ (output[i], 0.5f) << "at sample " << i;
+    }
+}
+
+TEST (MainEngine, RequestedFadeDipsToSilenceAndComesBack)
+{
+    auto rig = std::make_unique<EngineRig> (512, 48000.0);
+    rig->settle();
+    ASSERT_FLOAT_EQ (rig->out (511), 0.5f);
+
+    rig->engine->requestFade();
+
+    // 1920 samples down: blocks 1 to 3 fall, block 4 reaches 0 at its sample
+    // 383 and stays silent to its end.
+    std::vector<float> down;
+    for (int block = 0; block < 4; ++block)
+    {
+        rig->run (0.5f);
+        for (int i = 0; i < 512; ++i)
+            down.push_back (rig->out (i));
+    }
+
+    EXPECT_GT (down.front(), 0.49f);
+    for (size_t i = 1; i < 1920; ++i)
+        ASSERT_LT (down[i], down[i - 1]) << "at sample " << i;
+    for (size_t i = 1919; i < down.size(); ++i)
+        ASSERT_EQ (down[i], 0.0f) << "at sample " << i;
+
+    // The next block starts the ramp back up, and 40 ms later all is back.
+    rig->run (0.5f);
+    EXPECT_GT (rig->out (0), 0.0f);
+    EXPECT_LT (rig->out (511), 0.5f);
+    for (int block = 0; block < 3; ++block)
+        rig->run (0.5f);
+    EXPECT_FLOAT_EQ (rig->out (511), 0.5f);
+}
+
+TEST (MainEngine, MasterGainsSpanTwelveDecibelsEachWay)
+{
+    struct Case
+    {
+        float input, output, expectedDb;
+    };
+
+    for (const auto c :
+         { Case { 0.5f, 0.5f, 0.0f }, Case { 0.0f, 0.5f, -12.0f }, Case { 1.0f, 0.5f, 12.0f }, Case { 0.5f, 0.0f, -12.0f },
+           Case { 0.5f, 1.0f, 12.0f }, Case { 1.0f, 0.0f, 0.0f }, Case { 0.25f, 0.25f, -12.0f } })
+    {
+        auto rig = std::make_unique<EngineRig>();
+        rig->filterData.masterInput = c.input;
+        rig->filterData.masterOutput = c.output;
+        rig->settle (0.1f);
+
+        EXPECT_NEAR (rig->out (511, 0) / 0.1f, decibelsToGain (c.expectedDb), 1.0e-4f)
+            << "input " << c.input << ", output " << c.output;
+        EXPECT_NEAR (rig->out (511, 1) / 0.1f, decibelsToGain (c.expectedDb), 1.0e-4f);
+    }
+}
+
+TEST (MainEngine, MasterMixOutsideItsRangeActsAsTheNearestEnd)
+{
+    // With the output gain at +12 dB the wet path is 4x louder than the dry
+    // path (the output gain acts on the wet signal only), so the mix shows.
+    const auto wet = decibelsToGain (12.0f);
+    struct Case
+    {
+        float mix, expectedGain;
+    };
+
+    for (const auto c : { Case { 1.3f, wet }, Case { 1.0f, wet }, Case { -0.2f, 1.0f }, Case { 0.0f, 1.0f },
+                          Case { 0.5f, std::sqrt (0.5f) * (1.0f + wet) } })
+    {
+        auto rig = std::make_unique<EngineRig>();
+        rig->filterData.masterOutput = 1.0f;
+        rig->filterData.masterMix = c.mix;
+        rig->settle (0.1f);
+
+        EXPECT_NEAR (rig->out (511) / 0.1f, c.expectedGain, 1.0e-4f) << "mix " << c.mix;
+    }
+}
+
+TEST (MainEngine, DryPathWaitsForTheRackLatencyUpToItsLimit)
+{
+    struct Case
+    {
+        int rackLatency, expectedDelay;
+    };
+
+    for (const auto c : { Case { 0, 0 }, Case { 64, 64 }, Case { 128, 128 }, Case { 200, 128 } })
+    {
+        auto rig = std::make_unique<EngineRig> (512, 48000.0, rackWithLatency (c.rackLatency));
+        ASSERT_EQ (rig->engine->getFxEngineHandler().getNumEngines(), 2);
+        rig->filterData.masterMix = 0.0f; // dry only
+        rig->settle (0.0f);
+
+        rig->buffer.clear();
+        rig->buffer.setSample (0, 0, 1.0f);
+        juce::dsp::AudioBlock<float> block (rig->buffer);
+        rig->engine->process (juce::dsp::ProcessContextReplacing<float> (block), {});
+
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (rig->out (i), i == c.expectedDelay ? 1.0f : 0.0f, 1.0e-6f)
+                << "rack latency " << c.rackLatency << ", sample " << i;
+    }
+}
+
+TEST (MainEngine, TempoReachesEveryHandlerOnlyWhilePlaying)
+{
+    struct Case
+    {
+        double bpm;
+        float expectedReciprocal;
+    };
+
+    for (const auto c : { Case { 5.0, 0.1f }, Case { 10.0, 0.1f }, Case { 140.0, 1.0f / 140.0f } })
+    {
+        auto rig = std::make_unique<EngineRig>();
+        rig->run (0.5f, playingAt (0.0, c.bpm));
+
+        // While the host is stopped the handlers keep the tempo they have.
+        rig->run (0.5f, stoppedAt (0.0, 90.0));
+
+        SCOPED_TRACE (c.bpm);
+        const auto bpm = (float) c.bpm;
+        EXPECT_EQ (rig->filterData.tempo.get(), bpm);
+        EXPECT_EQ (rig->modData.tempo.get(), bpm);
+        EXPECT_EQ (rig->fxData.tempo.get(), bpm);
+        EXPECT_EQ (rig->seqData.tempo.get(), bpm);
+        EXPECT_FLOAT_EQ (rig->fxData.tempoReciprocal.get(), c.expectedReciprocal);
+        EXPECT_FLOAT_EQ (rig->seqData.tempoReciprocal.get(), c.expectedReciprocal);
+        EXPECT_FALSE (rig->seqData.hostPlaying.get());
+    }
+}
+
+TEST (MainEngine, HandlersKeepTheirTempoWithoutAPlayingHost)
+{
+    auto rig = std::make_unique<EngineRig>();
+    auto noTempo = playingAt (3.0);
+    noTempo.setBpm ({});
+
+    for (const auto& position : { juce::Optional<Position>{}, juce::Optional<Position> { stoppedAt (1.0, 90.0) },
+                                  juce::Optional<Position> { noTempo } })
+    {
+        rig->run (0.5f, position);
+        EXPECT_EQ (rig->filterData.tempo.get(), 120.0f);
+        EXPECT_EQ (rig->seqData.tempo.get(), 120.0f);
+        EXPECT_FLOAT_EQ (rig->fxData.tempoReciprocal.get(), 1.0f / 120.0f);
+    }
+
+    // The playing host without a tempo still gives its position.
+    EXPECT_TRUE (rig->seqData.hostPlaying.get());
+    EXPECT_EQ (rig->seqData.hostPosition.get(), 3.0);
+}
+
+TEST (MainEngine, FirstPlayingBlockAfterAStopResets)
+{
+    // A stopped block starts a new input-gain ramp; the reset of the next
+    // playing block snaps it to its target and clears the modulation buffer.
+    struct Case
+    {
+        bool stoppedBefore;
+        bool expectReset;
+    };
+
+    for (const auto c : { Case { true, true }, Case { false, false } })
+    {
+        auto rig = std::make_unique<EngineRig>();
+        rig->settle (0.5f, playingAt (0.0));
+
+        rig->filterData.masterInput = 0.0f; // -12 dB, ramped over 40 ms
+        rig->run (0.5f, c.stoppedBefore ? stoppedAt (1.0) : playingAt (1.0));
+        EXPECT_GT (rig->out (511), 0.5f * decibelsToGain (-12.0f) + 0.01f);
+
+        rig->modulation.getBlock().fill (1.0f);
+        rig->run (0.5f, playingAt (1.1));
+
+        SCOPED_TRACE (c.stoppedBefore ? "after a stop" : "while playing");
+        const auto snapped = 0.5f * decibelsToGain (-12.0f);
+        if (c.expectReset)
+            EXPECT_NEAR (rig->out (0), snapped, 1.0e-5f);
+        else
+            EXPECT_GT (rig->out (0), snapped + 0.01f);
+
+        EXPECT_EQ (rig->modulation.getBlock().getSample (20, 100), c.expectReset ? 0.0f : 1.0f);
+        EXPECT_FALSE (rig->engine->isTransportStopped());
+    }
+}
+
+TEST (MainEngine, NearTheLoopEndTheModulationHoldIsSkipped)
+{
+    // Loop 4..8 beats at 120 BPM: a 512-sample block at 48 kHz spans 0.0213 beats.
+    struct Step
+    {
+        double ppq;
+        bool expectNear;
+    };
+
+    auto rig = std::make_unique<EngineRig>();
+    rig->run (0.5f, loopingAt (7.0, 4.0, 8.0));
+
+    for (const auto step :
+         { Step { 7.90, false }, Step { 7.94, true }, Step { 7.97, true }, Step { 4.0, false }, Step { 4.02, false } })
+    {
+        rig->fillModulationChannel (7);
+        rig->run (0.5f, loopingAt (step.ppq, 4.0, 8.0));
+
+        SCOPED_TRACE (step.ppq);
+        EXPECT_EQ (rig->engine->isLoopEndNear(), step.expectNear);
+
+        // The hold step flattens a channel to one of the previous block's
+        // last values; near the loop end the channel keeps what was in it.
+        const auto first = rig->modulation.getBlock().getSample (7, 0);
+        const auto last = rig->modulation.getBlock().getSample (7, 511);
+        if (step.expectNear)
+        {
+            EXPECT_EQ (first, 1.0f);
+            EXPECT_EQ (last, 512.0f);
+        }
+        else
+        {
+            EXPECT_EQ (first, last);
+            EXPECT_GE (first, 511.0f);
+        }
+    }
+}
+
+TEST (MainEngine, OnlyAJumpBackInsideAnActiveLoopRestartsTheModulators)
+{
+    struct Case
+    {
+        bool looping;
+        double from, to;
+        int expectedRestarts;
+    };
+
+    for (const auto c :
+         { Case { true, 6.0, 5.0, 1 }, Case { true, 7.98, 4.0, 1 }, Case { true, 5.0, 6.0, 0 }, Case { false, 7.0, 3.0, 0 },
+           Case { true, 10.0, 9.0, 0 }, Case { true, 6.0, 3.0, 0 }, Case { true, 9.0, 5.0, 0 } })
+    {
+        auto rig = std::make_unique<EngineRig> (512, 48000.0, addRestartCounter);
+        auto* counter = restartCounterOf (*rig);
+        ASSERT_NE (counter, nullptr);
+
+        rig->run (0.5f, loopingAt (c.from, 4.0, 8.0, c.looping));
+        rig->run (0.5f, loopingAt (c.to, 4.0, 8.0, c.looping));
+
+        SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to) + (c.looping ? " looping" : ""));
+        EXPECT_EQ (counter->restarts, c.expectedRestarts);
+
+        // The restart comes before the modulators process the block.
+        EXPECT_EQ (counter->restartsWhenProcessed, c.expectedRestarts);
+    }
+}
+
+TEST (MainEngine, ProcessingAllocatesNothingThroughTransportChanges)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
+#endif
+    auto rig = std::make_unique<EngineRig> (256, 44100.0,
+                                            [] (EngineRig& r)
+                                            {
+                                                rackWithLatency (64) (r);
+                                                addRestartCounter (r);
+                                            });
+    rig->settle (0.5f, playingAt (0.0));
+
+    const std::vector<juce::Optional<Position>> positions{
+        stoppedAt (2.0),      playingAt (2.0, 97.0),     loopingAt (7.99, 4.0, 8.0), loopingAt (4.0, 4.0, 8.0), {},
+        playingAt (1.0, 5.0), loopingAt (6.0, 4.0, 8.0), loopingAt (5.0, 4.0, 8.0)
+    };
+
+    std::size_t allocations = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        rig->engine->requestFade();
+        for (const auto& position : positions)
+        {
+            nqtest::ScopedAllocationCounter counter;
+            rig->run (0.5f, position);
+            allocations += counter.getCount();
+        }
+    }
+    EXPECT_EQ (allocations, 0u);
+    ASSERT_NE (restartCounterOf (*rig), nullptr);
+    EXPECT_GT (restartCounterOf (*rig)->restarts, 0);
+}
+
+//==============================================================================
+namespace
+{
+    struct TestPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override { return position; }
+        juce::Optional<PositionInfo> position;
+    };
+
+    struct ReadyProcessor
+    {
+        explicit ReadyProcessor (int blockSize)
+        {
+            processor->setRateAndBufferSizeDetails (48000.0, blockSize);
+            processor->prepareToPlay (48000.0, blockSize);
+            ready = nqtest::runMessageLoopUntil ([this] { return processor->isReadyToProcess(); }, 2000);
+        }
+
+        std::unique_ptr<NQVantorAudioProcessor> processor = std::make_unique<NQVantorAudioProcessor>();
+        bool ready = false;
+    };
+} // namespace
+
+TEST (MainEngineInProcessor, FirstProcessedBlocksFadeInAndThenPassAtUnity)
+{
+    ReadyProcessor r (512);
+    ASSERT_TRUE (r.ready);
+
+    juce::AudioBuffer<float> buffer (3, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 6; ++block)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, 512);
+        r.processor->processBlock (buffer, midi);
+
+        if (block == 0)
+            EXPECT_LT (buffer.getSample (0, 0), 0.001f);
+    }
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 511), 0.25f);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 511), 0.25f);
+}
+
+TEST (MainEngineInProcessor, HostLearnsTheRackLatencyWhenPreparedAndAfterEachRackChange)
+{
+    auto processor = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *processor;
+    p.getMainEngine().getFxEngineHandler().setEngineFactory (
+        [&p] (int type) -> std::unique_ptr<NqFxEngineBase>
+        { return std::make_unique<LatentFxEngine> (type, type == 1 ? 96 : 0, p.fxData, p.modData, p.seqData); });
+    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:10 20", nullptr);
+
+    p.setRateAndBufferSizeDetails (48000.0, 64);
+    p.prepareToPlay (48000.0, 64);
+    EXPECT_EQ (p.getLatencySamples(), 96);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+
+    juce::AudioBuffer<float> buffer (3, 64);
+    juce::MidiBuffer midi;
+    const auto runBlock = [&]
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        return p.getLatencySamples();
+    };
+
+    // Removing the latent unit: the block that applies the change finds the
+    // new sum, the next block reports it.
+    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:10", nullptr);
+    EXPECT_EQ (runBlock(), 96);
+    EXPECT_EQ (runBlock(), 0);
+
+    // Adding it back: a block asks for the engine, the message thread builds
+    // it, the next block applies it and the one after reports the sum.
+    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:20 10", nullptr);
+    EXPECT_EQ (runBlock(), 0);
+    nqtest::runMessageLoopFor (100);
+    EXPECT_EQ (runBlock(), 0);
+    EXPECT_EQ (runBlock(), 96);
+
+    // New settings prepare the rack again; the host keeps the rack's latency.
+    p.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (p.getLatencySamples(), 96);
+}
+
+TEST (MainEngineInProcessor, LaterPiecesOfALongHostBlockSeeTheAdvancedPosition)
+{
+    ReadyProcessor r (32);
+    ASSERT_TRUE (r.ready);
+
+    TestPlayHead playHead;
+    playHead.position = playingAt (2.0, 120.0);
+    r.processor->setPlayHead (&playHead);
+
+    // 100 samples in pieces of 32: the last piece starts 96 samples in.
+    juce::AudioBuffer<float> buffer (3, 100);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    r.processor->processBlock (buffer, midi);
+
+    EXPECT_NEAR (r.processor->seqData.hostPosition.get(), 2.0 + 96.0 / 48000.0 * 2.0, 1.0e-9);
+    EXPECT_TRUE (r.processor->seqData.hostPlaying.get());
+    r.processor->setPlayHead (nullptr);
+}
