@@ -119,6 +119,13 @@ namespace
         timeEngine (state, juce::String (rackOrder));
     }
 
+    // The filter section's SVF model (resonant, driven, oversampled) and the chorus.
+    void mainEngineSvfChorus (benchmark::State& state)
+    {
+        state.SetLabel ("FX:10 80, SVF");
+        timeEngine (state, "FX:10 80");
+    }
+
     // The floor to read the engine against: one copy with gain of the block.
     void referenceCopyWithGain (benchmark::State& state)
     {
@@ -163,7 +170,8 @@ int main (int argc, char** argv)
 
     for (auto* benchmarkEntry : { benchmark::RegisterBenchmark ("Reference/CopyWithGain", referenceCopyWithGain),
                                   benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
-                                  benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack) })
+                                  benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
+                                  benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus) })
         benchmarkEntry->Arg (64)->Arg (512)->ArgName ("block");
 
     benchmark::Initialize (&argc, argv);

@@ -1,6 +1,8 @@
 #include "engine/FxEngineFactory.h"
 
 #include "engine/RackEngineTraits.h"
+#include "engine/filters/Filter_EngineHandler.h"
+#include "engine/effects/NqChorusEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
 {
@@ -9,6 +11,13 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     // case builds nothing and the rack simply runs without that unit.
     switch (typeId)
     {
+    case 0:
+        static_assert (isFxRackEngine<Filter_EngineHandler>, "the rack handler calls these");
+        return std::make_unique<Filter_EngineHandler> (typeId, services.filterData, services.fxData,
+                                                       services.modData, services.gateData);
+    case 7:
+        static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
+        return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

@@ -40,6 +40,7 @@ MainEngine::MainEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDa
                         GateCtrlSeqData& seqDataToUse, ScopeFifo& scopeFifo)
     : modEngineHandler (modDataToUse, seqDataToUse)
     , fxEngineHandler (filterDataToUse, modDataToUse, fxDataToUse, seqDataToUse, &scopeFifo)
+    , ctrlSeqEngine (seqDataToUse, modDataToUse)
     , filterData (filterDataToUse)
     , modData (modDataToUse)
     , fxData (fxDataToUse)
@@ -67,6 +68,7 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     modEngineHandler.prepare (spec);
     fxEngineHandler.prepare (spec);
+    ctrlSeqEngine.prepare (spec);
 
     for (auto* gain : { &fadeGain, &inputGain, &outputGain })
     {
@@ -214,6 +216,12 @@ void MainEngine::followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoin
     lastLoopPpq = ppq;
 }
 
-void MainEngine::runControlSequencer (int) noexcept {}
+void MainEngine::runControlSequencer (int numSamples) noexcept
+{
+    ctrlSeqEngine.processBlock (numSamples);
+}
 
-void MainEngine::resetControlSequencer() noexcept {}
+void MainEngine::resetControlSequencer() noexcept
+{
+    ctrlSeqEngine.reset();
+}

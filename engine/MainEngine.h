@@ -1,6 +1,7 @@
 // The per-block engine of one plug-in instance.
 #pragma once
 
+#include "engine/CtrlSeq_Engine.h"
 #include "engine/NqMainEngBase.h"
 #include "engine/NqVantor_FxEngineHandler.h"
 #include "engine/NqVantor_ModEngineHandler.h"
@@ -61,7 +62,7 @@ private:
     void updateMasterSection() noexcept;
 
     // The control sequencer runs before the modulators and restarts with a
-    // host loop; these stay empty until its engine exists.
+    // host loop.
     void runControlSequencer (int numSamples) noexcept;
     void resetControlSequencer() noexcept;
 
@@ -75,6 +76,7 @@ private:
 
     NqVantor_ModEngineHandler modEngineHandler;
     NqVantor_FxEngineHandler fxEngineHandler;
+    CtrlSeq_Engine ctrlSeqEngine;
 
     FilterEngineData& filterData;
     ModDataHandler& modData;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/FxModSlot.h"
+#include "model/LatestValueExchange.h"
 #include "model/NqDataModelBase.h"
 #include "model/RelaxedAtomic.h"
 
@@ -46,7 +47,7 @@ public:
     RelaxedAtomic<int> filterType{ svfModel };
     FxModSlot pan{ 0.5f };
     FxModSlot level{ 1.0f };
-    FxModSlot filterMix{ 0.0f };
+    FxModSlot filterMix{ 1.0f };
     RelaxedAtomic<float> masterInput{ 0.5f };  // value x 24 - 12 dB
     RelaxedAtomic<float> masterOutput{ 0.5f }; // value x 24 - 12 dB
     RelaxedAtomic<float> masterMix{ 1.0f };
@@ -60,8 +61,17 @@ public:
     };
     SvfFields svf;
 
-    // Filled by the SVF engine's display task and taken by the filter display,
-    // both on the message thread.
+    // The SVF engine publishes the knob values its display curve depends on
+    // (audio thread); the display side turns them into svfDisplayCurve and
+    // raises svfDisplayChanged (message thread), so no display work runs on
+    // the audio thread.
+    struct SvfDisplayInputs
+    {
+        float cutoff = 1.0f, reso = 0.0f, morph = 0.0f; // knob values 0..1
+    };
+    LatestValueExchange<SvfDisplayInputs> svfDisplayInputs;
+
+    // Six biquad coefficients b0, b1, b2, a0, a1, a2 for 44100 Hz.
     std::vector<float> svfDisplayCurve;
     std::atomic<bool> svfDisplayChanged{ true };
 

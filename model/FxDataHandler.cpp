@@ -46,6 +46,14 @@ void FxDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
         return;
     }
 
+    // The filter section's unit keeps only its CTRL SEQ track here ("A0_0");
+    // its other settings live in the filter section's own tree.
+    if (kindLetter (name) == '_')
+    {
+        filterSectionTrack = toInt (unitControlValue (tree, property));
+        return;
+    }
+
     const auto type = effectTypeOfProperty (name);
 
     if (type > filterSectionType)

@@ -98,6 +98,7 @@ public:
     //==========================================================================
     RelaxedAtomic<bool> rackOn { true };
     RelaxedAtomic<bool> ctrlSeqOn { false };  // copied from the control sequencer by the main engine
+    RelaxedAtomic<int> filterSectionTrack { 0 }; // CTRL SEQ track of the filter section ("A0_0"), 0 none
     RelaxedAtomic<float> tempo { 120.0f };
     RelaxedAtomic<float> tempoReciprocal { 1.0f / 120.0f };
 

@@ -527,6 +527,10 @@ TEST (MainEngineInProcessor, FirstProcessedBlocksFadeInAndThenPassAtUnity)
     ReadyProcessor r (512);
     ASSERT_TRUE (r.ready);
 
+    // The master section is under test: with the effect rack switched off
+    // its output is the input (the rack crossfades to dry within 50 ms).
+    r.processor->fxMainTree.setProperty ("F_Z0_a0", 0.0, nullptr);
+
     juce::AudioBuffer<float> buffer (3, 512);
     juce::MidiBuffer midi;
     for (int block = 0; block < 6; ++block)

@@ -17,21 +17,43 @@ namespace
         return layout;
     }
 
+    void switchRackOff (NQVantorAudioProcessor& p)
+    {
+        p.fxMainTree.setProperty ("F_Z0_a0", 0.0, nullptr);
+    }
+
+    // Processes `seconds` of blocks filled by `fill`, so constant input has
+    // passed every ramp and delay; the buffer then holds the last block.
+    template <typename Fill>
+    void processFor (NQVantorAudioProcessor& p, juce::AudioBuffer<float>& buffer, double seconds, Fill&& fill)
+    {
+        juce::MidiBuffer midi;
+        for (int done = 0; done < (int) (seconds * 48000.0); done += buffer.getNumSamples())
+        {
+            fill (buffer);
+            p.processBlock (buffer, midi);
+        }
+    }
+
     // A processor prepared at 48 kHz whose ready gate has opened.
     struct ReadyProcessor
     {
         explicit ReadyProcessor (int blockSize = 64, double rate = 48000.0)
             : owner (std::make_unique<NQVantorAudioProcessor>()), processor (*owner)
         {
+            // These tests are about the processor's own path (gate, clip,
+            // buffers), so the effect rack is switched off: its output is then
+            // the input, delayed by the rack's latency.
+            switchRackOff (processor);
             processor.setRateAndBufferSizeDetails (rate, blockSize);
             processor.prepareToPlay (rate, blockSize);
             ready = nqtest::runMessageLoopUntil ([this] { return processor.isReadyToProcess(); }, 2000);
 
-            // The output fades in over 40 ms after preparation; the tests
-            // start once it is at full level.
+            // The output fades in over 40 ms after preparation and the rack
+            // crossfades to its dry path over 50 ms; the tests start after both.
             juce::AudioBuffer<float> silence (3, blockSize);
             juce::MidiBuffer midi;
-            for (int done = 0; ready && done < (int) (0.05 * rate); done += blockSize)
+            for (int done = 0; ready && done < (int) (0.1 * rate); done += blockSize)
             {
                 silence.clear();
                 processor.processBlock (silence, midi);
@@ -164,19 +186,17 @@ TEST (Processor, ClipsEveryOutputSampleToTwenty)
     ReadyProcessor r;
     ASSERT_TRUE (r.ready);
 
-    juce::AudioBuffer<float> buffer (3, 64);
-    buffer.clear();
-    buffer.setSample (0, 0, 30.0f);
-    buffer.setSample (0, 1, -25.0f);
-    buffer.setSample (1, 2, 19.5f);
-    buffer.setSample (1, 3, std::numeric_limits<float>::max());
-    juce::MidiBuffer midi;
-    r.processor.processBlock (buffer, midi);
+    struct Case { float in, out; };
+    const Case cases[] = { { 30.0f, 20.0f }, { -25.0f, -20.0f }, { 19.5f, 19.5f },
+                           { std::numeric_limits<float>::max(), 20.0f }, { -20.0f, -20.0f } };
 
-    EXPECT_EQ (buffer.getSample (0, 0), 20.0f);
-    EXPECT_EQ (buffer.getSample (0, 1), -20.0f);
-    EXPECT_EQ (buffer.getSample (1, 2), 19.5f);
-    EXPECT_EQ (buffer.getSample (1, 3), 20.0f);
+    juce::AudioBuffer<float> buffer (3, 64);
+    for (const auto& c : cases)
+    {
+        processFor (r.processor, buffer, 0.01, [&c] (auto& b) { b.clear(); for (int ch = 0; ch < 2; ++ch) juce::FloatVectorOperations::fill (b.getWritePointer (ch), c.in, b.getNumSamples()); });
+        EXPECT_EQ (buffer.getSample (0, 63), c.out) << c.in;
+        EXPECT_EQ (buffer.getSample (1, 63), c.out) << c.in;
+    }
 }
 
 TEST (Processor, ZeroLengthBlockChangesNothing)
@@ -195,6 +215,7 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
     auto& p = *owner;
     ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(),
                                                juce::AudioChannelSet::mono())));
+    switchRackOff (p);
     p.setRateAndBufferSizeDetails (48000.0, 32);
     p.prepareToPlay (48000.0, 32);
 
@@ -217,15 +238,8 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
 
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
 
-    // Past the 40 ms fade-in that follows preparation.
-    for (int done = 0; done < 2400; done += 32)
-    {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-    }
-
-    fill();
-    p.processBlock (buffer, midi);
+    // Past the fade-in and the rack's crossfade that follow preparation.
+    processFor (p, buffer, 0.1, [&fill] (auto&) { fill(); });
 
     for (int i = 0; i < 32; ++i)
     {
@@ -265,7 +279,8 @@ TEST (Processor, HostBlockLongerThanPreparedIsProcessedInPieces)
     buffer.clear();
     for (int i = 0; i < 100; ++i)
     {
-        buffer.setSample (0, i, i == 99 ? 40.0f : 0.1f);
+        buffer.setSample (0, i, 40.0f);
+        buffer.setSample (1, i, 40.0f);
         buffer.setSample (2, i, (float) i);
     }
     juce::MidiBuffer midi;
@@ -276,7 +291,8 @@ TEST (Processor, HostBlockLongerThanPreparedIsProcessedInPieces)
     ASSERT_EQ (r.processor.getSidechainBlock().getNumSamples(), 32u);
     EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 0), 96.0f);
     EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 3), 99.0f);
-    EXPECT_EQ (buffer.getSample (0, 99), 20.0f);
+    for (const auto i : { 8, 31, 32, 95, 96, 99 }) // every piece was processed and clipped (past the rack latency)
+        EXPECT_EQ (buffer.getSample (0, i), 20.0f) << i;
 }
 
 TEST (Processor, PrepareAllocatesTheSharedBlocksForTheBlockSize)

@@ -1,0 +1,82 @@
+// Stereo chorus unit: band-limited input through an LFO-swept, fed-back delay per channel.
+#pragma once
+
+#include "engine/dsp/FxLfo.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// The wet path is high-passed, low-passed and run through one modulated delay
+// per channel; channel 1's sweep runs a stereo offset behind channel 0's. The
+// wet proportion tops out at 0.5, so even full mix is an equal-power blend of
+// dry and chorus, never the chorus alone.
+//
+// Owners call the setters (or write the parameter members and call
+// updateParameters) once per block; the unit glides to them inside.
+class NqChorus : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int maxChannels = 2;
+    static constexpr int maxDelaySamples = 5000;
+    static constexpr float sweepWidthMs = 20.0f;
+
+    NqChorus();
+    ~NqChorus() override;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+
+    // One or two channels in place; further channels are left as they are.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+
+    void reset() noexcept override;
+
+    void setRate (float hz) noexcept;
+    void setDepth (float amount) noexcept;    // 0..1 -> 0.01 .. 0.99
+    void setFeedback (float amount) noexcept; // 0..1 -> 0 .. 0.9, squared
+    void setMix (float amount) noexcept;      // 0..1 -> wet proportion 0 .. 0.5
+    void setStereo (float amount) noexcept;   // 0..1 -> 0 .. half a cycle
+    void setDelay (float ms) noexcept;        // base delay, 1 .. 100 ms, taken at the next updateParameters
+    void setHighPassCutoff (float knob) noexcept; // 20 .. 1000 Hz
+    void setLowPassCutoff (float knob) noexcept;  // 800 .. 20000 Hz
+    void setWaveform (int shape) noexcept { waveform = shape; }
+
+    // Pushes the stored parameters into the ramps and the mixer.
+    void updateParameters() noexcept;
+
+    // Parameters, written by the setters or directly by owners.
+    float rate = 1.0f;        // Hz
+    float depth = 0.25f;      // 0.01 .. 0.99
+    float feedback = 0.0f;    // 0 .. 0.9
+    float wetProportion = 0.5f;
+    float baseDelayMs = 7.0f;
+    float sweepMs = sweepWidthMs;
+    int waveform = 0;         // 0 triangle sweep, 1 sine sweep
+    bool invert = false;      // feedback polarity
+
+    float getHighPassCutoff() const noexcept { return highPass.getCutoffFrequency(); }
+    float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
+    float getStereoOffset() const noexcept { return lfo.stereoSetting; }
+
+private:
+    void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
+    void flushSmallStates() noexcept;
+
+    juce::dsp::LookupTableTransform<float> sineCurve;
+    juce::dsp::LookupTableTransform<float> triangleCurve;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine{ maxDelaySamples };
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, maxChannels> baseDelayRamps;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, maxChannels> feedbackRamps;
+    juce::dsp::DryWetMixer<float> mixer{ 0 };
+    std::array<float, maxChannels> feedbackState{};
+    juce::AudioBuffer<float> lfoBuffer;
+    juce::dsp::FirstOrderTPTFilter<float> lowPass;
+    juce::dsp::FirstOrderTPTFilter<float> highPass;
+    FxLfo lfo;
+    double sampleRate = 44100.0;
+    float samplesPerMs = 44.1f;
+    int maxBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqChorus)
+};

@@ -1,0 +1,229 @@
+#include "engine/filters/Filter_EngineHandler.h"
+
+#include "engine/FxModSlot.h"
+#include "engine/effects/common/TriggerGate.h"
+#include "engine/filters/Filter_SvfEngine.h"
+#include "model/FilterEngineData.h"
+#include "model/FxDataHandler.h"
+#include "model/GateCtrlSeqData.h"
+
+#include <cmath>
+
+Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
+                                            FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
+                                            GateCtrlSeqData& gateDataToUse)
+    : Filter_EngineHandler (typeIdToUse, filterDataToUse, fxDataToUse, modDataToUse, gateDataToUse,
+                            [&] (int filterType) {
+                                return createFilterModel (filterType, filterDataToUse, modDataToUse, fxDataToUse,
+                                                          gateDataToUse);
+                            })
+{
+}
+
+Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
+                                            FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
+                                            GateCtrlSeqData& gateDataToUse, const ModelFactory& modelFactory)
+    : NqFxEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
+    , outputStage (filterDataToUse, modDataToUse)
+    , filterData (&filterDataToUse)
+    , fxData (&fxDataToUse)
+{
+    sectionMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+
+    for (int type = 0; type < numFilterModels; ++type)
+        models[static_cast<size_t> (type)] = modelFactory (type);
+}
+
+Filter_EngineHandler::~Filter_EngineHandler() = default;
+
+std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int filterType,
+                                                                            FilterEngineData& filterData,
+                                                                            ModDataHandler& modData,
+                                                                            FxDataHandler& fxData,
+                                                                            GateCtrlSeqData& gateData)
+{
+    // Each model gets its case once its engine exists; until then the
+    // section passes its input through mix, pan and level.
+    switch (filterType)
+    {
+    case FilterEngineData::svfModel:
+        return std::make_unique<Filter_SvfEngine> (filterData, modData, fxData, gateData);
+    default:
+        break;
+    }
+
+    return nullptr;
+}
+
+//==============================================================================
+void Filter_EngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    updateSmoothingLengths();
+
+    for (auto& model : models)
+    {
+        if (model != nullptr)
+        {
+            model->setModulationBlock (modulationBlock);
+            model->prepare (spec);
+        }
+    }
+
+    outputStage.prepare (spec);
+    sectionMixer.prepare (spec);
+    bypassDelay.setMaximumDelayInSamples (maxModelLatency);
+    bypassDelay.prepare (spec);
+    applyLatency();
+
+    reset();
+    prepared = true;
+}
+
+void Filter_EngineHandler::reset() noexcept
+{
+    // The gate ramps keep going: a reset of the rack is no gate change.
+    if (filterEngine != nullptr)
+        filterEngine->reset();
+
+    outputStage.reset();
+    sectionMixer.reset();
+    bypassDelay.reset();
+}
+
+void Filter_EngineHandler::setModulationBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    NqFxEngineBase::setModulationBlock (block);
+    outputStage.modulationBlock = block;
+
+    for (auto& model : models)
+        if (model != nullptr)
+            model->setModulationBlock (block);
+}
+
+int Filter_EngineHandler::getLatencyInSamples() const noexcept
+{
+    return filterEngine != nullptr ? filterEngine->getLatencyInSamples() : 0;
+}
+
+void Filter_EngineHandler::applyLatency() noexcept
+{
+    modelLatency = juce::jlimit (0, maxModelLatency, getLatencyInSamples());
+    sectionMixer.setWetLatency (static_cast<float> (modelLatency));
+    bypassDelay.setDelay (static_cast<float> (modelLatency));
+}
+
+//==============================================================================
+void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noexcept
+{
+    const auto type = filterData->filterType.get();
+
+    if (type != currentFilterType)
+    {
+        // A type outside the models keeps the current model running.
+        if (juce::isPositiveAndBelow (type, numFilterModels))
+        {
+            filterEngine = models[static_cast<size_t> (type)].get();
+
+            // The model was prepared with the section; it starts fresh, the
+            // old model's tail is dropped.
+            if (filterEngine != nullptr)
+                filterEngine->reset();
+        }
+
+        applyLatency();
+        currentFilterType = type;
+    }
+
+    const auto mix = powerOn ? readModulatedKnob (filterData->filterMix, numSamples, 0.000001f, 1.0f) : 0.0f;
+    sectionMixer.setWetMixProportion (mix);
+}
+
+void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // A model that blew up (a state gone to infinity or NaN) would otherwise
+    // keep feeding the host garbage: its block is silenced and it restarts.
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            if (! std::isfinite (data[i]))
+            {
+                block.clear();
+
+                if (filterEngine != nullptr)
+                    filterEngine->reset();
+
+                return;
+            }
+        }
+    }
+}
+
+void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+    const auto numSamples = static_cast<int> (n);
+    const bool powerOn = filterData->sectionOn.get();
+
+    updateFilterEngine (powerOn, numSamples);
+
+    if (n == 0)
+        return;
+
+    // The bypass copy follows the input every block, so its delay line holds
+    // the right history whenever the gate or the power switch needs it.
+    const bool haveDryCopy =
+        gateDryBlock.getNumSamples() >= n && gateDryBlock.getNumChannels() >= block.getNumChannels();
+    auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
+                               : juce::dsp::AudioBlock<float>();
+
+    if (haveDryCopy)
+    {
+        dryCopy.copyFrom (block);
+        bypassDelay.process (juce::dsp::ProcessContextReplacing<float> (dryCopy));
+    }
+
+    CtrlSeqTrackState track;
+    const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
+    const bool gated = haveDryCopy && (trackGates || ! powerOn);
+
+    if (gated)
+    {
+        const bool gateOn = powerOn && track.gateOn;
+        const int position = powerOn ? track.position : 0;
+        TriggerGate::setTargets (gateBypassRamp, gateInputRamp, gateOn);
+
+        // Loaded with the power already off: no fade from a state never heard.
+        if (firstBlock)
+            NqFxEngineBase::reset();
+
+        TriggerGate::applyCrossfade (dryCopy, block, gateBypassRamp, gateInputRamp,
+                                     TriggerGate::startSample (position, numSamples), numSamples);
+    }
+    else
+    {
+        // Ungated the model is heard in full; the next gated block fades from there.
+        gateBypassRamp.setCurrentAndTargetValue (0.0f);
+        gateInputRamp.setCurrentAndTargetValue (1.0f);
+    }
+
+    firstBlock = false;
+
+    sectionMixer.pushDrySamples (block);
+
+    if (filterEngine != nullptr)
+    {
+        filterEngine->process (context);
+        guardAgainstNonFinite (block);
+    }
+
+    outputStage.process (context);
+    sectionMixer.mixWetSamples (block);
+
+    if (gated)
+        block.add (dryCopy);
+}

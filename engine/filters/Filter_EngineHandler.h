@@ -1,0 +1,74 @@
+// The filter section's rack unit: one filter model with power, gating, mix, pan and level around it.
+#pragma once
+
+#include "engine/NqFxEngineBase.h"
+#include "engine/filters/Filter_EngineBase.h"
+#include "engine/filters/NqVantor_AmpEngine.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class FilterEngineData;
+
+// Effect type 0. It does not filter by itself: it runs the model chosen by
+// the filter type and gives all models the same surroundings.
+//
+// The filter type is a host parameter, so it can change inside any block.
+// Every model that exists is therefore built and prepared with the section,
+// and a switch only points at another, already prepared model (reset, so it
+// starts fresh): nothing is allocated or freed on the audio thread. The new
+// model's latency is reported from the next block on; the section's dry
+// paths (the mixer's and the bypass copy) are delayed by the same amount so
+// that dry and wet stay in time whatever the mix, the power or the gate.
+class Filter_EngineHandler : public NqFxEngineBase
+{
+public:
+    static constexpr int numFilterModels = 6;
+    static constexpr int maxModelLatency = 128;
+
+    // Builds the model of a filter type, or nullptr for a type without one.
+    using ModelFactory = std::function<std::unique_ptr<Filter_EngineBase> (int filterType)>;
+
+    Filter_EngineHandler (int typeId, FilterEngineData& filterData, FxDataHandler& fxData, ModDataHandler& modData,
+                          GateCtrlSeqData& gateData);
+
+    // With another set of models (tests and measurements); the factory is
+    // called once per filter type, here.
+    Filter_EngineHandler (int typeId, FilterEngineData& filterData, FxDataHandler& fxData, ModDataHandler& modData,
+                          GateCtrlSeqData& gateData, const ModelFactory& modelFactory);
+    ~Filter_EngineHandler() override;
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+    void reset() noexcept override;
+    void setModulationBlock (const juce::dsp::AudioBlock<float>& block) noexcept override;
+    int getLatencyInSamples() const noexcept override;
+
+    // The model for a filter type, or nullptr while that model does not exist.
+    static std::unique_ptr<Filter_EngineBase> createFilterModel (int filterType, FilterEngineData& filterData,
+                                                                 ModDataHandler& modData, FxDataHandler& fxData,
+                                                                 GateCtrlSeqData& gateData);
+
+    int getCurrentFilterType() const noexcept { return currentFilterType; }
+    Filter_EngineBase* getFilterEngine() const noexcept { return filterEngine; }
+
+private:
+    // Switches to the model of the current filter type when it changed and
+    // sets the section mix for this block.
+    void updateFilterEngine (bool powerOn, int numSamples) noexcept;
+    void applyLatency() noexcept;
+    void guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    int currentFilterType = -1;
+    Filter_EngineBase* filterEngine = nullptr; // one of models, or none
+    std::array<std::unique_ptr<Filter_EngineBase>, numFilterModels> models;
+    NqVantor_AmpEngine outputStage;
+    juce::dsp::DryWetMixer<float> sectionMixer{ maxModelLatency };
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> bypassDelay{ 0 };
+    int modelLatency = 0;
+    FilterEngineData* filterData;
+    FxDataHandler* fxData;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_EngineHandler)
+};

@@ -1,0 +1,239 @@
+#include "engine/filters/Filter_SvfEngine.h"
+
+#include "engine/effects/common/EngineMath.h"
+#include "engine/filters/HalfLifeRate.h"
+#include "model/FilterEngineData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Ramps of the SVF step once per control sub-block; these are their
+    // lengths in seconds of host time, counted in sub-blocks.
+    constexpr double morphRampSeconds = 0.0005;
+    constexpr double resoRampSeconds = 0.0001;
+    constexpr double driveRampSeconds = 0.0005;
+    constexpr double offsetRampSeconds = 0.0015625;
+
+    float limitKnob (float value, float low, float high) noexcept
+    {
+        return value >= low ? std::min (value, high) : low; // not-a-number reads as low
+    }
+} // namespace
+
+Filter_SvfEngine::Filter_SvfEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse,
+                                    FxDataHandler& fxDataToUse, GateCtrlSeqData& gateDataToUse)
+    : Filter_EngineBase (filterDataToUse, modDataToUse, fxDataToUse, gateDataToUse)
+{
+}
+
+Filter_SvfEngine::~Filter_SvfEngine() = default;
+
+float Filter_SvfEngine::resonanceCurve (float x) noexcept
+{
+    const auto v = limitKnob (x, 0.0f, 1.0f);
+    return juce::jlimit (0.0f, 0.99998f, 3.0f * std::pow (v, 1.27f) - 2.0f * std::pow (v, 1.98f));
+}
+
+float Filter_SvfEngine::cutoffCurve (float x, double hostRate) noexcept
+{
+    const auto fmax = std::min (22000.0, std::max (8000.0, 0.5 * hostRate));
+    const auto logLow = std::log (20.0);
+    return static_cast<float> (std::exp (logLow + static_cast<double> (x) * (std::log (fmax) - logLow)));
+}
+
+void Filter_SvfEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    kernel.prepare (spec);
+
+    resoTable.initialise ([] (float x) { return resonanceCurve (x); }, 0.0f, 1.0f, 128);
+    const auto hostRate = spec.sampleRate;
+    cutoffTable.initialise ([hostRate] (float x) { return cutoffCurve (x, hostRate); }, 0.0f, 1.0f, 256);
+
+    processingRate = static_cast<float> (spec.sampleRate < 192000.0 ? 2.0 * spec.sampleRate : spec.sampleRate);
+
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)), 1,
+        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
+    oversampler->initProcessing (static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
+
+    reset();
+}
+
+void Filter_SvfEngine::reset() noexcept
+{
+    const auto rate = spec.sampleRate;
+    morphRamp.reset (rampStepCount (morphRampSeconds, rate));
+    resoRamp.reset (rampStepCount (resoRampSeconds, rate));
+    driveRamp.reset (rampStepCount (driveRampSeconds, rate));
+    offsetRamp.reset (rampStepCount (offsetRampSeconds, rate));
+
+    for (auto* ramp : { &morphRamp, &resoRamp, &driveRamp, &offsetRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
+    // The section keeps its models prepared and resets the one it switches
+    // to, so a reset must also drop the tail of the last time this model ran.
+    kernel.reset();
+    if (oversampler != nullptr)
+        oversampler->reset();
+    smoothedCutoff = 0.0f;
+    firstBlock = true;
+}
+
+int Filter_SvfEngine::getLatencyInSamples() const noexcept
+{
+    return oversampler != nullptr ? static_cast<int> (oversampler->getLatencyInSamples()) : 0;
+}
+
+float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
+{
+    return slot.value.get()
+           + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                     ModulationReadIndex::effect, 2, 0);
+}
+
+void Filter_SvfEngine::updateControls (int numSamples) noexcept
+{
+    const auto& svf = filterData->svf;
+
+    cutoffTarget = limitKnob (readKnob (svf.cutoff, numSamples), 0.0f, 1.0f);
+
+    const auto reso = limitKnob (readKnob (svf.reso, numSamples), 0.0f, 1.0f);
+    resoRamp.setTargetValue (resoTable (reso));
+    displayReso = reso;
+
+    morphRamp.setTargetValue (limitKnob (readKnob (svf.morph, numSamples), 0.0f, 1.0f));
+    driveRamp.setTargetValue (limitKnob (readKnob (svf.drive, numSamples), 0.0f, 1.0f));
+    offsetRamp.setTargetValue (limitKnob (readKnob (svf.offset, numSamples), 0.0f, 1.0f));
+
+    const auto smooth = limitKnob (readKnob (svf.smooth, numSamples), 0.0000001f, 0.999999f);
+    smoothingCoefficient = halfLifeRateFromKnob (smooth, processingRate);
+
+    displayMorph = morphRamp.getCurrentValue();
+
+    // A stored state can hold any number here; the nearest offered choice is
+    // what the panel shows, so that is what plays.
+    offsetRangeOctaves = juce::jlimit (0, 2, svf.offsetRange.get()) + 1;
+    driveAfterFilter = svf.drivePosition.get() >= 1;
+}
+
+void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+
+    if (numSamples < 1 || oversampler == nullptr)
+        return;
+
+    if (context.isBypassed)
+    {
+        if (context.getInputBlock().getChannelPointer (0) != block.getChannelPointer (0))
+            block.copyFrom (context.getInputBlock());
+        return;
+    }
+
+    updateControls (static_cast<int> (numSamples));
+
+    // The oversampler holds the prepared channels and block length; more than
+    // that is worked in prepared-size pieces, further channels are left as is.
+    const auto channels = std::min (block.getNumChannels(), oversampler->numChannels);
+    const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
+    const auto audio = block.getSubsetChannelBlock (0, channels);
+
+    const auto inputSilent = isSilent (audio, 0.0f);
+
+    for (size_t start = 0; start < numSamples; start += chunk)
+        processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+
+    // Near self-oscillation, rounding can keep a ring of about -120 dBFS
+    // going in the states for good; once the input is silent and the tail
+    // has fallen below tailFloor, the states are cleared so silence ends in
+    // exact zeros.
+    if (inputSilent && isSilent (audio, tailFloor))
+    {
+        audio.clear();
+        kernel.reset();
+        oversampler->reset();
+    }
+
+    publishDisplayValues();
+}
+
+bool Filter_SvfEngine::isSilent (const juce::dsp::AudioBlock<float>& block, float floor) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (ch),
+                                                                       static_cast<int> (block.getNumSamples()));
+        if (! (range.getStart() >= -floor && range.getEnd() <= floor))
+            return false;
+    }
+    return true;
+}
+
+void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto upsampled = oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+    const auto length = upsampled.getNumSamples();
+    const auto step = static_cast<size_t> (std::max (controlBlockSize, 1));
+
+    for (size_t start = 0; start < length; start += step)
+        filterSubBlock (upsampled.getSubBlock (start, std::min (step, length - start)));
+
+    oversampler->processSamplesDown (block);
+}
+
+void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept
+{
+    smoothedCutoff += (cutoffTarget - smoothedCutoff) * smoothingCoefficient;
+    const auto u = juce::jlimit (0.00001f, 1.0f, smoothedCutoff);
+    displayCutoff = u;
+
+    kernel.setOffset (static_cast<float> (offsetRangeOctaves) * (2.0f * offsetRamp.getNextValue() - 1.0f));
+
+    const auto amount = static_cast<double> (resoRamp.getNextValue());
+    kernel.setQ (static_cast<float> (1.0 / std::sqrt (2.0 * std::max (1.0 - amount, 1.0e-6))));
+
+    kernel.setCutoff (cutoffTable (u));
+    kernel.updateOffsetCutoff();
+    kernel.updateCoefficients();
+
+    kernel.setMorph (morphRamp.getNextValue());
+
+    // The drive is never prepared, so its own ramp has no length and each new
+    // value applies in this sub-block; driveRamp does the gliding.
+    drive.setDrive (driveRamp.getNextValue());
+
+    const juce::dsp::ProcessContextReplacing<float> context (subBlock);
+    if (driveAfterFilter)
+    {
+        kernel.process (context);
+        drive.process (context);
+    }
+    else
+    {
+        drive.process (context);
+        kernel.process (context);
+    }
+}
+
+void Filter_SvfEngine::publishDisplayValues() noexcept
+{
+    const bool changed = displayCutoff != publishedCutoff || displayReso != publishedReso
+                         || displayMorph != publishedMorph;
+    if (! changed && ! firstBlock)
+        return;
+
+    publishedCutoff = displayCutoff;
+    publishedReso = displayReso;
+    publishedMorph = displayMorph;
+    firstBlock = false;
+
+    auto& slot = filterData->svfDisplayInputs.writeSlot();
+    slot.cutoff = publishedCutoff;
+    slot.reso = publishedReso;
+    slot.morph = publishedMorph;
+    filterData->svfDisplayInputs.publish();
+}

@@ -1,0 +1,75 @@
+// Filter-section model "SVF": saturating state-variable filter with LP-BP-HP morph.
+#pragma once
+
+#include "engine/filters/Filter_EngineBase.h"
+#include "engine/filters/NqOverDrive.h"
+#include "engine/filters/TptSvfKernel.h"
+
+#include <memory>
+
+struct FxModSlot;
+
+// Two channels, the right one's cutoff shifted by up to three octaves against
+// the left; drive before or after the filter; the cutoff glides at the smooth
+// knob's rate. Runs inside a 2x oversampler whose latency it reports.
+//
+// The kernel's coefficients are computed from the host rate while it runs at
+// twice that rate, so the effective cutoff is twice the mapped frequency.
+//
+// For the display it only publishes the cutoff, resonance and morph knob
+// values through FilterEngineData::svfDisplayInputs; SvfDisplayResponse turns
+// them into the curve on the message thread.
+class Filter_SvfEngine : public Filter_EngineBase
+{
+public:
+    Filter_SvfEngine (FilterEngineData& filterData, ModDataHandler& modData, FxDataHandler& fxData,
+                      GateCtrlSeqData& gateData);
+    ~Filter_SvfEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+
+    // Gives the ramps their lengths (steps of one control sub-block) and snaps
+    // them, clears the filter and oversampler states and restarts the cutoff
+    // glide from the bottom, as after a switch to this model.
+    void reset() noexcept override;
+
+    int getLatencyInSamples() const noexcept override;
+
+    // Resonance knob 0..1 to the kernel's resonance amount 0 .. 0.99998.
+    static float resonanceCurve (float x) noexcept;
+
+    // Cutoff knob 0..1 to Hz: 20 Hz up to min(22000, max(8000, half the host rate)).
+    static float cutoffCurve (float x, double hostRate) noexcept;
+
+    const TptSvfKernel& getKernel() const noexcept { return kernel; }
+    float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
+
+private:
+    void updateControls (int numSamples) noexcept;
+    float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
+    void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
+    void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
+    void publishDisplayValues() noexcept;
+    static bool isSilent (const juce::dsp::AudioBlock<float>& block, float floor) noexcept;
+
+    static constexpr float tailFloor = 1.0e-5f; // -100 dBFS
+
+    TptSvfKernel kernel;
+    NqOverDrive drive;
+    float cutoffTarget = 1.0f;
+    float smoothedCutoff = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> morphRamp{ 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> resoRamp{ 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> driveRamp{ 0.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> offsetRamp{ 0.5f };
+    juce::dsp::LookupTableTransform<float> cutoffTable;
+    juce::dsp::LookupTableTransform<float> resoTable;
+    float publishedMorph = -1.0f, publishedReso = -1.0f, publishedCutoff = -1.0f;
+    float displayMorph = 0.0f, displayReso = 0.0f, displayCutoff = 0.0f;
+    int offsetRangeOctaves = 1;
+    bool driveAfterFilter = false;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfEngine)
+};

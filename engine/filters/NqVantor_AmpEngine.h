@@ -1,0 +1,47 @@
+// Output stage of the filter section: its pan and level after the filter model.
+#pragma once
+
+#include "engine/CurveTables.h"
+#include "engine/filters/GainPanStage.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+class FilterEngineData;
+class ModDataHandler;
+struct FxModSlot;
+
+// Reads the section pan and level (with their modulation) once per block and
+// glides to them: the pan over the panner's 0.05 s ramps with the
+// square-root 3 dB rule (unity at the centre, sqrt 2 on the near side at
+// either end), the level over 5 ms.
+class NqVantor_AmpEngine : public juce::dsp::ProcessorBase
+{
+public:
+    NqVantor_AmpEngine (FilterEngineData& filterData, ModDataHandler& modData);
+    ~NqVantor_AmpEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+    void reset() noexcept override;
+
+    // The 56-channel modulation block of the current host block (not owned).
+    juce::dsp::AudioBlock<float> modulationBlock;
+
+    const GainPanStage& getStage() const noexcept { return stage; }
+
+private:
+    void updateOutputControls (int numSamples) noexcept;
+    float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
+
+    juce::SharedResourcePointer<SharedFxCurveTables> fxCurveTables;
+    juce::SharedResourcePointer<SharedFxCurveTables> fxCurveTablesHold;
+    juce::SharedResourcePointer<CurveTableSet> curveTables;
+    juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
+    GainPanStage stage;
+    bool panBypassed = false;
+    bool gainBypassed = false;
+    FilterEngineData* filterData;
+    ModDataHandler* modData;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqVantor_AmpEngine)
+};

@@ -1,0 +1,134 @@
+#include "engine/filters/TptSvfKernel.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TptSvfKernel::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    sampleRate = static_cast<float> (spec.sampleRate);
+    const auto coefficientRate = std::max (sampleRate, 1000.0f);
+    invSampleRate = 1.0f / coefficientRate;
+    maxCutoff = std::min ({ 0.5f * sampleRate, 22000.0f, nyquistFraction * coefficientRate });
+    reset();
+    updateCoefficients();
+}
+
+void TptSvfKernel::reset() noexcept
+{
+    s1.fill (0.0f);
+    s2.fill (0.0f);
+}
+
+void TptSvfKernel::setParameters (float cutoffHz, float newQ, float offsetOctaves) noexcept
+{
+    cutoff = cutoffHz;
+    q = newQ;
+    offset = offsetOctaves;
+    updateOffsetCutoff();
+    updateCoefficients();
+}
+
+void TptSvfKernel::updateOffsetCutoff() noexcept
+{
+    if (offset == 0.0f)
+        offsetCutoff = cutoff;
+    else
+        offsetCutoff = juce::jlimit (20.0f, std::max (20.0f, maxCutoff), cutoff * std::exp2 (offset));
+}
+
+float TptSvfKernel::coefficientFor (float hz) const noexcept
+{
+    // A cutoff at or past the rate's Nyquist (or not a number) would put tan()
+    // on or beyond its pole and the filter would run away.
+    const auto limited = hz > 0.0f ? std::min (hz, maxCutoff) : 1.0f;
+    return std::tan (juce::MathConstants<float>::pi * limited * invSampleRate);
+}
+
+void TptSvfKernel::updateCoefficients() noexcept
+{
+    const auto damping = q > 0.0f ? 1.0f / q : juce::MathConstants<float>::sqrt2;
+    k.fill (damping);
+
+    g[0] = coefficientFor (cutoff);
+    h[0] = 1.0f / (1.0f + g[0] * damping + g[0] * g[0]);
+
+    if (offset != 0.0f)
+    {
+        g[1] = coefficientFor (offsetCutoff);
+        h[1] = 1.0f / (1.0f + g[1] * damping + g[1] * g[1]);
+    }
+    else
+    {
+        g[1] = g[0];
+        h[1] = h[0];
+    }
+}
+
+void TptSvfKernel::setMorph (float m) noexcept
+{
+    if (m <= 0.0f || ! (m == m))
+    {
+        lowpassGain = 1.0f;
+        bandpassGain = 0.0f;
+        highpassGain = 0.0f;
+    }
+    else if (m < 0.5f)
+    {
+        lowpassGain = juce::jlimit (0.0f, 1.0f, 1.0f - 2.0f * m);
+        bandpassGain = juce::jlimit (0.0f, 1.0f, 2.0f * m);
+        highpassGain = 0.0f;
+    }
+    else if (m == 0.5f)
+    {
+        lowpassGain = 0.0f;
+        bandpassGain = 1.0f;
+        highpassGain = 0.0f;
+    }
+    else if (m < 1.0f)
+    {
+        const auto a = 2.0f * (m - 0.5f);
+        lowpassGain = 0.0f;
+        bandpassGain = juce::jlimit (0.0f, 1.0f, 1.0f - a);
+        highpassGain = juce::jlimit (0.0f, 1.0f, a);
+    }
+    else
+    {
+        lowpassGain = 0.0f;
+        bandpassGain = 0.0f;
+        highpassGain = 1.0f;
+    }
+}
+
+void TptSvfKernel::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& input = context.getInputBlock();
+    const auto& output = context.getOutputBlock();
+
+    if (context.isBypassed)
+    {
+        if (input.getChannelPointer (0) != output.getChannelPointer (0))
+            output.copyFrom (input);
+        return;
+    }
+
+    const auto numChannels = std::min (output.getNumChannels(), static_cast<size_t> (maxChannels));
+    const auto numSamples = output.getNumSamples();
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* in = input.getChannelPointer (ch);
+        auto* out = output.getChannelPointer (ch);
+        for (size_t i = 0; i < numSamples; ++i)
+            out[i] = processSample (static_cast<int> (ch), in[i]);
+    }
+
+    flushSmallStates();
+}
+
+void TptSvfKernel::flushSmallStates() noexcept
+{
+    for (auto* states : { &s1, &s2 })
+        for (auto& s : *states)
+            if (std::abs (s) <= 1.0e-8f)
+                s = 0.0f;
+}

@@ -1,0 +1,96 @@
+// Two-channel zero-delay-feedback state-variable filter with a saturated band-pass state.
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// Channel 1 can run at a cutoff shifted by an offset in octaves against
+// channel 0. The output is a weighted sum of the low-, band- and high-pass
+// taps, so one kernel morphs continuously between the three responses. The
+// tanh on the band-pass state bounds self-oscillation at high resonance.
+//
+// Coefficients come from the sample rate given to prepare; owners that run
+// the kernel inside an oversampler still prepare it with the host rate, so
+// the effective cutoff is the set one times the oversampling factor.
+class TptSvfKernel
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    // Every cutoff is held this fraction of the coefficient rate below it, so
+    // tan() never reaches its pole at low host rates.
+    static constexpr float nyquistFraction = 0.499f;
+
+    // Takes the rate, clears the states and updates the coefficients.
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+
+    // Clears the integrator states.
+    void reset() noexcept;
+
+    // Stores cutoff (Hz), q and offset (octaves), then updates both cutoffs
+    // and the coefficients.
+    void setParameters (float cutoffHz, float newQ, float offsetOctaves) noexcept;
+
+    // Owners that set the fields one by one call the two updates themselves.
+    void setCutoff (float hz) noexcept { cutoff = hz; }
+    void setQ (float newQ) noexcept { q = newQ; }
+    void setOffset (float octaves) noexcept { offset = octaves; }
+
+    // Channel 1's cutoff: channel 0's shifted by the offset, 20 Hz .. maxCutoff.
+    void updateOffsetCutoff() noexcept;
+
+    // g, k and h of both channels from the current cutoffs and q.
+    void updateCoefficients() noexcept;
+
+    // 0 low-pass, 0.5 band-pass, 1 high-pass; linear blends in between.
+    void setMorph (float morph) noexcept;
+
+    // In place on channels 0 and 1 of the block (further channels are left
+    // alone); a bypassed context copies input to output. States that fell to
+    // 1e-8 or below are set to 0 after the block, so silence ends in zeros.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+    // One sample of one channel (0 or 1).
+    float processSample (int channel, float x) noexcept
+    {
+        const auto c = static_cast<size_t> (channel);
+        const float hp = (x - (g[c] + k[c]) * s1[c] - s2[c]) * h[c];
+        const float t1 = g[c] * hp;
+        const float bp = std::tanh (t1 + s1[c]);
+        s1[c] = t1 + bp;
+        const float t2 = g[c] * bp;
+        const float lp = t2 + s2[c];
+        s2[c] = lp + t2;
+        return lp * lowpassGain + bp * bandpassGain + hp * highpassGain;
+    }
+
+    float getCutoff() const noexcept { return cutoff; }
+    float getOffsetCutoff() const noexcept { return offsetCutoff; }
+    float getMaxCutoff() const noexcept { return maxCutoff; }
+    float getG (int channel) const noexcept { return g[static_cast<size_t> (channel)]; }
+    float getK() const noexcept { return k[0]; }
+    float getLowpassGain() const noexcept { return lowpassGain; }
+    float getBandpassGain() const noexcept { return bandpassGain; }
+    float getHighpassGain() const noexcept { return highpassGain; }
+
+private:
+    float coefficientFor (float hz) const noexcept;
+    void flushSmallStates() noexcept;
+
+    std::array<float, maxChannels> g{};
+    std::array<float, maxChannels> h{};
+    std::array<float, maxChannels> k{};
+    std::array<float, maxChannels> s1{};
+    std::array<float, maxChannels> s2{};
+    float sampleRate = 44100.0f;
+    float invSampleRate = 1.0f / 44100.0f;
+    float maxCutoff = 22000.0f;
+    float cutoff = 1000.0f;
+    float offsetCutoff = 1000.0f;
+    float q = 0.70710677f;
+    float offset = 0.0f;
+    float lowpassGain = 1.0f;
+    float bandpassGain = 0.0f;
+    float highpassGain = 0.0f;
+};

@@ -1,0 +1,207 @@
+#include "engine/filters/HalfLifeRate.h"
+#include "engine/filters/TptSvfKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr float level = 0.001f; // small enough for the band-pass tanh to stay linear
+
+    // Steady-state gain in dB of channel 0 for a sine (or DC for 0 Hz).
+    float measureGainDb (TptSvfKernel& kernel, float hz)
+    {
+        kernel.reset();
+        const int settle = 48000, measure = 48000;
+        double inPower = 0.0, outPower = 0.0;
+        for (int i = 0; i < settle + measure; ++i)
+        {
+            const auto x = hz > 0.0f ? level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate)
+                                     : level;
+            const auto y = kernel.processSample (0, x);
+            if (i >= settle)
+            {
+                inPower += (double) x * x;
+                outPower += (double) y * y;
+            }
+        }
+        return (float) (10.0 * std::log10 (std::max (outPower, 1.0e-30) / inPower));
+    }
+
+    TptSvfKernel makeKernel (float cutoff, float resonanceAmount, float morph)
+    {
+        TptSvfKernel kernel;
+        kernel.prepare ({ rate, 512, 2 });
+        kernel.setParameters (cutoff, (float) (1.0 / std::sqrt (2.0 * (1.0 - resonanceAmount))), 0.0f);
+        kernel.setMorph (morph);
+        return kernel;
+    }
+} // namespace
+
+TEST (TptSvfKernel, GainsAtDcCutoffAndStopBandFollowTheResponse)
+{
+    // Resonance amount A gives q = 1/sqrt(2(1 - A)): 0 -> 0.707 (-3 dB at the
+    // cutoff), 0.75 -> 1.414 (+3 dB), 0.98 -> 5 (+14 dB).
+    struct Case
+    {
+        float morph, resonance, hz, expectedDb, toleranceDb;
+    };
+
+    const float fc = 1000.0f;
+    const Case cases[] = {
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.01f },        // LP passes DC
+        { 0.0f, 0.0f, fc, -3.01f, 0.05f },        // LP at the cutoff
+        { 0.0f, 0.75f, fc, 3.01f, 0.05f },        // LP with resonance
+        { 0.0f, 0.98f, fc, 13.98f, 0.1f },        //
+        { 0.0f, 0.0f, 10.0f * fc, -42.74f, 0.2f }, // LP stop band, 12 dB/octave (warped)
+        { 0.5f, 0.0f, fc, -3.01f, 0.05f },        // BP peak = q
+        { 0.5f, 0.75f, fc, 3.01f, 0.05f },
+        { 0.5f, 0.0f, 0.1f * fc, -20.0f, 0.2f },  // BP skirts, 6 dB/octave
+        { 0.5f, 0.0f, 10.0f * fc, -21.37f, 0.2f },
+        { 1.0f, 0.0f, fc, -3.01f, 0.05f },        // HP at the cutoff
+        { 1.0f, 0.75f, fc, 3.01f, 0.05f },
+        { 1.0f, 0.0f, 0.1f * fc, -40.0f, 0.2f },  // HP stop band
+        { 1.0f, 0.0f, 10.0f * fc, 0.0f, 0.3f },   // HP pass band
+    };
+
+    for (const auto& c : cases)
+    {
+        auto kernel = makeKernel (fc, c.resonance, c.morph);
+        const auto db = measureGainDb (kernel, c.hz);
+        EXPECT_NEAR (db, c.expectedDb, c.toleranceDb) << "morph " << c.morph << ", A " << c.resonance << ", "
+                                                      << c.hz << " Hz";
+    }
+
+    // DC through the high-pass and band-pass dies out completely.
+    for (const auto morph : { 0.5f, 1.0f })
+    {
+        auto kernel = makeKernel (fc, 0.0f, morph);
+        EXPECT_LT (measureGainDb (kernel, 0.0f), -100.0f) << "morph " << morph;
+    }
+}
+
+TEST (TptSvfKernel, MorphBlendsTheThreeTapsLinearly)
+{
+    struct Case
+    {
+        float morph, lp, bp, hp;
+    };
+
+    for (const auto c : { Case { 0.0f, 1.0f, 0.0f, 0.0f }, Case { 0.25f, 0.5f, 0.5f, 0.0f },
+                          Case { 0.1f, 0.8f, 0.2f, 0.0f }, Case { 0.5f, 0.0f, 1.0f, 0.0f },
+                          Case { 0.75f, 0.0f, 0.5f, 0.5f }, Case { 0.9f, 0.0f, 0.2f, 0.8f },
+                          Case { 1.0f, 0.0f, 0.0f, 1.0f }, Case { 1.5f, 0.0f, 0.0f, 1.0f },
+                          Case { -0.5f, 1.0f, 0.0f, 0.0f } })
+    {
+        // The blend of three kernels, each on one tap, equals the kernel set
+        // to the blend, sample by sample.
+        auto mixed = makeKernel (2000.0f, 0.6f, c.morph);
+        auto lp = makeKernel (2000.0f, 0.6f, 0.0f);
+        auto bp = makeKernel (2000.0f, 0.6f, 0.5f);
+        auto hp = makeKernel (2000.0f, 0.6f, 1.0f);
+
+        juce::Random random (3);
+        for (int i = 0; i < 2000; ++i)
+        {
+            const auto x = 0.2f * (random.nextFloat() * 2.0f - 1.0f);
+            const auto expected = c.lp * lp.processSample (0, x) + c.bp * bp.processSample (0, x)
+                                  + c.hp * hp.processSample (0, x);
+            ASSERT_NEAR (mixed.processSample (0, x), expected, 1.0e-5f) << "morph " << c.morph << ", sample " << i;
+        }
+    }
+}
+
+TEST (TptSvfKernel, OffsetShiftsTheSecondChannelWithinLimits)
+{
+    struct Case
+    {
+        float cutoff, octaves, expectedOffsetCutoff;
+    };
+
+    for (const auto c : { Case { 1000.0f, 0.0f, 1000.0f }, Case { 1000.0f, 1.0f, 2000.0f },
+                          Case { 1000.0f, -2.0f, 250.0f }, Case { 30.0f, -3.0f, 20.0f },
+                          Case { 8000.0f, 3.0f, 22000.0f } })
+    {
+        TptSvfKernel kernel;
+        kernel.prepare ({ rate, 512, 2 });
+        kernel.setParameters (c.cutoff, 0.7071f, c.octaves);
+        EXPECT_FLOAT_EQ (kernel.getOffsetCutoff(), c.expectedOffsetCutoff) << c.cutoff << " Hz, " << c.octaves;
+        EXPECT_NEAR (kernel.getG (1),
+                     std::tan (juce::MathConstants<float>::pi * c.expectedOffsetCutoff / (float) rate), 1.0e-4f);
+    }
+}
+
+TEST (TptSvfKernel, CutoffIsHeldBelowNyquistAtLowRates)
+{
+    // At 22.05 kHz the cutoff mapping reaches 11025 Hz, exactly Nyquist,
+    // where tan() has its pole: the kernel must stay a stable low-pass.
+    for (const auto sampleRate : { 8000.0, 22050.0, 32000.0, 44100.0 })
+    {
+        TptSvfKernel kernel;
+        kernel.prepare ({ sampleRate, 512, 2 });
+        kernel.setParameters ((float) sampleRate * 0.5f, 158.0f, 3.0f);
+        kernel.setMorph (0.0f);
+
+        const auto g = kernel.getG (0);
+        EXPECT_TRUE (std::isfinite (g) && g > 0.0f) << sampleRate;
+        EXPECT_LE (g, std::tan (juce::MathConstants<float>::pi * TptSvfKernel::nyquistFraction) * 1.001f);
+        EXPECT_EQ (kernel.getG (1), g) << "the offset channel is held at the same limit";
+
+        juce::Random random (11);
+        float peak = 0.0f;
+        for (int i = 0; i < 20000; ++i)
+        {
+            const auto y = kernel.processSample (0, 15.8f * (random.nextFloat() * 2.0f - 1.0f));
+            ASSERT_TRUE (std::isfinite (y)) << sampleRate << " Hz, sample " << i;
+            peak = std::max (peak, std::abs (y));
+        }
+        EXPECT_LT (peak, 1000.0f) << sampleRate;
+    }
+}
+
+TEST (TptSvfKernel, SilenceAfterABurstEndsInExactZeros)
+{
+    TptSvfKernel kernel;
+    kernel.prepare ({ rate, 256, 2 });
+    kernel.setParameters (200.0f, 158.0f, 1.0f); // near self-oscillation, slow decay
+    kernel.setMorph (0.3f);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::Random random (5);
+    for (int block = 0; block < 2000; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (ch, i, block < 10 ? 15.8f * (random.nextFloat() * 2.0f - 1.0f) : 0.0f);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        kernel.process (juce::dsp::ProcessContextReplacing<float> (audio));
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
+}
+
+TEST (HalfLifeRate, MapsTheKnobToAOnePoleCoefficient)
+{
+    struct Case
+    {
+        float knob, rate, expected;
+    };
+
+    for (const auto c : {
+             Case { 0.0000001f, 96000.0f, 0.693147f / (0.00008f * 96000.0f) }, // bottom: T = 0.00008 s
+             Case { 0.0f, 96000.0f, 0.693147f / (0.00008f * 96000.0f) },       // held to the bottom
+             Case { 0.999999f, 88200.0f, 0.693147f / (0.000938f * 88200.0f) }, // top: T = 0.000938 s
+             Case { 0.5f, 96000.0f, 0.693147f / ((2.0e-6f + 7.8e-5f * 1.99951f) * 96000.0f) },
+             Case { 0.5f, 2000.0f, 1.0f }, // a larger step would overshoot and swing out
+             Case { 0.3f, 0.0f, 1.0f },
+         })
+    {
+        EXPECT_NEAR (halfLifeRateFromKnob (c.knob, c.rate), c.expected, c.expected * 2.0e-3f)
+            << "knob " << c.knob << " at " << c.rate;
+    }
+}
