@@ -3,10 +3,7 @@
 //
 //   nq_bench --benchmark_filter=ModRack
 
-#include "engine/ModulationBuffer.h"
-#include "engine/NqVantor_ModEngineHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
+#include "ModRackBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,93 +11,32 @@
 
 namespace
 {
-    constexpr double benchRate = 48000.0;
-
-    struct ModRackUnderTest
+    void setUpPadsLfosMacrosMath (nqbench::ModRackUnderTest& rack)
     {
-        explicit ModRackUnderTest (int blockSize)
+        auto& mod = *rack.mod;
+
+        // Every unit reads a source, so the knob reading is timed too.
+        for (auto& pad : mod.xyUnits)
         {
-            buffer.allocate (blockSize);
-            audio.setSize (2, blockSize);
-            audio.clear();
-
-            // Every unit reads a source, so the knob reading is timed too.
-            for (auto& pad : mod->xyUnits)
-            {
-                pad.x.rowA = 1 + ModSourceId::twodLfoFirst;
-                pad.x.amountA = 0.5f;
-                pad.x.updateEnabled();
-            }
-            for (auto& math : mod->mathUnits)
-            {
-                math.sourceA = 1 + ModSourceId::xyFirst;
-                math.sourceB = 1 + ModSourceId::twodLfoFirst + 1;
-                math.operationB = 2;
-                math.smooth.value = 0.3f;
-            }
-            mod->macros[0].count = 3;
-            mod->macros[4].count = 3;
-
-            mod->moduleListCache = "MOD:330 340 350 360 170 180 190 200 410 420 530 540 550 560";
-            mod->parseModuleList();
-
-            handler.setModulationBlock (buffer.getBlock());
-            handler.prepare ({ benchRate, (juce::uint32) blockSize, 2 });
+            pad.x.rowA = 1 + ModSourceId::twodLfoFirst;
+            pad.x.amountA = 0.5f;
+            pad.x.updateEnabled();
         }
-
-        void process()
+        for (auto& math : mod.mathUnits)
         {
-            juce::dsp::AudioBlock<float> block (audio);
-            handler.process (juce::dsp::ProcessContextReplacing<float> (block));
+            math.sourceA = 1 + ModSourceId::xyFirst;
+            math.sourceB = 1 + ModSourceId::twodLfoFirst + 1;
+            math.operationB = 2;
+            math.smooth.value = 0.3f;
         }
+        mod.macros[0].count = 3;
+        mod.macros[4].count = 3;
 
-        juce::UndoManager undoManager;
-        std::unique_ptr<ModDataHandler> mod = std::make_unique<ModDataHandler> (&undoManager);
-        std::unique_ptr<GateCtrlSeqData> gate = std::make_unique<GateCtrlSeqData> (&undoManager);
-        ModulationBuffer buffer;
-        juce::AudioBuffer<float> audio;
-        NqVantor_ModEngineHandler handler { *mod, *gate };
-    };
-
-    void reportModRackRate (benchmark::State& state, int blockSize)
-    {
-        const auto audioSeconds = (double) state.iterations() * blockSize / benchRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        rack.start ("MOD:330 340 350 360 170 180 190 200 410 420 530 540 550 560");
     }
 
-    void modRackPadsLfosMacrosMath (benchmark::State& state)
-    {
-        const auto blockSize = (int) state.range (0);
-        ModRackUnderTest rack (blockSize);
-        juce::ScopedNoDenormals noDenormals;
-
-        for (auto _ : state)
-        {
-            rack.process();
-            benchmark::ClobberMemory();
-        }
-
-        reportModRackRate (state, blockSize);
-    }
-
-    void modRackReferenceFill (benchmark::State& state)
-    {
-        const auto blockSize = (int) state.range (0);
-        ModulationBuffer buffer;
-        buffer.allocate (blockSize);
-        auto block = buffer.getBlock();
-
-        for (auto _ : state)
-        {
-            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::fill (block.getChannelPointer (ch), 0.25f, blockSize);
-            benchmark::ClobberMemory();
-        }
-
-        reportModRackRate (state, blockSize);
-    }
+    void modRackPadsLfosMacrosMath (benchmark::State& state) { nqbench::timeModRack (state, setUpPadsLfosMacrosMath); }
 } // namespace
 
-BENCHMARK (modRackReferenceFill)->Name ("ModRack/ReferenceFill")->Arg (64)->Arg (512)->ArgName ("block");
+BENCHMARK (nqbench::timeReferenceFill)->Name ("ModRack/ReferenceFill")->Arg (64)->Arg (512)->ArgName ("block");
 BENCHMARK (modRackPadsLfosMacrosMath)->Name ("ModRack/PadsLfosMacrosMath")->Arg (64)->Arg (512)->ArgName ("block");
