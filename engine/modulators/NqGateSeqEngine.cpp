@@ -34,8 +34,7 @@ GateSeqUnitRecord& NqGateSeqEngine::record() const noexcept
 
 StepCycleClock::Settings NqGateSeqEngine::clockSettings() const noexcept
 {
-    const auto& r = record();
-    return { r.tempoSync.get(), r.syncKind.get(), r.syncDivision.value.get(), r.freeRate.value.get() };
+    return StepCycleClock::settingsOf (record());
 }
 
 void NqGateSeqEngine::prepare (const juce::dsp::ProcessSpec& newSpec)

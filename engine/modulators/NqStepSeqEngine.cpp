@@ -40,8 +40,7 @@ StepSeqUnitRecord& NqStepSeqEngine::record() const noexcept
 
 StepCycleClock::Settings NqStepSeqEngine::clockSettings() const noexcept
 {
-    const auto& r = record();
-    return { r.tempoSync.get(), r.syncKind.get(), r.syncDivision.value.get(), r.freeRate.value.get() };
+    return StepCycleClock::settingsOf (record());
 }
 
 void NqStepSeqEngine::prepare (const juce::dsp::ProcessSpec& newSpec)

@@ -24,6 +24,13 @@ struct StepCycleClock
         float freeRateKnob = 0.0f;
     };
 
+    // The rate fields of a sequencer's unit record.
+    template <typename UnitRecord>
+    static Settings settingsOf (const UnitRecord& r) noexcept
+    {
+        return { r.tempoSync.get(), r.syncKind.get(), r.syncDivision.value.get(), r.freeRate.value.get() };
+    }
+
     // Cycles per second with the free-rate knob's modulation, read once per
     // block: synced 0.001..20, free 0.01..64 steps per second over 16.
     static float modulatedRate (const CurveTableSet& curves, const SharedFxCurveTables& slotTables,
