@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "engine/MainEngine.h"
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
@@ -217,29 +218,88 @@ juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
 void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
-    for (int i = 0; i < parameterIds.size(); ++i)
-        xml.setAttribute (parameterIds[i], getParameterValue (i));
-
+    writeStateToXml (xml);
     copyXmlToBinary (xml, destData);
 }
 
 void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (stateTag))
-        return;
+    // Data that does not unwrap to an element leaves everything as it was.
+    if (const auto xml = PluginStateXml::fromBinary (data, sizeInBytes))
+        loadStateFromXml (xml.get(), {});
+}
 
-    for (int i = 0; i < parameterIds.size(); ++i)
-        if (xml->hasAttribute (parameterIds[i]))
-            setParameterValue (i, (float) xml->getDoubleAttribute (parameterIds[i]));
+void NQVantorAudioProcessor::writeStateToXml (juce::XmlElement& element)
+{
+    PluginStateXml::write (*this, element);
+}
+
+juce::XmlElement NQVantorAudioProcessor::createPresetXml()
+{
+    juce::XmlElement xml (stateTag);
+    writeStateToXml (xml);
+    return xml;
+}
+
+void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet)
+{
+    PluginStateXml::load (*this, element, presetNameToSet);
+}
+
+void NQVantorAudioProcessor::migrateDelayUnits (juce::ValueTree fxMain)
+{
+    PluginStateXml::migrateDelayUnits (fxMain);
 }
 
 void NQVantorAudioProcessor::timerCallback (int timerId)
 {
+    // Every toggle changes the value, so the listeners always hear it.
+    const auto toggle = [] (juce::Value& value) { value = 1 - (int) value.getValue(); };
+
     switch (timerId)
     {
+        case ModListWatch:
+            if (modData.sourceStateChanged.exchange (false, std::memory_order_acq_rel))
+                toggle (modRackSignal);
+            break;
+
         case StartUp:
             stopTimer (StartUp);
+            toggle (modRackSignal);
+            startTimer (ModListWatch, 100);
+            startTimer (ActiveSourceWatch, 100);
+            break;
+
+        case ActiveSourceWatch:
+            if (modData.moduleListChanged.exchange (false, std::memory_order_acq_rel))
+            {
+                activeModSources = modData.wantedModules;
+                toggle (activeSourceSignal);
+            }
+            break;
+
+        case HostDirtyWatch:
+            // One handler's change per tick: the flags after the first set one
+            // stay set for the following ticks.
+            if (filterData.takeChanged() || modData.takeChanged() || fxData.takeChanged() || seqData.takeChanged())
+                setParameterValue (changeMarkerRow, 1.0f - getParameterValue (changeMarkerRow));
+            break;
+
+        case EditorReload:
+            stopTimer (EditorReload);
+            if (auto* editor = getActiveEditor())
+                editor->postCommandMessage (editorReloadCommand);
+            break;
+
+        case EditorPatternRefresh:
+            stopTimer (EditorPatternRefresh);
+            if (auto* editor = getActiveEditor())
+                editor->postCommandMessage (editorPatternCommand);
+            break;
+
+        case ClearUndo:
+            stopTimer (ClearUndo);
+            undoManager.clearUndoHistory();
             break;
 
         case UndoRedoState:
@@ -272,6 +332,73 @@ void NQVantorAudioProcessor::setPresetName (const juce::String& name)
 {
     if (name.isNotEmpty())
         filterMainTree.setProperty ("presetname", name, nullptr);
+}
+
+void NQVantorAudioProcessor::copySequencerPattern (int sourcePattern, int targetPattern)
+{
+    auto& tree = trigSeqTree;
+    const juce::String gridPrefix ("gridptrn");
+    const auto source = tree.getChildWithName (gridPrefix + juce::String (sourcePattern + 1));
+    auto target = tree.getChildWithName (gridPrefix + juce::String (targetPattern + 1));
+
+    if (! target.isValid())
+    {
+        target = juce::ValueTree (gridPrefix + juce::String (targetPattern + 1));
+        tree.appendChild (target, nullptr);
+    }
+
+    if (! source.isValid())
+        tree.removeChild (target, nullptr);
+    else if (target != source)
+        target.copyPropertiesFrom (source, nullptr);
+
+    if (auto probabilities = tree.getChildWithName ("probptrn"); probabilities.isValid())
+    {
+        const auto sourceRow = probabilities.getChildWithName ("ptrn" + juce::String (sourcePattern + 1));
+        auto targetRow = probabilities.getChildWithName ("ptrn" + juce::String (targetPattern + 1));
+        const auto appendRow = sourceRow.isValid() && ! targetRow.isValid();
+
+        if (appendRow)
+            targetRow = juce::ValueTree ("ptrn" + juce::String (targetPattern + 1));
+
+        if (targetRow.isValid())
+            for (int k = 1; k <= 16; ++k)
+            {
+                const juce::Identifier key ("prob" + juce::String (k));
+                targetRow.setProperty (key, sourceRow.isValid() ? sourceRow.getProperty (key, 1.0) : juce::var (1.0),
+                                       nullptr);
+            }
+
+        if (appendRow)
+            probabilities.appendChild (targetRow, nullptr);
+    }
+
+    seqData.readPatterns();
+    startTimer (EditorPatternRefresh, 50);
+}
+
+bool NQVantorAudioProcessor::isModSourceInActiveList (int sourceId) const
+{
+    const auto contains = [this] (int unitType) {
+        return std::find (activeModSources.begin(), activeModSources.end(), unitType) != activeModSources.end();
+    };
+
+    if (activeModSources.empty())
+        return false;
+
+    // XY pads and 2-D LFOs give two sources per unit.
+    if (sourceId >= 16 && sourceId <= 23)
+        return contains (16 + (sourceId - 16) / 2);
+    if (sourceId >= 32 && sourceId <= 39)
+        return contains (32 + (sourceId - 32) / 2);
+
+    // A macro unit offers as many sources as its count shows.
+    if (sourceId >= 40 && sourceId <= 43)
+        return contains (40) && modData.macros[0].count.get() >= sourceId - 40;
+    if (sourceId >= 44 && sourceId <= 47)
+        return contains (41) && modData.macros[4].count.get() >= sourceId - 44;
+
+    return contains (sourceId);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class MainEngine;
 
@@ -58,6 +59,28 @@ public:
     // The preset name lives in the "filtermain" tree, so it travels with the state.
     void setPresetName (const juce::String& name) override;
 
+    // Saved state and whole presets (written and read by PluginStateXml).
+    void writeStateToXml (juce::XmlElement& element);
+    juce::XmlElement createPresetXml();
+    void loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet);
+    static void migrateDelayUnits (juce::ValueTree fxMain);
+
+    // Editor services: copy a control-sequencer pattern (0-based), and whether
+    // a modulation source belongs to a unit in the modulation rack.
+    void copySequencerPattern (int sourcePattern, int targetPattern);
+    bool isModSourceInActiveList (int sourceId) const;
+
+    // Signals the editor listens to: the modulation rack's content changed,
+    // and the list of active sources changed.
+    juce::Value& getModRackSignal() noexcept { return modRackSignal; }
+    juce::Value& getActiveSourceSignal() noexcept { return activeSourceSignal; }
+
+    // True until the first state or preset load: that load also takes "lock".
+    bool firstStateLoad = true;
+
+    // The modulation rack's unit types, as last copied for the editor.
+    std::vector<int> activeModSources;
+
     bool isReadyToProcess() const noexcept { return readyToProcess.load (std::memory_order_acquire); }
     const juce::dsp::ProcessSpec& getProcessSpec() const noexcept { return processSpec; }
     juce::dsp::AudioBlock<float> getModulationBlock() const noexcept { return modulationBuffer; }
@@ -67,6 +90,9 @@ public:
 
     static constexpr int numModulationChannels = 56;
     static constexpr float outputClipLevel = 20.0f;
+    static constexpr int changeMarkerRow = 129; // "dummy", toggled so the host sees a change
+    static constexpr int editorReloadCommand = 1000;
+    static constexpr int editorPatternCommand = 2000;
 
     // The filter section's and master's settings ("filtermain", A parameters).
     FilterEngineData filterData { &undoManager };

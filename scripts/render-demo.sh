@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds the plug-in and the render tool, then renders the demo
-# signal through the built VST3 (or a WAV file given as first argument) into
-# out/render.wav. Extra arguments go to the render tool.
+# signal (or a WAV file given as first argument) through the built VST3, as a
+# host would: once in the default state (out/render.wav) and once with the
+# filter-and-chorus demo preset (out/render-filter-chorus.wav). Further
+# arguments go to the render tool.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev
@@ -13,4 +15,9 @@ args=()
 if [ $# -gt 0 ] && [ -f "$1" ]; then
     args+=(--in "$1"); shift
 fi
-"$NQ_BUILD/tools/render/nq_render_artefacts/${NQ_BUILD_TYPE:-RelWithDebInfo}/nq-render" "${args[@]}" --out "$NQ_ROOT/out/render.wav" "$@"
+
+render="$NQ_BUILD/tools/render/nq_render_artefacts/${NQ_BUILD_TYPE:-RelWithDebInfo}/nq-render"
+"$render" "${args[@]}" --out "$NQ_ROOT/out/render.wav" "$@"
+echo
+"$render" "${args[@]}" --preset "$NQ_ROOT/resources/presets/FilterChorusDemo.nqvntr" \
+    --out "$NQ_ROOT/out/render-filter-chorus.wav" "$@"

@@ -127,6 +127,59 @@ namespace
         return juce::String (count) + (bypass != nullptr ? " plus bypass" : "");
     }
 
+    // Restores a host chunk and then a whole preset, as a DAW does when it
+    // opens a project and the user picks a preset, and saves the resulting
+    // chunk at once, before any timer of the plug-in has run.
+    bool loadAndSaveState (const RenderOptions& options, juce::AudioPluginInstance& instance, juce::String& error)
+    {
+        if (options.stateFile != juce::File())
+        {
+            juce::MemoryBlock chunk;
+            if (! options.stateFile.loadFileAsData (chunk) || chunk.getSize() == 0)
+            {
+                error = "cannot read state file: " + options.stateFile.getFullPathName();
+                return false;
+            }
+            instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+
+        if (options.presetFile != juce::File())
+        {
+            const auto xml = juce::parseXML (options.presetFile);
+            if (xml == nullptr)
+            {
+                error = "cannot read preset file: " + options.presetFile.getFullPathName();
+                return false;
+            }
+            // A preset is the element the plug-in's own chunk wraps; each
+            // format's host keeps that chunk inside its own container.
+            juce::MemoryBlock chunk;
+            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+            if (options.format == RenderOptions::Format::vst2)
+                juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
+            else
+            {
+                juce::XmlElement hostState ("VST3PluginState");
+                hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+                juce::MemoryBlock hostChunk;
+                juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
+                instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
+            }
+        }
+
+        if (options.saveStateFile != juce::File())
+        {
+            juce::MemoryBlock chunk;
+            instance.getStateInformation (chunk);
+            if (chunk.getSize() == 0 || ! options.saveStateFile.replaceWithData (chunk.getData(), chunk.getSize()))
+            {
+                error = "cannot write state file: " + options.saveStateFile.getFullPathName();
+                return false;
+            }
+        }
+        return true;
+    }
+
     int render (const RenderOptions& options)
     {
         RenderSource source;
@@ -147,6 +200,12 @@ namespace
         }
 
         auto& instance = plugin->getInstance();
+        if (! loadAndSaveState (options, instance, error))
+        {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        }
+
         const auto numOutputs = plugin->getNumMainOutputs();
         if (numOutputs <= 0)
         {

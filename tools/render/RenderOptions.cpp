@@ -61,6 +61,12 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
             inputFile = fileFromArgument (value);
         else if (option == "--out")
             outputFile = fileFromArgument (value);
+        else if (option == "--state")
+            stateFile = fileFromArgument (value);
+        else if (option == "--preset")
+            presetFile = fileFromArgument (value);
+        else if (option == "--save-state")
+            saveStateFile = fileFromArgument (value);
         else if (option == "--format")
         {
             if (value == "vst3")
@@ -93,6 +99,9 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
             return "unknown option '" + option + "'";
     }
 
+    if (stateFile != juce::File() && stateFile == saveStateFile)
+        return "--save-state must name another file than --state";
+
     return {};
 }
 
@@ -119,5 +128,8 @@ juce::String RenderOptions::getUsage()
            "  --seconds S        length of the demo signal (default 4)\n"
            "  --out FILE.wav     output file (default render.wav)\n"
            "  --float            write 32-bit float instead of 24-bit\n"
+           "  --state FILE       restore a host state chunk (as --save-state writes it) first\n"
+           "  --preset FILE      load a whole-preset file (.nqvntr) first, after --state\n"
+           "  --save-state FILE  write the host state chunk right after loading\n"
            "  -h, --help         show this text\n";
 }

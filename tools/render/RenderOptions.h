@@ -20,6 +20,9 @@ struct RenderOptions
     juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile ("render.wav");
     double demoSeconds = 4.0;
     bool floatOutput = false;
+    juce::File stateFile;     // a host chunk to restore before rendering
+    juce::File presetFile;    // a whole-preset XML file to load before rendering
+    juce::File saveStateFile; // where to write the host chunk right after loading
     bool showHelp = false;
 
     // Reads the arguments that follow the program name. Returns a message

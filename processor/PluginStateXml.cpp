@@ -1,0 +1,252 @@
+#include "processor/PluginStateXml.h"
+#include "engine/MainEngine.h"
+#include "processor/NQVantorAudioProcessor.h"
+#include "processor/ProcessorTimerId.h"
+
+namespace
+{
+    // Table rows of the master input, output and mix, which "lock" keeps.
+    constexpr int lockedParameterRows[] { 5, 6, 126 };
+
+    const char* const delayMigrationPrefixes[] { "F_B0_", "F_B1_", "F_B2_", "F_B3_", "F_B5_" };
+
+    bool isLockedRow (int row) noexcept
+    {
+        for (auto locked : lockedParameterRows)
+            if (row == locked)
+                return true;
+        return false;
+    }
+
+    // Replaces the content of a tree the handlers listen to, keeping the tree
+    // object itself.
+    void replaceContent (juce::ValueTree destination, const juce::XmlElement& source, bool removeChildrenFirst)
+    {
+        const auto loaded = juce::ValueTree::fromXml (source);
+        if (! loaded.isValid())
+            return;
+
+        if (removeChildrenFirst)
+            destination.removeAllChildren (nullptr);
+
+        destination.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    }
+
+    // Whether XML text opens elements deeper than maxDepth, scanned without
+    // recursion. Quotes inside tags are honoured so "/>" in an attribute does
+    // not count as a close; comments and declarations are not elements.
+    bool nestsDeeperThan (const juce::String& text, int maxDepth)
+    {
+        int depth = 0;
+        bool inTag = false, closingTag = false;
+        juce::juce_wchar quote = 0, previous = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (inTag)
+            {
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                    continue;
+                }
+                if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                    continue;
+                }
+                if (c == '>')
+                {
+                    inTag = false;
+                    if (closingTag)
+                        depth = juce::jmax (0, depth - 1);
+                    else if (previous != '/' && ++depth > maxDepth)
+                        return true;
+                    continue;
+                }
+                if (! juce::CharacterFunctions::isWhitespace (c))
+                    previous = c;
+                continue;
+            }
+
+            if (c == '<')
+            {
+                const auto next = *p;
+                if (next == '?' || next == '!')
+                    continue;
+                inTag = true;
+                closingTag = next == '/';
+                previous = 0;
+            }
+        }
+        return false;
+    }
+}
+
+float PluginStateXml::sanitiseParameterValue (double value, const juce::NormalisableRange<float>& range,
+                                              float defaultValue) noexcept
+{
+    if (! std::isfinite (value))
+        return defaultValue;
+
+    return juce::jlimit (range.start, range.end, (float) juce::jlimit (-1.0e30, 1.0e30, value));
+}
+
+void PluginStateXml::write (NQVantorAudioProcessor& processor, juce::XmlElement& element)
+{
+    element.setAttribute ("pluginVersion", NqParamBase::getVersionNumber (versionText));
+    element.setAttribute ("presetName", processor.presetName.toString());
+
+    for (int i = 0; i < processor.parameterIds.size(); ++i)
+        element.setAttribute (processor.parameterIds[i], (double) processor.getParameterValue (i));
+
+    for (const auto* tree : { &processor.mainTree, &processor.filterMainTree, &processor.modMainTree,
+                              &processor.fxMainTree, &processor.trigSeqTree })
+        if (tree->isValid())
+            if (auto xml = tree->createXml())
+                element.addChildElement (xml.release());
+}
+
+void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlElement* element,
+                           const juce::String& presetName)
+{
+    processor.stopTimer (UndoRedoState);
+    processor.getMainEngine().requestFade();
+
+    if (element != nullptr && element->hasTagName (processor.stateTag))
+    {
+        const auto version = (float) element->getDoubleAttribute ("pluginVersion", 0.0);
+        const auto lockBefore = processor.mainTree.getProperty ("lock", 0.0);
+        const auto locked = (float) lockBefore.toString().getDoubleValue() != 0.0f;
+
+        const auto& table = processor.parameterTable;
+        for (int i = 0; i < processor.parameterIds.size(); ++i)
+        {
+            if (locked && isLockedRow (i))
+                continue;
+
+            const auto& id = processor.parameterIds[i];
+            const auto fallback = table.getDefault (i);
+            const auto value = element->hasAttribute (id) ? element->getDoubleAttribute (id) : (double) fallback;
+            processor.setParameterValue (i, sanitiseParameterValue (value, table.getRange (i), fallback));
+        }
+
+        if (auto* child = element->getChildByName ("maintree"))
+        {
+            replaceContent (processor.mainTree, *child, false);
+            if (! processor.firstStateLoad)
+                processor.mainTree.setProperty ("lock", lockBefore, nullptr);
+        }
+
+        if (auto* child = element->getChildByName ("filtermain"))
+        {
+            NqParamBase::mergeExistingProperties (juce::ValueTree::fromXml (*child), processor.filterMainTree);
+            if (presetName.isNotEmpty())
+                processor.filterMainTree.setProperty ("presetname", presetName, nullptr);
+        }
+
+        if (auto* child = element->getChildByName ("modmain"))
+        {
+            replaceContent (processor.modMainTree, *child, true);
+            processor.modData.applyAllProperties (processor.modMainTree);
+            processor.modData.loadShaperCurves (processor.modMainTree);
+        }
+
+        if (auto* child = element->getChildByName ("fxmain"))
+        {
+            replaceContent (processor.fxMainTree, *child, true);
+            if ((double) version < delaySlotMigrationVersion)
+                migrateDelayUnits (processor.fxMainTree);
+            processor.fxData.applyAllProperties (processor.fxMainTree);
+        }
+
+        if (auto* child = element->getChildByName ("trigseq"))
+        {
+            replaceContent (processor.trigSeqTree, *child, false);
+            processor.seqData.startTimer (GateCtrlSeqData::reloadGridTimer, 10);
+            processor.seqData.startTimer (GateCtrlSeqData::readPatternsTimer, 200);
+        }
+    }
+
+    processor.firstStateLoad = false;
+    processor.startTimer (EditorReload, 100);
+    processor.undoManager.clearUndoHistory();
+    processor.canUndo = false;
+    processor.canRedo = false;
+    processor.startTimer (ClearUndo, 500);
+    processor.startTimer (UndoRedoState, 1000);
+}
+
+void PluginStateXml::migrateDelayUnits (juce::ValueTree fxMain)
+{
+    if (fxMain.getNumChildren() == 0)
+        return;
+
+    for (const auto* prefix : delayMigrationPrefixes)
+    {
+        auto unit = fxMain.getChildWithName (prefix);
+        if (! unit.isValid())
+            continue;
+
+        const juce::String p (prefix);
+        const auto sync = (float) unit.getProperty (p + "h0", 1.0).toString().getDoubleValue();
+        if (sync > 0.5f)
+            continue;
+
+        for (int slot = 1; slot <= 4; ++slot)
+            unit.setProperty (p + "j" + juce::String (slot), unit.getProperty (p + "k" + juce::String (slot), 0.0),
+                              nullptr);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const juce::String& text)
+{
+    if (text.isEmpty() || nestsDeeperThan (text, maxNestingDepth))
+        return {};
+
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateXml::fromBinary (const void* data, int sizeInBytes)
+{
+    // JUCE's wrapper: magic "VC2!", a 32-bit little-endian text length, the
+    // UTF-8 text. The same checks as juce::AudioProcessor::getXmlFromBinary,
+    // with the depth check before the recursive parse.
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    constexpr juce::uint32 magic = 0x21324356;
+    const auto* bytes = static_cast<const char*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return {};
+
+    const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return {};
+
+    const auto available = juce::jmin ((juce::int64) sizeInBytes - 8, length);
+    return parseText (juce::String::fromUTF8 (bytes + 8, (int) available));
+}
+
+juce::String PluginStateXml::toPresetText (const juce::XmlElement& element)
+{
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "\r\n"; // the files are shared between systems and kept in this form
+    return element.toString (format);
+}
+
+bool PluginStateXml::writePresetFile (const juce::XmlElement& element, const juce::File& file)
+{
+    return file.replaceWithText (toPresetText (element), false, false, nullptr);
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateXml::readPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    return parseText (file.loadFileAsString());
+}

@@ -1,0 +1,100 @@
+#include "model/PropertyBinder.h"
+#include "model/UnitPresetTree.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct Fixture
+    {
+        Fixture() { binder.undoManager = &undo; }
+        juce::UndoManager undo;
+        PropertyBinder binder;
+        juce::ValueTree tree { "unit" };
+    };
+
+    // A juce::Value over a tree property updates the tree asynchronously.
+    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+}
+
+TEST (PropertyBinder, MissingPropertyGetsItsDefaultWithoutAnUndoStep)
+{
+    Fixture f;
+    juce::ToggleButton button;
+    f.binder.bindButton (f.tree, "M_E0_c0", true, button, true);
+    EXPECT_TRUE ((bool) f.tree.getProperty ("M_E0_c0"));
+    EXPECT_TRUE (button.getToggleState());
+    EXPECT_FALSE (f.undo.canUndo());
+
+    // An invalid tree is left alone.
+    juce::ToggleButton other;
+    f.binder.bindButton (juce::ValueTree(), "x", true, other, true);
+    EXPECT_FALSE (other.getToggleState());
+}
+
+TEST (PropertyBinder, ButtonEditsAreRecordedOnlyWithUndo)
+{
+    for (const bool useUndo : { false, true })
+    {
+        Fixture f;
+        juce::ToggleButton button;
+        f.binder.bindButton (f.tree, "M_E0_c0", false, button, useUndo);
+        button.setToggleState (true, juce::sendNotificationSync);
+        settle();
+        EXPECT_TRUE ((bool) f.tree.getProperty ("M_E0_c0"));
+        EXPECT_EQ (f.undo.canUndo(), useUndo);
+    }
+}
+
+TEST (PropertyBinder, SliderKeepsAnExistingValueAndReturnsToTheDefault)
+{
+    Fixture f;
+    f.tree.setProperty ("F_B0_a0", 0.7, nullptr);
+    juce::Slider slider;
+    f.binder.bindSlider (f.tree, "F_B0_a0", 0.25f, { 0.0, 1.0 }, slider);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 0.7);
+    EXPECT_DOUBLE_EQ ((double) f.tree.getProperty ("F_B0_a0"), 0.7);
+    EXPECT_TRUE (slider.isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (slider.getDoubleClickReturnValue(), 0.25);
+
+    slider.setValue (slider.getDoubleClickReturnValue(), juce::sendNotificationSync);
+    settle();
+    EXPECT_DOUBLE_EQ ((double) f.tree.getProperty ("F_B0_a0"), 0.25);
+    EXPECT_TRUE (f.undo.canUndo());
+}
+
+TEST (PropertyBinder, LabelShowsTheDefaultWithoutTellingItsListeners)
+{
+    struct Counter : juce::Label::Listener
+    {
+        void labelTextChanged (juce::Label*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    Fixture f;
+    juce::Label label;
+    label.addListener (&counter);
+    f.binder.bindLabel (f.tree, "name", "Track 1", label);
+    settle();
+    EXPECT_EQ (label.getText(), "Track 1");
+    EXPECT_EQ (f.tree.getProperty ("name").toString(), "Track 1");
+    EXPECT_EQ (counter.count, 0);
+    label.removeListener (&counter);
+}
+
+TEST (UnitPresetTree, StoresPropertiesUnderTheirSuffixThenTheName)
+{
+    juce::ValueTree unit ("M_E0_");
+    unit.setProperty ("M_E0_c0", 1.0, nullptr);
+    unit.setProperty ("M_E0_k2", 0.5, nullptr);
+    unit.setProperty ("M_E0_0", 3, nullptr);
+
+    const auto xml = createUnitPresetTree (unit, "Bouncy");
+    ASSERT_TRUE (xml->hasTagName ("Preset"));
+    const juce::StringArray names { "c0", "k2", "_0", "presetname" };
+    ASSERT_EQ (xml->getNumAttributes(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ (xml->getAttributeName (i), names[i]);
+    EXPECT_EQ (xml->getStringAttribute ("k2"), "0.5");
+    EXPECT_EQ (xml->getStringAttribute ("presetname"), "Bouncy");
+}

@@ -1,0 +1,90 @@
+#include "processor/NQVantorAudioProcessor.h"
+#include "processor/ProcessorTimerId.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+TEST (ProcessorTimers, AChangedHandlerTogglesTheChangeMarkerOncePerTickEach)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    for (auto* handler : std::initializer_list<NqDataModelBase*> { &p->filterData, &p->modData, &p->fxData, &p->seqData })
+        handler->takeChanged();
+
+    // Each changed handler costs one tick, in turn.
+    const auto marker = p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow);
+    p->filterMainTree.setProperty ("A1_b0", 0.123, nullptr);
+    p->fxMainTree.setProperty ("F_Z0_a0", 0.0, nullptr);
+
+    p->timerCallback (HostDirtyWatch);
+    EXPECT_EQ (p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow), 1.0f - marker);
+    p->timerCallback (HostDirtyWatch);
+    EXPECT_EQ (p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow), marker);
+    p->timerCallback (HostDirtyWatch);
+    EXPECT_EQ (p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow), marker);
+}
+
+TEST (ProcessorTimers, StartUpTogglesTheRackSignalAndStartsTheWatchers)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    EXPECT_TRUE (p->getModRackSignal().getValue().isVoid());
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (StartUp); }, 2000));
+    EXPECT_EQ ((int) p->getModRackSignal().getValue(), 1);
+    EXPECT_TRUE (p->isTimerRunning (ModListWatch));
+    EXPECT_TRUE (p->isTimerRunning (ActiveSourceWatch));
+
+    p->modData.moduleListChanged = true;
+    p->modData.wantedModules = { 17, 40 };
+    p->timerCallback (ActiveSourceWatch);
+    EXPECT_EQ (p->activeModSources, (std::vector<int> { 17, 40 }));
+    EXPECT_EQ ((int) p->getActiveSourceSignal().getValue(), 1);
+}
+
+TEST (ProcessorTimers, ActiveSourceLookupFollowsUnitsAndMacroCounts)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    EXPECT_FALSE (p->isModSourceInActiveList (0));
+
+    p->activeModSources = { 17, 33, 40, 3 };
+    p->modData.macros[0].count = 2;
+    const std::pair<int, bool> cases[] { { 16, false }, { 17, false }, { 18, true }, { 19, true }, { 20, false },
+                                         { 34, true },  { 35, true },  { 36, false }, { 40, true }, { 42, true },
+                                         { 43, false }, { 44, false }, { 3, true },   { 4, false }, { 999, false } };
+    for (const auto& [source, expected] : cases)
+        EXPECT_EQ (p->isModSourceInActiveList (source), expected) << source;
+}
+
+TEST (ProcessorTimers, PatternCopyCopiesGridAndProbabilitiesOrClearsTheTarget)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    auto& tree = p->trigSeqTree;
+    tree.appendChild (juce::ValueTree ("gridptrn1", { { "G_1", 2.0 }, { "G_2", 5.0 } }), nullptr);
+    auto probabilities = tree.getOrCreateChildWithName ("probptrn", nullptr);
+    juce::ValueTree row ("ptrn1");
+    for (int k = 1; k <= 16; ++k)
+        row.setProperty ("prob" + juce::String (k), k / 16.0, nullptr);
+    probabilities.appendChild (row, nullptr);
+
+    p->copySequencerPattern (0, 3);
+    const auto grid = tree.getChildWithName ("gridptrn4");
+    ASSERT_TRUE (grid.isValid());
+    EXPECT_EQ ((double) grid.getProperty ("G_2"), 5.0);
+    const auto copied = probabilities.getChildWithName ("ptrn4");
+    ASSERT_TRUE (copied.isValid());
+    EXPECT_EQ ((double) copied.getProperty ("prob5"), 5 / 16.0);
+    EXPECT_TRUE (p->isTimerRunning (EditorPatternRefresh));
+
+    // A missing source removes the target grid and resets its probabilities.
+    p->copySequencerPattern (9, 3);
+    EXPECT_FALSE (tree.getChildWithName ("gridptrn4").isValid());
+    EXPECT_EQ ((double) copied.getProperty ("prob5"), 1.0);
+}
+
+TEST (ProcessorTimers, ClearUndoStopsItselfAfterClearing)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    p->filterMainTree.setProperty ("A1_b0", 0.5, &p->undoManager);
+    p->startTimer (ClearUndo, 500);
+    p->timerCallback (ClearUndo);
+    EXPECT_FALSE (p->undoManager.canUndo());
+    EXPECT_FALSE (p->isTimerRunning (ClearUndo));
+}
