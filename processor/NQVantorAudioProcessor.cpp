@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/FilterSectionPresetTree.h"
 #include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "engine/MainEngine.h"
@@ -244,6 +245,11 @@ juce::XmlElement NQVantorAudioProcessor::createPresetXml()
 void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet)
 {
     PluginStateXml::load (*this, element, presetNameToSet);
+}
+
+void NQVantorAudioProcessor::writeFilterSectionToTree (juce::ValueTree tree)
+{
+    FilterSectionPresetTree::write (*this, tree);
 }
 
 void NQVantorAudioProcessor::migrateDelayUnits (juce::ValueTree fxMain)

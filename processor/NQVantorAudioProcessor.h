@@ -65,6 +65,9 @@ public:
     void loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet);
     static void migrateDelayUnits (juce::ValueTree fxMain);
 
+    // The filter section's current values as the main-filter unit's preset tree.
+    void writeFilterSectionToTree (juce::ValueTree tree);
+
     // Editor services: copy a control-sequencer pattern (0-based), and whether
     // a modulation source belongs to a unit in the modulation rack.
     void copySequencerPattern (int sourcePattern, int targetPattern);
