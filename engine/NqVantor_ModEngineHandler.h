@@ -1,9 +1,9 @@
 // Owns the modulator engines and fills the modulation buffer once per block.
 #pragma once
 
-#include "engine/EngineBuildQueue.h"
 #include "engine/ModSourceId.h"
 #include "engine/NqModEngineBase.h"
+#include "engine/RackEngineList.h"
 #include "model/ModDataHandler.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -21,20 +21,19 @@ class GateCtrlSeqData;
 // reads a source later in the list therefore sees its value held from the
 // previous block, and the channel of a removed modulator keeps its last value.
 //
-// A new module list is applied at the start of a block: missing engines are
-// added, unwanted ones dropped, the rest (with their state) put in order.
-// Engines are built and freed by the message thread (a timer) so the audio
-// thread neither allocates nor frees for a list change: the old engines keep
-// running until the new ones are ready, at most maxBuildWaitSeconds of audio,
-// after which the audio thread builds the missing ones itself. prepare
-// applies a waiting list at once.
-class NqVantor_ModEngineHandler : public juce::dsp::ProcessorBase, private juce::Timer
+// A new module list is applied at the start of a block by RackEngineList,
+// which builds and frees the engines off the audio thread; the old engines
+// keep running meanwhile. prepare applies a waiting list at once.
+class NqVantor_ModEngineHandler : public juce::dsp::ProcessorBase,
+                                  private RackEngineList<NqModEngineBase, ModSourceId::numSources>::Owner
 {
-public:
-    using EngineFactory = std::function<std::unique_ptr<NqModEngineBase> (int typeId)>;
+    using EngineList = RackEngineList<NqModEngineBase, ModSourceId::numSources>;
 
-    static constexpr double maxBuildWaitSeconds = 0.2;
-    static constexpr int builderIntervalMs = 20;
+public:
+    using EngineFactory = EngineList::EngineFactory;
+
+    static constexpr double maxBuildWaitSeconds = EngineList::maxBuildWaitSeconds;
+    static constexpr int builderIntervalMs = EngineList::builderIntervalMs;
 
     NqVantor_ModEngineHandler (ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~NqVantor_ModEngineHandler() override;
@@ -65,43 +64,26 @@ public:
     // build is overdue. Call while no block is processed.
     void setEngineFactory (EngineFactory newFactory);
 
-    int getNumEngines() const noexcept { return static_cast<int> (engines.size()); }
-    NqModEngineBase* getEngine (int index) const noexcept;
+    int getNumEngines() const noexcept { return engineList.getNumEngines(); }
+    NqModEngineBase* getEngine (int index) const noexcept { return engineList.getEngine (index); }
 
-    bool isRebuildWaiting() const noexcept { return rebuildWaiting; }
-    int getAudioThreadBuildCount() const noexcept { return audioThreadBuilds; }
-    int getAudioThreadFreeCount() const noexcept { return audioThreadFrees; }
+    bool isRebuildWaiting() const noexcept { return engineList.isRebuildWaiting(); }
+    int getAudioThreadBuildCount() const noexcept { return engineList.getAudioThreadBuildCount(); }
+    int getAudioThreadFreeCount() const noexcept { return engineList.getAudioThreadFreeCount(); }
 
 private:
-    using BuildQueue = EngineBuildQueue<NqModEngineBase, ModSourceId::numSources>;
-
-    void timerCallback() override;
+    void connectEngine (NqModEngineBase& engine) noexcept override;
+    void prepareOffAudioThread (NqModEngineBase& engine, const juce::dsp::ProcessSpec& spec) override;
 
     void takeWaitingModuleList() noexcept;
-    void applyWhenBuilt (int numSamples) noexcept;
-    std::uint64_t missingTypes() const noexcept;
-    bool isWanted (int typeId) const noexcept;
-    void rebuildEngines (bool onAudioThread) noexcept;
-    std::unique_ptr<NqModEngineBase> createEngine (int typeId, bool onAudioThread) noexcept;
-    std::unique_ptr<NqModEngineBase> buildOffAudioThread (int typeId);
-    void dropEngine (std::unique_ptr<NqModEngineBase> engine, bool onAudioThread) noexcept;
-    int findEngine (int typeId, int from = 0) const noexcept;
 
-    juce::dsp::ProcessSpec spec{ 0.0, 0, 0 };
-    std::vector<std::unique_ptr<NqModEngineBase>> engines;
-    juce::dsp::AudioBlock<float> modulationBlock;
     ModDataHandler& modData;
     GateCtrlSeqData& gateData;
 
-    EngineFactory engineFactory;
-    BuildQueue buildQueue;
-    juce::CriticalSection builderLock; // message thread and prepare only, never the audio thread
-
     WantedModuleList wantedModules; // the module list being applied
-    bool rebuildWaiting = false;
-    int waitedSamples = 0;
-    int audioThreadBuilds = 0;
-    int audioThreadFrees = 0;
+
+    // Last, so its engines go (and its builder stops) before the data they use.
+    EngineList engineList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqVantor_ModEngineHandler)
 };
