@@ -121,8 +121,9 @@ TEST (NqRndEngine, OutputRangeAndDisplayValue)
         EXPECT_LT (*lo, c.lo + 0.2f) << "values spread over the range";
         EXPECT_GT (*hi, c.hi - 0.2f);
 
-        // A held value still gives the display a slightly new value every
-        // block (unless the nudge rounds away at the value's precision).
+        // A held value keeps the display on it: the per-block nudge that makes
+        // the display repaint is below 1.5e-7 (at some values it rounds away
+        // entirely, so a change is not guaranteed).
         unit.freeRate.value = 0.0f;
         render (rig, 4096, 512);
         std::vector<float> shown;
@@ -133,7 +134,6 @@ TEST (NqRndEngine, OutputRangeAndDisplayValue)
             shown.push_back (unit.displayValue.get());
         }
         const auto [first, last] = std::minmax_element (shown.begin(), shown.end());
-        EXPECT_NE (*first, *last);
         EXPECT_NEAR (*first, *last, 1.5e-7f);
         const auto second = shown.back();
         EXPECT_NEAR (second, rig.sample (channel, 511) + (c.bipolar ? 0.5f : 0.0f), 1.5e-7f);
