@@ -34,7 +34,7 @@ public:
     void setModulationBlock (const juce::dsp::AudioBlock<float>& block);
 
     // Message thread, while no block runs: prepares both racks and the master
-    // stages for the spec, then resets.
+    // stages for the process spec, then resets.
     void prepare (const juce::dsp::ProcessSpec& newSpec);
 
     // One host block, in place. The block must not exceed the prepared channel

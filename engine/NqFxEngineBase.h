@@ -33,7 +33,7 @@ public:
     NqFxEngineBase (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~NqFxEngineBase() override;
 
-    // The base stores the spec. Engines override it: store the spec, call
+    // The base stores the process spec. Engines override it: store the process spec, call
     // updateSmoothingLengths, prepare their units and mixer, call reset, set
     // prepared.
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;

@@ -20,7 +20,7 @@ public:
     NqModEngineBase (int typeId, int instance, ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~NqModEngineBase() override;
 
-    // Stores the spec and opens the gate ramp fully (1.0) with its length.
+    // Stores the process spec and opens the gate ramp fully (1.0) with its length.
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
 
     // Empty in the base; engines write their channels for the block's length.

@@ -41,7 +41,7 @@ public:
         // Gives an engine the rack's shared blocks; also on the audio thread.
         virtual void connectEngine (Engine& engine) noexcept = 0;
 
-        // Prepares a freshly built engine for the spec on the message thread,
+        // Prepares a freshly built engine for the process spec on the message thread,
         // while the audio thread uses the shared blocks.
         virtual void prepareOffAudioThread (Engine& engine, const juce::dsp::ProcessSpec& spec) = 0;
 
