@@ -48,8 +48,7 @@ void NqDualCombEngine::updateParameters (int numSamples) noexcept
     }
 
     comb.setTimes (readModulatedKnob (record.delayA, numSamples, knobLow, 1.0f, exponentialCurve), record.longA.get(),
-                   readModulatedKnob (record.delayB, numSamples, knobLow, 1.0f, exponentialCurve),
-                   record.longB.get());
+                   readModulatedKnob (record.delayB, numSamples, knobLow, 1.0f, exponentialCurve), record.longB.get());
     comb.setFeedback (readModulatedKnob (record.feedback, numSamples, knobLow, 1.0f, sCurve),
                       record.crossFeedback.get());
     comb.setTone (readModulatedKnob (record.tone, numSamples, knobLow, 1.0f, sCurve));

@@ -7,7 +7,7 @@
 namespace
 {
     constexpr float knobLow = 1.0e-5f;
-    constexpr float pathGain = 1.2f;       // after the filter's 0.4 band sum
+    constexpr float pathGain = 1.2f;        // after the filter's 0.4 band sum
     constexpr float fixedResonance = 0.95f; // a band Q of about 11.5; the unit has no Q knob
 } // namespace
 
@@ -68,8 +68,8 @@ void NqVowelEngine::updateParameters (int numSamples) noexcept
     }
 
     const auto morphAmount = readModulatedKnob (record.morph, numSamples, 0.0f, 1.0f);
-    const auto vowelMod = evaluateModulationSlot (*fxCurveTables, modulationBlock, record.vowel, numSamples,
-                                                  modulationReadIndex, 2, 0);
+    const auto vowelMod =
+        evaluateModulationSlot (*fxCurveTables, modulationBlock, record.vowel, numSamples, modulationReadIndex, 2, 0);
     filter.setVowel (vowelIndex (record.vowel.value.get(), vowelMod), record.voiceSize.get(), record.morphOn.get(),
                      { record.morphVowelA.get(), record.morphVowelB.get(), record.morphVowelC.get() }, morphAmount);
 

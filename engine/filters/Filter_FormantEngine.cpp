@@ -136,8 +136,8 @@ void Filter_FormantEngine::updateControls (int numSamples) noexcept
         }
     }
 
-    const auto gain = limitKnob (data.formantGain.value.get() + readMod (data.formantGain, numSamples), 1.0e-6f,
-                                 0.999999f);
+    const auto gain =
+        limitKnob (data.formantGain.value.get() + readMod (data.formantGain, numSamples), 1.0e-6f, 0.999999f);
     outputGain.setGainLinear (cornerSumGain * juce::Decibels::decibelsToGain (24.0f * gain - 12.0f));
 
     const auto resonance =
@@ -162,9 +162,10 @@ float Filter_FormantEngine::computeRotaryRate (int numSamples) const noexcept
 
     if (data.rotarySync.get())
     {
-        const auto division = juce::jlimit (0, 13, static_cast<int> (limitKnob (data.rotarySyncSpeed.value.get(), 0.0f, 13.0f)));
-        const auto rate = getSyncedRateHz (division, std::max (data.rotarySyncKind.get(), 0), hostTempo)
-                          + readMod (data.rotaryFreeSpeed, numSamples) * tempo / 30.0f;
+        const auto division =
+            juce::jlimit (0, 13, static_cast<int> (limitKnob (data.rotarySyncSpeed.value.get(), 0.0f, 13.0f)));
+        const auto rate = getSyncedRateHz (division, std::max (data.rotarySyncKind.get(), 0), hostTempo) +
+                          readMod (data.rotaryFreeSpeed, numSamples) * tempo / 30.0f;
         return limitKnob (rate, 0.001f, 20.0f);
     }
 
@@ -199,8 +200,10 @@ void Filter_FormantEngine::updateXyPosition (int numSamples) noexcept
     auto& data = *filterData;
     const auto offsets = data.rotaryOn.get() ? computeRotaryOffsets (numSamples) : PadOffset();
 
-    playedX = limitKnob (data.formantX.value.get() + readMod (data.formantX, numSamples) + offsets.x, knobLow, knobHigh);
-    playedY = limitKnob (data.formantY.value.get() + readMod (data.formantY, numSamples) + offsets.y, knobLow, knobHigh);
+    playedX =
+        limitKnob (data.formantX.value.get() + readMod (data.formantX, numSamples) + offsets.x, knobLow, knobHigh);
+    playedY =
+        limitKnob (data.formantY.value.get() + readMod (data.formantY, numSamples) + offsets.y, knobLow, knobHigh);
 
     auto& live = data.formantLivePosition;
     if (playedX != live.x.get() || playedY != live.y.get())
@@ -219,12 +222,12 @@ void Filter_FormantEngine::syncRotaryToTransport() noexcept
 {
     const auto& data = *filterData;
 
-    if (! data.rotaryOn.get() || ! data.rotarySync.get() || data.rotaryFreeSpeed.enabled.get()
-        || ! gateData->hostPlaying.get())
+    if (! data.rotaryOn.get() || ! data.rotarySync.get() || data.rotaryFreeSpeed.enabled.get() ||
+        ! gateData->hostPlaying.get())
         return;
 
-    const auto cycles = static_cast<double> (rotaryPhasor.workingIncrement) * rotaryPhasor.samplesPerBeat
-                        * std::abs (gateData->hostPosition.get());
+    const auto cycles = static_cast<double> (rotaryPhasor.workingIncrement) * rotaryPhasor.samplesPerBeat *
+                        std::abs (gateData->hostPosition.get());
     rotaryPhasor.phase = static_cast<float> (cycles - std::floor (cycles));
 }
 

@@ -196,16 +196,15 @@ void Filter_ResonatorEngine::updateControls (int numSamples) noexcept
         unit.resonator.setPitch (note, fineSemitones);
     }
 
-    const auto gain = limitKnob (data.resonatorGain.value.get() + readMod (data.resonatorGain, numSamples), knobLow,
-                                 knobHigh);
+    const auto gain =
+        limitKnob (data.resonatorGain.value.get() + readMod (data.resonatorGain, numSamples), knobLow, knobHigh);
     outputGain.setGainLinear (sumScale * juce::Decibels::decibelsToGain (24.0f * gain - 12.0f));
 
     inputFilterOn = data.resonatorInputFilterOn.get();
     inputFilter.setType (inputFilterType (data.resonatorInputFilterType.get()));
 
-    const auto cutoffKnob = limitKnob (data.resonatorInputCutoff.value.get()
-                                           + readMod (data.resonatorInputCutoff, numSamples),
-                                       knobLow, 0.999999f);
+    const auto cutoffKnob = limitKnob (
+        data.resonatorInputCutoff.value.get() + readMod (data.resonatorInputCutoff, numSamples), knobLow, 0.999999f);
     inputFreqRamp.setTargetValue (inputFreqTable (cutoffKnob));
     inputFilter.setCutoffFrequency (std::min (inputFreqRamp.getNextValue(), 0.45f * processingRate));
 }

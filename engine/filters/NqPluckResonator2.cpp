@@ -62,8 +62,8 @@ void NqPluckResonator2::setPitch (int note, float fineSemitones) noexcept
     lastNote = note;
     lastFine = fineSemitones;
 
-    const auto semitones = std::isfinite (fineSemitones) ? static_cast<float> (note - 69) + fineSemitones
-                                                          : static_cast<float> (note - 69);
+    const auto semitones =
+        std::isfinite (fineSemitones) ? static_cast<float> (note - 69) + fineSemitones : static_cast<float> (note - 69);
     frequency = 440.0f * std::exp2 (juce::jlimit (-200.0f, 200.0f, semitones) / 12.0f);
     delaySamples = static_cast<float> (sampleRate) / frequency - 1.0f;
     updateDecayCoefficient();

@@ -92,8 +92,8 @@ void FormantBandFilter::updateCoefficients() noexcept
     h = static_cast<float> (1.0 / (1.0 + static_cast<double> (r2) * g + static_cast<double> (g) * g));
 }
 
-void FormantBandFilter::processAdding (const float* const* input, float* const* output, int numChannels,
-                                       int numSamples, float scale) noexcept
+void FormantBandFilter::processAdding (const float* const* input, float* const* output, int numChannels, int numSamples,
+                                       float scale) noexcept
 {
     const auto channels = std::min (numChannels, maxChannels);
 
@@ -175,7 +175,8 @@ NqVowelFilter2::NqVowelFilter2()
 void NqVowelFilter2::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = std::max (static_cast<float> (spec.sampleRate), 8000.0f);
-    inputCopy.setSize (FormantBandFilter::maxChannels, static_cast<int> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
+    inputCopy.setSize (FormantBandFilter::maxChannels,
+                       static_cast<int> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
     inputCopy.clear();
 
     for (auto& band : bands)
@@ -198,8 +199,7 @@ void NqVowelFilter2::reset() noexcept
         band.reset();
 }
 
-void NqVowelFilter2::setVowel (int vowel, int size, bool morph, const std::array<int, 3>& vowels,
-                               float amount) noexcept
+void NqVowelFilter2::setVowel (int vowel, int size, bool morph, const std::array<int, 3>& vowels, float amount) noexcept
 {
     morphOn = morph;
     voiceSize = VowelFormantTable::limitSize (size);
@@ -268,7 +268,8 @@ void NqVowelFilter2::setBandwidthRate (float x) noexcept
         return;
 
     lastBandwidthKnob = x;
-    const auto steps = glideHalfLife (std::min (x, 1.0f)) * sampleRate / static_cast<float> (FormantBandFilter::subBlockSize);
+    const auto steps =
+        glideHalfLife (std::min (x, 1.0f)) * sampleRate / static_cast<float> (FormantBandFilter::subBlockSize);
     const auto coefficient = 0.693147f / std::max (1.0f, steps);
     for (auto& band : bands)
         band.setGlideCoefficient (coefficient);

@@ -99,8 +99,7 @@ public:
     // Without morph the vowel's formants apply; with morph the three morph
     // vowels and the amount (limited to 0..1) decide. Indexes are limited as
     // VowelFormantTable::select does.
-    void setVowel (int vowel, int size, bool morph, const std::array<int, 3>& morphVowels,
-                   float morphAmount) noexcept;
+    void setVowel (int vowel, int size, bool morph, const std::array<int, 3>& morphVowels, float morphAmount) noexcept;
 
     // Amount 0: the first morph vowel; 0.5: the second; 1: the third; linear
     // blends of frequency and level in between.

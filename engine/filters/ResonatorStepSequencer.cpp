@@ -97,8 +97,8 @@ int ResonatorStepSequencer::advance (int numSamples) noexcept
     if (gateData->hostPlaying.get() || resyncPending)
     {
         // Slaved to the host: the cycles completed at the block's start.
-        const auto cycles = std::abs (gateData->hostPosition.get()) * static_cast<double> (phasor.samplesPerBeat)
-                            * static_cast<double> (increment);
+        const auto cycles = std::abs (gateData->hostPosition.get()) * static_cast<double> (phasor.samplesPerBeat) *
+                            static_cast<double> (increment);
         const auto whole = std::floor (cycles);
         phasor.phase = static_cast<float> (cycles - whole);
         cycleCounter = static_cast<int64_t> (std::min (whole, 1.0e15));

@@ -44,8 +44,9 @@ namespace
         ModDataHandler mod{ &undoManager };
         FxDataHandler fx{ &undoManager };
         GateCtrlSeqData gate{ &undoManager };
-        std::array<juce::AudioBuffer<float>, 4> scratch{ { { 2, blockSize }, { 2, blockSize }, { 2, blockSize },
-                                                           { 2, blockSize } } };
+        std::array<juce::AudioBuffer<float>, 4> scratch{
+            { { 2, blockSize }, { 2, blockSize }, { 2, blockSize }, { 2, blockSize } }
+        };
         std::unique_ptr<NqFxEngineBase> engine;
     };
 
@@ -60,8 +61,8 @@ TEST (NqVowelEngine, VowelIndexFromKnobAndModulation)
         int index;
     };
 
-    for (const auto& c : { Case { 2.0f, 0.5f, 4 }, Case { 0.0f, -0.9999999f, 0 }, Case { 3.0f, -0.2f, 2 },
-                           Case { 4.0f, 0.9f, 4 }, Case { 1.9f, 0.0f, 1 }, Case { std::nanf (""), 0.0f, 0 } })
+    for (const auto& c : { Case{ 2.0f, 0.5f, 4 }, Case{ 0.0f, -0.9999999f, 0 }, Case{ 3.0f, -0.2f, 2 },
+                           Case{ 4.0f, 0.9f, 4 }, Case{ 1.9f, 0.0f, 1 }, Case{ std::nanf (""), 0.0f, 0 } })
         EXPECT_EQ (NqVowelEngine::vowelIndex (c.knob, c.mod), c.index) << c.knob << " + 4.5 x " << c.mod;
 }
 
@@ -75,17 +76,38 @@ TEST (NqVowelEngine, SettingsReachTheFilterGainAndMixer)
     struct Case
     {
         std::function<void (VowelParams&)> set;
-        float f1;       // first formant's target
-        float gainDb;   // output level before the path's 1.2
+        float f1;     // first formant's target
+        float gainDb; // output level before the path's 1.2
         float mix;
     };
 
     const Case cases[] = {
         { [] (VowelParams&) {}, 730.0f, 0.0f, 1.0f }, // defaults: A, 0 dB, fully wet
-        { [] (VowelParams& r) { r.vowel.value = 3.0f; r.gain.value = 0.0f; }, 570.0f, -10.0f, 1.0f },
-        { [] (VowelParams& r) { r.gain.value = 1.0f; r.voiceSize = 2; }, 1030.0f, 10.0f, 1.0f },
-        { [] (VowelParams& r) { r.morphOn = true; r.morph.value = 0.5f; r.vowel.value = 4.0f; }, 530.0f, 0.0f, 1.0f },
-        { [] (VowelParams& r) { r.mix.value = 0.25f; r.vowel.value = 2.0f; }, 390.0f, 0.0f, 0.25f },
+        { [] (VowelParams& r)
+          {
+              r.vowel.value = 3.0f;
+              r.gain.value = 0.0f;
+          },
+          570.0f, -10.0f, 1.0f },
+        { [] (VowelParams& r)
+          {
+              r.gain.value = 1.0f;
+              r.voiceSize = 2;
+          },
+          1030.0f, 10.0f, 1.0f },
+        { [] (VowelParams& r)
+          {
+              r.morphOn = true;
+              r.morph.value = 0.5f;
+              r.vowel.value = 4.0f;
+          },
+          530.0f, 0.0f, 1.0f },
+        { [] (VowelParams& r)
+          {
+              r.mix.value = 0.25f;
+              r.vowel.value = 2.0f;
+          },
+          390.0f, 0.0f, 0.25f },
     };
 
     for (const auto& c : cases)

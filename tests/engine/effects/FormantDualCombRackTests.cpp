@@ -41,7 +41,8 @@ TEST (FormantDualCombRack, RendersEveryNewModelAndEffectWithoutAllocating)
     juce::AudioBuffer<float> buffer (3, blockSize);
     juce::MidiBuffer midi;
     long blockIndex = 0;
-    const auto processBlock = [&] {
+    const auto processBlock = [&]
+    {
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 buffer.setSample (ch, i, 0.5f * (float) std::sin (0.05 * (double) (blockIndex * blockSize + i)));
@@ -51,7 +52,8 @@ TEST (FormantDualCombRack, RendersEveryNewModelAndEffectWithoutAllocating)
 
     const std::vector<int> expected{ 0, 13, 18 };
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
-        [&] {
+        [&]
+        {
             processBlock();
             return typesInRack (p) == expected;
         },

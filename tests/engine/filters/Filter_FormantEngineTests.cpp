@@ -76,9 +76,8 @@ TEST (Filter_FormantEngine, VowelIndexFromKnobAndModulation)
         int index;
     };
 
-    for (const auto& c : { Case { 0.0f, -0.3f, 4 }, Case { 5.7f, 0.0f, 4 }, Case { 2.0f, 0.2f, 2 },
-                           Case { 1.0f, 0.5f, 3 }, Case { 0.0f, -0.9999999f, 2 }, Case { 3.99f, 0.0f, 3 },
-                           Case { std::nanf (""), 0.0f, 0 } })
+    for (const auto& c : { Case{ 0.0f, -0.3f, 4 }, Case{ 5.7f, 0.0f, 4 }, Case{ 2.0f, 0.2f, 2 }, Case{ 1.0f, 0.5f, 3 },
+                           Case{ 0.0f, -0.9999999f, 2 }, Case{ 3.99f, 0.0f, 3 }, Case{ std::nanf (""), 0.0f, 0 } })
         EXPECT_EQ (Filter_FormantEngine::vowelIndex (c.knob, c.mod), c.index) << c.knob << " + 4 x " << c.mod;
 }
 
@@ -159,7 +158,8 @@ TEST (Filter_FormantEngine, SyncedRotaryFollowsTheSongPosition)
     rig.gate.hostPlaying = true;
 
     // Two runs that meet the same song position must play the same point.
-    const auto pointAt = [&rig] (double startQuarter) {
+    const auto pointAt = [&rig] (double startQuarter)
+    {
         rig.gate.hostPosition = startQuarter;
         rig.run (blockSize, [] (int, long) { return 0.0f; }); // learns the increment
         rig.gate.hostPosition = 2.0;                          // half a bar: phase 0.5

@@ -154,9 +154,8 @@ TEST (Filter_ResonatorEngine, RingOutDecaysAtTheLongestDecayAndEndsInZeros)
     rig.settle();
 
     juce::Random random (9);
-    const auto out = rig.run (4.0, [&] (int, long n) {
-        return n < (long) (0.5 * rate) ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
-    });
+    const auto out = rig.run (4.0, [&] (int, long n)
+                              { return n < (long) (0.5 * rate) ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f; });
     ASSERT_TRUE (nqtest::allFinite (out));
 
     // From the end of the noise, 2.5 s take at least 60 dB (the loop's
@@ -176,10 +175,11 @@ TEST (Filter_ResonatorEngine, RingOutDecaysAtTheLongestDecayAndEndsInZeros)
 
 TEST (Filter_ResonatorEngine, BandPassInputFilterAtItsLowestLetsLittleThrough)
 {
-    const auto ringLevel = [] (bool filterOn) {
+    const auto ringLevel = [] (bool filterOn)
+    {
         BankRig rig;
         rig.data.resonatorInputFilterOn = filterOn;
-        rig.data.resonatorInputFilterType = 2; // band-pass
+        rig.data.resonatorInputFilterType = 2;      // band-pass
         rig.data.resonatorInputCutoff.value = 0.0f; // 50 Hz
         rig.settle();
         const auto out = rig.run (0.5, [] (int, long n) { return nqtest::sine (4000.0, rate, n, 0.5f); });

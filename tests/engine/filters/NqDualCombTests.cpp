@@ -42,10 +42,11 @@ TEST (NqDualComb, DelayRangesLoopGainAndTone)
         float seconds;
     };
 
-    for (const auto& c : { DelayCase { 0.0f, false, 0.001f }, DelayCase { 0.0f, true, 0.001f },
-                           DelayCase { 1.0f, false, 0.035f }, DelayCase { 1.0f, true, 0.3f },
-                           DelayCase { 0.3f, false, 0.00363f }, DelayCase { 7.0f, true, 0.3f } })
-        EXPECT_NEAR (NqDualComb::delaySeconds (c.knob, c.longRange), c.seconds, 0.0004f * (c.longRange ? 1.0f : 0.1f) + 2e-5f)
+    for (const auto& c :
+         { DelayCase{ 0.0f, false, 0.001f }, DelayCase{ 0.0f, true, 0.001f }, DelayCase{ 1.0f, false, 0.035f },
+           DelayCase{ 1.0f, true, 0.3f }, DelayCase{ 0.3f, false, 0.00363f }, DelayCase{ 7.0f, true, 0.3f } })
+        EXPECT_NEAR (NqDualComb::delaySeconds (c.knob, c.longRange), c.seconds,
+                     0.0004f * (c.longRange ? 1.0f : 0.1f) + 2e-5f)
             << c.knob << (c.longRange ? " long" : " short");
 
     struct GainCase
@@ -53,8 +54,8 @@ TEST (NqDualComb, DelayRangesLoopGainAndTone)
         float feedback, gain;
     };
 
-    for (const auto& c : { GainCase { 0.00001f, 0.322f }, GainCase { 0.5f, 0.8675f }, GainCase { 1.0f, 0.999f },
-                           GainCase { 5.0f, 0.999f } })
+    for (const auto& c : { GainCase{ 0.00001f, 0.322f }, GainCase{ 0.5f, 0.8675f }, GainCase{ 1.0f, 0.999f },
+                           GainCase{ 5.0f, 0.999f } })
     {
         EXPECT_NEAR (NqDualComb::loopGain (c.feedback), c.gain, 0.001f) << c.feedback;
         EXPECT_LT (NqDualComb::loopGain (c.feedback), 1.0f);
@@ -113,9 +114,8 @@ TEST (NqDualComb, MaximumFeedbackStaysBoundedAndTheRingDiesAway)
         rig.comb.setTimesImmediate (0.0f, false, 1.0f, false);
         juce::Random random (3);
 
-        const auto out = rig.run (18.0, [&] (int, long n) {
-            return n < (long) rate ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
-        });
+        const auto out = rig.run (18.0, [&] (int, long n)
+                                  { return n < (long) rate ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f; });
 
         ASSERT_TRUE (nqtest::allFinite (out));
         // The saturated line output is at most 2 after the high-pass, and the

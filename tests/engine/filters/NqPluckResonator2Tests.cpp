@@ -44,8 +44,8 @@ TEST (NqPluckResonator2, PitchToDelay)
         float fine, hz, delay;
     };
 
-    for (const auto& c : { Case { 69, 0.0f, 440.0f, 108.0909f }, Case { 81, 0.0f, 880.0f, 53.5455f },
-                           Case { 69, -1.0f, 415.305f, 114.5770f }, Case { 0, 0.0f, 8.1758f, 5869.97f } })
+    for (const auto& c : { Case{ 69, 0.0f, 440.0f, 108.0909f }, Case{ 81, 0.0f, 880.0f, 53.5455f },
+                           Case{ 69, -1.0f, 415.305f, 114.5770f }, Case{ 0, 0.0f, 8.1758f, 5869.97f } })
     {
         r.setPitch (c.note, c.fine);
         EXPECT_NEAR (r.getFrequency(), c.hz, 0.001f * c.hz) << c.note << " " << c.fine;
@@ -117,7 +117,7 @@ TEST (NqPluckResonator2, DampingAndDecayMappings)
     {
         float x, e;
     };
-    for (const auto& c : { Case { 1.0f, 0.0f }, Case { 0.0f, 0.93f }, Case { 0.8f, 0.08318f }, Case { 2.0f, 0.0f } })
+    for (const auto& c : { Case{ 1.0f, 0.0f }, Case{ 0.0f, 0.93f }, Case{ 0.8f, 0.08318f }, Case{ 2.0f, 0.0f } })
     {
         r.setDamping (c.x);
         EXPECT_NEAR (r.getDampingValue(), c.e, 1e-4f) << c.x;
@@ -150,9 +150,9 @@ TEST (NqPluckResonator2, LoudNoiseAtTheLongestDecayStaysBoundedAndDiesAway)
     juce::Random random (5);
 
     const auto seconds = 8.0;
-    const auto out = nqtest::runProcessor (rig.resonator, (int) (seconds * rate), blockSize, [&] (int, long n) {
-        return n < (long) rate ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
-    });
+    const auto out = nqtest::runProcessor (
+        rig.resonator, (int) (seconds * rate), blockSize,
+        [&] (int, long n) { return n < (long) rate ? 15.85f * (2.0f * random.nextFloat() - 1.0f) : 0.0f; });
 
     ASSERT_TRUE (nqtest::allFinite (out));
     const auto loud = nqtest::peak (out[0], 0, (size_t) rate);

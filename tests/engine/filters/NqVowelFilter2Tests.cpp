@@ -72,13 +72,13 @@ TEST (NqVowelFilter2, VowelAndMorphTargets)
 
     const Case cases[] = {
         { false, 0, 0, 0.0f, { 730, 1090, 2440 }, 0.0f },
-        { true, 0, 0, 0.25f, { 630, 1465, 2460 }, 0.25f },   // halfway from A to E
-        { true, 0, 0, 0.5f, { 530, 1840, 2480 }, 0.5f },     // E exactly
-        { true, 0, 0, 0.75f, { 550, 1340, 2445 }, 0.75f },   // halfway from E to O
-        { true, 0, 0, 1.0f, { 570, 840, 2410 }, 1.0f },      // O exactly
-        { true, 0, 0, 1.3f, { 570, 840, 2410 }, 1.0f },      // stored as 1
-        { true, 4, 1, -0.2f, { 850, 1220, 2810 }, 0.0f },    // the vowel knob plays no part in a morph
-        { false, 2, 5, 0.0f, { 530, 2730, 3600 }, 0.0f },    // a damaged voice size reads size 2
+        { true, 0, 0, 0.25f, { 630, 1465, 2460 }, 0.25f }, // halfway from A to E
+        { true, 0, 0, 0.5f, { 530, 1840, 2480 }, 0.5f },   // E exactly
+        { true, 0, 0, 0.75f, { 550, 1340, 2445 }, 0.75f }, // halfway from E to O
+        { true, 0, 0, 1.0f, { 570, 840, 2410 }, 1.0f },    // O exactly
+        { true, 0, 0, 1.3f, { 570, 840, 2410 }, 1.0f },    // stored as 1
+        { true, 4, 1, -0.2f, { 850, 1220, 2810 }, 0.0f },  // the vowel knob plays no part in a morph
+        { false, 2, 5, 0.0f, { 530, 2730, 3600 }, 0.0f },  // a damaged voice size reads size 2
     };
 
     for (const auto& c : cases)
@@ -108,11 +108,10 @@ TEST (NqVowelFilter2, GlideCoefficientsAndPreparedQ)
         float knob, coefficient;
     };
 
-    for (const auto& c : { Case { 0.0f, 0.559f }, Case { 0.5f, 0.01677f }, Case { 1.0f, 0.000838f } })
+    for (const auto& c : { Case{ 0.0f, 0.559f }, Case{ 0.5f, 0.01677f }, Case{ 1.0f, 0.000838f } })
     {
         filter.setBandwidthRate (c.knob);
-        EXPECT_NEAR (filter.getBand (1).getGlideCoefficient(), c.coefficient, 0.002f * c.coefficient + 1e-6f)
-            << c.knob;
+        EXPECT_NEAR (filter.getBand (1).getGlideCoefficient(), c.coefficient, 0.002f * c.coefficient + 1e-6f) << c.knob;
     }
 
     // At a rate where c x rate / 32 falls below 1 the coefficient is ln 2.
@@ -131,7 +130,8 @@ TEST (FormantBandFilter, PeaksAtItsFrequencyWithGainQ)
 {
     // One band at 1 kHz, Q 4, level 1: the band-pass peak of the state-variable
     // filter is Q at the centre; an octave away it is far lower.
-    const auto measure = [] (float hz) {
+    const auto measure = [] (float hz)
+    {
         FormantBandFilter band;
         band.prepare ({ rate, (juce::uint32) blockSize, 2 });
         band.setQTarget (4.0f);
@@ -165,9 +165,9 @@ TEST (NqVowelFilter2, SilenceEndsInExactZerosAndMonoBlocksWork)
     filter.setResonance (1.0f);
     filter.setVowel (0, 0, false, { 0, 1, 3 }, 0.0f);
 
-    const auto out = nqtest::runProcessor (filter, (int) rate * 2, blockSize, [] (int, long n) {
-        return n < (long) rate / 2 ? nqtest::sine (730.0, rate, n, 0.5f) : 0.0f;
-    });
+    const auto out = nqtest::runProcessor (
+        filter, (int) rate * 2, blockSize,
+        [] (int, long n) { return n < (long) rate / 2 ? nqtest::sine (730.0, rate, n, 0.5f) : 0.0f; });
     EXPECT_GT (nqtest::rms (out[0], (size_t) rate / 4, (size_t) rate / 2), 0.01);
     EXPECT_EQ (nqtest::peak (out[0], out[0].size() - blockSize), 0.0);
     EXPECT_EQ (nqtest::peak (out[1], out[1].size() - blockSize), 0.0);

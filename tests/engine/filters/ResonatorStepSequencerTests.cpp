@@ -88,8 +88,8 @@ TEST (ResonatorStepSequencer, FollowsTheHostsSixteenthsAlsoAfterAJump)
         int position;
     };
 
-    for (const auto& c : { Case { 0.0, 0 }, Case { 0.25, 1 }, Case { 0.5, 2 }, Case { 0.75, 3 }, Case { 1.0, 0 },
-                           Case { 1.25, 1 }, Case { 7.5, 2 }, Case { 3.0, 0 }, Case { 3.25, 1 } })
+    for (const auto& c : { Case{ 0.0, 0 }, Case{ 0.25, 1 }, Case{ 0.5, 2 }, Case{ 0.75, 3 }, Case{ 1.0, 0 },
+                           Case{ 1.25, 1 }, Case{ 7.5, 2 }, Case{ 3.0, 0 }, Case{ 3.25, 1 } })
     {
         rig.gate.hostPosition = c.quarter + 0.01 - blockQuarters;
         EXPECT_EQ (rig.sequencer.advance (blockSize), c.position) << "at quarter " << c.quarter;
