@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/effects/common/FxDryWetMixer.h"
+#include "engine/filters/RingIndex.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -30,12 +31,8 @@ public:
         const auto whole = static_cast<int> (d);
         const auto fraction = std::min (1.0f - (d - static_cast<float> (whole)), maxFraction);
 
-        auto r = writeIndex - whole;
-        if (r < 0)
-            r += length;
-        auto r1 = r - 1;
-        if (r1 < 0)
-            r1 += length;
+        const auto r = RingIndex::behind (writeIndex, whole, length);
+        const auto r1 = RingIndex::behind (r, 1, length);
 
         const auto* line = lines[static_cast<size_t> (ch)];
         auto& state = allpassState[static_cast<size_t> (ch)];

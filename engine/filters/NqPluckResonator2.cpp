@@ -2,6 +2,7 @@
 
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/OnePoleTpt.h"
+#include "engine/filters/RingIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,12 +154,8 @@ void NqPluckResonator2::render (const float* const* input, float* const* output,
         const auto whole = static_cast<int> (d);
         const auto fraction = d - static_cast<float> (whole);
 
-        auto newer = w - whole;
-        if (newer < 0)
-            newer += length;
-        auto older = newer - 1;
-        if (older < 0)
-            older += length;
+        const auto newer = RingIndex::behind (w, whole, length);
+        const auto older = RingIndex::behind (newer, 1, length);
 
         for (int ch = 0; ch < numChannels; ++ch)
         {

@@ -92,6 +92,43 @@ void FormantBandFilter::updateCoefficients() noexcept
     h = static_cast<float> (1.0 / (1.0 + static_cast<double> (r2) * g + static_cast<double> (g) * g));
 }
 
+template <size_t numChannels>
+void FormantBandFilter::runSubBlock (const float* const* input, float* const* output, int start, int end,
+                                     float scale) noexcept
+{
+    // Local copies of the states, so both channels run in one loop in registers.
+    std::array<float, numChannels> a1, a2;
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        a1[c] = s1[c];
+        a2[c] = s2[c];
+    }
+
+    const auto gc = g, hc = h, k = g + r2;
+    const bool ramping = gainRamp.isSmoothing();
+    const auto steadyGain = gainRamp.getTargetValue() * scale;
+
+    for (int i = start; i < end; ++i)
+    {
+        const auto gain = ramping ? gainRamp.getNextValue() * scale : steadyGain;
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const auto hp = hc * (input[c][i] - k * a1[c] - a2[c]);
+            const auto bp = gc * hp + a1[c];
+            a1[c] = gc * hp + bp;
+            a2[c] += 2.0f * gc * bp;
+            output[c][i] += gain * bp;
+        }
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        s1[c] = a1[c];
+        s2[c] = a2[c];
+    }
+}
+
 void FormantBandFilter::processAdding (const float* const* input, float* const* output, int numChannels, int numSamples,
                                        float scale) noexcept
 {
@@ -102,64 +139,12 @@ void FormantBandFilter::processAdding (const float* const* input, float* const* 
         const auto end = std::min (numSamples, start + subBlockSize);
         updateCoefficients();
 
-        const auto gc = g, hc = h, k = g + r2;
-        const bool ramping = gainRamp.isSmoothing();
-        const auto steadyGain = gainRamp.getTargetValue() * scale;
-
         if (channels == 2)
-        {
-            auto a1 = s1[0], a2 = s2[0], b1 = s1[1], b2 = s2[1];
-            const auto* inL = input[0];
-            const auto* inR = input[1];
-            auto* outL = output[0];
-            auto* outR = output[1];
-
-            for (int i = start; i < end; ++i)
-            {
-                const auto gain = ramping ? gainRamp.getNextValue() * scale : steadyGain;
-
-                const auto hpL = hc * (inL[i] - k * a1 - a2);
-                const auto bpL = gc * hpL + a1;
-                a1 = gc * hpL + bpL;
-                a2 += 2.0f * gc * bpL;
-
-                const auto hpR = hc * (inR[i] - k * b1 - b2);
-                const auto bpR = gc * hpR + b1;
-                b1 = gc * hpR + bpR;
-                b2 += 2.0f * gc * bpR;
-
-                outL[i] += gain * bpL;
-                outR[i] += gain * bpR;
-            }
-
-            s1[0] = a1;
-            s2[0] = a2;
-            s1[1] = b1;
-            s2[1] = b2;
-        }
+            runSubBlock<2> (input, output, start, end, scale);
         else if (channels == 1)
-        {
-            auto a1 = s1[0], a2 = s2[0];
-            const auto* in = input[0];
-            auto* out = output[0];
-
-            for (int i = start; i < end; ++i)
-            {
-                const auto gain = ramping ? gainRamp.getNextValue() * scale : steadyGain;
-                const auto hp = hc * (in[i] - k * a1 - a2);
-                const auto bp = gc * hp + a1;
-                a1 = gc * hp + bp;
-                a2 += 2.0f * gc * bp;
-                out[i] += gain * bp;
-            }
-
-            s1[0] = a1;
-            s2[0] = a2;
-        }
-        else if (ramping)
-        {
+            runSubBlock<1> (input, output, start, end, scale);
+        else if (gainRamp.isSmoothing())
             gainRamp.skip (end - start);
-        }
     }
 
     snapToZero();

@@ -73,6 +73,9 @@ public:
 private:
     void updateCoefficients() noexcept;
 
+    template <size_t numChannels>
+    void runSubBlock (const float* const* input, float* const* output, int start, int end, float scale) noexcept;
+
     float sampleRate = 44100.0f;
     float inverseSampleRate = 1.0f / 44100.0f;
     float targetFrequency = 500.0f;

@@ -1,10 +1,6 @@
 #include "engine/filters/Filter_FormantEngine.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
 
-#include "BlockRunner.h"
+#include "FilterModelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +12,7 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
 
-    struct FormantRig
-    {
-        FormantRig() { engine->prepare ({ rate, (juce::uint32) blockSize, 2 }); }
-
-        nqtest::Channels run (int numSamples, const std::function<float (int, long)>& input)
-        {
-            return nqtest::runProcessor (*engine, numSamples, blockSize, input);
-        }
-
-        juce::UndoManager undoManager;
-        FilterEngineData data{ &undoManager };
-        ModDataHandler mod{ &undoManager };
-        FxDataHandler fx{ &undoManager };
-        GateCtrlSeqData gate{ &undoManager };
-        std::unique_ptr<Filter_FormantEngine> engine = std::make_unique<Filter_FormantEngine> (data, mod, fx, gate);
-    };
+    using FormantRig = nqtest::FilterModelRig<Filter_FormantEngine>;
 } // namespace
 
 TEST (Filter_FormantEngine, CornerWeightsOfThePad)
@@ -95,7 +76,7 @@ TEST (Filter_FormantEngine, ATopRightPadPlaysCornerTwoAloneTimesOnePointEight)
     reference.setBandwidthRate (0.1f);
 
     const auto input = [] (int ch, long n) { return nqtest::sine (ch == 0 ? 600.0 : 1800.0, rate, n, 0.3f); };
-    const auto out = rig.run ((int) rate / 2, input);
+    const auto out = rig.run (0.5, input);
 
     reference.setBandwidthRate (rig.data.formantSmoothing.value.get());
     reference.setResonance (rig.data.formantQ.value.get());
@@ -127,7 +108,7 @@ TEST (Filter_FormantEngine, RotaryMotionCirclesTheKnobPositionAndPublishesIt)
         for (int b = 0; b < 100; ++b)
         {
             rig.data.formantLivePosition.changed = false;
-            rig.run (blockSize, [] (int, long) { return 0.0f; });
+            rig.runSamples (blockSize, [] (int, long) { return 0.0f; });
 
             const auto dx = rig.engine->getPlayedX() - 0.5f, dy = rig.engine->getPlayedY() - 0.5f;
             ASSERT_NEAR (std::hypot (dx, dy), 0.25f, 0.001f) << "block " << b;
@@ -161,9 +142,9 @@ TEST (Filter_FormantEngine, SyncedRotaryFollowsTheSongPosition)
     const auto pointAt = [&rig] (double startQuarter)
     {
         rig.gate.hostPosition = startQuarter;
-        rig.run (blockSize, [] (int, long) { return 0.0f; }); // learns the increment
-        rig.gate.hostPosition = 2.0;                          // half a bar: phase 0.5
-        rig.run (blockSize, [] (int, long) { return 0.0f; });
+        rig.runSamples (blockSize, [] (int, long) { return 0.0f; }); // learns the increment
+        rig.gate.hostPosition = 2.0;                                 // half a bar: phase 0.5
+        rig.runSamples (blockSize, [] (int, long) { return 0.0f; });
         return std::make_pair (rig.engine->getPlayedX(), rig.engine->getPlayedY());
     };
 

@@ -1,10 +1,6 @@
 #include "engine/filters/Filter_ResonatorEngine.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
 
-#include "BlockRunner.h"
+#include "FilterModelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +12,8 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
 
-    struct BankRig
+    struct BankRig : nqtest::FilterModelRig<Filter_ResonatorEngine>
     {
-        BankRig() { engine->prepare ({ rate, (juce::uint32) blockSize, 2 }); }
-
-        nqtest::Channels run (double seconds, const std::function<float (int, long)>& input)
-        {
-            return nqtest::runProcessor (*engine, (int) (seconds * rate), blockSize, input);
-        }
-
-        nqtest::Channels silence (double seconds)
-        {
-            return run (seconds, [] (int, long) { return 0.0f; });
-        }
-
         // A block of settings, then a reset so the per-block ramps land.
         void settle()
         {
@@ -41,13 +25,6 @@ namespace
         float voiceHz (int v) const { return engine->getVoice (v).resonator.getFrequency(); }
 
         static float noteHz (float note) { return 440.0f * std::exp2 ((note - 69.0f) / 12.0f); }
-
-        juce::UndoManager undoManager;
-        FilterEngineData data{ &undoManager };
-        ModDataHandler mod{ &undoManager };
-        FxDataHandler fx{ &undoManager };
-        GateCtrlSeqData gate{ &undoManager };
-        std::unique_ptr<Filter_ResonatorEngine> engine = std::make_unique<Filter_ResonatorEngine> (data, mod, fx, gate);
     };
 } // namespace
 
