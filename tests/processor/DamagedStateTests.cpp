@@ -34,8 +34,8 @@ namespace
 
         // Processes `seconds` of a seeded noise-and-sine signal (the same for
         // the same seed); `spoil` may change a block's input first. Counts the
-        // output samples that are not finite or beyond the clip, and keeps the
-        // last block.
+        // output samples that are not finite or at the clip (where the
+        // processor's clip puts a NaN), and keeps the last block.
         template <typename Spoil = std::nullptr_t>
         void render (double seconds, int seed = 1, Spoil spoil = nullptr)
         {
@@ -56,7 +56,7 @@ namespace
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < blockSize; ++i)
                         if (const auto x = buffer.getSample (ch, i);
-                            ! std::isfinite (x) || std::abs (x) > NQVantorAudioProcessor::outputClipLevel)
+                            ! std::isfinite (x) || std::abs (x) >= NQVantorAudioProcessor::outputClipLevel)
                             ++badSamples;
             }
         }
