@@ -2,8 +2,6 @@
 
 #include "model/UnitPropertyScheme.h"
 
-#include <iterator>
-
 namespace
 {
 using L = StoredValueLimits;
@@ -70,19 +68,9 @@ const L::Row rows[] = {
 };
 } // namespace
 
-const StoredValueLimits::Row* FilterFieldLimits::begin() noexcept
-{
-    return std::begin (rows);
-}
-
-const StoredValueLimits::Row* FilterFieldLimits::end() noexcept
-{
-    return std::end (rows);
-}
-
 float FilterFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (begin(), end(), UnitPropertyScheme::filterModelDigit (propertyName),
+    return StoredValueLimits::apply (rows, UnitPropertyScheme::filterModelDigit (propertyName),
                                      UnitPropertyScheme::filterFieldLetter (propertyName),
                                      UnitPropertyScheme::lastDigit (propertyName), value);
 }

@@ -11,7 +11,4 @@
 struct FilterFieldLimits
 {
     static float apply (const juce::String& propertyName, float value) noexcept;
-
-    static const StoredValueLimits::Row* begin() noexcept;
-    static const StoredValueLimits::Row* end() noexcept;
 };

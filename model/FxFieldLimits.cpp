@@ -2,8 +2,6 @@
 
 #include "model/UnitPropertyScheme.h"
 
-#include <iterator>
-
 namespace
 {
 using L = StoredValueLimits;
@@ -141,18 +139,8 @@ const L::Row rows[] = {
 #undef NQ_BUFFER_FX_ROWS
 } // namespace
 
-const StoredValueLimits::Row* FxFieldLimits::begin() noexcept
-{
-    return std::begin (rows);
-}
-
-const StoredValueLimits::Row* FxFieldLimits::end() noexcept
-{
-    return std::end (rows);
-}
-
 float FxFieldLimits::apply (int effectType, const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (begin(), end(), effectType, UnitPropertyScheme::suffixLetter (propertyName),
+    return StoredValueLimits::apply (rows, effectType, UnitPropertyScheme::suffixLetter (propertyName),
                                      UnitPropertyScheme::lastDigit (propertyName), value);
 }

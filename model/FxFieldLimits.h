@@ -13,7 +13,4 @@ struct FxFieldLimits
 
     // The value an effect record of the given type may store for this property.
     static float apply (int effectType, const juce::String& propertyName, float value) noexcept;
-
-    static const StoredValueLimits::Row* begin() noexcept;
-    static const StoredValueLimits::Row* end() noexcept;
 };

@@ -3,8 +3,6 @@
 #include "engine/TempoSyncRate.h"
 #include "model/UnitPropertyScheme.h"
 
-#include <iterator>
-
 namespace
 {
 using L = StoredValueLimits;
@@ -74,19 +72,9 @@ const L::Row rows[] = {
 #undef NQ_SYNC_ROWS
 } // namespace
 
-const StoredValueLimits::Row* ModFieldLimits::begin() noexcept
-{
-    return std::begin (rows);
-}
-
-const StoredValueLimits::Row* ModFieldLimits::end() noexcept
-{
-    return std::end (rows);
-}
-
 float ModFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (begin(), end(), static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
+    return StoredValueLimits::apply (rows, static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
                                      UnitPropertyScheme::suffixLetter (propertyName),
                                      UnitPropertyScheme::lastDigit (propertyName), value);
 }

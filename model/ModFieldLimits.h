@@ -9,7 +9,4 @@
 struct ModFieldLimits
 {
     static float apply (const juce::String& propertyName, float value) noexcept;
-
-    static const StoredValueLimits::Row* begin() noexcept;
-    static const StoredValueLimits::Row* end() noexcept;
 };
