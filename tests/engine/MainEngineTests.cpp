@@ -487,7 +487,11 @@ TEST (MainEngine, ProcessingAllocatesNothingThroughTransportChanges)
     std::size_t allocations = 0;
     for (int round = 0; round < 4; ++round)
     {
-        rig->engine->requestFade();
+        // Odd rounds as after a state load: the signal state is cleared at the fade's bottom.
+        if (round % 2 == 0)
+            rig->engine->requestFade();
+        else
+            rig->engine->requestSignalReset();
         for (const auto& position : positions)
         {
             nqtest::ScopedAllocationCounter counter;
