@@ -2,8 +2,14 @@
 
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
+#include "engine/effects/NqCaptureEngine.h"
 #include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/NqCompEngine.h"
 #include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqEnvShaperEngine.h"
+#include "engine/effects/NqEnvTrigEngine.h"
+#include "engine/effects/NqGateEngine.h"
+#include "engine/effects/NqTapeStopEngine.h"
 #include "engine/effects/NqVowelEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
@@ -26,6 +32,27 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 18:
         static_assert (isFactoryFxEngine<NqVowelEngine>, "the rack handler calls these");
         return std::make_unique<NqVowelEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 27:
+        static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
+        return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 28:
+        static_assert (isFactoryFxEngine<NqGateEngine>, "the rack handler calls these");
+        return std::make_unique<NqGateEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 29:
+        static_assert (isFactoryFxEngine<NqEnvShaperEngine>, "the rack handler calls these");
+        return std::make_unique<NqEnvShaperEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 38:
+        static_assert (isFactoryFxEngine<NqTapeStopEngine>, "the rack handler calls these");
+        return std::make_unique<NqTapeStopEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 39:
+        static_assert (isFactoryFxEngine<NqReverseEngine>, "the rack handler calls these");
+        return std::make_unique<NqReverseEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 40:
+        static_assert (isFactoryFxEngine<NqRepeatEngine>, "the rack handler calls these");
+        return std::make_unique<NqRepeatEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 41:
+        static_assert (isFactoryFxEngine<NqEnvTrigEngine>, "the rack handler calls these");
+        return std::make_unique<NqEnvTrigEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }
