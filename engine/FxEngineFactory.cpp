@@ -3,6 +3,7 @@
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
 #include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/NqHaasEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
 {
@@ -18,6 +19,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 35:
+        static_assert (isFactoryFxEngine<NqHaasEngine>, "the rack handler calls these");
+        return std::make_unique<NqHaasEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }
