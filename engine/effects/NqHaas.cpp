@@ -25,13 +25,13 @@ void NqHaas::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     const auto g = std::tan (juce::MathConstants<double>::pi * smootherCutoffHz / rate);
-    smootherCoefficient = static_cast<float> (g / (1.0 + g));
+    smootherCoefficient = g / (1.0 + g);
     reset();
 }
 
 void NqHaas::reset() noexcept
 {
-    smootherState.fill (0.0f);
+    smootherState.fill (0.0);
     smoothedDelay.fill (0.0f);
 }
 
@@ -70,7 +70,8 @@ void NqHaas::processChannel (size_t channel, float* data, size_t numSamples) noe
     auto w = line.writeIndex;
 
     // Reads the sample written `delay` samples ago, linearly interpolated.
-    const auto read = [&] (float delay) noexcept {
+    const auto read = [&] (float delay) noexcept
+    {
         const auto whole = static_cast<int> (delay);
         const auto frac = delay - static_cast<float> (whole);
         auto i0 = w - whole;

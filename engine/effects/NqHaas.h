@@ -47,18 +47,21 @@ private:
     void processChannel (size_t channel, float* data, size_t numSamples) noexcept;
 
     // The one-pole smoother's step toward target: returns the smoothed value.
+    // Its steps are about 2e-5 of the distance left, below a float's
+    // resolution at a delay of 1764 samples; in float the glide would stall
+    // some samples short of its target and never settle, so it runs in double.
     float smoothStep (size_t channel) noexcept
     {
         auto& s = smootherState[channel];
-        const auto v = (targetDelay[channel] - s) * smootherCoefficient;
+        const auto v = (static_cast<double> (targetDelay[channel]) - s) * smootherCoefficient;
         const auto y = s + v;
         s = y + v;
-        return y;
+        return static_cast<float> (y);
     }
 
     juce::dsp::ProcessSpec spec{ 44100.0, 512, 2 };
-    float smootherCoefficient = 0.0f;
-    std::array<float, maxChannels> smootherState{};
+    double smootherCoefficient = 0.0;
+    std::array<double, maxChannels> smootherState{};
     std::array<float, maxChannels> smoothedDelay{};
     std::array<float, maxChannels> targetDelay{};
     std::array<Line, maxChannels> lines;
