@@ -83,9 +83,8 @@ void DualFilterfProc::reset() noexcept
 float DualFilterfProc::readKnob (const FxModSlot& slot, const juce::dsp::AudioBlock<float>& modulationBlock,
                                  int numSamples) const noexcept
 {
-    return slot.value.get()
-           + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                     ModulationReadIndex::effect, 2, 0);
+    return slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                      ModulationReadIndex::effect, 2, 0);
 }
 
 void DualFilterfProc::updateControls (const juce::dsp::AudioBlock<float>& modulationBlock, int numSamples,
@@ -100,12 +99,11 @@ void DualFilterfProc::updateControls (const juce::dsp::AudioBlock<float>& modula
     if (mode == ladderMode)
         ladder.setMode (ladderModeFor (type, fields.poles.get())); // clears the ladder only on a change
 
-    const auto shift = 2.0f * limitKnob (readKnob (data.dualCutoffLink, modulationBlock, numSamples), 0.000001f,
-                                         0.999999f)
-                       - 1.0f;
-    cutoffKnob = limitKnob (fields.cutoff.value.get() + shift
-                                + evaluateModulationSlot (*fxCurveTables, modulationBlock, fields.cutoff,
-                                                          numSamples, ModulationReadIndex::effect, 2, 0),
+    const auto shift =
+        2.0f * limitKnob (readKnob (data.dualCutoffLink, modulationBlock, numSamples), 0.000001f, 0.999999f) - 1.0f;
+    cutoffKnob = limitKnob (fields.cutoff.value.get() + shift +
+                                evaluateModulationSlot (*fxCurveTables, modulationBlock, fields.cutoff, numSamples,
+                                                        ModulationReadIndex::effect, 2, 0),
                             0.0f, 1.0f);
 
     const auto reso = limitKnob (readKnob (fields.reso, modulationBlock, numSamples), 0.0f, 1.0f);
@@ -190,9 +188,9 @@ void DualFilterfProc::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noe
 
 bool DualFilterfProc::takeDisplayChange() noexcept
 {
-    const bool changed = current.mode != published.mode || current.type != published.type
-                         || current.morph != published.morph || current.reso != published.reso
-                         || current.cutoff != published.cutoff;
+    const bool changed = current.mode != published.mode || current.type != published.type ||
+                         current.morph != published.morph || current.reso != published.reso ||
+                         current.cutoff != published.cutoff;
     published = current;
     return changed;
 }

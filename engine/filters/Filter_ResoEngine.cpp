@@ -89,9 +89,9 @@ void Filter_ResoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& ramp : spreadGainRamps)
         ramp.reset (rampStepCount (rampSeconds, rate));
 
-    for (auto* ramp : { &bandOffsetRamp, &resonanceRamp, &driveRamp, &envelopeDepthRamp, &lfoDepthRamps[0],
-                        &lfoDepthRamps[1], &lfoDepthRamps[2], &spreadGainRamps[0], &spreadGainRamps[1],
-                        &spreadGainRamps[2], &spreadGainRamps[3] })
+    for (auto* ramp :
+         { &bandOffsetRamp, &resonanceRamp, &driveRamp, &envelopeDepthRamp, &lfoDepthRamps[0], &lfoDepthRamps[1],
+           &lfoDepthRamps[2], &spreadGainRamps[0], &spreadGainRamps[1], &spreadGainRamps[2], &spreadGainRamps[3] })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
     // The first block takes the range from the knobs.
@@ -208,30 +208,30 @@ void Filter_ResoEngine::updateLfoAndEnvelope (int numSamples) noexcept
         const auto division = juce::jlimit (0, maxSyncDivision, static_cast<int> (bp.lfoSyncDivision.value.get()));
         const auto kind = juce::jlimit (0, 2, bp.lfoSyncKind.get());
         syncModulationScale = tempo / 7.5f; // Hz of a 1/32 note
-        rate = getSyncedRateHz (division, kind, hostTempo)
-               + modulationOf (bp.lfoRate, numSamples, 1, ModulationReadIndex::modulator) * syncModulationScale;
+        rate = getSyncedRateHz (division, kind, hostTempo) +
+               modulationOf (bp.lfoRate, numSamples, 1, ModulationReadIndex::modulator) * syncModulationScale;
         rate = limit (rate, 0.001f, 20.0f);
     }
     else
     {
-        const auto x = limit (bp.lfoRate.value.get() + 0.8f * modulationOf (bp.lfoRate, numSamples), 1.0e-7f,
-                              0.9999999f);
+        const auto x =
+            limit (bp.lfoRate.value.get() + 0.8f * modulationOf (bp.lfoRate, numSamples), 1.0e-7f, 0.9999999f);
         rate = limit ((*curveTables)[freeRateTable](x), 0.01f, 20.0f);
     }
 
-    const auto d = 2.0f * limit (bp.lfoDepth.value.get() + modulationOf (bp.lfoDepth, numSamples), 1.0e-6f, 0.99f)
-                   - 1.0f;
+    const auto d =
+        2.0f * limit (bp.lfoDepth.value.get() + modulationOf (bp.lfoDepth, numSamples), 1.0e-6f, 0.99f) - 1.0f;
     const auto depthGain = 0.9f * lookupBipolar (fxCurveTables->get (0), d);
     for (auto& ramp : lfoDepthRamps)
         ramp.setTargetValue (depthGain);
 
-    envelope.setAttack (
-        (*curveTables)[attackTable](limit (bp.envAttack.value.get() + modulationOf (bp.envAttack, numSamples), 0.0f, 1.0f)));
+    envelope.setAttack ((*curveTables)[attackTable](
+        limit (bp.envAttack.value.get() + modulationOf (bp.envAttack, numSamples), 0.0f, 1.0f)));
     envelope.setRelease ((*curveTables)[releaseTable](
         limit (bp.envRelease.value.get() + modulationOf (bp.envRelease, numSamples), 0.0f, 1.0f)));
     envelope.setGainDb (
-        48.0f * limit (bp.envInputGain.value.get() + modulationOf (bp.envInputGain, numSamples), 1.0e-7f, 0.9999999f)
-        - 24.0f);
+        48.0f * limit (bp.envInputGain.value.get() + modulationOf (bp.envInputGain, numSamples), 1.0e-7f, 0.9999999f) -
+        24.0f);
     envelopeDepthRamp.setTargetValue (
         2.0f * limit (bp.envAmount.value.get() + modulationOf (bp.envAmount, numSamples), 1.0e-6f, 0.999999f) - 1.0f);
 

@@ -100,10 +100,10 @@ float Filter_XoverEngine::limitSplit (float hz) const noexcept
 
 void Filter_XoverEngine::updateControls (int numSamples) noexcept
 {
-    const auto knob = [this, numSamples] (const FxModSlot& slot) {
-        return limit (slot.value.get()
-                          + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                                    ModulationReadIndex::effect, 2, 0),
+    const auto knob = [this, numSamples] (const FxModSlot& slot)
+    {
+        return limit (slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                                 ModulationReadIndex::effect, 2, 0),
                       0.0f, 1.0f);
     };
 
@@ -179,9 +179,8 @@ void Filter_XoverEngine::processChunk (const juce::dsp::AudioBlock<float>& block
 {
     const auto n = block.getNumSamples();
     const auto channels = block.getNumChannels();
-    const auto bandOf = [this, n, channels] (int which) {
-        return bandBuffer.getSubsetChannelBlock (static_cast<size_t> (2 * which), channels).getSubBlock (0, n);
-    };
+    const auto bandOf = [this, n, channels] (int which)
+    { return bandBuffer.getSubsetChannelBlock (static_cast<size_t> (2 * which), channels).getSubBlock (0, n); };
 
     for (size_t c = 0; c < channels; ++c)
     {

@@ -51,8 +51,8 @@ void XoverBandProc::process (const juce::dsp::ProcessContextReplacing<float>& co
 
     // Fully wet and settled (the usual case), the mixer would only copy the
     // band aside and scale it by 1.
-    const bool mixes = bandMixer.getCurrentDryGain() != 0.0f || bandMixer.getTargetDryGain() != 0.0f
-                       || bandMixer.getCurrentWetGain() != 1.0f || bandMixer.getTargetWetGain() != 1.0f;
+    const bool mixes = bandMixer.getCurrentDryGain() != 0.0f || bandMixer.getTargetDryGain() != 0.0f ||
+                       bandMixer.getCurrentWetGain() != 1.0f || bandMixer.getTargetWetGain() != 1.0f;
 
     if (mixes)
         bandMixer.pushDrySamples (block);
