@@ -2,6 +2,7 @@
 
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"
+#include "engine/filters/FilterModelHelpers.h"
 #include "engine/filters/HalfLifeRate.h"
 #include "model/FilterEngineData.h"
 
@@ -19,10 +20,7 @@ namespace
 
     constexpr int ladderResonanceCurve = 4; // 3x^3.2 - 2x^4.8
 
-    float limitKnob (float value, float low, float high) noexcept
-    {
-        return value >= low ? std::min (value, high) : low; // not-a-number reads as low
-    }
+    using FilterModelHelpers::limitKnob;
 } // namespace
 
 DualFilterfProc::DualFilterfProc()
@@ -133,12 +131,8 @@ void DualFilterfProc::process (const juce::dsp::ProcessContextReplacing<float>& 
         return;
     }
 
-    if (context.isBypassed)
-    {
-        if (context.getInputBlock().getChannelPointer (0) != block.getChannelPointer (0))
-            block.copyFrom (context.getInputBlock());
+    if (FilterModelHelpers::passIfBypassed (context))
         return;
-    }
 
     const auto step = static_cast<size_t> (std::max (controlBlockSize, 1));
     for (size_t start = 0; start < length; start += step)

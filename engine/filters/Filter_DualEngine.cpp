@@ -1,5 +1,6 @@
 #include "engine/filters/Filter_DualEngine.h"
 
+#include "engine/filters/FilterModelHelpers.h"
 #include "model/FilterEngineData.h"
 
 #include <algorithm>
@@ -64,12 +65,8 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
     if (numSamples < 1 || oversampler == nullptr)
         return;
 
-    if (context.isBypassed)
-    {
-        if (context.getInputBlock().getChannelPointer (0) != block.getChannelPointer (0))
-            block.copyFrom (context.getInputBlock());
+    if (FilterModelHelpers::passIfBypassed (context))
         return;
-    }
 
     const std::array<bool, 2> on{ { filterData->dualFilters[0].on.get(), filterData->dualFilters[1].on.get() } };
 
@@ -88,14 +85,12 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
 
     const auto route = juce::jlimit (0, 1, filterData->dualRoute.get());
 
-    // The oversampler holds the prepared channels and block length; a larger
-    // block is worked in prepared-size pieces, further channels are left as is.
+    // The oversampler holds the prepared channels and block length; further
+    // channels are left as they are.
     const auto channels = std::min ({ block.getNumChannels(), oversampler->numChannels, size_t{ 2 } });
-    const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
-    const auto audio = block.getSubsetChannelBlock (0, channels);
-
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)), route, on[0], on[1]);
+    FilterModelHelpers::forEachPiece (block.getSubsetChannelBlock (0, channels), spec.maximumBlockSize,
+                                      [&] (const juce::dsp::AudioBlock<float>& piece)
+                                      { processOversampled (piece, route, on[0], on[1]); });
 
     publishDisplayValues (on[0], on[1]);
 }

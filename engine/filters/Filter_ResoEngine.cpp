@@ -4,6 +4,7 @@
 #include "engine/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"
+#include "engine/filters/FilterModelHelpers.h"
 #include "engine/filters/HalfLifeRate.h"
 #include "model/FilterEngineData.h"
 #include "model/GateCtrlSeqData.h"
@@ -26,10 +27,7 @@ namespace
 
     constexpr int maxSyncDivision = 13;
 
-    float limit (float value, float low, float high) noexcept
-    {
-        return value >= low ? std::min (value, high) : low; // not-a-number reads as low
-    }
+    constexpr auto limit = FilterModelHelpers::limitKnob;
 
     // Which modulator channel sweeps each band, per routing mode.
     constexpr int bandSources[3][3] = {
@@ -150,23 +148,13 @@ void Filter_ResoEngine::process (const juce::dsp::ProcessContextReplacing<float>
     if (numSamples < 1 || bandBlock.getNumSamples() == 0)
         return;
 
-    if (context.isBypassed)
-    {
-        if (context.getInputBlock().getChannelPointer (0) != block.getChannelPointer (0))
-            block.copyFrom (context.getInputBlock());
+    if (FilterModelHelpers::passIfBypassed (context))
         return;
-    }
 
-    // The work blocks hold the prepared block length; a larger block is
-    // worked in pieces of that length.
-    const auto chunk = bandBlock.getNumSamples();
     const auto audio = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), size_t{ 2 }));
-
-    for (size_t start = 0; start < numSamples; start += chunk)
-    {
-        const auto length = std::min (chunk, numSamples - start);
-        processChunk (audio.getSubBlock (start, length), static_cast<int> (length));
-    }
+    FilterModelHelpers::forEachPiece (audio, bandBlock.getNumSamples(),
+                                      [this] (const juce::dsp::AudioBlock<float>& piece)
+                                      { processChunk (piece, static_cast<int> (piece.getNumSamples())); });
 }
 
 void Filter_ResoEngine::processChunk (const juce::dsp::AudioBlock<float>& block, int numSamples) noexcept

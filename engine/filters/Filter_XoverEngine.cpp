@@ -2,6 +2,7 @@
 
 #include "engine/FxModSlot.h"
 #include "engine/effects/common/EngineMath.h"
+#include "engine/filters/FilterModelHelpers.h"
 #include "model/FilterEngineData.h"
 
 #include <algorithm>
@@ -19,10 +20,7 @@ namespace
         highBlock
     };
 
-    float limit (float value, float low, float high) noexcept
-    {
-        return value >= low ? std::min (value, high) : low; // not-a-number reads as low
-    }
+    constexpr auto limit = FilterModelHelpers::limitKnob;
 } // namespace
 
 Filter_XoverEngine::Filter_XoverEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse,
@@ -157,22 +155,14 @@ void Filter_XoverEngine::process (const juce::dsp::ProcessContextReplacing<float
     if (numSamples < 1 || bandBuffer.getNumSamples() == 0)
         return;
 
-    if (context.isBypassed)
-    {
-        if (context.getInputBlock().getChannelPointer (0) != block.getChannelPointer (0))
-            block.copyFrom (context.getInputBlock());
+    if (FilterModelHelpers::passIfBypassed (context))
         return;
-    }
 
     updateControls (static_cast<int> (numSamples));
 
-    // The band buffer holds the prepared block length; a larger block is
-    // worked in pieces of that length.
-    const auto chunk = bandBuffer.getNumSamples();
     const auto audio = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), size_t{ 2 }));
-
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+    FilterModelHelpers::forEachPiece (audio, bandBuffer.getNumSamples(),
+                                      [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); });
 }
 
 void Filter_XoverEngine::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept

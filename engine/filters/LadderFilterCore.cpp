@@ -1,5 +1,7 @@
 #include "engine/filters/LadderFilterCore.h"
 
+#include "engine/filters/FilterModelHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,12 +135,8 @@ void LadderFilterCore::process (const juce::dsp::ProcessContextReplacing<float>&
     const auto& input = context.getInputBlock();
     const auto& output = context.getOutputBlock();
 
-    if (context.isBypassed)
-    {
-        if (input.getChannelPointer (0) != output.getChannelPointer (0))
-            output.copyFrom (input);
+    if (FilterModelHelpers::passIfBypassed (context))
         return;
-    }
 
     const auto numChannels = std::min (output.getNumChannels(), static_cast<size_t> (maxChannels));
     const auto numSamples = output.getNumSamples();

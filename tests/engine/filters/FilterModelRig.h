@@ -15,6 +15,16 @@
 
 namespace nqtest
 {
+    // Deterministic white noise in -0.5..0.5, different per channel.
+    inline float noise (int channel, long n)
+    {
+        auto x = (unsigned) (n * 2654435761u + (unsigned) channel * 40503u);
+        x ^= x >> 13;
+        x *= 0x5bd1e995u;
+        x ^= x >> 15;
+        return (float) (x & 0xffff) / 65536.0f - 0.5f;
+    }
+
     template <typename Engine> struct FilterModelRig
     {
         explicit FilterModelRig (double rateToUse = 48000.0, int blockSizeToUse = 256)

@@ -12,15 +12,7 @@ namespace
 {
     using DualRig = nqtest::FilterModelRig<Filter_DualEngine>;
 
-    float noise (int ch, long n)
-    {
-        // Deterministic noise, different per channel.
-        auto x = (unsigned) (n * 2654435761u + (unsigned) ch * 40503u);
-        x ^= x >> 13;
-        x *= 0x5bd1e995u;
-        x ^= x >> 15;
-        return (float) (x & 0xffff) / 65536.0f - 0.5f;
-    }
+    using nqtest::noise;
 
     // Small-signal gain of the drive stage at drive 0, which always runs.
     const float driveDb = 20.0f * std::log10 (1.028f);

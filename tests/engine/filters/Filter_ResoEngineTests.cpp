@@ -10,14 +10,7 @@ namespace
 {
     using ResoRig = nqtest::FilterModelRig<Filter_ResoEngine>;
 
-    float noise (int ch, long n)
-    {
-        auto x = (unsigned) (n * 2654435761u + (unsigned) ch * 40503u);
-        x ^= x >> 13;
-        x *= 0x5bd1e995u;
-        x ^= x >> 15;
-        return (float) (x & 0xffff) / 65536.0f - 0.5f;
-    }
+    using nqtest::noise;
 
     float silence (int, long)
     {
