@@ -3,7 +3,9 @@
 #include "engine/FxModSlot.h"
 #include "engine/effects/common/TriggerGate.h"
 #include "engine/filters/Filter_DualEngine.h"
+#include "engine/filters/Filter_FormantEngine.h"
 #include "engine/filters/Filter_ResoEngine.h"
+#include "engine/filters/Filter_ResonatorEngine.h"
 #include "engine/filters/Filter_SvfEngine.h"
 #include "engine/filters/Filter_XoverEngine.h"
 #include "model/FilterEngineData.h"
@@ -57,6 +59,10 @@ std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int 
         return std::make_unique<Filter_DualEngine> (filterData, modData, fxData, gateData);
     case FilterEngineData::xoverModel:
         return std::make_unique<Filter_XoverEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::formantModel:
+        return std::make_unique<Filter_FormantEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::resonatorModel:
+        return std::make_unique<Filter_ResonatorEngine> (filterData, modData, fxData, gateData);
     default:
         break;
     }

@@ -1,4 +1,4 @@
-// A filter-section model on its own, fed with the data handlers it reads.
+// A filter-section model on its own, fed by the data handlers it reads.
 #pragma once
 
 #include "model/FilterEngineData.h"
@@ -6,7 +6,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "BlockRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,22 +25,39 @@ namespace nqtest
         return (float) (x & 0xffff) / 65536.0f - 0.5f;
     }
 
-    template <typename Engine> struct FilterModelRig
+    template <typename Model> struct FilterModelRig
     {
         explicit FilterModelRig (double rateToUse = 48000.0, int blockSizeToUse = 256)
             : rate (rateToUse)
             , blockSize (blockSizeToUse)
-            , buffer (2, blockSizeToUse)
         {
+            engine->prepare ({ rate, (juce::uint32) blockSize, 2 });
         }
 
+        Channels runSamples (int numSamples, const std::function<float (int, long)>& input)
+        {
+            return runProcessor (*engine, numSamples, blockSize, input);
+        }
+
+        Channels run (double seconds, const std::function<float (int, long)>& input)
+        {
+            return runSamples ((int) (seconds * rate), input);
+        }
+
+        Channels silence (double seconds)
+        {
+            return run (seconds, [] (int, long) { return 0.0f; });
+        }
+
+        // Prepares again, for settings that take effect at prepare or reset.
         void prepare() { engine->prepare ({ rate, (juce::uint32) blockSize, 2 }); }
 
-        // Runs blocks whose sample of channel ch comes from the generator
-        // (running sample index); calls the observer after each block.
-        void runBlocks (int blocks, const std::function<float (int, long)>& input,
-                        const std::function<void (const juce::AudioBuffer<float>&)>& observe = {})
+        // Whole blocks whose input index runs on from call to call; the
+        // observer sees each processed block in buffer.
+        void runObserved (double seconds, const std::function<float (int, long)>& input,
+                          const std::function<void (const juce::AudioBuffer<float>&)>& observe)
         {
+            const auto blocks = std::max (1, (int) std::lround (seconds * rate / blockSize));
             for (int b = 0; b < blocks; ++b)
             {
                 for (int ch = 0; ch < 2; ++ch)
@@ -50,34 +67,26 @@ namespace nqtest
 
                 juce::dsp::AudioBlock<float> block (buffer);
                 engine->process (juce::dsp::ProcessContextReplacing<float> (block));
-                if (observe)
-                    observe (buffer);
+                observe (buffer);
             }
         }
 
-        void run (double seconds, const std::function<float (int, long)>& input,
-                  const std::function<void (const juce::AudioBuffer<float>&)>& observe = {})
+        // Steady-state gain in dB of a channel for a sine of -40 dBFS, after settleSeconds.
+        float gainDb (float hz, int channel = 0, double settleSeconds = 0.3)
         {
-            runBlocks (std::max (1, (int) std::lround (seconds * rate / blockSize)), input, observe);
-        }
-
-        // Steady-state gain in dB of a channel for a sine, after settleSeconds.
-        float gainDb (float hz, int channel = 0, double settleSeconds = 0.3, float amplitude = 0.01f)
-        {
-            const auto sine = [this, hz, amplitude] (int, long n)
-            { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) n / rate); };
-            run (settleSeconds, sine);
+            const auto tone = [this, hz] (int, long n) { return sine (hz, rate, n, 0.01f); };
+            runObserved (settleSeconds, tone, [] (const juce::AudioBuffer<float>&) {});
 
             double outPower = 0.0;
             long count = 0;
-            run (0.5, sine,
-                 [&] (const juce::AudioBuffer<float>& out)
-                 {
-                     for (int i = 0; i < blockSize; ++i)
-                         outPower += (double) out.getSample (channel, i) * out.getSample (channel, i);
-                     count += blockSize;
-                 });
-            const auto inPower = 0.5 * amplitude * amplitude * (double) count;
+            runObserved (0.5, tone,
+                         [&] (const juce::AudioBuffer<float>& out)
+                         {
+                             for (int i = 0; i < blockSize; ++i)
+                                 outPower += (double) out.getSample (channel, i) * out.getSample (channel, i);
+                             count += blockSize;
+                         });
+            const auto inPower = 0.5 * 0.01 * 0.01 * (double) count;
             return (float) (10.0 * std::log10 (std::max (outPower, 1.0e-30) / inPower));
         }
 
@@ -88,8 +97,8 @@ namespace nqtest
         ModDataHandler mod{ &undoManager };
         FxDataHandler fx{ &undoManager };
         GateCtrlSeqData gate{ &undoManager };
-        std::unique_ptr<Engine> engine = std::make_unique<Engine> (data, mod, fx, gate);
-        juce::AudioBuffer<float> buffer;
+        std::unique_ptr<Model> engine = std::make_unique<Model> (data, mod, fx, gate);
+        juce::AudioBuffer<float> buffer{ 2, blockSize };
         long position = 0;
     };
 } // namespace nqtest

@@ -36,21 +36,21 @@ TEST (Filter_DualEngine, ParallelWithBothFiltersOffIsTheOversamplerAlone)
 
     juce::AudioBuffer<float> expected (2, rig.blockSize);
     float maxError = 0.0f;
-    rig.runBlocks (20, noise,
-                   [&] (const juce::AudioBuffer<float>& out)
-                   {
-                       for (int ch = 0; ch < 2; ++ch)
-                           for (int i = 0; i < rig.blockSize; ++i)
-                               expected.setSample (ch, i, noise (ch, rig.position - rig.blockSize + i));
-                       juce::dsp::AudioBlock<float> block (expected);
-                       reference.processSamplesUp (block);
-                       reference.processSamplesDown (block);
+    rig.runObserved (20.0 * rig.blockSize / rig.rate, noise,
+                     [&] (const juce::AudioBuffer<float>& out)
+                     {
+                         for (int ch = 0; ch < 2; ++ch)
+                             for (int i = 0; i < rig.blockSize; ++i)
+                                 expected.setSample (ch, i, noise (ch, rig.position - rig.blockSize + i));
+                         juce::dsp::AudioBlock<float> block (expected);
+                         reference.processSamplesUp (block);
+                         reference.processSamplesDown (block);
 
-                       for (int ch = 0; ch < 2; ++ch)
-                           for (int i = 0; i < rig.blockSize; ++i)
-                               maxError =
-                                   std::max (maxError, std::abs (out.getSample (ch, i) - expected.getSample (ch, i)));
-                   });
+                         for (int ch = 0; ch < 2; ++ch)
+                             for (int i = 0; i < rig.blockSize; ++i)
+                                 maxError =
+                                     std::max (maxError, std::abs (out.getSample (ch, i) - expected.getSample (ch, i)));
+                     });
     EXPECT_LT (maxError, 1.0e-6f);
 }
 
@@ -166,18 +166,18 @@ TEST (Filter_DualEngine, DisplayFollowsThePowerOfEachFilter)
 
     // Switching F2 on is a change by itself.
     rig.data.dualFilters[1].on = true;
-    rig.runBlocks (1, noise);
+    rig.runSamples (rig.blockSize, noise);
     ASSERT_TRUE (DualDisplayResponse::refresh (rig.data));
     EXPECT_EQ (rig.data.dualDisplayCurve.size(), 12u);
 
     rig.data.dualFilters[0].on = false;
-    rig.runBlocks (1, noise);
+    rig.runSamples (rig.blockSize, noise);
     ASSERT_TRUE (DualDisplayResponse::refresh (rig.data));
     ASSERT_EQ (rig.data.dualDisplayCurve.size(), 7u);
     EXPECT_EQ (rig.data.dualDisplayCurve[6], 1.0f);
 
     rig.data.dualFilters[1].on = false;
-    rig.runBlocks (1, noise);
+    rig.runSamples (rig.blockSize, noise);
     ASSERT_TRUE (DualDisplayResponse::refresh (rig.data));
     EXPECT_TRUE (rig.data.dualDisplayCurve.empty());
 }
@@ -195,12 +195,12 @@ TEST (Filter_DualEngine, LadderBandPassWithThreeAndFourPolesSoundsTheSame)
         f1.cutoff.value = 0.5f;
         f1.reso.value = 0.6f;
         rig.prepare();
-        rig.run (0.1, noise,
-                 [&] (const juce::AudioBuffer<float>& out)
-                 {
-                     for (int i = 0; i < rig.blockSize; ++i)
-                         outputs[poles - 1].push_back (out.getSample (1, i));
-                 });
+        rig.runObserved (0.1, noise,
+                         [&] (const juce::AudioBuffer<float>& out)
+                         {
+                             for (int i = 0; i < rig.blockSize; ++i)
+                                 outputs[poles - 1].push_back (out.getSample (1, i));
+                         });
     }
     EXPECT_EQ (outputs[0], outputs[1]);
 }

@@ -12,11 +12,6 @@ namespace
 
     using nqtest::noise;
 
-    float silence (int, long)
-    {
-        return 0.0f;
-    }
-
     float rangeHz (float lo, float hi, float position)
     {
         return lo * std::pow (hi / lo, position);
@@ -96,7 +91,7 @@ TEST (Filter_ResoEngine, ResonanceOneGivesQTwelveAndResetGlidesFromTheRawKnob)
     const float expected[] = { 0.17675f, 0.3535f, 0.53025f, 0.707f, 0.707f };
     for (auto q : expected)
     {
-        rig.runBlocks (1, noise);
+        rig.runSamples (rig.blockSize, noise);
         EXPECT_NEAR (rig.engine->getBand (1).getQ(), q, 2.0e-3f);
     }
 }
@@ -121,13 +116,13 @@ TEST (Filter_ResoEngine, RangeKnobsSetTheBandFrequencies)
         rig.data.bandPass.rangeLow = c.low;
         rig.data.bandPass.rangeHigh = c.high;
         rig.prepare();
-        rig.run (0.3, noise);
+        const auto out = rig.run (0.3, noise);
 
         EXPECT_NEAR (rig.engine->getRangeLowHz(), c.expectedLow, 0.01f * c.expectedLow) << c.rate;
         EXPECT_NEAR (rig.engine->getRangeHighHz(), c.expectedHigh, 0.01f * c.expectedHigh) << c.rate;
         EXPECT_TRUE (rig.data.bandPassDisplay.rangeTaken.load());
         EXPECT_FALSE (rig.data.bpRangeChanged.load());
-        EXPECT_TRUE (std::isfinite (rig.buffer.getMagnitude (0, rig.blockSize))) << c.rate;
+        EXPECT_TRUE (nqtest::allFinite (out)) << c.rate;
 
         if (c.low == c.high)
             for (int k = 0; k < 3; ++k)
@@ -150,18 +145,18 @@ TEST (Filter_ResoEngine, ModeTwoMovesBandTwoAgainstBandOne)
 
     float minD1 = 1.0f, maxD1 = -1.0f;
     float minSum = 2.0f, maxSum = -1.0f;
-    rig.run (2.0, noise,
-             [&] (const juce::AudioBuffer<float>&)
-             {
-                 // Band 1 follows LFO1 and band 2 its inverse (bipolar off: depth x
-                 // lfo and depth x (1 - lfo)), so their offsets add up to the depth.
-                 const auto d1 = rig.engine->getBandPosition (0) - 0.1f;
-                 const auto d2 = rig.engine->getBandPosition (1) - 0.1f;
-                 minSum = std::min (minSum, d1 + d2);
-                 maxSum = std::max (maxSum, d1 + d2);
-                 minD1 = std::min (minD1, d1);
-                 maxD1 = std::max (maxD1, d1);
-             });
+    rig.runObserved (2.0, noise,
+                     [&] (const juce::AudioBuffer<float>&)
+                     {
+                         // Band 1 follows LFO1 and band 2 its inverse (bipolar off: depth x
+                         // lfo and depth x (1 - lfo)), so their offsets add up to the depth.
+                         const auto d1 = rig.engine->getBandPosition (0) - 0.1f;
+                         const auto d2 = rig.engine->getBandPosition (1) - 0.1f;
+                         minSum = std::min (minSum, d1 + d2);
+                         maxSum = std::max (maxSum, d1 + d2);
+                         minD1 = std::min (minD1, d1);
+                         maxD1 = std::max (maxD1, d1);
+                     });
     EXPECT_GT (maxD1 - minD1, 0.3f);    // band 1 sweeps most of the depth
     EXPECT_LT (maxSum - minSum, 0.01f); // band 2 mirrors it
     EXPECT_NEAR (0.5f * (maxSum + minSum), 0.9f * 0.406f, 0.02f);
@@ -181,9 +176,8 @@ TEST (Filter_ResoEngine, SilenceEndsInExactZerosAndStoredIndexesAreClamped)
     bp.drivePosition = 1;
     rig.prepare();
 
-    rig.run (0.5, noise);
-    EXPECT_TRUE (std::isfinite (rig.buffer.getMagnitude (0, rig.blockSize)));
-    rig.run (3.0, silence);
-    EXPECT_EQ (rig.buffer.getMagnitude (0, 0, rig.blockSize), 0.0f);
-    EXPECT_EQ (rig.buffer.getMagnitude (1, 0, rig.blockSize), 0.0f);
+    EXPECT_TRUE (nqtest::allFinite (rig.run (0.5, noise)));
+    const auto tail = rig.silence (3.0);
+    for (const auto& channel : tail)
+        EXPECT_EQ (nqtest::peak (channel, channel.size() - (size_t) rig.blockSize), 0.0);
 }

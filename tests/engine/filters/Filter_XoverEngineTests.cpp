@@ -113,8 +113,8 @@ TEST (Filter_XoverEngine, SplitsStayBelowNyquistAtLowRates)
     rig.data.xoverLowPoint = 1.0f;
     rig.data.xoverHighPoint = 1.0f; // 15 kHz asked for
     rig.prepare();
-    rig.run (0.5, noise);
+    const auto out = rig.run (0.5, noise);
     EXPECT_LT (rig.engine->getHighSplitHz(), 11025.0f);
-    EXPECT_TRUE (std::isfinite (rig.buffer.getMagnitude (0, rig.blockSize)));
-    EXPECT_LT (rig.buffer.getMagnitude (0, rig.blockSize), 4.0f);
+    EXPECT_TRUE (nqtest::allFinite (out));
+    EXPECT_LT (nqtest::peak (out[0]), 4.0);
 }
