@@ -1,0 +1,70 @@
+#include "engine/effects/NqWavefolder.h"
+
+#include "engine/effects/common/EngineMath.h"
+
+#include <cmath>
+
+NqWavefolder::NqWavefolder() = default;
+NqWavefolder::~NqWavefolder() = default;
+
+float NqWavefolder::foldForKnob (float knob) noexcept
+{
+    // The knob's curve x^1.3 is evaluated once per block, not per sample.
+    return std::pow (juce::jlimit (0.0f, 1.0f, knob), 1.3f) * 0.995f + 0.025f;
+}
+
+void NqWavefolder::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = (float) std::max (spec.sampleRate, 8000.0);
+    oversampler.prepare ((int) spec.numChannels, (int) spec.maximumBlockSize);
+    foldRamp.reset (rampStepCount (0.05, sampleRate));
+    reset();
+}
+
+void NqWavefolder::reset() noexcept
+{
+    oversampler.reset();
+    foldRamp.setCurrentAndTargetValue (foldRamp.getTargetValue());
+}
+
+void NqWavefolder::setFold (float knob) noexcept
+{
+    foldRamp.setTargetValue (foldForKnob (knob));
+}
+
+void NqWavefolder::shapeBlock (const juce::dsp::AudioBlock<float>& up) noexcept
+{
+    const auto n = up.getNumSamples();
+    const auto channels = std::min<size_t> (up.getNumChannels(), 2);
+    size_t i = 0;
+
+    for (; i < n && foldRamp.isSmoothing(); ++i)
+    {
+        const auto a = foldRamp.getNextValue();
+        for (size_t c = 0; c < channels; ++c)
+            up.getChannelPointer (c)[i] = fold (up.getChannelPointer (c)[i], a);
+    }
+
+    // Settled: a plain map that the compiler can vectorise.
+    const auto a = foldRamp.getTargetValue();
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto* samples = up.getChannelPointer (c);
+        for (size_t j = i; j < n; ++j)
+            samples[j] = fold (samples[j], a);
+    }
+}
+
+void NqWavefolder::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+
+    if (context.isBypassed)
+    {
+        if (context.usesSeparateInputAndOutputBlocks())
+            block.copyFrom (context.getInputBlock());
+        return;
+    }
+
+    oversampler.process (block, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
+}
