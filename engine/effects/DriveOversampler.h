@@ -4,6 +4,47 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <memory>
+#include <utility>
+
+// A unit's answer to a bypassed context: the input reaches the output
+// unchanged. Returns whether the context was bypassed.
+inline bool passWhenBypassed (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    if (! context.isBypassed)
+        return false;
+
+    if (context.usesSeparateInputAndOutputBlocks())
+        context.getOutputBlock().copyFrom (context.getInputBlock());
+    return true;
+}
+
+// Applies curve (sample, parameter) in place to the first two channels of
+// an upsampled block, with the parameter taken from a ramp stepped once per
+// sample while it moves (both channels share it) and fixed at its target
+// after that, where the loop is a plain map the compiler can vectorise.
+template <typename Curve>
+void applyRampedCurve (const juce::dsp::AudioBlock<float>& block,
+                       juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, Curve curve) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = std::min<size_t> (block.getNumChannels(), 2);
+    size_t i = 0;
+
+    for (; i < n && ramp.isSmoothing(); ++i)
+    {
+        const auto value = ramp.getNextValue();
+        for (size_t c = 0; c < channels; ++c)
+            block.getChannelPointer (c)[i] = curve (block.getChannelPointer (c)[i], value);
+    }
+
+    const auto value = ramp.getTargetValue();
+    for (size_t c = 0; c < channels; ++c)
+    {
+        auto* samples = block.getChannelPointer (c);
+        for (size_t j = i; j < n; ++j)
+            samples[j] = curve (samples[j], value);
+    }
+}
 
 // One 2x stage of juce::dsp::Oversampling: half-band polyphase IIR, normal
 // quality, no integer-latency compensation, at every host rate. Its latency
@@ -47,6 +88,14 @@ public:
             shape (up);
             oversampling->processSamplesDown (part);
         }
+    }
+
+    // The same for a unit's context: a bypassed context passes its input.
+    template <typename Shape>
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, Shape&& shape) noexcept
+    {
+        if (! passWhenBypassed (context))
+            process (context.getOutputBlock(), std::forward<Shape> (shape));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/effects/NqBitCrusher.h"
 
+#include "engine/effects/DriveOversampler.h"
 #include "engine/effects/common/EngineMath.h"
 
 #include <cmath>
@@ -138,15 +139,10 @@ void NqBitCrusher::keepStatesSmall() noexcept
 
 void NqBitCrusher::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& block = context.getOutputBlock();
-
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            block.copyFrom (context.getInputBlock());
+    if (passWhenBypassed (context))
         return;
-    }
 
+    const auto& block = context.getOutputBlock();
     if (context.usesSeparateInputAndOutputBlocks())
         block.copyFrom (context.getInputBlock());
 

@@ -78,14 +78,5 @@ void NqClip::shapeBlock (const juce::dsp::AudioBlock<float>& up) noexcept
 
 void NqClip::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& block = context.getOutputBlock();
-
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            block.copyFrom (context.getInputBlock());
-        return;
-    }
-
-    oversampler.process (block, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
+    oversampler.process (context, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
 }

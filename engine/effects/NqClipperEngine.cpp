@@ -38,27 +38,16 @@ void NqClipperEngine::reset() noexcept
     firstBlock = true;
 }
 
-void NqClipperEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+int NqClipperEngine::getTrack() const noexcept
 {
-    const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    if (n == 0)
-        return;
+    return dataHandler->clipperParams.track.get();
+}
 
-    beginAlignedGate (block, dataHandler->clipperParams.track.get());
-    updateParameters ((int) n);
-
-    for (size_t start = 0; start < n; start += partLength())
-    {
-        auto part = block.getSubBlock (start, std::min (partLength(), n - start));
-        pushAlignedDry (part);
-        applyInputGain (part);
-        clip.process (juce::dsp::ProcessContextReplacing<float> (part));
-        filters.process (part, &outputGain);
-        mixer.mixWetSamples (part);
-    }
-
-    endTriggerGate (block);
+void NqClipperEngine::processUnit (juce::dsp::AudioBlock<float>& part) noexcept
+{
+    applyInputGain (part);
+    clip.process (juce::dsp::ProcessContextReplacing<float> (part));
+    filters.process (part, &outputGain);
 }
 
 void NqClipperEngine::applyInputGain (const juce::dsp::AudioBlock<float>& block) noexcept

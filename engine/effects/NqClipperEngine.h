@@ -15,14 +15,15 @@ public:
     ~NqClipperEngine() override;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
     const NqClip& getUnit() const noexcept { return clip; }
     const DriveFilterPair& getFilters() const noexcept { return filters; }
 
 private:
-    void updateParameters (int numSamples) noexcept;
+    int getTrack() const noexcept override;
+    void updateParameters (int numSamples) noexcept override;
+    void processUnit (juce::dsp::AudioBlock<float>& part) noexcept override;
     void applyInputGain (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     DriveFilterPair filters{ false };

@@ -13,6 +13,27 @@ NqDriveEngineBase::NqDriveEngineBase (int typeIdToUse, FxDataHandler& fxDataToUs
 
 NqDriveEngineBase::~NqDriveEngineBase() = default;
 
+void NqDriveEngineBase::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+    if (n == 0)
+        return;
+
+    beginAlignedGate (block, getTrack());
+    updateParameters ((int) n);
+
+    for (size_t start = 0; start < n; start += partLength())
+    {
+        auto part = block.getSubBlock (start, std::min (partLength(), n - start));
+        pushAlignedDry (part);
+        processUnit (part);
+        mixer.mixWetSamples (part);
+    }
+
+    endTriggerGate (block);
+}
+
 void NqDriveEngineBase::setScratchBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     mixer.setDryStore (block);

@@ -16,6 +16,10 @@ public:
     NqDriveEngineBase (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~NqDriveEngineBase() override;
 
+    // Gate, settings, then in parts of at most the prepared block size: dry
+    // push (delayed by the latency), the unit, wet mix; then the gate's copy.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept final;
+
     // The handler's first scratch block is the mixer's dry store.
     void setScratchBlock (const juce::dsp::AudioBlock<float>& block) noexcept override;
 
@@ -27,6 +31,15 @@ public:
     static float wetProportionForKnob (float mix) noexcept;
 
 protected:
+    // The control-sequencer track of the unit's record.
+    virtual int getTrack() const noexcept = 0;
+
+    // Reads the unit's record once per block (power switch included).
+    virtual void updateParameters (int numSamples) noexcept = 0;
+
+    // Runs the unit and its output stages in place on one part of the block.
+    virtual void processUnit (juce::dsp::AudioBlock<float>& part) noexcept = 0;
+
     // The engine's prepare calls it after preparing its unit: mixer prepared,
     // latency stored, delays set to it and the dry buffer sized (allocates).
     void prepareFrame (int latencySamples);
@@ -44,12 +57,11 @@ protected:
 
     void setWetFromKnob (float mix) noexcept { mixer.setWetMixProportion (wetProportionForKnob (mix)); }
 
-    // Longest part an engine processes at once: its prepared block size.
-    size_t partLength() const noexcept { return std::max<size_t> (spec.maximumBlockSize, 1); }
-
     FxDryWetMixer mixer{ 0 };
 
 private:
+    size_t partLength() const noexcept { return std::max<size_t> (spec.maximumBlockSize, 1); }
+
     WholeSampleDelay gateCopyDelay;
     WholeSampleDelay dryDelay;
     juce::AudioBuffer<float> dryBuffer;

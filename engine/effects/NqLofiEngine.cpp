@@ -36,28 +36,17 @@ void NqLofiEngine::reset() noexcept
     firstBlock = true;
 }
 
-void NqLofiEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+int NqLofiEngine::getTrack() const noexcept
 {
-    const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    if (n == 0)
-        return;
+    return dataHandler->lofiParams.track.get();
+}
 
-    beginAlignedGate (block, dataHandler->lofiParams.track.get());
-    updateParameters ((int) n);
-
-    for (size_t start = 0; start < n; start += partLength())
-    {
-        auto part = block.getSubBlock (start, std::min (partLength(), n - start));
-        const juce::dsp::ProcessContextReplacing<float> partContext (part);
-        pushAlignedDry (part);
-        reducer.process (partContext);
-        crusher.process (partContext);
-        filters.process (part, nullptr);
-        mixer.mixWetSamples (part);
-    }
-
-    endTriggerGate (block);
+void NqLofiEngine::processUnit (juce::dsp::AudioBlock<float>& part) noexcept
+{
+    const juce::dsp::ProcessContextReplacing<float> context (part);
+    reducer.process (context);
+    crusher.process (context);
+    filters.process (part, nullptr);
 }
 
 void NqLofiEngine::updateParameters (int numSamples) noexcept

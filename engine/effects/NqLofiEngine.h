@@ -16,7 +16,6 @@ public:
     ~NqLofiEngine() override;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
     const NqSrr& getReducer() const noexcept { return reducer; }
@@ -24,7 +23,9 @@ public:
     const DriveFilterPair& getFilters() const noexcept { return filters; }
 
 private:
-    void updateParameters (int numSamples) noexcept;
+    int getTrack() const noexcept override;
+    void updateParameters (int numSamples) noexcept override;
+    void processUnit (juce::dsp::AudioBlock<float>& part) noexcept override;
 
     DriveFilterPair filters{ true };
     NqBitCrusher crusher;

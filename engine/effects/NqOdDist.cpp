@@ -27,29 +27,6 @@ void NqOdDist::reset() noexcept
     lowPass.reset();
 }
 
-template <typename Curve>
-void NqOdDist::applyStateless (const juce::dsp::AudioBlock<float>& up, Curve curve) noexcept
-{
-    const auto n = up.getNumSamples();
-    const auto channels = std::min<size_t> (up.getNumChannels(), 2);
-    size_t i = 0;
-
-    for (; i < n && driveRamp.isSmoothing(); ++i)
-    {
-        const auto b = driveRamp.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            up.getChannelPointer (c)[i] = curve (up.getChannelPointer (c)[i], b);
-    }
-
-    const auto b = driveRamp.getTargetValue();
-    for (size_t c = 0; c < channels; ++c)
-    {
-        auto* samples = up.getChannelPointer (c);
-        for (size_t j = i; j < n; ++j)
-            samples[j] = curve (samples[j], b);
-    }
-}
-
 void NqOdDist::applyDistortion (const juce::dsp::AudioBlock<float>& up) noexcept
 {
     const auto n = up.getNumSamples();
@@ -75,27 +52,18 @@ void NqOdDist::shapeBlock (const juce::dsp::AudioBlock<float>& up) noexcept
     switch (juce::jlimit (0, numModes - 1, mode))
     {
     case overdrive:
-        applyStateless (up, overdriveCurve);
+        applyRampedCurve (up, driveRamp, overdriveCurve);
         break;
     case distortion:
         applyDistortion (up);
         break;
     default:
-        applyStateless (up, saturationCurve);
+        applyRampedCurve (up, driveRamp, saturationCurve);
         break;
     }
 }
 
 void NqOdDist::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& block = context.getOutputBlock();
-
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            block.copyFrom (context.getInputBlock());
-        return;
-    }
-
-    oversampler.process (block, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
+    oversampler.process (context, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
 }

@@ -73,8 +73,6 @@ public:
     int mode = overdrive;
 
 private:
-    template <typename Curve>
-    void applyStateless (const juce::dsp::AudioBlock<float>& up, Curve curve) noexcept;
     void applyDistortion (const juce::dsp::AudioBlock<float>& up) noexcept;
 
     float sampleRate = 44100.0f;

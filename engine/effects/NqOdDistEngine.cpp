@@ -62,26 +62,15 @@ void NqOdDistEngine::reset() noexcept
     firstBlock = true;
 }
 
-void NqOdDistEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+int NqOdDistEngine::getTrack() const noexcept
 {
-    const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    if (n == 0)
-        return;
+    return dataHandler->odDistParams.track.get();
+}
 
-    beginAlignedGate (block, dataHandler->odDistParams.track.get());
-    updateParameters ((int) n);
-
-    for (size_t start = 0; start < n; start += partLength())
-    {
-        auto part = block.getSubBlock (start, std::min (partLength(), n - start));
-        pushAlignedDry (part);
-        unit.process (juce::dsp::ProcessContextReplacing<float> (part));
-        processTone (part);
-        mixer.mixWetSamples (part);
-    }
-
-    endTriggerGate (block);
+void NqOdDistEngine::processUnit (juce::dsp::AudioBlock<float>& part) noexcept
+{
+    unit.process (juce::dsp::ProcessContextReplacing<float> (part));
+    processTone (part);
 }
 
 void NqOdDistEngine::processTone (const juce::dsp::AudioBlock<float>& block) noexcept

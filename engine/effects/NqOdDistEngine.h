@@ -26,7 +26,6 @@ public:
     ~NqOdDistEngine() override;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
     const NqOdDist& getUnit() const noexcept { return unit; }
@@ -36,7 +35,9 @@ public:
     static std::array<float, 6> toneCoefficients (int band, float knob, double sampleRate) noexcept;
 
 private:
-    void updateParameters (int numSamples) noexcept;
+    int getTrack() const noexcept override;
+    void updateParameters (int numSamples) noexcept override;
+    void processUnit (juce::dsp::AudioBlock<float>& part) noexcept override;
     void processTone (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     std::array<StereoBiquad, numBands> tone;

@@ -1,5 +1,6 @@
 #include "engine/effects/NqSrr.h"
 
+#include "engine/effects/DriveOversampler.h"
 #include "engine/effects/common/EngineMath.h"
 
 void NqSrr::IntegerRamp::setTarget (int newTarget) noexcept
@@ -66,15 +67,10 @@ void NqSrr::snapRate() noexcept
 
 void NqSrr::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& out = context.getOutputBlock();
-
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            out.copyFrom (context.getInputBlock());
+    if (passWhenBypassed (context))
         return;
-    }
 
+    const auto& out = context.getOutputBlock();
     const auto& in = context.getInputBlock();
     const auto n = out.getNumSamples();
     const auto channels = std::min ({ in.getNumChannels(), out.getNumChannels(), (size_t) maxChannels });

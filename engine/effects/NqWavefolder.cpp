@@ -34,37 +34,10 @@ void NqWavefolder::setFold (float knob) noexcept
 
 void NqWavefolder::shapeBlock (const juce::dsp::AudioBlock<float>& up) noexcept
 {
-    const auto n = up.getNumSamples();
-    const auto channels = std::min<size_t> (up.getNumChannels(), 2);
-    size_t i = 0;
-
-    for (; i < n && foldRamp.isSmoothing(); ++i)
-    {
-        const auto a = foldRamp.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            up.getChannelPointer (c)[i] = fold (up.getChannelPointer (c)[i], a);
-    }
-
-    // Settled: a plain map that the compiler can vectorise.
-    const auto a = foldRamp.getTargetValue();
-    for (size_t c = 0; c < channels; ++c)
-    {
-        auto* samples = up.getChannelPointer (c);
-        for (size_t j = i; j < n; ++j)
-            samples[j] = fold (samples[j], a);
-    }
+    applyRampedCurve (up, foldRamp, fold);
 }
 
 void NqWavefolder::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& block = context.getOutputBlock();
-
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            block.copyFrom (context.getInputBlock());
-        return;
-    }
-
-    oversampler.process (block, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
+    oversampler.process (context, [this] (const juce::dsp::AudioBlock<float>& up) { shapeBlock (up); });
 }

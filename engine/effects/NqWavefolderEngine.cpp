@@ -33,26 +33,15 @@ void NqWavefolderEngine::reset() noexcept
     firstBlock = true;
 }
 
-void NqWavefolderEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+int NqWavefolderEngine::getTrack() const noexcept
 {
-    const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    if (n == 0)
-        return;
+    return dataHandler->wavefolderParams.track.get();
+}
 
-    beginAlignedGate (block, dataHandler->wavefolderParams.track.get());
-    updateParameters ((int) n);
-
-    for (size_t start = 0; start < n; start += partLength())
-    {
-        auto part = block.getSubBlock (start, std::min (partLength(), n - start));
-        pushAlignedDry (part);
-        folder.process (juce::dsp::ProcessContextReplacing<float> (part));
-        filters.process (part, &outputGain);
-        mixer.mixWetSamples (part);
-    }
-
-    endTriggerGate (block);
+void NqWavefolderEngine::processUnit (juce::dsp::AudioBlock<float>& part) noexcept
+{
+    folder.process (juce::dsp::ProcessContextReplacing<float> (part));
+    filters.process (part, &outputGain);
 }
 
 void NqWavefolderEngine::updateParameters (int numSamples) noexcept

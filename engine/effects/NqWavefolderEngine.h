@@ -16,14 +16,15 @@ public:
     ~NqWavefolderEngine() override;
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
-    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
     const NqWavefolder& getUnit() const noexcept { return folder; }
     const DriveFilterPair& getFilters() const noexcept { return filters; }
 
 private:
-    void updateParameters (int numSamples) noexcept;
+    int getTrack() const noexcept override;
+    void updateParameters (int numSamples) noexcept override;
+    void processUnit (juce::dsp::AudioBlock<float>& part) noexcept override;
 
     DriveFilterPair filters{ false };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain{ 0.0f };
