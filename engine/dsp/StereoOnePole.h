@@ -1,13 +1,15 @@
 // Topology-preserving one-pole low-pass/high-pass for up to two channels.
 #pragma once
 
+#include "engine/filters/OnePoleTpt.h"
+
 #include <array>
 #include <cstddef>
 
-// The filter of juce::dsp::FirstOrderTPTFilter (same coefficient, same
-// state update), inlined so that an owner can run both channels of a sample
-// in one loop and chain it with other per-sample work. The low-pass output
-// is v + s; the high-pass output is the input minus it.
+// OnePoleTpt's filter (that of juce::dsp::FirstOrderTPTFilter) with its
+// cutoff, coefficient and the states of both channels kept together, so an
+// owner can run both channels of a sample in one loop and chain it with other
+// per-sample work.
 class StereoOnePole
 {
 public:
@@ -28,11 +30,7 @@ public:
 
     float lowPass (int channel, float x) noexcept
     {
-        auto& s = state[(std::size_t) channel];
-        const auto v = coefficient * (x - s);
-        const auto y = v + s;
-        s = y + v;
-        return y;
+        return OnePoleTpt::lowPass (x, coefficient, state[(std::size_t) channel]);
     }
 
     float highPass (int channel, float x) noexcept { return x - lowPass (channel, x); }
