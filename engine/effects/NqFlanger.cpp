@@ -1,0 +1,178 @@
+#include "engine/effects/NqFlanger.h"
+
+#include "engine/effects/common/EngineMath.h"
+#include "engine/effects/common/FastTanh.h"
+#include "engine/effects/common/ModFxKnobs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double knobRampSeconds = 0.05;
+    constexpr double delayRampSeconds = 0.055;
+    constexpr float loopLowPassHz = 14000.0f;
+    constexpr float denormalFloor = 1.0e-8f;
+} // namespace
+
+NqFlanger::NqFlanger()
+{
+    curves[0].initialise ([] (float x)
+                          { return 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * (x + 0.75f)); },
+                          0.0f, 1.0f, 128);
+    curves[1].initialise (
+        [] (float x)
+        {
+            const auto t = 1.0f - 2.0f * std::abs (x - 0.5f);
+            return t * t;
+        },
+        0.0f, 1.0f, 128);
+    mixer.setWetProportion (0.5f);
+}
+
+void NqFlanger::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    samplesPerMs = static_cast<float> (spec.sampleRate / 1000.0);
+    maxBlockSize = static_cast<int> (spec.maximumBlockSize);
+
+    lfo.prepare (spec); // its own 0.3 ms rate glide
+    highPass.setCutoff (100.0f, sampleRate);
+    lowPass.setCutoff (loopLowPassHz, sampleRate);
+
+    delay.prepare (maxChannels, static_cast<int> (0.3 * sampleRate));
+    mixer.prepare (sampleRate);
+    lfoBuffer.setSize (maxChannels, std::max (maxBlockSize, 1));
+
+    lfo.setRate (rate);
+    reset();
+}
+
+void NqFlanger::reset() noexcept
+{
+    delay.reset();
+    mixer.reset();
+    lfo.reset();
+    feedbackState.fill (0.0f);
+
+    baseDelayRamp.reset (rampStepCount (delayRampSeconds, sampleRate));
+    depthRamp.reset (rampStepCount (knobRampSeconds, sampleRate));
+    feedbackRamp.reset (rampStepCount (knobRampSeconds, sampleRate));
+    for (auto* ramp : { &baseDelayRamp, &depthRamp, &feedbackRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
+    highPass.reset();
+    lowPass.reset();
+}
+
+void NqFlanger::setRate (float hz, bool synced) noexcept
+{
+    rate = hz;
+    lfo.sync = synced;
+    lfo.setRate (hz);
+}
+
+void NqFlanger::setDepth (float amount) noexcept
+{
+    depth = 0.98f * amount + 0.01f;
+    depthRamp.setTargetValue (depth);
+}
+
+void NqFlanger::setFeedback (float amount) noexcept
+{
+    feedback = std::pow (std::max (amount, 0.0f), 0.7f) * 0.78f + 0.15f;
+    retargetFeedback();
+}
+
+void NqFlanger::setMix (float proportion) noexcept
+{
+    mixer.setWetProportion (proportion);
+}
+
+void NqFlanger::setDelay (float ms) noexcept
+{
+    baseDelayMs = ms >= 1.0f ? std::min (ms, 100.0f) : 1.0f;
+    baseDelayRamp.setTargetValue (baseDelayMs);
+}
+
+void NqFlanger::setStereo (float amount) noexcept
+{
+    lfo.setStereoOffset (amount * amount);
+}
+
+void NqFlanger::setHighPassCutoff (float knob) noexcept
+{
+    highPass.setCutoff (ModFxKnobs::highPassHz (knob), sampleRate);
+}
+
+void NqFlanger::setWaveform (int shape) noexcept
+{
+    waveform = ModFxKnobs::choice (shape, numWaveforms);
+}
+
+void NqFlanger::setInvert (bool shouldInvert) noexcept
+{
+    invert = shouldInvert;
+    retargetFeedback();
+}
+
+void NqFlanger::retargetFeedback() noexcept
+{
+    feedbackRamp.setTargetValue (invert ? -feedback : feedback);
+}
+
+void NqFlanger::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = std::min (block.getNumChannels(), static_cast<size_t> (maxChannels));
+    const auto numSamples = block.getNumSamples();
+
+    if (maxBlockSize < 1 || channels == 0)
+        return;
+
+    const auto chunk = static_cast<size_t> (maxBlockSize);
+    const auto audio = block.getSubsetChannelBlock (0, channels);
+    for (size_t start = 0; start < numSamples; start += chunk)
+        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+
+    highPass.flush();
+    lowPass.flush();
+}
+
+void NqFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = static_cast<int> (block.getNumChannels());
+    const auto n = static_cast<int> (block.getNumSamples());
+
+    juce::dsp::AudioBlock<float> phases (lfoBuffer);
+    lfo.process (phases.getSubBlock (0, static_cast<size_t> (n)), n);
+
+    const auto& curve = curves[static_cast<size_t> (ModFxKnobs::choice (waveform, numWaveforms))];
+    const float* phase[maxChannels] = { lfoBuffer.getReadPointer (0), lfoBuffer.getReadPointer (1) };
+    float* data[maxChannels] = { block.getChannelPointer (0), block.getChannelPointer (channels > 1 ? 1 : 0) };
+    const auto widthMs = sweepWidthMs;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto base = baseDelayRamp.getNextValue();
+        const auto width = widthMs * depthRamp.getNextValue();
+        const auto f = feedbackRamp.getNextValue();
+        float dryGain, wetGain;
+        mixer.next (dryGain, wetGain);
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto x = data[c][i];
+            const auto ms = std::max (base + width * curve[phase[c][i]], 1.0f);
+
+            delay.write (c, x + feedbackState[(size_t) c]);
+            const auto y = delay.read (c, ms * samplesPerMs + offsetSamples);
+            const auto w = lowPass.lowpass (c, highPass.highpass (c, y));
+
+            auto s = fastTanh (f * w);
+            feedbackState[(size_t) c] = std::abs (s) <= denormalFloor ? 0.0f : s;
+            data[c][i] = wetGain * w + dryGain * x;
+        }
+
+        delay.advance();
+    }
+}
