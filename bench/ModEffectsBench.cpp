@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -39,23 +39,36 @@ namespace
         return noise;
     }
 
-    // Runs process on a fresh copy of the noise numBlocks times; seconds taken.
+    // CPU time of this thread, so a loaded machine's other work is not counted.
+    double threadSeconds()
+    {
+        timespec now{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+    }
+
+    // One block: a fresh copy of the noise, processed in place.
+    template <typename Process>
+    void runBlock (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& input, Process&& process)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), input.getReadPointer (ch),
+                                               buffer.getNumSamples());
+        juce::dsp::AudioBlock<float> block (buffer);
+        process (block);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    // Thread CPU seconds of numBlocks blocks.
     template <typename Process>
     double timeBlocks (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& input, int64_t numBlocks,
                        Process&& process)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadSeconds();
         for (int64_t b = 0; b < numBlocks; ++b)
-        {
-            for (int ch = 0; ch < numChannels; ++ch)
-                juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), input.getReadPointer (ch),
-                                                   buffer.getNumSamples());
-            juce::dsp::AudioBlock<float> block (buffer);
-            process (block);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-            benchmark::ClobberMemory();
-        }
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            runBlock (buffer, input, process);
+        return threadSeconds() - start;
     }
 
     double timeReference (Reference reference, int blockSize, const juce::AudioBuffer<float>& input, int64_t numBlocks)
@@ -119,9 +132,10 @@ namespace
         const auto process = [&] (juce::dsp::AudioBlock<float>& block)
         { unit.engine->process (juce::dsp::ProcessContextReplacing<float> (block)); };
 
-        double engineSeconds = 0.0;
+        const auto start = threadSeconds();
         for (auto _ : state)
-            engineSeconds += timeBlocks (buffer, input, 1, process);
+            runBlock (buffer, input, process);
+        const auto engineSeconds = threadSeconds() - start;
 
         const auto blocks = (int64_t) state.iterations();
         const auto audioSeconds = (double) blocks * blockSize / sampleRate;

@@ -1,7 +1,6 @@
 #include "engine/effects/NqBbpFlangerEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/effects/common/BypassCopy.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 #include "engine/effects/common/SweepSync.h"
@@ -11,7 +10,7 @@ using namespace ModFxKnobs;
 
 NqBbpFlangerEngine::NqBbpFlangerEngine (int typeIdToUse, FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                                         GateCtrlSeqData& gateDataToUse)
-    : NqFxEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
+    : ModFxEngine (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
 {
 }
 
@@ -22,33 +21,9 @@ float NqBbpFlangerEngine::rateCurve (float x) noexcept
     return (0.05f + 9.95f * expCurve20 (x)) / 3.0f;
 }
 
-void NqBbpFlangerEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+int NqBbpFlangerEngine::getTrack() const noexcept
 {
-    spec = newSpec;
-    updateSmoothingLengths();
-    flanger.prepare (spec);
-    reset();
-    prepared = true;
-}
-
-void NqBbpFlangerEngine::reset() noexcept
-{
-    NqFxEngineBase::reset();
-    flanger.reset();
-    firstBlock = true;
-}
-
-void NqBbpFlangerEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    const auto& block = context.getOutputBlock();
-    const auto numSamples = static_cast<int> (block.getNumSamples());
-    if (numSamples < 1 || passBypassedContext (context))
-        return;
-
-    beginTriggerGate (block, dataHandler->bbpFlangerParams.track.get());
-    updateParameters (numSamples);
-    flanger.process (block);
-    endTriggerGate (block);
+    return dataHandler->bbpFlangerParams.track.get();
 }
 
 void NqBbpFlangerEngine::updateParameters (int numSamples) noexcept
@@ -57,28 +32,28 @@ void NqBbpFlangerEngine::updateParameters (int numSamples) noexcept
 
     if (! takePowerSwitch (record.power.get()))
     {
-        flanger.setMix (0.0f);
+        unit.setMix (0.0f);
         return;
     }
 
-    flanger.setDirection (record.mode.get());
-    flanger.setHighPassCutoff (record.highPass.get());
-    flanger.setInvert (record.invert.get());
+    unit.setDirection (record.mode.get());
+    unit.setHighPassCutoff (record.highPass.get());
+    unit.setInvert (record.invert.get());
 
     if (record.tempoSync.get())
     {
         // The note-length rate is used undivided.
         const auto m = evaluateModulationSlot (*fxCurveTables, modulationBlock, record.rate, numSamples,
                                                modulationReadIndex, 2, cubicCurve);
-        flanger.setRate (SweepSync::syncedRate (flanger.getLfo(), *gateData, record, m, 20.0f), true);
+        unit.setRate (SweepSync::syncedRate (unit.getLfo(), *gateData, record, m, 20.0f), true);
     }
     else
-        flanger.setRate (rateCurve (readModulatedKnob (record.rate, numSamples, knobLow, 1.0f, cubicCurve)), false);
+        unit.setRate (rateCurve (readModulatedKnob (record.rate, numSamples, knobLow, 1.0f, cubicCurve)), false);
 
-    flanger.setDepth (readModulatedKnob (record.depth, numSamples, knobLow, 1.0f, sCurve));
-    flanger.setFeedback (readModulatedKnob (record.feedback, numSamples, knobLow, 1.0f, sCurve));
-    flanger.setStereo (readModulatedKnob (record.stereo, numSamples, knobLow, 1.0f, sCurve));
-    flanger.setGain (readModulatedKnob (record.gain, numSamples, knobLow, 1.0f, sCurve));
-    flanger.setMix (readModulatedKnob (record.mix, numSamples, knobLow, 1.0f, sCurve));
+    unit.setDepth (readModulatedKnob (record.depth, numSamples, knobLow, 1.0f, sCurve));
+    unit.setFeedback (readModulatedKnob (record.feedback, numSamples, knobLow, 1.0f, sCurve));
+    unit.setStereo (readModulatedKnob (record.stereo, numSamples, knobLow, 1.0f, sCurve));
+    unit.setGain (readModulatedKnob (record.gain, numSamples, knobLow, 1.0f, sCurve));
+    unit.setMix (readModulatedKnob (record.mix, numSamples, knobLow, 1.0f, sCurve));
     firstBlock = false;
 }

@@ -1,5 +1,6 @@
 #include "engine/effects/NqTrePan.h"
 
+#include "engine/effects/common/BlockChunks.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 
@@ -99,22 +100,18 @@ float NqTrePan::gainAt (const juce::dsp::LookupTableTransform<float>& table, flo
 
 void NqTrePan::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = std::min (block.getNumChannels(), static_cast<size_t> (maxChannels));
-    const auto numSamples = block.getNumSamples();
-
-    if (maxBlockSize < 1 || channels == 0)
+    if (maxBlockSize < 1 || block.getNumChannels() == 0)
         return;
 
     // Rate and L-R offset move one step per block.
     lfo.setRate (std::abs (rateRamp.getNextValue()));
     const auto offset = offsetRamp.getNextValue();
     lfo.setStereoOffset (offset);
-    const auto separateChannels = channels > 1 && offset != 0.0f;
+    const auto separateChannels = block.getNumChannels() > 1 && offset != 0.0f;
 
-    const auto chunk = static_cast<size_t> (maxBlockSize);
-    const auto audio = block.getSubsetChannelBlock (0, channels);
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)), separateChannels);
+    forEachChunk (block, maxChannels, maxBlockSize,
+                  [this, separateChannels] (const juce::dsp::AudioBlock<float>& piece)
+                  { processChunk (piece, separateChannels); });
 }
 
 void NqTrePan::processChunk (const juce::dsp::AudioBlock<float>& block, bool separateChannels) noexcept

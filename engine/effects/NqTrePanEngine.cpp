@@ -1,7 +1,6 @@
 #include "engine/effects/NqTrePanEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/effects/common/BypassCopy.h"
 #include "engine/effects/common/ModFxKnobs.h"
 #include "engine/effects/common/SweepSync.h"
 #include "model/FxDataHandler.h"
@@ -20,7 +19,7 @@ namespace
 
 NqTrePanEngine::NqTrePanEngine (int typeIdToUse, FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                                 GateCtrlSeqData& gateDataToUse)
-    : NqFxEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
+    : ModFxEngine (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
 {
 }
 
@@ -31,33 +30,9 @@ float NqTrePanEngine::rateCurve (float x) noexcept
     return 0.05f + 19.95f * (std::pow (96.0f, x) - 1.0f) / 95.0f;
 }
 
-void NqTrePanEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+int NqTrePanEngine::getTrack() const noexcept
 {
-    spec = newSpec;
-    trePan.prepare (spec);
-    updateSmoothingLengths();
-    reset();
-    prepared = true;
-}
-
-void NqTrePanEngine::reset() noexcept
-{
-    NqFxEngineBase::reset();
-    trePan.reset();
-    firstBlock = true;
-}
-
-void NqTrePanEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    const auto& block = context.getOutputBlock();
-    const auto numSamples = static_cast<int> (block.getNumSamples());
-    if (numSamples < 1 || passBypassedContext (context))
-        return;
-
-    beginTriggerGate (block, dataHandler->trePanParams.track.get());
-    updateParameters (numSamples);
-    trePan.process (block);
-    endTriggerGate (block);
+    return dataHandler->trePanParams.track.get();
 }
 
 void NqTrePanEngine::updateParameters (int numSamples) noexcept
@@ -66,11 +41,11 @@ void NqTrePanEngine::updateParameters (int numSamples) noexcept
 
     if (! takePowerSwitch (record.power.get()))
     {
-        trePan.setMix (0.0f);
+        unit.setMix (0.0f);
         return;
     }
 
-    trePan.setWaveform (record.waveform.get());
+    unit.setWaveform (record.waveform.get());
 
     if (record.tempoSync.get())
     {
@@ -81,20 +56,19 @@ void NqTrePanEngine::updateParameters (int numSamples) noexcept
                                                      modulationReadIndex, 2, cubicCurve);
         request.rateModulated = record.rate.enabled.get();
         request.maximumHz = 20.0f;
-        trePan.setRate (SweepSync::syncedRate (trePan.getLfo(), *gateData, request), true);
+        unit.setRate (SweepSync::syncedRate (unit.getLfo(), *gateData, request), true);
     }
     else
     {
         const auto m = evaluateModulationSlot (*fxCurveTables, modulationBlock, record.rate, numSamples,
                                                modulationReadIndex, 2, sCurve);
-        trePan.setRate (rateCurve (juce::jlimit (0.0f, 1.0f, record.rate.value.get() + 0.8f * m)), false);
+        unit.setRate (rateCurve (juce::jlimit (0.0f, 1.0f, record.rate.value.get() + 0.8f * m)), false);
     }
 
-    trePan.setMix (readModulatedKnob (record.depth, numSamples, knobLowest, 0.999999f, sCurve));
-    trePan.setStartPhase (readModulatedKnob (record.startPhase, numSamples, 0.0f, 1.0f, sCurve));
-    trePan.setChannelOffset (readModulatedKnob (record.lrOffset, numSamples, 0.0f, 1.0f, sCurve));
-    trePan.setShape (readModulatedKnob (record.shape, numSamples, 0.0f, 1.0f, sCurve));
-    trePan.setGainDecibels (24.0f * readModulatedKnob (record.gain, numSamples, knobLowest, 0.9999999f, sCurve) -
-                            12.0f);
+    unit.setMix (readModulatedKnob (record.depth, numSamples, knobLowest, 0.999999f, sCurve));
+    unit.setStartPhase (readModulatedKnob (record.startPhase, numSamples, 0.0f, 1.0f, sCurve));
+    unit.setChannelOffset (readModulatedKnob (record.lrOffset, numSamples, 0.0f, 1.0f, sCurve));
+    unit.setShape (readModulatedKnob (record.shape, numSamples, 0.0f, 1.0f, sCurve));
+    unit.setGainDecibels (24.0f * readModulatedKnob (record.gain, numSamples, knobLowest, 0.9999999f, sCurve) - 12.0f);
     firstBlock = false;
 }

@@ -1,5 +1,6 @@
 #include "engine/effects/NqTriChorus.h"
 
+#include "engine/effects/common/BlockChunks.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 
@@ -90,15 +91,9 @@ void NqTriChorus::setLowPassCutoff (float knob) noexcept
 
 void NqTriChorus::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto numSamples = block.getNumSamples();
-
-    if (maxBlockSize < 1 || block.getNumChannels() == 0)
+    if (! forEachChunk (block, 2, maxBlockSize,
+                        [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
         return;
-
-    const auto chunk = static_cast<size_t> (maxBlockSize);
-    const auto audio = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), static_cast<size_t> (2)));
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
 
     highPass.flush();
     lowPass.flush();

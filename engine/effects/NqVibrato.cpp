@@ -1,5 +1,6 @@
 #include "engine/effects/NqVibrato.h"
 
+#include "engine/effects/common/BlockChunks.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 
@@ -87,17 +88,10 @@ void NqVibrato::setGainDecibels (float dB) noexcept
 
 void NqVibrato::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = std::min (block.getNumChannels(), static_cast<size_t> (maxChannels));
-    const auto numSamples = block.getNumSamples();
-
-    if (maxBlockSize < 1 || channels == 0)
-        return;
-
     // The LFO buffer holds one prepared block; a longer one is worked in pieces.
-    const auto chunk = static_cast<size_t> (maxBlockSize);
-    const auto audio = block.getSubsetChannelBlock (0, channels);
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+    if (! forEachChunk (block, maxChannels, maxBlockSize,
+                        [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
+        return;
 
     highPass.flush();
     lowPass.flush();

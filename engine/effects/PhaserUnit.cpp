@@ -1,5 +1,6 @@
 #include "engine/effects/PhaserUnit.h"
 
+#include "engine/effects/common/BlockChunks.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/FastTanh.h"
 #include "engine/effects/common/ModFxKnobs.h"
@@ -134,16 +135,10 @@ void PhaserUnit::setWaveform (int shape) noexcept
 
 void PhaserUnit::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = std::min (block.getNumChannels(), static_cast<size_t> (maxChannels));
-    const auto numSamples = block.getNumSamples();
-
-    if (maxBlockSize < 1 || channels == 0)
+    // The LFO buffer holds one prepared block; a longer one is worked in pieces.
+    if (! forEachChunk (block, maxChannels, maxBlockSize,
+                        [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
         return;
-
-    const auto chunk = static_cast<size_t> (maxBlockSize);
-    const auto audio = block.getSubsetChannelBlock (0, channels);
-    for (size_t start = 0; start < numSamples; start += chunk)
-        processChunk (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
 
     for (auto& chain : chains)
         chain.flush();
