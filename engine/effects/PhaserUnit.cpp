@@ -14,6 +14,7 @@ namespace
     constexpr double centreRampSeconds = 0.03; // stepped per control point: about 120 ms
     constexpr double knobRampSeconds = 0.05;
     constexpr float denormalFloor = 1.0e-8f;
+    constexpr size_t coefficientTablePoints = 2048;
 } // namespace
 
 PhaserUnit::PhaserUnit()
@@ -36,6 +37,9 @@ void PhaserUnit::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     cutoffLimit = static_cast<float> (0.49 * sampleRate);
     logSpan = std::log (std::min (highestCutoff, cutoffLimit) / lowestCutoff);
+    coefficientTable.initialise ([this] (float position) { return exactCoefficientAt (position); }, 0.0f, 1.0f,
+                                 coefficientTablePoints);
+    tableReady = true;
     maxBlockSize = static_cast<int> (spec.maximumBlockSize);
 
     // The LFO runs at the control rate.
@@ -66,7 +70,7 @@ void PhaserUnit::reset() noexcept
     for (auto* ramp : { &centreRamps[0], &centreRamps[1], &depthRamp, &feedbackRamp })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
-    const auto startG = OnePoleTpt::coefficient (cutoffAt (centreRamps[0].getCurrentValue()), sampleRate);
+    const auto startG = coefficientAt (centreRamps[0].getCurrentValue());
     coefficient.fill (startG);
     counter = 0;
     controlPoints = 0;
@@ -75,6 +79,18 @@ void PhaserUnit::reset() noexcept
 float PhaserUnit::cutoffAt (float position) const noexcept
 {
     return lowestCutoff * std::exp (logSpan * juce::jlimit (0.0f, 1.0f, position));
+}
+
+float PhaserUnit::exactCoefficientAt (float position) const noexcept
+{
+    return OnePoleTpt::coefficient (cutoffAt (position), sampleRate);
+}
+
+float PhaserUnit::coefficientAt (float position) const noexcept
+{
+    // Held to 0..1 as the cutoff is; not a number reads 0.
+    const auto u = position > 0.0f ? std::min (position, 1.0f) : 0.0f;
+    return tableReady ? coefficientTable.processSampleUnchecked (u) : exactCoefficientAt (u);
 }
 
 void PhaserUnit::setRate (float hz, bool synced) noexcept
@@ -174,7 +190,7 @@ void PhaserUnit::processChunk (const juce::dsp::AudioBlock<float>& block) noexce
             auto* values = lfoBuffer.getWritePointer (c);
             auto& centre = centreRamps[(size_t) c];
             for (int p = 0; p < points; ++p)
-                values[p] = OnePoleTpt::coefficient (cutoffAt (centre.getNextValue() + values[p]), sampleRate);
+                values[p] = coefficientAt (centre.getNextValue() + values[p]);
         }
 
         controlPoints += points;

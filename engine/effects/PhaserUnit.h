@@ -87,8 +87,13 @@ public:
     float getCoefficient (int channel) const noexcept { return coefficient[(size_t) channel]; }
     juce::int64 getControlPoints() const noexcept { return controlPoints; }
 
-    // The stages' cutoff at a sweep position 0..1.
+    // The stages' cutoff at a sweep position 0..1, and their coefficient
+    // there: exact, and as the control points read it from a table of the
+    // prepared rate (within 1e-5 of the exact value, without a tan and an
+    // exp per control point).
     float cutoffAt (float position) const noexcept;
+    float exactCoefficientAt (float position) const noexcept;
+    float coefficientAt (float position) const noexcept;
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
@@ -97,6 +102,8 @@ private:
     FxLfo lfo;
     std::array<juce::dsp::LookupTableTransform<float>, numWaveforms> curves;
     std::array<AllpassChain, maxChannels> chains;
+    juce::dsp::LookupTableTransform<float> coefficientTable;
+    bool tableReady = false;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp{ 0.25f };
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, maxChannels> centreRamps;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> feedbackRamp{ 0.0f };

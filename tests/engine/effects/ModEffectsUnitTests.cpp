@@ -206,6 +206,25 @@ TEST (PhaserUnit, AChainOfNStagesShiftsTheToneByNTimesOneStage)
     }
 }
 
+TEST (PhaserUnit, TabledCoefficientsFollowTheExactOnesFromOneHundredHertzToTheTop)
+{
+    for (const auto sampleRate : { 22050.0, 48000.0, 192000.0 })
+    {
+        PhaserUnit unit;
+        unit.prepare ({ sampleRate, 64, 2 });
+        EXPECT_NEAR (unit.cutoffAt (0.0f), 100.0f, 1.0e-3f);
+        EXPECT_NEAR (unit.cutoffAt (1.0f), std::min (12000.0f, (float) (0.49 * sampleRate)), 0.05f) << sampleRate;
+
+        float largest = 0.0f;
+        for (int i = -10; i <= 10010; ++i)
+        {
+            const auto u = (float) i / 10000.0f;
+            largest = std::max (largest, std::abs (unit.coefficientAt (u) - unit.exactCoefficientAt (u)));
+        }
+        EXPECT_LT (largest, 1.0e-5f) << sampleRate;
+    }
+}
+
 TEST (PhaserUnit, CutoffsMoveAtEveryFourthSampleWhateverTheBlockSize)
 {
     auto rig = makeRig (12);
