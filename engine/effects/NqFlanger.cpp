@@ -135,39 +135,67 @@ void NqFlanger::process (const juce::dsp::AudioBlock<float>& block) noexcept
 
 void NqFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    const auto channels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());
 
     juce::dsp::AudioBlock<float> phases (lfoBuffer);
     lfo.process (phases.getSubBlock (0, static_cast<size_t> (n)), n);
 
+    if (block.getNumChannels() > 1)
+        runKernel<2u> (block, n);
+    else
+        runKernel<1u> (block, n);
+}
+
+template <size_t numChannels> void NqFlanger::runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    // The loop states live in locals for the block, so the compiler keeps the
+    // per-sample recurrences in registers instead of going through memory.
     const auto& curve = curves[static_cast<size_t> (ModFxKnobs::choice (waveform, numWaveforms))];
-    const float* phase[maxChannels] = { lfoBuffer.getReadPointer (0), lfoBuffer.getReadPointer (1) };
-    float* data[maxChannels] = { block.getChannelPointer (0), block.getChannelPointer (channels > 1 ? 1 : 0) };
-    const auto widthMs = sweepWidthMs;
+    const float* phase[numChannels];
+    float* data[numChannels];
+    float state[numChannels], highState[numChannels], lowState[numChannels];
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        phase[c] = lfoBuffer.getReadPointer (static_cast<int> (c));
+        data[c] = block.getChannelPointer (c);
+        state[c] = feedbackState[c];
+        highState[c] = highPass.state[c];
+        lowState[c] = lowPass.state[c];
+    }
+    const auto highG = highPass.G;
+    const auto lowG = lowPass.G;
 
     for (int i = 0; i < n; ++i)
     {
         const auto base = baseDelayRamp.getNextValue();
-        const auto width = widthMs * depthRamp.getNextValue();
+        const auto width = sweepWidthMs * depthRamp.getNextValue();
         const auto f = feedbackRamp.getNextValue();
         float dryGain, wetGain;
         mixer.next (dryGain, wetGain);
 
-        for (int c = 0; c < channels; ++c)
+        for (size_t c = 0; c < numChannels; ++c)
         {
+            const auto line = static_cast<int> (c);
             const auto x = data[c][i];
             const auto ms = std::max (base + width * curve[phase[c][i]], 1.0f);
 
-            delay.write (c, x + feedbackState[(size_t) c]);
-            const auto y = delay.read (c, ms * samplesPerMs + offsetSamples);
-            const auto w = lowPass.lowpass (c, highPass.highpass (c, y));
+            delay.write (line, x + state[c]);
+            const auto y = delay.read (line, ms * samplesPerMs + offsetSamples);
+            const auto w =
+                OnePoleTpt::lowpassStep (lowState[c], lowG, OnePoleTpt::highpassStep (highState[c], highG, y));
 
-            auto s = fastTanh (f * w);
-            feedbackState[(size_t) c] = std::abs (s) <= denormalFloor ? 0.0f : s;
+            const auto s = fastTanh (f * w);
+            state[c] = std::abs (s) <= denormalFloor ? 0.0f : s;
             data[c][i] = wetGain * w + dryGain * x;
         }
 
         delay.advance();
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        feedbackState[c] = state[c];
+        highPass.state[c] = highState[c];
+        lowPass.state[c] = lowState[c];
     }
 }

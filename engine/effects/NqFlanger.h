@@ -53,6 +53,7 @@ public:
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+    template <size_t numChannels> void runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void retargetFeedback() noexcept;
 
     std::array<juce::dsp::LookupTableTransform<float>, numWaveforms> curves;

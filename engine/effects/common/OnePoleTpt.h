@@ -24,16 +24,19 @@ struct OnePoleTpt
         G = coefficient (hz, sampleRate);
     }
 
-    float lowpass (int channel, float x) noexcept
+    // One step on a state held by the caller.
+    static float lowpassStep (float& z, float g, float x) noexcept
     {
-        auto& z = state[channel];
-        const auto v = (x - z) * G;
+        const auto v = (x - z) * g;
         const auto y = v + z;
         z = y + v;
         return y;
     }
 
-    float highpass (int channel, float x) noexcept { return x - lowpass (channel, x); }
+    static float highpassStep (float& z, float g, float x) noexcept { return x - lowpassStep (z, g, x); }
+
+    float lowpass (int channel, float x) noexcept { return lowpassStep (state[channel], G, x); }
+    float highpass (int channel, float x) noexcept { return highpassStep (state[channel], G, x); }
 
     void reset() noexcept { state[0] = state[1] = 0.0f; }
 

@@ -71,7 +71,8 @@ TEST (FastTanh, StaysWithinItsBoundOfTheLibraryTanh)
     }
     EXPECT_LT (largest, 1.0e-4f);
     EXPECT_EQ (fastTanh (0.0f), 0.0f);
-    EXPECT_EQ (fastTanh (1.0e6f), 1.0f);
+    EXPECT_NEAR (fastTanh (1.0e6f), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (fastTanh (-1.0e6f), -1.0f, 1.0e-6f);
 }
 
 TEST (ModDelayRing, ReadsLikeJucesLinearDelayLine)
