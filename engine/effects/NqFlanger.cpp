@@ -4,6 +4,7 @@
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/FastTanh.h"
 #include "engine/effects/common/ModFxKnobs.h"
+#include "engine/filters/OnePoleTpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,14 @@ void NqFlanger::reset() noexcept
     for (auto* ramp : { &baseDelayRamp, &depthRamp, &feedbackRamp })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
-    highPass.reset();
-    lowPass.reset();
+    highPass.state = {};
+    lowPass.state = {};
+}
+
+void NqFlanger::LoopFilter::setCutoff (float hz, double rate) noexcept
+{
+    cutoff = hz;
+    G = static_cast<float> (OnePoleTpt::coefficient (static_cast<double> (hz), rate));
 }
 
 void NqFlanger::setRate (float hz, bool synced) noexcept
@@ -129,8 +136,8 @@ void NqFlanger::process (const juce::dsp::AudioBlock<float>& block) noexcept
                         [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
         return;
 
-    highPass.flush();
-    lowPass.flush();
+    OnePoleTpt::snapToZero (highPass.state, denormalFloor);
+    OnePoleTpt::snapToZero (lowPass.state, denormalFloor);
 }
 
 void NqFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -181,8 +188,7 @@ template <size_t numChannels> void NqFlanger::runKernel (const juce::dsp::AudioB
 
             delay.write (line, x + state[c]);
             const auto y = delay.read (line, ms * samplesPerMs + offsetSamples);
-            const auto w =
-                OnePoleTpt::lowpassStep (lowState[c], lowG, OnePoleTpt::highpassStep (highState[c], highG, y));
+            const auto w = OnePoleTpt::lowPass (y - OnePoleTpt::lowPass (y, highG, highState[c]), lowG, lowState[c]);
 
             const auto s = fastTanh (f * w);
             state[c] = std::abs (s) <= denormalFloor ? 0.0f : s;

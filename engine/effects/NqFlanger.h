@@ -4,7 +4,6 @@
 #include "engine/dsp/FxLfo.h"
 #include "engine/effects/common/InlineDryWet.h"
 #include "engine/effects/common/ModDelayRing.h"
-#include "engine/effects/common/OnePoleTpt.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -63,7 +62,17 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> feedbackRamp{ 0.0f };
     InlineDryWet mixer;
     std::array<float, maxChannels> feedbackState{};
-    OnePoleTpt highPass, lowPass;
+    // A one-pole inside the loop; the kernel keeps its states in registers.
+    struct LoopFilter
+    {
+        void setCutoff (float hz, double rate) noexcept;
+
+        float cutoff = 0.0f;
+        float G = 0.0f;
+        std::array<float, maxChannels> state{};
+    };
+
+    LoopFilter highPass, lowPass;
     FxLfo lfo;
     juce::AudioBuffer<float> lfoBuffer;
     double sampleRate = 44100.0;

@@ -95,8 +95,8 @@ void NqTriChorus::process (const juce::dsp::AudioBlock<float>& block) noexcept
                         [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
         return;
 
-    highPass.flush();
-    lowPass.flush();
+    highPass.flushSmallStates();
+    lowPass.flushSmallStates();
 }
 
 void NqTriChorus::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -120,8 +120,8 @@ void NqTriChorus::processChunk (const juce::dsp::AudioBlock<float>& block) noexc
     {
         const auto xl = left[i];
         const auto xr = right[i];
-        const auto fl = lowPass.lowpass (0, highPass.highpass (0, xl));
-        const auto fr = stereoBlock ? lowPass.lowpass (1, highPass.highpass (1, xr)) : fl;
+        const auto fl = lowPass.lowPass (0, highPass.highPass (0, xl));
+        const auto fr = stereoBlock ? lowPass.lowPass (1, highPass.highPass (1, xr)) : fl;
 
         delay.write (0, centreInputGain * (fl + fr));
         delay.write (1, fl);

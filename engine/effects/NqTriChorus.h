@@ -4,7 +4,7 @@
 #include "engine/dsp/Phasor.h"
 #include "engine/effects/common/InlineDryWet.h"
 #include "engine/effects/common/ModDelayRing.h"
-#include "engine/effects/common/OnePoleTpt.h"
+#include "engine/dsp/StereoOnePole.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -42,8 +42,8 @@ public:
 
     float getRate() const noexcept { return rate; }
     float getWetProportion() const noexcept { return mixer.getWetProportion(); }
-    float getHighPassCutoff() const noexcept { return highPass.cutoff; }
-    float getLowPassCutoff() const noexcept { return lowPass.cutoff; }
+    float getHighPassCutoff() const noexcept { return highPass.getCutoff(); }
+    float getLowPassCutoff() const noexcept { return lowPass.getCutoff(); }
 
     // The "Stereo" knob's value. The voices' placement is fixed, so it
     // changes nothing audible; it is kept for the unit's state.
@@ -56,7 +56,7 @@ private:
     ModDelayRing delay;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, numVoices> depthRamps;
     InlineDryWet mixer;
-    OnePoleTpt highPass, lowPass;
+    StereoOnePole highPass, lowPass;
     Phasor lfo;
     juce::AudioBuffer<float> lfoBuffer;
     double sampleRate = 44100.0;

@@ -93,8 +93,8 @@ void NqVibrato::process (const juce::dsp::AudioBlock<float>& block) noexcept
                         [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); }))
         return;
 
-    highPass.flush();
-    lowPass.flush();
+    highPass.flushSmallStates();
+    lowPass.flushSmallStates();
 }
 
 void NqVibrato::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -120,7 +120,7 @@ void NqVibrato::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
         for (int c = 0; c < channels; ++c)
         {
             const auto x = data[c][i];
-            delay.write (c, lowPass.lowpass (c, highPass.highpass (c, x)));
+            delay.write (c, lowPass.lowPass (c, highPass.highPass (c, x)));
             const auto y = delay.read (c, std::max (d * sineCurve[phase[c][i]], shortest));
             data[c][i] = g * (wetGain * y + dryGain * x);
         }

@@ -4,7 +4,7 @@
 #include "engine/dsp/FxLfo.h"
 #include "engine/effects/common/InlineDryWet.h"
 #include "engine/effects/common/ModDelayRing.h"
-#include "engine/effects/common/OnePoleTpt.h"
+#include "engine/dsp/StereoOnePole.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -51,7 +51,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp{ 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain{ 1.0f };
     InlineDryWet mixer;
-    OnePoleTpt highPass, lowPass;
+    StereoOnePole highPass, lowPass;
     FxLfo lfo;
     juce::AudioBuffer<float> lfoBuffer;
     double sampleRate = 44100.0;

@@ -4,7 +4,7 @@
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/FastTanh.h"
 #include "engine/effects/common/ModFxKnobs.h"
-#include "engine/effects/common/OnePoleTpt.h"
+#include "engine/filters/OnePoleTpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ float PhaserUnit::cutoffAt (float position) const noexcept
 
 float PhaserUnit::exactCoefficientAt (float position) const noexcept
 {
-    return OnePoleTpt::coefficient (cutoffAt (position), sampleRate);
+    return static_cast<float> (OnePoleTpt::coefficient (static_cast<double> (cutoffAt (position)), sampleRate));
 }
 
 float PhaserUnit::coefficientAt (float position) const noexcept
