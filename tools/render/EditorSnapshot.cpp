@@ -72,6 +72,14 @@ namespace
         return image;
     }
 
+    // Without a window manager (as under Xvfb) JUCE asks for window-manager
+    // properties that do not exist; the replies are harmless, but Xlib's
+    // default handler would end the process on them.
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
     void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -147,6 +155,8 @@ namespace EditorSnapshot
             std::cerr << "nq-render: " << error << std::endl;
             return 1;
         };
+
+        XSetErrorHandler (ignoreXError);
 
         auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), renderOptions.format, sampleRate,
                                           renderOptions.blockSize, error);

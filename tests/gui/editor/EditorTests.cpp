@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/NqCLAF_Base.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
+#include "gui/OnScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,15 @@ TEST_F (EditorFixture, OpeningAndClosingOnScreenLeavesNothingBehind)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    const auto stateBefore = p.createPresetXml().toString();
+    // The state without the change marker, which the processor's own timer
+    // toggles while the handlers report their start-up values.
+    const auto currentState = [&p] {
+        auto xml = p.createPresetXml();
+        xml.removeAttribute ("dummy");
+        return xml.toString();
+    };
+    const auto stateBefore = currentState();
+    nqtest::ignoreXErrors();
 
     for (int i = 0; i < 100; ++i)
     {
@@ -335,7 +344,7 @@ TEST_F (EditorFixture, OpeningAndClosingOnScreenLeavesNothingBehind)
     juce::SharedResourcePointer<NqCLAF_Base> look;
     EXPECT_EQ (theme.getReferenceCount(), 1);
     EXPECT_EQ (look.getReferenceCount(), 1);
-    EXPECT_EQ (p.createPresetXml().toString(), stateBefore) << "the editor leaves the state untouched";
+    EXPECT_EQ (currentState(), stateBefore) << "the editor leaves the state untouched";
 }
 
 TEST_F (EditorFixture, AStateLoadWhileTheEditorIsOpenRefreshesItWithoutACrash)
@@ -343,6 +352,7 @@ TEST_F (EditorFixture, AStateLoadWhileTheEditorIsOpenRefreshesItWithoutACrash)
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
     auto editor = openEditor (p);
+    nqtest::ignoreXErrors();
     editor->addToDesktop (0);
     editor->setVisible (true);
 
