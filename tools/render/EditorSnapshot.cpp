@@ -186,7 +186,7 @@ namespace EditorSnapshot
 
             if (options.scaleGiven)
             {
-                window.setSize ((int) (baseWidth * options.scale), (int) (baseHeight * options.scale));
+                window.setContentComponentSize ((int) (baseWidth * options.scale), (int) (baseHeight * options.scale));
                 pump (300);
             }
 
