@@ -26,6 +26,7 @@ class ScopeFifo;
 // user's settings. While an editor exists the shared plain look is the
 // default look-and-feel, so every text resolves to the embedded faces.
 class NQVantorAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::FileDragAndDropTarget,
                                      public juce::DragAndDropContainer,
                                      private juce::MultiTimer
 {
@@ -42,6 +43,14 @@ public:
 
     // 1000: the whole state was replaced; 2000: the sequencer patterns changed.
     void handleCommandMessage (int commandId) override;
+
+    // A whole preset dropped on the editor is loaded: only the first file
+    // counts, and only with the extension ".nqvntr" exactly.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // Loads a whole-preset file; a file that is no XML changes nothing.
+    void loadPresetFile (const juce::File& file);
 
     NQVantorAudioProcessor& getProcessor() const noexcept { return processor; }
     ScopeFifo& getScopeFifo() const noexcept { return scopeFifo; }

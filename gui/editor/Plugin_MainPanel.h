@@ -49,7 +49,8 @@ public:
     // The filter section is enabled exactly while the effect rack is on.
     void updateFilterSectionEnabled();
 
-    // Whether one of the large editors covers the upper sections.
+    // Whether one of the large editors (control sequencer, shaper, step
+    // sequencer) covers the upper sections; none of them exists yet.
     bool isEditorOpen() const noexcept { return false; }
 
     const MainPanelLayout& getLayout() const noexcept { return layout; }

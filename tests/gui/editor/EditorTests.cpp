@@ -367,3 +367,50 @@ TEST_F (EditorFixture, AStateLoadWhileTheEditorIsOpenRefreshesItWithoutACrash)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xff303132u);
 }
+
+TEST_F (EditorFixture, ADroppedPresetLoadsOnlyWithItsExactExtension)
+{
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    const auto editor = openEditor (p);
+
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("nq-drop-test", "", false);
+    ASSERT_TRUE (folder.createDirectory());
+
+    // Presets that differ from the current state in the effect rack's power.
+    auto preset = p.createPresetXml();
+    preset.getChildByName ("fxmain")->setAttribute ("F_Z0_a0", 0);
+    const auto write = [&] (const char* name) {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (preset.writeTo (file));
+        return file.getFullPathName();
+    };
+    const auto lower = write ("Warm Pad.nqvntr");
+    const auto upper = write ("Loud.NQVNTR");
+    const auto other = folder.getChildFile ("notes.txt").getFullPathName();
+    ASSERT_TRUE (juce::File (other).replaceWithText ("not a preset"));
+
+    const auto rackPower = [&p] { return (bool) p.fxMainTree.getProperty ("F_Z0_a0", true); };
+    EXPECT_TRUE (editor->isInterestedInFileDrag ({ other }));
+
+    editor->filesDropped ({ upper }, 10, 10);
+    editor->filesDropped ({ other, lower }, 10, 10); // only the first file counts
+    editor->filesDropped ({}, 10, 10);
+    EXPECT_TRUE (rackPower());
+    EXPECT_EQ (p.currentPresetFile, juce::String());
+
+    editor->filesDropped ({ lower, upper, other }, 10, 10);
+    EXPECT_FALSE (rackPower());
+    EXPECT_EQ (p.filterMainTree.getProperty ("presetname").toString(), "Warm Pad");
+    EXPECT_EQ (p.currentPresetFile, lower);
+    EXPECT_EQ (p.currentPresetFolder, folder.getFullPathName());
+
+    // A file with the extension that holds no XML changes nothing.
+    const auto broken = folder.getChildFile ("Broken.nqvntr");
+    ASSERT_TRUE (broken.replaceWithText ("plain text, no element"));
+    editor->filesDropped ({ broken.getFullPathName() }, 10, 10);
+    EXPECT_EQ (p.currentPresetFile, lower);
+
+    folder.deleteRecursively();
+}
