@@ -1,3 +1,4 @@
+#include "DamagedStateCheck.h"
 #include "DemoSignal.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
@@ -306,6 +307,12 @@ int main (int argc, char* argv[])
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (DamagedStateCheck::isCommand (args))
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return DamagedStateCheck::run (args);
+    }
 
     EditorSnapshot::Options snapshot;
     RenderOptions options;
