@@ -5,6 +5,7 @@
 #include "engine/effects/NqChorusEngine.h"
 #include "engine/effects/NqClipperEngine.h"
 #include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqHaasEngine.h"
 #include "engine/effects/NqLofiEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqVowelEngine.h"
@@ -42,6 +43,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 35:
+        static_assert (isFactoryFxEngine<NqHaasEngine>, "the rack handler calls these");
+        return std::make_unique<NqHaasEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }
