@@ -1,5 +1,6 @@
 #include "DamagedStateCheck.h"
 #include "DemoSignal.h"
+#include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
@@ -383,20 +384,28 @@ int main (int argc, char* argv[])
         return DamagedStateCheck::run (args);
     }
 
+    EditorSnapshot::Options snapshot;
     RenderOptions options;
-    if (const auto error = options.parse (args); error.isNotEmpty())
+    auto error = EditorSnapshot::takeArguments (args, snapshot);
+    if (error.isEmpty())
+        error = options.parse (args);
+    if (error.isNotEmpty())
     {
-        std::cerr << "nq-render: " << error << "\n\n" << RenderOptions::getUsage();
+        std::cerr << "nq-render: " << error << "\n\n" << RenderOptions::getUsage() << EditorSnapshot::getUsage();
         return 2;
     }
     if (options.showHelp)
     {
-        std::cout << RenderOptions::getUsage();
+        std::cout << RenderOptions::getUsage() << EditorSnapshot::getUsage();
         return 0;
     }
 
     // Everything JUCE owns, the hosted plug-in included, is gone before the
     // initialiser shuts JUCE down.
     juce::ScopedJuceInitialiser_GUI juce;
+    if (snapshot.enabled)
+        return EditorSnapshot::run (options, snapshot, [&options] (juce::AudioPluginInstance& instance, juce::String& e) {
+            return loadAndSaveState (options, instance, e);
+        });
     return render (options);
 }
