@@ -113,16 +113,61 @@ void TptSvfKernel::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     const auto numChannels = std::min (output.getNumChannels(), static_cast<size_t> (maxChannels));
     const auto numSamples = output.getNumSamples();
+    const float* in[maxChannels] = {};
+    float* out[maxChannels] = {};
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        const auto* in = input.getChannelPointer (ch);
-        auto* out = output.getChannelPointer (ch);
-        for (size_t i = 0; i < numSamples; ++i)
-            out[i] = processSample (static_cast<int> (ch), in[i]);
+        in[ch] = input.getChannelPointer (ch);
+        out[ch] = output.getChannelPointer (ch);
     }
 
+    if (numChannels == 2)
+        processChannels<2> (in, out, numSamples);
+    else if (numChannels == 1)
+        processChannels<1> (in, out, numSamples);
+
     flushSmallStates();
+}
+
+template <size_t numChannels>
+void TptSvfKernel::processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept
+{
+    // The same step as processSample, with the coefficients and states in
+    // locals so the channels' independent chains overlap in one loop.
+    float cg[numChannels], ck[numChannels], ch[numChannels], z1[numChannels], z2[numChannels];
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        cg[c] = g[c];
+        ck[c] = k[c];
+        ch[c] = h[c];
+        z1[c] = s1[c];
+        z2[c] = s2[c];
+    }
+
+    const float lpGain = lowpassGain, bpGain = bandpassGain, hpGain = highpassGain;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const float hp = (in[c][i] - (cg[c] + ck[c]) * z1[c] - z2[c]) * ch[c];
+            const float t1 = cg[c] * hp;
+            const float bp = NqMath::fastTanh (t1 + z1[c]);
+            z1[c] = t1 + bp;
+            const float t2 = cg[c] * bp;
+            const float lp = t2 + z2[c];
+            z2[c] = lp + t2;
+            out[c][i] = lp * lpGain + bp * bpGain + hp * hpGain;
+        }
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        s1[c] = z1[c];
+        s2[c] = z2[c];
+    }
 }
 
 void TptSvfKernel::flushSmallStates() noexcept

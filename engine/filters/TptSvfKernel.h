@@ -1,6 +1,8 @@
 // Two-channel zero-delay-feedback state-variable filter with a saturated band-pass state.
 #pragma once
 
+#include "engine/dsp/FastTanh.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -13,6 +15,10 @@
 // Coefficients come from the sample rate given to prepare; owners that run
 // the kernel inside an oversampler still prepare it with the host rate, so
 // the effective cutoff is the set one times the oversampling factor.
+//
+// The saturation is NqMath::fastTanh (within 4e-7 of std::tanh, exactly +-1
+// in its limits): a libm tanh per sample and channel used to be half the cost
+// of the whole default state. process runs both channels in one loop.
 class TptSvfKernel
 {
 public:
@@ -57,7 +63,7 @@ public:
         const auto c = static_cast<size_t> (channel);
         const float hp = (x - (g[c] + k[c]) * s1[c] - s2[c]) * h[c];
         const float t1 = g[c] * hp;
-        const float bp = std::tanh (t1 + s1[c]);
+        const float bp = NqMath::fastTanh (t1 + s1[c]);
         s1[c] = t1 + bp;
         const float t2 = g[c] * bp;
         const float lp = t2 + s2[c];
@@ -75,6 +81,9 @@ public:
     float getHighpassGain() const noexcept { return highpassGain; }
 
 private:
+    template <size_t numChannels>
+    void processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept;
+
     float coefficientFor (float hz) const noexcept;
     void flushSmallStates() noexcept;
 
