@@ -1,0 +1,88 @@
+#include "engine/effects/common/WholeSampleDelay.h"
+
+#include <algorithm>
+#include <cstring>
+
+WholeSampleDelay::WholeSampleDelay (int maximumDelayInSamples) noexcept
+    : maxDelay (std::max (maximumDelayInSamples, 0))
+{
+}
+
+void WholeSampleDelay::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    numChannels = spec.numChannels;
+    blockRoom = std::max<size_t> (spec.maximumBlockSize, 1);
+    lineLength = static_cast<size_t> (maxDelay) + blockRoom;
+    memory.allocate (numChannels * lineLength, true);
+    reset();
+}
+
+void WholeSampleDelay::reset() noexcept
+{
+    if (memory != nullptr)
+        std::fill (memory.get(), memory.get() + numChannels * lineLength, 0.0f);
+
+    lastWritten = 0;
+}
+
+void WholeSampleDelay::setDelay (int samples) noexcept
+{
+    delay = juce::jlimit (0, maxDelay, samples);
+}
+
+void WholeSampleDelay::dropWrittenBlock() noexcept
+{
+    // The newest maxDelay samples become the history in front of the next block.
+    if (lastWritten > 0 && maxDelay > 0)
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* line = memory.get() + ch * lineLength;
+            std::memmove (line, line + lastWritten, static_cast<size_t> (maxDelay) * sizeof (float));
+        }
+
+    lastWritten = 0;
+}
+
+size_t WholeSampleDelay::write (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    dropWrittenBlock();
+
+    const auto n = std::min (block.getNumSamples(), blockRoom);
+    const auto channels = std::min (block.getNumChannels(), numChannels);
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        const auto* in = block.getChannelPointer (ch);
+        std::copy (in, in + n, memory.get() + ch * lineLength + maxDelay);
+    }
+
+    lastWritten = n;
+    return n;
+}
+
+const float* WholeSampleDelay::getDelayed (size_t channel) const noexcept
+{
+    return memory.get() + channel * lineLength + (maxDelay - delay);
+}
+
+void WholeSampleDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (numChannels == 0)
+        return;
+
+    const auto channels = std::min (block.getNumChannels(), numChannels);
+    const auto total = block.getNumSamples();
+
+    for (size_t start = 0; start < total; start += blockRoom)
+    {
+        const auto piece = block.getSubBlock (start, std::min (blockRoom, total - start));
+        const auto n = write (piece);
+
+        if (delay > 0)
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                const auto* delayed = getDelayed (ch);
+                std::copy (delayed, delayed + n, piece.getChannelPointer (ch));
+            }
+    }
+}
