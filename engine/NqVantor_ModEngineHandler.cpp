@@ -125,6 +125,9 @@ void NqVantor_ModEngineHandler::holdChannels (int previousBlockLength,
     // earlier in the list continues exactly where it stopped.
     const auto index = static_cast<size_t> (std::min (previousBlockLength, length) - 1);
 
+    if (std::none_of (which.begin(), which.end(), [] (bool b) { return b; }))
+        return;
+
     const auto channels = std::min (modulationBlock.getNumChannels(), which.size());
 
     for (size_t channel = 0; channel < channels; ++channel)

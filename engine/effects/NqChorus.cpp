@@ -57,6 +57,7 @@ void NqChorus::prepare (const juce::dsp::ProcessSpec& spec)
 
     highPass.setCutoff (20.0f, sampleRate);
     lowPass.setCutoff (20000.0f, sampleRate);
+    highPassKnob = lowPassKnob = -1.0f;
 
     delayMemory.allocate (static_cast<size_t> (maxChannels * delayLineLength), true);
     mixer.prepare (spec);
@@ -124,13 +125,24 @@ void NqChorus::setDelay (float ms) noexcept
 
 void NqChorus::setHighPassCutoff (float knob) noexcept
 {
-    highPass.setCutoff (20.0f * std::pow (50.0f, juce::jlimit (0.0f, 1.0f, knob)), sampleRate);
+    // Set every block; the pow and tan are worked out only when it moved.
+    const auto x = juce::jlimit (0.0f, 1.0f, knob);
+    if (x == highPassKnob)
+        return;
+
+    highPassKnob = x;
+    highPass.setCutoff (20.0f * std::pow (50.0f, x), sampleRate);
 }
 
 void NqChorus::setLowPassCutoff (float knob) noexcept
 {
     // Held below the rate's Nyquist, where the one-pole's tan() has its pole.
-    const auto hz = 800.0f * std::pow (25.0f, juce::jlimit (0.0f, 1.0f, knob));
+    const auto x = juce::jlimit (0.0f, 1.0f, knob);
+    if (x == lowPassKnob)
+        return;
+
+    lowPassKnob = x;
+    const auto hz = 800.0f * std::pow (25.0f, x);
     lowPass.setCutoff (std::min (hz, static_cast<float> (0.49 * sampleRate)), sampleRate);
 }
 

@@ -94,6 +94,7 @@ private:
     OnePole lowPass;
     OnePole highPass;
     FxLfo lfo;
+    float highPassKnob = -1.0f, lowPassKnob = -1.0f; // the knobs the cutoffs were set from; -1: none
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
     int maxBlockSize = 0;

@@ -9,6 +9,7 @@ void TptSvfKernel::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     const auto coefficientRate = std::max (sampleRate, 1000.0f);
     invSampleRate = 1.0f / coefficientRate;
     maxCutoff = std::min ({ 0.5f * sampleRate, 22000.0f, nyquistFraction * coefficientRate });
+    coefficientsValid = false;
     reset();
     updateCoefficients();
 }
@@ -46,6 +47,19 @@ float TptSvfKernel::coefficientFor (float hz) const noexcept
 
 void TptSvfKernel::updateCoefficients() noexcept
 {
+    // Owners update once per control sub-block; a cutoff that has arrived
+    // costs no tan() calls.
+    const bool split = offset != 0.0f;
+    if (coefficientsValid && cutoff == coefficientsCutoff && q == coefficientsQ && split == coefficientsSplit
+        && (! split || offsetCutoff == coefficientsOffsetCutoff))
+        return;
+
+    coefficientsValid = true;
+    coefficientsSplit = split;
+    coefficientsCutoff = cutoff;
+    coefficientsOffsetCutoff = offsetCutoff;
+    coefficientsQ = q;
+
     const auto damping = q > 0.0f ? 1.0f / q : juce::MathConstants<float>::sqrt2;
     k.fill (damping);
 

@@ -46,7 +46,8 @@ public:
     // Channel 1's cutoff: channel 0's shifted by the offset, 20 Hz .. maxCutoff.
     void updateOffsetCutoff() noexcept;
 
-    // g, k and h of both channels from the current cutoffs and q.
+    // g, k and h of both channels from the current cutoffs and q; nothing
+    // is recomputed (no tan) while cutoffs, q and offset are as last time.
     void updateCoefficients() noexcept;
 
     // 0 low-pass, 0.5 band-pass, 1 high-pass; linear blends in between.
@@ -102,4 +103,9 @@ private:
     float lowpassGain = 1.0f;
     float bandpassGain = 0.0f;
     float highpassGain = 0.0f;
+
+    // The inputs the coefficients were last computed from.
+    bool coefficientsValid = false;
+    bool coefficientsSplit = false;
+    float coefficientsCutoff = 0.0f, coefficientsOffsetCutoff = 0.0f, coefficientsQ = 0.0f;
 };

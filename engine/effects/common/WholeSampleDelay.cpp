@@ -12,7 +12,7 @@ void WholeSampleDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     numChannels = spec.numChannels;
     blockRoom = std::max<size_t> (spec.maximumBlockSize, 1);
-    lineLength = static_cast<size_t> (maxDelay) + blockRoom;
+    lineLength = static_cast<size_t> (maxDelay) + blocksPerLine * blockRoom;
     memory.allocate (numChannels * lineLength, true);
     reset();
 }
@@ -22,7 +22,8 @@ void WholeSampleDelay::reset() noexcept
     if (memory != nullptr)
         std::fill (memory.get(), memory.get() + numChannels * lineLength, 0.0f);
 
-    lastWritten = 0;
+    writePosition = static_cast<size_t> (maxDelay);
+    lastStart = writePosition;
 }
 
 void WholeSampleDelay::setDelay (int samples) noexcept
@@ -30,39 +31,40 @@ void WholeSampleDelay::setDelay (int samples) noexcept
     delay = juce::jlimit (0, maxDelay, samples);
 }
 
-void WholeSampleDelay::dropWrittenBlock() noexcept
+size_t WholeSampleDelay::write (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
-    // The newest maxDelay samples become the history in front of the next block.
-    if (lastWritten > 0 && maxDelay > 0)
+    const auto n = std::min (block.getNumSamples(), blockRoom);
+
+    // A full line: the newest maxDelay samples become the history at its front.
+    if (writePosition + n > lineLength)
+    {
+        const auto history = static_cast<size_t> (maxDelay);
+
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             auto* line = memory.get() + ch * lineLength;
-            std::memmove (line, line + lastWritten, static_cast<size_t> (maxDelay) * sizeof (float));
+            std::memmove (line, line + writePosition - history, history * sizeof (float));
         }
 
-    lastWritten = 0;
-}
+        writePosition = history;
+    }
 
-size_t WholeSampleDelay::write (const juce::dsp::AudioBlock<const float>& block) noexcept
-{
-    dropWrittenBlock();
-
-    const auto n = std::min (block.getNumSamples(), blockRoom);
     const auto channels = std::min (block.getNumChannels(), numChannels);
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
         const auto* in = block.getChannelPointer (ch);
-        std::copy (in, in + n, memory.get() + ch * lineLength + maxDelay);
+        std::copy (in, in + n, memory.get() + ch * lineLength + writePosition);
     }
 
-    lastWritten = n;
+    lastStart = writePosition;
+    writePosition += n;
     return n;
 }
 
 const float* WholeSampleDelay::getDelayed (size_t channel) const noexcept
 {
-    return memory.get() + channel * lineLength + (maxDelay - delay);
+    return memory.get() + channel * lineLength + lastStart - static_cast<size_t> (delay);
 }
 
 void WholeSampleDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -3,12 +3,12 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-// Each channel keeps a line of the last maxDelay samples followed by room for
-// one block: a block is copied in behind the history, read back d samples
-// earlier and the newest maxDelay samples are moved to the front. Three
-// copies per block instead of a push, a pop and two modulo operations per
-// sample, with exactly the output of a fractional delay line set to a whole
-// number of samples.
+// Each channel keeps a line with room for the last maxDelay samples and a
+// number of blocks: a block is copied in behind the history and read back d
+// samples earlier, both contiguous; only when the line is full are the newest
+// maxDelay samples moved to its front. So a block costs two copies instead
+// of a push, a pop and two modulo operations per sample, with exactly the
+// output of a fractional delay line set to a whole number of samples.
 class WholeSampleDelay
 {
 public:
@@ -37,13 +37,14 @@ public:
     size_t getNumChannels() const noexcept { return numChannels; }
 
 private:
-    void dropWrittenBlock() noexcept;
+    static constexpr size_t blocksPerLine = 8;
 
     juce::HeapBlock<float> memory;
     size_t numChannels = 0;
-    size_t lineLength = 0;   // maxDelay + block room
+    size_t lineLength = 0; // maxDelay + blocksPerLine x block room
     size_t blockRoom = 0;
-    size_t lastWritten = 0;  // samples behind the history since the last write
+    size_t writePosition = 0; // where the next block goes; maxDelay samples of history before it
+    size_t lastStart = 0;     // where the last written block starts
     int maxDelay = 0;
     int delay = 0;
 };

@@ -18,9 +18,16 @@ void WholeSampleDryWetMixer::setMixingRule (MixingRule newRule) noexcept
 
 void WholeSampleDryWetMixer::setWetMixProportion (float newWetMixProportion) noexcept
 {
-    if (! std::isnan (newWetMixProportion))
-        mix = juce::jlimit (0.0f, 1.0f, newWetMixProportion);
+    if (std::isnan (newWetMixProportion))
+        return;
 
+    // Owners set it every block; an unchanged proportion leaves the targets
+    // (and a running glide) as they are, as setting the same target would.
+    const auto newMix = juce::jlimit (0.0f, 1.0f, newWetMixProportion);
+    if (newMix == mix)
+        return;
+
+    mix = newMix;
     update();
 }
 
