@@ -3,6 +3,12 @@
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
 #include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/NqClipperEngine.h"
+#include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqLofiEngine.h"
+#include "engine/effects/NqOdDistEngine.h"
+#include "engine/effects/NqVowelEngine.h"
+#include "engine/effects/NqWavefolderEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
 {
@@ -18,6 +24,24 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 13:
+        static_assert (isFactoryFxEngine<NqDualCombEngine>, "the rack handler calls these");
+        return std::make_unique<NqDualCombEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 18:
+        static_assert (isFactoryFxEngine<NqVowelEngine>, "the rack handler calls these");
+        return std::make_unique<NqVowelEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 20:
+        static_assert (isFactoryFxEngine<NqLofiEngine>, "the rack handler calls these");
+        return std::make_unique<NqLofiEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 21:
+        static_assert (isFactoryFxEngine<NqClipperEngine>, "the rack handler calls these");
+        return std::make_unique<NqClipperEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 22:
+        static_assert (isFactoryFxEngine<NqOdDistEngine>, "the rack handler calls these");
+        return std::make_unique<NqOdDistEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 23:
+        static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
+        return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

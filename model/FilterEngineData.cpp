@@ -1,5 +1,7 @@
 #include "model/FilterEngineData.h"
 
+#include "model/FilterFieldLimits.h"
+
 namespace
 {
     using Scheme = UnitPropertyScheme;
@@ -103,9 +105,13 @@ void FilterEngineData::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     handleParameterChange (property.toString(), unitControlValue (tree, property));
 }
 
-void FilterEngineData::handleParameterChange (const juce::String& parameterId, float value)
+void FilterEngineData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
     markChanged();
+
+    // Whatever the tree or a host holds, the engines only ever see a finite
+    // value in its field's range.
+    const auto value = FilterFieldLimits::apply (parameterId, rawValue);
 
     const auto letter = filterFieldLetter (parameterId);
 

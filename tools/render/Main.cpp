@@ -1,3 +1,4 @@
+#include "DamagedStateCheck.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
@@ -305,6 +306,12 @@ int main (int argc, char* argv[])
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (DamagedStateCheck::isCommand (args))
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return DamagedStateCheck::run (args);
+    }
 
     RenderOptions options;
     if (const auto error = options.parse (args); error.isNotEmpty())
