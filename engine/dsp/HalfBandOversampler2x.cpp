@@ -1,6 +1,7 @@
 #include "engine/dsp/HalfBandOversampler2x.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -62,27 +63,42 @@ void HalfBandOversampler2x::reset() noexcept
     buffer.clear();
 }
 
+template <bool upward, typename Block>
+void HalfBandOversampler2x::runInPairs (const Block& block, size_t channels, size_t n) noexcept
+{
+    // Channels go through the cascades two at a time; an odd one alone.
+    using Pointer = std::conditional_t<upward, const float*, float*>;
+    Pointer pointers[2] = {};
+    size_t c = 0;
+
+    for (; c + 1 < channels; c += 2)
+    {
+        pointers[0] = block.getChannelPointer (c);
+        pointers[1] = block.getChannelPointer (c + 1);
+
+        if constexpr (upward)
+            upChannels<2> (pointers, c, n);
+        else
+            downChannels<2> (pointers, c, n);
+    }
+
+    if (c < channels)
+    {
+        pointers[0] = block.getChannelPointer (c);
+
+        if constexpr (upward)
+            upChannels<1> (pointers, c, n);
+        else
+            downChannels<1> (pointers, c, n);
+    }
+}
+
 juce::dsp::AudioBlock<float> HalfBandOversampler2x::processSamplesUp (
     const juce::dsp::AudioBlock<const float>& input) noexcept
 {
     const auto channels = std::min (input.getNumChannels(), numChannels);
     const auto n = std::min (input.getNumSamples(), maxSamples);
-    const float* in[2] = {};
-
-    size_t c = 0;
-    for (; c + 1 < channels; c += 2)
-    {
-        in[0] = input.getChannelPointer (c);
-        in[1] = input.getChannelPointer (c + 1);
-        upChannels<2> (in, c, n);
-    }
-
-    if (c < channels)
-    {
-        in[0] = input.getChannelPointer (c);
-        upChannels<1> (in, c, n);
-    }
-
+    runInPairs<true> (input, channels, n);
     snapToZero (statesUp);
     return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, channels).getSubBlock (0, 2 * n);
 }
@@ -91,22 +107,7 @@ void HalfBandOversampler2x::processSamplesDown (const juce::dsp::AudioBlock<floa
 {
     const auto channels = std::min (output.getNumChannels(), numChannels);
     const auto n = std::min (output.getNumSamples(), maxSamples);
-    float* out[2] = {};
-
-    size_t c = 0;
-    for (; c + 1 < channels; c += 2)
-    {
-        out[0] = output.getChannelPointer (c);
-        out[1] = output.getChannelPointer (c + 1);
-        downChannels<2> (out, c, n);
-    }
-
-    if (c < channels)
-    {
-        out[0] = output.getChannelPointer (c);
-        downChannels<1> (out, c, n);
-    }
-
+    runInPairs<false> (output, channels, n);
     snapToZero (statesDown);
 }
 

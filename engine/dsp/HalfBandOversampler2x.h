@@ -32,6 +32,8 @@ public:
     bool isPrepared() const noexcept { return numChannels > 0; }
 
 private:
+    template <bool upward, typename Block>
+    void runInPairs (const Block& block, size_t channels, size_t n) noexcept;
     template <size_t channels>
     void upChannels (const float* const* in, size_t firstChannel, size_t n) noexcept;
     template <size_t channels>

@@ -1,6 +1,7 @@
 #include "engine/effects/NqChorus.h"
 
 #include "engine/effects/common/EngineMath.h"
+#include "engine/filters/OnePoleTpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,16 +238,8 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
         for (size_t ch = 0; ch < channels; ++ch)
         {
             const auto in = data[ch][i];
-            auto& hs = hpState[ch];
-            const auto hv = hpG * (in - hs);
-            const auto hy = hv + hs;
-            hs = hy + hv;
-            const auto highPassed = in - hy;
-
-            auto& ls = lpState[ch];
-            const auto lv = lpG * (highPassed - ls);
-            const auto x = lv + ls;
-            ls = x + lv;
+            const auto highPassed = in - OnePoleTpt::lowPass (in, hpG, hpState[ch]);
+            const auto x = OnePoleTpt::lowPass (highPassed, lpG, lpState[ch]);
 
             const auto ms = std::max (baseDelayRamps[ch].getNextValue() + sweepMs * phases.getChannelPointer (ch)[i], 1.0f);
             auto* line = lines[ch];

@@ -61,9 +61,11 @@ public:
     const FxLfo& getLfo() const noexcept { return lfo; }
 
 private:
-    // The one-pole topology-preserving filter of juce::dsp::FirstOrderTPTFilter
-    // (same coefficient, same step), stepped inline in the chorus loop instead
-    // of through a call per sample and channel.
+    // Cutoff, coefficient and states of a one-pole filter stepped inline in
+    // the chorus loop (OnePoleTpt). The coefficient is rounded as
+    // juce::dsp::FirstOrderTPTFilter rounds it (tan in double, the rest in
+    // float) and states snap at 1e-8 as there, so the unit sounds as it did
+    // with JUCE's filter to the bit.
     struct OnePole
     {
         void setCutoff (float hz, double rate) noexcept;

@@ -66,7 +66,7 @@ private:
     std::array<std::unique_ptr<Filter_EngineBase>, numFilterModels> models;
     NqVantor_AmpEngine outputStage;
     WholeSampleDryWetMixer sectionMixer{ maxModelLatency };
-    WholeSampleDelay bypassDelay{ maxModelLatency };
+    LatencyDelayLine bypassDelay{ maxModelLatency };
     int modelLatency = 0;
     FilterEngineData* filterData;
     FxDataHandler* fxData;

@@ -165,16 +165,7 @@ void TptSvfKernel::processChannels (const float* const* in, float* const* out, s
     for (size_t i = 0; i < numSamples; ++i)
     {
         for (size_t c = 0; c < numChannels; ++c)
-        {
-            const float hp = (in[c][i] - (cg[c] + ck[c]) * z1[c] - z2[c]) * ch[c];
-            const float t1 = cg[c] * hp;
-            const float bp = NqMath::fastTanh (t1 + z1[c]);
-            z1[c] = t1 + bp;
-            const float t2 = cg[c] * bp;
-            const float lp = t2 + z2[c];
-            z2[c] = lp + t2;
-            out[c][i] = lp * lpGain + bp * bpGain + hp * hpGain;
-        }
+            out[c][i] = step (in[c][i], cg[c], ck[c], ch[c], z1[c], z2[c], lpGain, bpGain, hpGain);
     }
 
     for (size_t c = 0; c < numChannels; ++c)

@@ -62,14 +62,21 @@ public:
     float processSample (int channel, float x) noexcept
     {
         const auto c = static_cast<size_t> (channel);
-        const float hp = (x - (g[c] + k[c]) * s1[c] - s2[c]) * h[c];
-        const float t1 = g[c] * hp;
-        const float bp = NqMath::fastTanh (t1 + s1[c]);
-        s1[c] = t1 + bp;
-        const float t2 = g[c] * bp;
-        const float lp = t2 + s2[c];
-        s2[c] = lp + t2;
-        return lp * lowpassGain + bp * bandpassGain + hp * highpassGain;
+        return step (x, g[c], k[c], h[c], s1[c], s2[c], lowpassGain, bandpassGain, highpassGain);
+    }
+
+    // The filter step on explicit coefficients and states.
+    static float step (float x, float g, float k, float h, float& s1, float& s2, float lpGain, float bpGain,
+                       float hpGain) noexcept
+    {
+        const float hp = (x - (g + k) * s1 - s2) * h;
+        const float t1 = g * hp;
+        const float bp = NqMath::fastTanh (t1 + s1);
+        s1 = t1 + bp;
+        const float t2 = g * bp;
+        const float lp = t2 + s2;
+        s2 = lp + t2;
+        return lp * lpGain + bp * bpGain + hp * hpGain;
     }
 
     float getCutoff() const noexcept { return cutoff; }

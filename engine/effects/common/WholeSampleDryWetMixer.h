@@ -1,14 +1,14 @@
 // juce::dsp::DryWetMixer with a whole-sample dry delay and a skipped silent dry path.
 #pragma once
 
-#include "engine/effects/common/WholeSampleDelay.h"
+#include "engine/effects/common/LatencyDelayLine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // The same interface, rules, 0.05 s gain ramps and output as JUCE's mixer for
 // whole-sample wet latencies (the only kind the rack, the filter section and
 // the master section have; a fraction is dropped). Its dry path is block
-// copies (WholeSampleDelay) instead of a fractional delay line run per sample,
+// copies (LatencyDelayLine) instead of a fractional delay line run per sample,
 // and a dry gain resting at 0 adds nothing, instead of adding zeros.
 //
 // Use: push the dry block, process the wet signal in place, mix it; set the
@@ -46,7 +46,7 @@ private:
     void update() noexcept;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
-    WholeSampleDelay dryDelay;
+    LatencyDelayLine dryDelay;
     double sampleRate = 44100.0;
     float mix = 1.0f;
     MixingRule currentMixingRule = MixingRule::linear;

@@ -99,10 +99,10 @@ TEST (WholeSampleDryWetMixer, MatchesJuceDryWetMixerToTheBit)
     }
 }
 
-TEST (WholeSampleDelay, MatchesJuceDelayLineAtWholeSampleDelaysToTheBit)
+TEST (LatencyDelayLine, MatchesJuceDelayLineAtWholeSampleDelaysToTheBit)
 {
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> reference (128);
-    WholeSampleDelay delay (128);
+    LatencyDelayLine delay (128);
     reference.prepare ({ rate, maxBlock, 2 });
     delay.prepare ({ rate, maxBlock, 2 });
 

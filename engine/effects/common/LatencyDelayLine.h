@@ -9,10 +9,10 @@
 // maxDelay samples moved to its front. So a block costs two copies instead
 // of a push, a pop and two modulo operations per sample, with exactly the
 // output of a fractional delay line set to a whole number of samples.
-class WholeSampleDelay
+class LatencyDelayLine
 {
 public:
-    explicit WholeSampleDelay (int maximumDelayInSamples = 0) noexcept;
+    explicit LatencyDelayLine (int maximumDelayInSamples = 0) noexcept;
 
     // Allocates the lines for the spec's channels and block size and clears them.
     void prepare (const juce::dsp::ProcessSpec& spec);

@@ -1,14 +1,14 @@
-#include "engine/effects/common/WholeSampleDelay.h"
+#include "engine/effects/common/LatencyDelayLine.h"
 
 #include <algorithm>
 #include <cstring>
 
-WholeSampleDelay::WholeSampleDelay (int maximumDelayInSamples) noexcept
+LatencyDelayLine::LatencyDelayLine (int maximumDelayInSamples) noexcept
     : maxDelay (std::max (maximumDelayInSamples, 0))
 {
 }
 
-void WholeSampleDelay::prepare (const juce::dsp::ProcessSpec& spec)
+void LatencyDelayLine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     numChannels = spec.numChannels;
     blockRoom = std::max<size_t> (spec.maximumBlockSize, 1);
@@ -17,7 +17,7 @@ void WholeSampleDelay::prepare (const juce::dsp::ProcessSpec& spec)
     reset();
 }
 
-void WholeSampleDelay::reset() noexcept
+void LatencyDelayLine::reset() noexcept
 {
     if (memory != nullptr)
         std::fill (memory.get(), memory.get() + numChannels * lineLength, 0.0f);
@@ -26,12 +26,12 @@ void WholeSampleDelay::reset() noexcept
     lastStart = writePosition;
 }
 
-void WholeSampleDelay::setDelay (int samples) noexcept
+void LatencyDelayLine::setDelay (int samples) noexcept
 {
     delay = juce::jlimit (0, maxDelay, samples);
 }
 
-size_t WholeSampleDelay::write (const juce::dsp::AudioBlock<const float>& block) noexcept
+size_t LatencyDelayLine::write (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
     const auto n = std::min (block.getNumSamples(), blockRoom);
 
@@ -62,12 +62,12 @@ size_t WholeSampleDelay::write (const juce::dsp::AudioBlock<const float>& block)
     return n;
 }
 
-const float* WholeSampleDelay::getDelayed (size_t channel) const noexcept
+const float* LatencyDelayLine::getDelayed (size_t channel) const noexcept
 {
     return memory.get() + channel * lineLength + lastStart - static_cast<size_t> (delay);
 }
 
-void WholeSampleDelay::process (const juce::dsp::AudioBlock<float>& block) noexcept
+void LatencyDelayLine::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (numChannels == 0)
         return;
