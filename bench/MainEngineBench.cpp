@@ -4,6 +4,11 @@
 // the real-time factor ("rtf": processing time / audio time, lower is better)
 // are what to compare between runs.
 //
+// Every case also reports "cpu_ms_per_s" (thread CPU time per second of
+// audio, in ms), "x_ref" (that cost over the reference's at the same block
+// size in this run) and, for blocks smaller than 512, "x_512" (over the same
+// case's cost at 512). Block sizes run from 512 down, so those exist.
+//
 //   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
 
 #include "engine/MainEngine.h"
@@ -13,6 +18,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +43,38 @@ namespace
         return noise;
     }
 
-    void reportRealTimeFactor (benchmark::State& state, int blockSize)
+    // CPU time of this thread, so time lost to other processes on a loaded
+    // machine does not count.
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    // ms of CPU per second of audio, per case name and block size, of this run.
+    std::map<std::string, std::map<int, double>> costs;
+    const std::string referenceName = "Reference/CopyWithGain";
+
+    void reportRealTimeFactor (benchmark::State& state, int blockSize, double cpuSeconds, const std::string& name)
     {
         const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
         state.counters["rtf"] =
             benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+
+        if (audioSeconds <= 0.0)
+            return;
+
+        const auto msPerSecond = 1000.0 * cpuSeconds / audioSeconds;
+        costs[name][blockSize] = msPerSecond;
+        state.counters["cpu_ms_per_s"] = msPerSecond;
+
+        if (const auto ref = costs[referenceName].find (blockSize); ref != costs[referenceName].end() && ref->second > 0.0)
+            state.counters["x_ref"] = msPerSecond / ref->second;
+
+        if (const auto big = costs[name].find (512); blockSize < 512 && big != costs[name].end() && big->second > 0.0)
+            state.counters["x_512"] = msPerSecond / big->second;
     }
 
     // A processor whose state trees and data handlers drive its engine exactly
@@ -84,7 +117,7 @@ namespace
         juce::AudioPlayHead::PositionInfo position;
     };
 
-    void timeEngine (benchmark::State& state, const juce::String& order)
+    void timeEngine (benchmark::State& state, const juce::String& order, const std::string& name)
     {
         const auto blockSize = (int) state.range (0);
         EngineUnderTest engine (blockSize, order);
@@ -95,6 +128,7 @@ namespace
 
         // Each block starts from the same input; the copy costs about what the
         // reference does, which keeps the two comparable.
+        const auto cpuStart = threadCpuSeconds();
         for (auto _ : state)
         {
             for (int ch = 0; ch < numChannels; ++ch)
@@ -105,25 +139,25 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportRealTimeFactor (state, blockSize);
+        reportRealTimeFactor (state, blockSize, threadCpuSeconds() - cpuStart, name);
     }
 
     void mainEngineDefaultState (benchmark::State& state)
     {
-        timeEngine (state, {});
+        timeEngine (state, {}, "MainEngine/DefaultState");
     }
 
     void mainEngineRack (benchmark::State& state)
     {
         state.SetLabel (rackOrder);
-        timeEngine (state, juce::String (rackOrder));
+        timeEngine (state, juce::String (rackOrder), "MainEngine/Rack");
     }
 
     // The filter section's SVF model (resonant, driven, oversampled) and the chorus.
     void mainEngineSvfChorus (benchmark::State& state)
     {
         state.SetLabel ("FX:10 80, SVF");
-        timeEngine (state, "FX:10 80");
+        timeEngine (state, "FX:10 80", "MainEngine/SvfChorus");
     }
 
     // The floor to read the engine against: one copy with gain of the block.
@@ -133,6 +167,7 @@ namespace
         const auto input = makeNoise (blockSize);
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
 
+        const auto cpuStart = threadCpuSeconds();
         for (auto _ : state)
         {
             for (int ch = 0; ch < numChannels; ++ch)
@@ -142,7 +177,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportRealTimeFactor (state, blockSize);
+        reportRealTimeFactor (state, blockSize, threadCpuSeconds() - cpuStart, referenceName);
     }
 
     // Takes --rack=... out of the arguments before Google Benchmark reads them.
@@ -168,11 +203,11 @@ int main (int argc, char** argv)
 
     takeRackArgument (argc, argv);
 
-    for (auto* benchmarkEntry : { benchmark::RegisterBenchmark ("Reference/CopyWithGain", referenceCopyWithGain),
+    for (auto* benchmarkEntry : { benchmark::RegisterBenchmark (referenceName.c_str(), referenceCopyWithGain),
                                   benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
                                   benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
                                   benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus) })
-        benchmarkEntry->Arg (64)->Arg (512)->ArgName ("block");
+        benchmarkEntry->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

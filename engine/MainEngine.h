@@ -5,6 +5,7 @@
 #include "engine/NqMainEngBase.h"
 #include "engine/NqVantor_FxEngineHandler.h"
 #include "engine/NqVantor_ModEngineHandler.h"
+#include "engine/effects/common/WholeSampleDryWetMixer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -86,7 +87,7 @@ private:
 
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> outputGain;
-    juce::dsp::DryWetMixer<float> masterMixer { maximumDryLatency };
+    WholeSampleDryWetMixer masterMixer { maximumDryLatency };
     juce::dsp::Gain<float> fadeGain;
 
     // Raised by the state loader on the message thread, taken by the next block.

@@ -4,6 +4,7 @@
 #include "engine/FxEngineFactory.h"
 #include "engine/NqFxEngineBase.h"
 #include "engine/RackEngineList.h"
+#include "engine/effects/common/WholeSampleDryWetMixer.h"
 #include "model/FxDataHandler.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -92,7 +93,7 @@ private:
 
     void takeWaitingRackOrder() noexcept;
 
-    juce::dsp::DryWetMixer<float> rackMixer{ maxRackLatency };
+    WholeSampleDryWetMixer rackMixer{ maxRackLatency };
     FilterEngineData& filterData;
     ModDataHandler& modData;
     FxDataHandler& fxData;

@@ -74,16 +74,46 @@ void NqVantor_ModEngineHandler::process (const juce::dsp::ProcessContextReplacin
 
     const int previous = modData.previousBlockLength;
     modData.previousBlockLength = numSamples;
-    holdLastValues (previous);
+    holdChannels (previous, writtenLastBlock);
 
     for (auto& engine : engineList.getEngines())
         engine->process (context);
+
+    noteWrittenChannels();
 
     for (auto& engine : engineList.getEngines())
         engine->publishDisplayState();
 }
 
 void NqVantor_ModEngineHandler::holdLastValues (int previousBlockLength) noexcept
+{
+    std::array<bool, ModSourceId::numSources> all;
+    all.fill (true);
+    holdChannels (previousBlockLength, all);
+}
+
+bool NqVantor_ModEngineHandler::wasWrittenLastBlock (int channel) const noexcept
+{
+    return ModSourceId::isValid (channel) && writtenLastBlock[static_cast<size_t> (channel)];
+}
+
+void NqVantor_ModEngineHandler::noteWrittenChannels() noexcept
+{
+    writtenLastBlock.fill (false);
+
+    for (auto& engine : engineList.getEngines())
+    {
+        const auto type = engine->getTypeId();
+        const auto first = ModTypeId::firstChannel (type);
+
+        for (int c = 0; c < ModTypeId::numChannels (type); ++c)
+            if (ModSourceId::isValid (first + c))
+                writtenLastBlock[static_cast<size_t> (first + c)] = true;
+    }
+}
+
+void NqVantor_ModEngineHandler::holdChannels (int previousBlockLength,
+                                              const std::array<bool, ModSourceId::numSources>& which) noexcept
 {
     const auto& modulationBlock = engineList.getModulationBlock();
     const auto length = static_cast<int> (modulationBlock.getNumSamples());
@@ -95,8 +125,16 @@ void NqVantor_ModEngineHandler::holdLastValues (int previousBlockLength) noexcep
     // earlier in the list continues exactly where it stopped.
     const auto index = static_cast<size_t> (std::min (previousBlockLength, length) - 1);
 
-    for (size_t channel = 0; channel < modulationBlock.getNumChannels(); ++channel)
+    if (std::none_of (which.begin(), which.end(), [] (bool b) { return b; }))
+        return;
+
+    const auto channels = std::min (modulationBlock.getNumChannels(), which.size());
+
+    for (size_t channel = 0; channel < channels; ++channel)
     {
+        if (! which[channel])
+            continue;
+
         auto* samples = modulationBlock.getChannelPointer (channel);
         juce::FloatVectorOperations::fill (samples, samples[index], length);
     }

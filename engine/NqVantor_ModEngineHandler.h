@@ -8,6 +8,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,10 +17,13 @@ class GateCtrlSeqData;
 
 // Keeps one engine per modulator of the module list, in list order, and runs
 // them before the effect rack so every knob reads this block's modulation.
-// Each block starts by holding every channel at the last value of the
-// previous block; engines then overwrite their own channels. An engine that
-// reads a source later in the list therefore sees its value held from the
-// previous block, and the channel of a removed modulator keeps its last value.
+// Each block starts by holding the channels that engines wrote in the
+// previous block at their last value; engines then overwrite their own
+// channels. An engine that reads a source later in the list therefore sees
+// its value held from the previous block, and the channel of a removed
+// modulator is held once more in the block after its removal and then keeps
+// that constant value. A channel no engine wrote is already constant (held
+// before, cleared, or never written), so it costs nothing.
 //
 // A new module list is applied at the start of a block by RackEngineList,
 // which builds and frees the engines off the audio thread; the old engines
@@ -59,6 +63,9 @@ public:
     // previous block of the given length. Nothing happens for a length of 0.
     void holdLastValues (int previousBlockLength) noexcept;
 
+    // Whether an engine wrote the channel in the last processed block.
+    bool wasWrittenLastBlock (int channel) const noexcept;
+
     // Replaces the type-to-engine mapping (ModEngineFactory by default). It
     // runs on the message thread, in prepare, or on the audio thread when a
     // build is overdue. Call while no block is processed.
@@ -76,11 +83,14 @@ private:
     void prepareOffAudioThread (NqModEngineBase& engine, const juce::dsp::ProcessSpec& spec) override;
 
     void takeWaitingModuleList() noexcept;
+    void holdChannels (int previousBlockLength, const std::array<bool, ModSourceId::numSources>& which) noexcept;
+    void noteWrittenChannels() noexcept;
 
     ModDataHandler& modData;
     GateCtrlSeqData& gateData;
 
     WantedModuleList wantedModules; // the module list being applied
+    std::array<bool, ModSourceId::numSources> writtenLastBlock{};
 
     // Last, so its engines go (and its builder stops) before the data they use.
     EngineList engineList;

@@ -68,6 +68,9 @@ namespace
 FilterEngineData::FilterEngineData (juce::UndoManager* undoManagerToUse)
     : NqDataModelBase (undoManagerToUse)
 {
+    // F2 of the Dual model starts switched off, as its host parameter does.
+    dualFilters[1].on = false;
+
     resonatorVoices[0].pitch.value = 36.0f;
 
     const float voicePans[] = { 0.5f, 0.25f, 0.75f, 0.0f, 1.0f };

@@ -48,6 +48,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
                                 .withInput ("Sidechain", juce::AudioChannelSet::mono(), true)),
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
+    propertyBinder.undoManager = &undoManager;
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
 
     createDefaultState();
@@ -213,7 +214,9 @@ MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept
 
 juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
 {
-    return new NQVantorAudioProcessorEditor (*this);
+    return new NQVantorAudioProcessorEditor (*this, filterData, modData, fxData, seqData, scopeFifo,
+                                             { modRackSignal, sharedValue2, activeSourceSignal, sharedValue4 },
+                                             canUndo, canRedo, propertyBinder, mainTree);
 }
 
 void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -4,6 +4,7 @@
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
+#include "model/PropertyBinder.h"
 #include "processor/NqParamBase.h"
 #include "processor/PluginSettingState.h"
 #include "processor/ScopeFifo.h"
@@ -108,6 +109,9 @@ public:
 
     // The control sequencer's settings and patterns ("trigseq", S parameters).
     GateCtrlSeqData seqData { &undoManager };
+
+    // Ties the editor's widgets to unit properties, with this undo manager.
+    PropertyBinder propertyBinder;
 
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,

@@ -48,6 +48,21 @@ namespace
                              (float) juce::jlimit (-1.0e6, 1.0e6, value));
     }
 
+    // A stored scale that is no usable window scale (not a number, not
+    // positive, or beyond the largest scale kept) opens the editor at 100 %;
+    // one below the smallest is raised to it.
+    float readScaleFactor (const juce::String& text)
+    {
+        if (! isNumberText (text, true))
+            return 1.0f;
+
+        const auto value = text.getDoubleValue();
+        if (! std::isfinite (value) || value <= 0.0 || value > PluginSettingState::maxWindowScaleFactor)
+            return 1.0f;
+
+        return limitScaleFactor (value);
+    }
+
     // A preset folder read from the settings file is outside input: it must be
     // a full path to a folder that exists or could be created (no relative
     // path that would follow the host's working folder, no path into a file).
@@ -195,8 +210,7 @@ void PluginSettingState::loadSettings()
     windowWidth = readInt (file, "window_width", defaultWindowWidth, 1, maxWindowDimension);
     windowHeight = readInt (file, "window_height", defaultWindowHeight, 1, maxWindowDimension);
 
-    const auto scaleText = storedText (file, "window_scalefactor");
-    windowScaleFactor = isNumberText (scaleText, true) ? limitScaleFactor (scaleText.getDoubleValue()) : 1.0f;
+    windowScaleFactor = readScaleFactor (storedText (file, "window_scalefactor"));
 
     resizeRightCorner = readBool (file, "resize_rightcorner", true);
     presetLocationMod = readPresetFolder (file, "presetLocation_mod", presetLocationMod);

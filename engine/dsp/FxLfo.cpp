@@ -2,6 +2,18 @@
 
 #include "engine/dsp/PhaseMath.h"
 
+namespace
+{
+    // fmod (x, 1) for the sums of two phases in 0..1 (any x in 0..3): the
+    // same value to the bit, as two compares and subtractions that vectorise
+    // instead of a libm call per sample.
+    inline float wrapSum (float x) noexcept
+    {
+        x -= x >= 1.0f ? 1.0f : 0.0f;
+        return x - (x >= 1.0f ? 1.0f : 0.0f);
+    }
+} // namespace
+
 void FxLfo::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
     sampleRate = std::max (static_cast<float> (spec.sampleRate), 1000.0f);
@@ -74,7 +86,7 @@ bool FxLfo::process (const juce::dsp::AudioBlock<float>& block, int numSamples) 
         {
             const auto inc = PhaseMath::limitIncrement (rateRamp.getNextValue());
             workingIncrement = inc;
-            p = std::fmod (inc + p, 1.0f);
+            p = wrapSum (inc + p);
             ch0[i] = p;
         }
     }
@@ -95,7 +107,7 @@ bool FxLfo::process (const juce::dsp::AudioBlock<float>& block, int numSamples) 
 
     if (phaseOffsetRamp.isSmoothing() || phaseOffsetRamp.getTargetValue() > 0.0f)
         for (int i = 0; i < n; ++i)
-            ch0[i] = std::fmod (phaseOffsetRamp.getNextValue() + ch0[i], 1.0f);
+            ch0[i] = wrapSum (phaseOffsetRamp.getNextValue() + ch0[i]);
 
     if (block.getNumChannels() == 2)
     {
@@ -105,7 +117,7 @@ bool FxLfo::process (const juce::dsp::AudioBlock<float>& block, int numSamples) 
             juce::FloatVectorOperations::copy (ch1, ch0, n);
         else
             for (int i = 0; i < n; ++i)
-                ch1[i] = std::fmod (stereoRamp.getNextValue() + ch0[i], 1.0f);
+                ch1[i] = wrapSum (stereoRamp.getNextValue() + ch0[i]);
     }
 
     phase = PhaseMath::wrapUnit (p);

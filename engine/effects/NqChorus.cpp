@@ -1,5 +1,8 @@
 #include "engine/effects/NqChorus.h"
 
+#include "engine/effects/common/EngineMath.h"
+#include "engine/filters/OnePoleTpt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,8 +22,22 @@ NqChorus::NqChorus()
         [] (float x) { return std::pow (x <= 0.5f ? 2.0f * x : 2.0f - 2.0f * x, 1.5f); }, 0.0f, 1.0f, 128);
 
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
-    lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-    highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+    lowPass.setCutoff (lowPass.cutoff, sampleRate);
+    highPass.setCutoff (highPass.cutoff, sampleRate);
+}
+
+void NqChorus::OnePole::setCutoff (float hz, double rate) noexcept
+{
+    cutoff = hz;
+    const auto g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoff / rate));
+    G = g / (1.0f + g);
+}
+
+void NqChorus::OnePole::snapToZero() noexcept
+{
+    for (auto& s : state)
+        if (! (s < -denormalFloor || s > denormalFloor))
+            s = 0.0f;
 }
 
 NqChorus::~NqChorus() = default;
@@ -33,14 +50,17 @@ void NqChorus::prepare (const juce::dsp::ProcessSpec& spec)
 
     lfo.rateRampSeconds = static_cast<float> (lfoRampSeconds);
     lfo.prepare (spec);
+
+    // The LFO floors its float seconds times the rate, which makes 40 ms one
+    // step short at 44.1 and 48 kHz (0.04f is a little under 0.04).
+    lfo.rateRamp.reset (rampStepCount (lfoRampSeconds, lfo.sampleRate));
     lfo.rateRamp.setCurrentAndTargetValue (lfo.rateRamp.getTargetValue());
 
-    lowPass.prepare (spec);
-    highPass.prepare (spec);
-    highPass.setCutoffFrequency (20.0f);
-    lowPass.setCutoffFrequency (20000.0f);
+    highPass.setCutoff (20.0f, sampleRate);
+    lowPass.setCutoff (20000.0f, sampleRate);
+    highPassKnob = lowPassKnob = -1.0f;
 
-    delayLine.prepare (spec);
+    delayMemory.allocate (static_cast<size_t> (maxChannels * delayLineLength), true);
     mixer.prepare (spec);
 
     if (lfoBuffer.getNumChannels() != maxChannels || lfoBuffer.getNumSamples() != maxBlockSize)
@@ -53,7 +73,9 @@ void NqChorus::prepare (const juce::dsp::ProcessSpec& spec)
 void NqChorus::reset() noexcept
 {
     feedbackState.fill (0.0f);
-    delayLine.reset();
+    if (delayMemory != nullptr)
+        std::fill (delayMemory.get(), delayMemory.get() + maxChannels * delayLineLength, 0.0f);
+    writePosition = 0;
     mixer.reset();
     lfo.reset();
 
@@ -64,8 +86,8 @@ void NqChorus::reset() noexcept
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
     }
 
-    lowPass.reset();
-    highPass.reset();
+    lowPass.state.fill (0.0f);
+    highPass.state.fill (0.0f);
 }
 
 void NqChorus::setRate (float hz) noexcept
@@ -104,14 +126,25 @@ void NqChorus::setDelay (float ms) noexcept
 
 void NqChorus::setHighPassCutoff (float knob) noexcept
 {
-    highPass.setCutoffFrequency (20.0f * std::pow (50.0f, juce::jlimit (0.0f, 1.0f, knob)));
+    // Set every block; the pow and tan are worked out only when it moved.
+    const auto x = juce::jlimit (0.0f, 1.0f, knob);
+    if (x == highPassKnob)
+        return;
+
+    highPassKnob = x;
+    highPass.setCutoff (20.0f * std::pow (50.0f, x), sampleRate);
 }
 
 void NqChorus::setLowPassCutoff (float knob) noexcept
 {
     // Held below the rate's Nyquist, where the one-pole's tan() has its pole.
-    const auto hz = 800.0f * std::pow (25.0f, juce::jlimit (0.0f, 1.0f, knob));
-    lowPass.setCutoffFrequency (std::min (hz, static_cast<float> (0.49 * sampleRate)));
+    const auto x = juce::jlimit (0.0f, 1.0f, knob);
+    if (x == lowPassKnob)
+        return;
+
+    lowPassKnob = x;
+    const auto hz = 800.0f * std::pow (25.0f, x);
+    lowPass.setCutoff (std::min (hz, static_cast<float> (0.49 * sampleRate)), sampleRate);
 }
 
 void NqChorus::updateParameters() noexcept
@@ -139,7 +172,7 @@ void NqChorus::process (const juce::dsp::ProcessContextReplacing<float>& context
         return;
     }
 
-    if (maxBlockSize < 1)
+    if (maxBlockSize < 1 || delayMemory == nullptr)
         return;
 
     const auto channels = std::min (output.getNumChannels(), static_cast<size_t> (maxChannels));
@@ -169,58 +202,85 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
 
     mixer.pushDrySamples (block);
 
-    const juce::dsp::ProcessContextReplacing<float> filterContext (block);
-    highPass.process (filterContext);
-    lowPass.process (filterContext);
-
     juce::dsp::AudioBlock<float> phases (lfoBuffer);
     phases = phases.getSubBlock (0, n);
     lfo.process (phases, ni);
 
     const auto& curve = waveform == 1 ? sineCurve : triangleCurve;
-    for (size_t ch = 0; ch < maxChannels; ++ch)
-    {
-        auto* p = phases.getChannelPointer (ch);
-        for (size_t i = 0; i < n; ++i)
-            p[i] = curve (p[i]);
-    }
-
     auto* lfo0 = phases.getChannelPointer (0);
     auto* lfo1 = phases.getChannelPointer (1);
+
     for (size_t i = 0; i < n; ++i)
     {
         const auto d = depthRamp.getNextValue();
-        lfo0[i] *= d;
-        lfo1[i] *= d;
+        lfo0[i] = curve (lfo0[i]) * d;
+        lfo1[i] = curve (lfo1[i]) * d;
     }
 
-    for (size_t ch = 0; ch < channels; ++ch)
+    // Per sample and channel: high-pass, low-pass, then the delay kernel.
+    // The channels share the ring position, so they run side by side.
+    const auto maxDelay = static_cast<float> (delayLineLength - 1);
+    const auto hpG = highPass.G, lpG = lowPass.G;
+    auto* data0 = block.getChannelPointer (0);
+    auto* data1 = channels > 1 ? block.getChannelPointer (1) : nullptr;
+    float* lines[maxChannels] = { delayMemory.get(), delayMemory.get() + delayLineLength };
+    float* data[maxChannels] = { data0, data1 };
+    auto position = writePosition;
+
+    // States in locals: the compiler cannot keep members in registers across
+    // the stores into the audio block.
+    float hpState[maxChannels] = { highPass.state[0], highPass.state[1] };
+    float lpState[maxChannels] = { lowPass.state[0], lowPass.state[1] };
+    float fbState[maxChannels] = { feedbackState[0], feedbackState[1] };
+
+    for (size_t i = 0; i < n; ++i)
     {
-        auto* data = block.getChannelPointer (ch);
-        const auto* sweep = phases.getChannelPointer (ch);
-        auto& baseRamp = baseDelayRamps[ch];
-        auto& feedbackRamp = feedbackRamps[ch];
-        auto state = feedbackState[ch];
-        const auto channel = static_cast<int> (ch);
-
-        for (size_t i = 0; i < n; ++i)
+        for (size_t ch = 0; ch < channels; ++ch)
         {
-            const auto x = data[i];
-            const auto ms = std::max (baseRamp.getNextValue() + sweepMs * sweep[i], 1.0f);
+            const auto in = data[ch][i];
+            const auto highPassed = in - OnePoleTpt::lowPass (in, hpG, hpState[ch]);
+            const auto x = OnePoleTpt::lowPass (highPassed, lpG, lpState[ch]);
 
-            delayLine.pushSample (channel, x - state);
-            const auto y = delayLine.popSample (channel, ms * samplesPerMs);
-            data[i] = 1.15f * y + 0.15f * x;
+            const auto ms = std::max (baseDelayRamps[ch].getNextValue() + sweepMs * phases.getChannelPointer (ch)[i], 1.0f);
+            auto* line = lines[ch];
+            line[position] = x - fbState[ch];
 
-            state = y * feedbackRamp.getNextValue();
+            const auto delay = juce::jlimit (0.0f, maxDelay, ms * samplesPerMs);
+            const auto whole = static_cast<int> (delay); // not negative, so this is its floor
+            const auto fraction = delay - static_cast<float> (whole);
+            auto index1 = position + whole;
+            auto index2 = index1 + 1;
+            if (index2 >= delayLineLength)
+            {
+                index1 -= index1 >= delayLineLength ? delayLineLength : 0;
+                index2 -= delayLineLength;
+            }
+
+            const auto value1 = line[index1];
+            const auto y = value1 + fraction * (line[index2] - value1);
+            data[ch][i] = (1.15f * y + 0.15f * x) * 1.3f;
+
+            auto state = y * feedbackRamps[ch].getNextValue();
             if (std::abs (state) <= denormalFloor) // lets a silent tail end in zeros
                 state = 0.0f;
+            fbState[ch] = state;
         }
 
-        feedbackState[ch] = state;
+        position = position > 0 ? position - 1 : delayLineLength - 1;
     }
 
-    block.multiplyBy (1.3f);
+    writePosition = position;
+
+    for (size_t ch = 0; ch < maxChannels; ++ch)
+    {
+        highPass.state[ch] = hpState[ch];
+        lowPass.state[ch] = lpState[ch];
+        feedbackState[ch] = fbState[ch];
+    }
+
+    highPass.snapToZero();
+    lowPass.snapToZero();
+
     mixer.mixWetSamples (block);
 }
 

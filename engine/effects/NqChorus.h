@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/dsp/FxLfo.h"
+#include "engine/effects/common/WholeSampleDryWetMixer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -54,26 +55,48 @@ public:
     int waveform = 0;         // 0 triangle sweep, 1 sine sweep
     bool invert = false;      // feedback polarity
 
-    float getHighPassCutoff() const noexcept { return highPass.getCutoffFrequency(); }
-    float getLowPassCutoff() const noexcept { return lowPass.getCutoffFrequency(); }
+    float getHighPassCutoff() const noexcept { return highPass.cutoff; }
+    float getLowPassCutoff() const noexcept { return lowPass.cutoff; }
     float getStereoOffset() const noexcept { return lfo.stereoSetting; }
+    const FxLfo& getLfo() const noexcept { return lfo; }
 
 private:
+    // Cutoff, coefficient and states of a one-pole filter stepped inline in
+    // the chorus loop (OnePoleTpt). The coefficient is rounded as
+    // juce::dsp::FirstOrderTPTFilter rounds it (tan in double, the rest in
+    // float) and states snap at 1e-8 as there, so the unit sounds as it did
+    // with JUCE's filter to the bit.
+    struct OnePole
+    {
+        void setCutoff (float hz, double rate) noexcept;
+        void snapToZero() noexcept;
+
+        float cutoff = 1000.0f;
+        float G = 0.0f;
+        std::array<float, maxChannels> state{};
+    };
+
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
     void flushSmallStates() noexcept;
 
     juce::dsp::LookupTableTransform<float> sineCurve;
     juce::dsp::LookupTableTransform<float> triangleCurve;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine{ maxDelaySamples };
+    // Ring of the modulated delay, one line per channel, read like
+    // juce::dsp::DelayLine<float, Linear> with a maximum of maxDelaySamples:
+    // the newest sample at writePosition, older ones above it.
+    static constexpr int delayLineLength = maxDelaySamples + 1;
+    juce::HeapBlock<float> delayMemory;
+    int writePosition = 0;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, maxChannels> baseDelayRamps;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, maxChannels> feedbackRamps;
-    juce::dsp::DryWetMixer<float> mixer{ 0 };
+    WholeSampleDryWetMixer mixer{ 0 };
     std::array<float, maxChannels> feedbackState{};
     juce::AudioBuffer<float> lfoBuffer;
-    juce::dsp::FirstOrderTPTFilter<float> lowPass;
-    juce::dsp::FirstOrderTPTFilter<float> highPass;
+    OnePole lowPass;
+    OnePole highPass;
     FxLfo lfo;
+    float highPassKnob = -1.0f, lowPassKnob = -1.0f; // the knobs the cutoffs were set from; -1: none
     double sampleRate = 44100.0;
     float samplesPerMs = 44.1f;
     int maxBlockSize = 0;

@@ -43,6 +43,10 @@ void NqChorusEngine::reset() noexcept
     NqFxEngineBase::reset();
     chorus.reset();
     firstBlock = true;
+
+    // As in the whole modulation-effect family: the first powered block
+    // after a reset resets once more, so it starts from an empty delay.
+    offFlag = true;
 }
 
 void NqChorusEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

@@ -13,8 +13,13 @@ class GateCtrlSeqData;
 // The filter-section unit owns exactly one model engine and drives it through
 // these operations: construction, prepare with the section's spec,
 // setModulationBlock, then process in place once per block, reset with the
-// section, and getLatencyInSamples after each switch of model. A model reads
-// its fields of FilterEngineData at the start of every block.
+// section, restart when the section switches to it, and getLatencyInSamples
+// after each switch of model. A model reads its fields of FilterEngineData at
+// the start of every block.
+//
+// reset comes with every rack reset, so also at every transport start: it
+// only snaps ramps, and what is playing (filter states, glides) carries on.
+// restart is the fresh start of a newly chosen model.
 class Filter_EngineBase : public juce::dsp::ProcessorBase
 {
 public:
@@ -25,6 +30,11 @@ public:
     void prepare (const juce::dsp::ProcessSpec&) override {}
     void process (const juce::dsp::ProcessContextReplacing<float>&) noexcept override {}
     void reset() noexcept override {}
+
+    // Starts the model afresh, as after a switch to it: clears its filter
+    // states and lets what glides start from its initial value. The base
+    // only resets; models with states of their own override it.
+    virtual void restart() noexcept { reset(); }
 
     // Whole samples of latency the model adds (its oversampler's, truncated).
     virtual int getLatencyInSamples() const noexcept { return 0; }

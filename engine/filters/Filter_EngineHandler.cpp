@@ -2,14 +2,19 @@
 
 #include "engine/FxModSlot.h"
 #include "engine/effects/common/TriggerGate.h"
+#include "engine/filters/Filter_DualEngine.h"
 #include "engine/filters/Filter_FormantEngine.h"
+#include "engine/filters/Filter_ResoEngine.h"
 #include "engine/filters/Filter_ResonatorEngine.h"
 #include "engine/filters/Filter_SvfEngine.h"
+#include "engine/filters/Filter_XoverEngine.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
                                             FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
@@ -50,6 +55,12 @@ std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int 
     {
     case FilterEngineData::svfModel:
         return std::make_unique<Filter_SvfEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::bandPassModel:
+        return std::make_unique<Filter_ResoEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::dualModel:
+        return std::make_unique<Filter_DualEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::xoverModel:
+        return std::make_unique<Filter_XoverEngine> (filterData, modData, fxData, gateData);
     case FilterEngineData::formantModel:
         return std::make_unique<Filter_FormantEngine> (filterData, modData, fxData, gateData);
     case FilterEngineData::resonatorModel:
@@ -78,7 +89,6 @@ void Filter_EngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     outputStage.prepare (spec);
     sectionMixer.prepare (spec);
-    bypassDelay.setMaximumDelayInSamples (maxModelLatency);
     bypassDelay.prepare (spec);
     applyLatency();
 
@@ -88,7 +98,9 @@ void Filter_EngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void Filter_EngineHandler::reset() noexcept
 {
-    // The gate ramps keep going: a reset of the rack is no gate change.
+    // The gate ramps keep going: a reset of the rack is no gate change. The
+    // model only snaps its ramps: a rack reset comes at every transport
+    // start, and the filter must not start again from an empty state there.
     if (filterEngine != nullptr)
         filterEngine->reset();
 
@@ -116,7 +128,7 @@ void Filter_EngineHandler::applyLatency() noexcept
 {
     modelLatency = juce::jlimit (0, maxModelLatency, getLatencyInSamples());
     sectionMixer.setWetLatency (static_cast<float> (modelLatency));
-    bypassDelay.setDelay (static_cast<float> (modelLatency));
+    bypassDelay.setDelay (modelLatency);
 }
 
 //==============================================================================
@@ -134,7 +146,7 @@ void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noe
             // The model was prepared with the section; it starts fresh, the
             // old model's tail is dropped.
             if (filterEngine != nullptr)
-                filterEngine->reset();
+                filterEngine->restart();
         }
 
         applyLatency();
@@ -149,22 +161,29 @@ void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<fl
 {
     // A model that blew up (a state gone to infinity or NaN) would otherwise
     // keep feeding the host garbage: its block is silenced and it restarts.
+    // The test looks for an all-ones exponent (infinity or NaN) with an
+    // integer OR over the whole block, which vectorises, instead of a branch
+    // per sample.
+    std::uint32_t nonFinite = 0;
+
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
         const auto* data = block.getChannelPointer (ch);
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            if (! std::isfinite (data[i]))
-            {
-                block.clear();
-
-                if (filterEngine != nullptr)
-                    filterEngine->reset();
-
-                return;
-            }
+            std::uint32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
         }
+    }
+
+    if (nonFinite != 0)
+    {
+        block.clear();
+
+        if (filterEngine != nullptr)
+            filterEngine->restart();
     }
 }
 
@@ -190,7 +209,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     if (haveDryCopy)
     {
         dryCopy.copyFrom (block);
-        bypassDelay.process (juce::dsp::ProcessContextReplacing<float> (dryCopy));
+        bypassDelay.process (dryCopy);
     }
 
     CtrlSeqTrackState track;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/NqFxEngineBase.h"
+#include "engine/effects/common/WholeSampleDryWetMixer.h"
 #include "engine/filters/Filter_EngineBase.h"
 #include "engine/filters/NqVantor_AmpEngine.h"
 
@@ -16,7 +17,7 @@ class FilterEngineData;
 //
 // The filter type is a host parameter, so it can change inside any block.
 // Every model that exists is therefore built and prepared with the section,
-// and a switch only points at another, already prepared model (reset, so it
+// and a switch only points at another, already prepared model (restarted, so it
 // starts fresh): nothing is allocated or freed on the audio thread. The new
 // model's latency is reported from the next block on; the section's dry
 // paths (the mixer's and the bypass copy) are delayed by the same amount so
@@ -64,8 +65,8 @@ private:
     Filter_EngineBase* filterEngine = nullptr; // one of models, or none
     std::array<std::unique_ptr<Filter_EngineBase>, numFilterModels> models;
     NqVantor_AmpEngine outputStage;
-    juce::dsp::DryWetMixer<float> sectionMixer{ maxModelLatency };
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> bypassDelay{ 0 };
+    WholeSampleDryWetMixer sectionMixer{ maxModelLatency };
+    LatencyDelayLine bypassDelay{ maxModelLatency };
     int modelLatency = 0;
     FilterEngineData* filterData;
     FxDataHandler* fxData;

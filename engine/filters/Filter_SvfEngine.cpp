@@ -54,12 +54,10 @@ void Filter_SvfEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     processingRate = static_cast<float> (spec.sampleRate < 192000.0 ? 2.0 * spec.sampleRate : spec.sampleRate);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)), 1,
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
-    oversampler->initProcessing (static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
+    oversampler.prepare (static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)),
+                         static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
 
-    reset();
+    restart();
 }
 
 void Filter_SvfEngine::reset() noexcept
@@ -72,19 +70,23 @@ void Filter_SvfEngine::reset() noexcept
 
     for (auto* ramp : { &morphRamp, &resoRamp, &driveRamp, &offsetRamp })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+}
 
-    // The section keeps its models prepared and resets the one it switches
-    // to, so a reset must also drop the tail of the last time this model ran.
+void Filter_SvfEngine::restart() noexcept
+{
+    reset();
+
+    // The section keeps its models prepared and restarts the one it switches
+    // to, so this drops the tail of the last time this model ran.
     kernel.reset();
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
     smoothedCutoff = 0.0f;
     firstBlock = true;
 }
 
 int Filter_SvfEngine::getLatencyInSamples() const noexcept
 {
-    return oversampler != nullptr ? static_cast<int> (oversampler->getLatencyInSamples()) : 0;
+    return oversampler.isPrepared() ? static_cast<int> (oversampler.getLatencyInSamples()) : 0;
 }
 
 float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
@@ -124,7 +126,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     const auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
 
-    if (numSamples < 1 || oversampler == nullptr)
+    if (numSamples < 1 || ! oversampler.isPrepared())
         return;
 
     if (context.isBypassed)
@@ -138,7 +140,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
 
     // The oversampler holds the prepared channels and block length; more than
     // that is worked in prepared-size pieces, further channels are left as is.
-    const auto channels = std::min (block.getNumChannels(), oversampler->numChannels);
+    const auto channels = std::min (block.getNumChannels(), oversampler.getNumChannels());
     const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
     const auto audio = block.getSubsetChannelBlock (0, channels);
 
@@ -155,7 +157,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     {
         audio.clear();
         kernel.reset();
-        oversampler->reset();
+        oversampler.reset();
     }
 
     publishDisplayValues();
@@ -175,14 +177,14 @@ bool Filter_SvfEngine::isSilent (const juce::dsp::AudioBlock<float>& block, floa
 
 void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) noexcept
 {
-    const auto upsampled = oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+    const auto upsampled = oversampler.processSamplesUp (block);
     const auto length = upsampled.getNumSamples();
     const auto step = static_cast<size_t> (std::max (controlBlockSize, 1));
 
     for (size_t start = 0; start < length; start += step)
         filterSubBlock (upsampled.getSubBlock (start, std::min (step, length - start)));
 
-    oversampler->processSamplesDown (block);
+    oversampler.processSamplesDown (block);
 }
 
 void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept

@@ -1,6 +1,7 @@
 // Filter-section model "SVF": saturating state-variable filter with LP-BP-HP morph.
 #pragma once
 
+#include "engine/dsp/HalfBandOversampler2x.h"
 #include "engine/filters/Filter_EngineBase.h"
 #include "engine/filters/NqOverDrive.h"
 #include "engine/filters/TptSvfKernel.h"
@@ -30,9 +31,12 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
 
     // Gives the ramps their lengths (steps of one control sub-block) and snaps
-    // them, clears the filter and oversampler states and restarts the cutoff
-    // glide from the bottom, as after a switch to this model.
+    // them; the filter, the oversampler and the cutoff glide carry on.
     void reset() noexcept override;
+
+    // reset, then clears the filter and oversampler states and starts the
+    // cutoff glide again from the bottom, as after a switch to this model.
+    void restart() noexcept override;
 
     int getLatencyInSamples() const noexcept override;
 
@@ -69,7 +73,7 @@ private:
     float displayMorph = 0.0f, displayReso = 0.0f, displayCutoff = 0.0f;
     int offsetRangeOctaves = 1;
     bool driveAfterFilter = false;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    HalfBandOversampler2x oversampler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfEngine)
 };

@@ -44,11 +44,14 @@ void NqOverDrive::updateCurve() noexcept
 
 void NqOverDrive::shapeRange (const juce::dsp::AudioBlock<float>& block, size_t start, size_t length) const noexcept
 {
+    const auto pre = preGain;
+    const auto post = postGain;
+
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
         auto* data = block.getChannelPointer (ch) + start;
         for (size_t i = 0; i < length; ++i)
-            data[i] = processSample (data[i]);
+            data[i] = shape (pre * data[i]) * post;
     }
 }
 

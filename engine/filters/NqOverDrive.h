@@ -4,6 +4,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+
 // Small signals keep roughly their level at low drive while high drive
 // saturates hard. The owner sets a drive once per block (or per control
 // sub-block); the stage glides to it one step per 64 samples, or per
@@ -48,14 +50,14 @@ public:
     float processSample (float x) const noexcept { return shape (preGain * x) * postGain; }
 
     // Rational tanh approximation, exactly +-1 beyond +-3 and continuous there.
+    // The fraction is exactly +-1 at +-3, so clamping the input first gives
+    // the same result as testing for the limits, without branches, and the
+    // block loops vectorise.
     static float shape (float u) noexcept
     {
-        if (u < -3.0f)
-            return -1.0f;
-        if (u > 3.0f)
-            return 1.0f;
-        const float u2 = u * u;
-        return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
+        const float v = std::min (std::max (u, -3.0f), 3.0f);
+        const float v2 = v * v;
+        return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
     }
 
     static constexpr int curveStepSamples = 64;

@@ -9,6 +9,7 @@ void TptSvfKernel::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     const auto coefficientRate = std::max (sampleRate, 1000.0f);
     invSampleRate = 1.0f / coefficientRate;
     maxCutoff = std::min ({ 0.5f * sampleRate, 22000.0f, nyquistFraction * coefficientRate });
+    coefficientsValid = false;
     reset();
     updateCoefficients();
 }
@@ -46,6 +47,19 @@ float TptSvfKernel::coefficientFor (float hz) const noexcept
 
 void TptSvfKernel::updateCoefficients() noexcept
 {
+    // Owners update once per control sub-block; a cutoff that has arrived
+    // costs no tan() calls.
+    const bool split = offset != 0.0f;
+    if (coefficientsValid && cutoff == coefficientsCutoff && q == coefficientsQ && split == coefficientsSplit
+        && (! split || offsetCutoff == coefficientsOffsetCutoff))
+        return;
+
+    coefficientsValid = true;
+    coefficientsSplit = split;
+    coefficientsCutoff = cutoff;
+    coefficientsOffsetCutoff = offsetCutoff;
+    coefficientsQ = q;
+
     const auto damping = q > 0.0f ? 1.0f / q : juce::MathConstants<float>::sqrt2;
     k.fill (damping);
 
@@ -113,16 +127,52 @@ void TptSvfKernel::process (const juce::dsp::ProcessContextReplacing<float>& con
 
     const auto numChannels = std::min (output.getNumChannels(), static_cast<size_t> (maxChannels));
     const auto numSamples = output.getNumSamples();
+    const float* in[maxChannels] = {};
+    float* out[maxChannels] = {};
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        const auto* in = input.getChannelPointer (ch);
-        auto* out = output.getChannelPointer (ch);
-        for (size_t i = 0; i < numSamples; ++i)
-            out[i] = processSample (static_cast<int> (ch), in[i]);
+        in[ch] = input.getChannelPointer (ch);
+        out[ch] = output.getChannelPointer (ch);
     }
 
+    if (numChannels == 2)
+        processChannels<2> (in, out, numSamples);
+    else if (numChannels == 1)
+        processChannels<1> (in, out, numSamples);
+
     flushSmallStates();
+}
+
+template <size_t numChannels>
+void TptSvfKernel::processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept
+{
+    // The same step as processSample, with the coefficients and states in
+    // locals so the channels' independent chains overlap in one loop.
+    float cg[numChannels], ck[numChannels], ch[numChannels], z1[numChannels], z2[numChannels];
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        cg[c] = g[c];
+        ck[c] = k[c];
+        ch[c] = h[c];
+        z1[c] = s1[c];
+        z2[c] = s2[c];
+    }
+
+    const float lpGain = lowpassGain, bpGain = bandpassGain, hpGain = highpassGain;
+
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        for (size_t c = 0; c < numChannels; ++c)
+            out[c][i] = step (in[c][i], cg[c], ck[c], ch[c], z1[c], z2[c], lpGain, bpGain, hpGain);
+    }
+
+    for (size_t c = 0; c < numChannels; ++c)
+    {
+        s1[c] = z1[c];
+        s2[c] = z2[c];
+    }
 }
 
 void TptSvfKernel::flushSmallStates() noexcept

@@ -1,6 +1,8 @@
 // Two-channel zero-delay-feedback state-variable filter with a saturated band-pass state.
 #pragma once
 
+#include "engine/dsp/FastTanh.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -13,6 +15,10 @@
 // Coefficients come from the sample rate given to prepare; owners that run
 // the kernel inside an oversampler still prepare it with the host rate, so
 // the effective cutoff is the set one times the oversampling factor.
+//
+// The saturation is NqMath::fastTanh (within 4e-7 of std::tanh, exactly +-1
+// in its limits): a libm tanh per sample and channel used to be half the cost
+// of the whole default state. process runs both channels in one loop.
 class TptSvfKernel
 {
 public:
@@ -40,7 +46,8 @@ public:
     // Channel 1's cutoff: channel 0's shifted by the offset, 20 Hz .. maxCutoff.
     void updateOffsetCutoff() noexcept;
 
-    // g, k and h of both channels from the current cutoffs and q.
+    // g, k and h of both channels from the current cutoffs and q; nothing
+    // is recomputed (no tan) while cutoffs, q and offset are as last time.
     void updateCoefficients() noexcept;
 
     // 0 low-pass, 0.5 band-pass, 1 high-pass; linear blends in between.
@@ -55,14 +62,21 @@ public:
     float processSample (int channel, float x) noexcept
     {
         const auto c = static_cast<size_t> (channel);
-        const float hp = (x - (g[c] + k[c]) * s1[c] - s2[c]) * h[c];
-        const float t1 = g[c] * hp;
-        const float bp = std::tanh (t1 + s1[c]);
-        s1[c] = t1 + bp;
-        const float t2 = g[c] * bp;
-        const float lp = t2 + s2[c];
-        s2[c] = lp + t2;
-        return lp * lowpassGain + bp * bandpassGain + hp * highpassGain;
+        return step (x, g[c], k[c], h[c], s1[c], s2[c], lowpassGain, bandpassGain, highpassGain);
+    }
+
+    // The filter step on explicit coefficients and states.
+    static float step (float x, float g, float k, float h, float& s1, float& s2, float lpGain, float bpGain,
+                       float hpGain) noexcept
+    {
+        const float hp = (x - (g + k) * s1 - s2) * h;
+        const float t1 = g * hp;
+        const float bp = NqMath::fastTanh (t1 + s1);
+        s1 = t1 + bp;
+        const float t2 = g * bp;
+        const float lp = t2 + s2;
+        s2 = lp + t2;
+        return lp * lpGain + bp * bpGain + hp * hpGain;
     }
 
     float getCutoff() const noexcept { return cutoff; }
@@ -75,6 +89,9 @@ public:
     float getHighpassGain() const noexcept { return highpassGain; }
 
 private:
+    template <size_t numChannels>
+    void processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept;
+
     float coefficientFor (float hz) const noexcept;
     void flushSmallStates() noexcept;
 
@@ -93,4 +110,9 @@ private:
     float lowpassGain = 1.0f;
     float bandpassGain = 0.0f;
     float highpassGain = 0.0f;
+
+    // The inputs the coefficients were last computed from.
+    bool coefficientsValid = false;
+    bool coefficientsSplit = false;
+    float coefficientsCutoff = 0.0f, coefficientsOffsetCutoff = 0.0f, coefficientsQ = 0.0f;
 };

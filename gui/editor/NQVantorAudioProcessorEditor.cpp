@@ -1,19 +1,199 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "processor/NQVantorAudioProcessor.h"
 
-NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (NQVantorAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+#include <cmath>
+
+namespace
 {
-    setSize (defaultWidth, defaultHeight);
+    int scaled (int length, float scale)
+    {
+        return (int) ((float) length * scale);
+    }
 }
 
-NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor() = default;
-
-void NQVantorAudioProcessorEditor::paint (juce::Graphics& g)
+void NQVantorAudioProcessorEditor::WindowConstrainer::resizeStart()
 {
-    g.fillAll (juce::Colour (0xff1e2126));
+    dragging = true;
 }
 
-void NQVantorAudioProcessorEditor::handleCommandMessage (int)
+void NQVantorAudioProcessorEditor::WindowConstrainer::resizeEnd()
 {
+    dragging = false;
+    if (onResizeEnd)
+        onResizeEnd();
+}
+
+float NQVantorAudioProcessorEditor::openingScale (float storedScale)
+{
+    if (! std::isfinite (storedScale) || storedScale <= 0.0f || storedScale > maximumResizeScale)
+        return 1.0f;
+
+    return juce::jmax (storedScale, minimumOpeningScale);
+}
+
+NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
+    NQVantorAudioProcessor& p, FilterEngineData& filterData, ModDataHandler& modData, FxDataHandler& fxData,
+    GateCtrlSeqData& seqData, ScopeFifo& scope, const SharedGuiValues& sharedValues, juce::Value canUndo,
+    juce::Value canRedo, PropertyBinder& binder, juce::ValueTree mainTree)
+    : juce::AudioProcessorEditor (p), scopeFifo (scope), processor (p)
+{
+    // Every component without a look of its own (menus, dialogs, call-out
+    // boxes) draws with the plain look, and every font resolves through it;
+    // typefaces cached under the previous default are forgotten.
+    juce::LookAndFeel::setDefaultLookAndFeel (&baseLook.get());
+    juce::Typeface::clearTypefaceCache();
+    baseLook->setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff252525));
+    baseLook->setColour (juce::PopupMenu::textColourId, juce::Colour (0xffc5c5c5));
+    baseLook->setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xff101010));
+    baseLook->setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffa5a5a5));
+
+    for (size_t i = 0; i < sharedGuiValues.size(); ++i)
+        sharedGuiValues[i].referTo (sharedValues[i]);
+
+    background.setOpaque (true);
+    background.setBufferedToImage (true);
+    addAndMakeVisible (background);
+    background.toBack();
+
+    mainPanel = std::make_unique<Plugin_MainPanel> (
+        p.valueTreeState, p.filterMainTree, p.modMainTree, p.fxMainTree, p.trigSeqTree, filterData, modData, fxData,
+        seqData, canUndo, canRedo, binder, mainTree);
+    addAndMakeVisible (*mainPanel);
+
+    // Limits and aspect first: the opening size below may lie under the
+    // smallest size a drag can reach (a stored scale of 0.4) and stays so.
+    constrainer.setSizeLimits (scaled (baseWidth, minimumResizeScale), scaled (baseHeight, minimumResizeScale),
+                               scaled (baseWidth, maximumResizeScale), scaled (baseHeight, maximumResizeScale));
+    constrainer.setFixedAspectRatio (aspectRatio);
+    constrainer.onResizeEnd = [this] { saveSettingsNow(); };
+    setConstrainer (&constrainer);
+
+    // FL Studio gets only the corner: its own window resizing fights the
+    // fixed aspect.
+    setResizable (! juce::PluginHostType().isFruityLoops(), true);
+
+    const auto scale = openingScale (processor.windowScaleFactor);
+    setSize (scaled (baseWidth, scale), scaled (baseHeight, scale));
+}
+
+NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
+{
+    stopTimer (saveScaleTimer);
+
+    if (getWidth() != processor.windowWidth)
+        processor.setWindowSize (getWidth(), getHeight());
+
+    storeScale ((float) juce::jmax (getWidth(), 1) / (float) baseWidth);
+    saveSettingsNow();
+
+    mainPanel.reset();
+
+    // The plain look goes back to JUCE's own default unless another editor
+    // of this module still shows it.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &baseLook.get() && baseLook.getReferenceCount() == 1)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+}
+
+void NQVantorAudioProcessorEditor::resized()
+{
+    const auto scale = (float) juce::jmax (getWidth(), 50) / (float) baseWidth;
+
+    if (scale != processor.windowScaleFactor)
+    {
+        storeScale (scale);
+
+        // A drag of the corner saves when it ends; other size changes (the
+        // host's, the menu's) save once they have settled.
+        if (! constrainer.isDragging())
+            startTimer (saveScaleTimer, scaleSaveDelayMs);
+    }
+
+    const auto transform = juce::AffineTransform::scale (scale);
+    const juce::Rectangle<int> base (0, 0, baseWidth, baseHeight);
+
+    background.setBounds (base);
+    background.setTransform (transform);
+
+    if (mainPanel != nullptr)
+    {
+        mainPanel->setBounds (base);
+        mainPanel->setTransform (transform);
+    }
+}
+
+void NQVantorAudioProcessorEditor::storeScale (float scale)
+{
+    // In memory only; the settings file is written by saveSettingsNow.
+    processor.windowScaleFactor = scale;
+}
+
+void NQVantorAudioProcessorEditor::saveSettingsNow()
+{
+    stopTimer (saveScaleTimer);
+    processor.saveSettings();
+}
+
+void NQVantorAudioProcessorEditor::timerCallback (int timerId)
+{
+    if (timerId == saveScaleTimer)
+        saveSettingsNow();
+}
+
+void NQVantorAudioProcessorEditor::handleCommandMessage (int commandId)
+{
+    if (mainPanel == nullptr)
+        return;
+
+    if (commandId == NQVantorAudioProcessor::editorReloadCommand)
+        mainPanel->refreshAfterStateLoad();
+    else if (commandId == NQVantorAudioProcessor::editorPatternCommand)
+        mainPanel->refreshCtrlSeq();
+}
+
+bool NQVantorAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
+{
+    return true;
+}
+
+void NQVantorAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty() || ! juce::File::isAbsolutePath (files[0]))
+        return;
+
+    const juce::File file (files[0]);
+    if (file.getFileExtension() == ".nqvntr")
+        loadPresetFile (file);
+}
+
+void NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
+{
+    const auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr)
+        return;
+
+    // A file of another kind is refused by the processor, but it still
+    // becomes the current preset path.
+    processor.loadStateFromXml (xml.get(), file.getFileNameWithoutExtension());
+    processor.setCurrentPresetFile (file.getFullPathName());
+    processor.setCurrentPresetFolder (file.getParentDirectory().getFullPathName());
+}
+
+juce::Value& NQVantorAudioProcessorEditor::getSharedGuiValue (int index)
+{
+    return sharedGuiValues[(size_t) juce::jlimit (0, (int) sharedGuiValues.size() - 1, index)];
+}
+
+void NQVantorAudioProcessorEditor::resetWindowSize()
+{
+    setSize (baseWidth, baseHeight);
+}
+
+void NQVantorAudioProcessorEditor::setWindowScale (float scale)
+{
+    setSize (scaled (baseWidth, scale), scaled (baseHeight, scale));
+    storeScale (scale);
+    saveSettingsNow();
 }

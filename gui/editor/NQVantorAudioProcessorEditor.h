@@ -1,27 +1,115 @@
 #pragma once
 
+#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/lookandfeel/GuiColourTheme.h"
+#include "gui/lookandfeel/NqBgComp.h"
+#include "gui/lookandfeel/NqCLAF_Base.h"
+#include "engine/ModSourceNameTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class NQVantorAudioProcessor;
+#include <array>
+#include <functional>
+#include <memory>
 
-// The editor window. It opens at 1160 x 760 (100 %).
-class NQVantorAudioProcessorEditor : public juce::AudioProcessorEditor
+class NQVantorAudioProcessor;
+class FilterEngineData;
+class ModDataHandler;
+class FxDataHandler;
+class GateCtrlSeqData;
+class PropertyBinder;
+class ScopeFifo;
+
+// The editor window. It holds one main panel that always lays itself out at
+// 1160 x 760 and scales it to the window; the window keeps the panel's
+// aspect, may be sized from 55 % to 400 % and remembers its scale in the
+// user's settings. While an editor exists the shared plain look is the
+// default look-and-feel, so every text resolves to the embedded faces.
+class NQVantorAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::FileDragAndDropTarget,
+                                     public juce::DragAndDropContainer,
+                                     private juce::MultiTimer
 {
 public:
-    static constexpr int defaultWidth = 1160;
-    static constexpr int defaultHeight = 760;
+    using SharedGuiValues = std::array<juce::Value, 4>;
 
-    explicit NQVantorAudioProcessorEditor (NQVantorAudioProcessor& processor);
+    NQVantorAudioProcessorEditor (NQVantorAudioProcessor& processor, FilterEngineData& filterData,
+                                  ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqData,
+                                  ScopeFifo& scopeFifo, const SharedGuiValues& sharedValues, juce::Value canUndo,
+                                  juce::Value canRedo, PropertyBinder& binder, juce::ValueTree mainTree);
     ~NQVantorAudioProcessorEditor() override;
 
-    void paint (juce::Graphics& g) override;
-    void resized() override {}
+    void resized() override;
 
     // 1000: the whole state was replaced; 2000: the sequencer patterns changed.
     void handleCommandMessage (int commandId) override;
 
+    // A whole preset dropped on the editor is loaded: only the first file
+    // counts, and only with the extension ".nqvntr" exactly.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // Loads a whole-preset file; a file that is no XML changes nothing.
+    void loadPresetFile (const juce::File& file);
+
+    NQVantorAudioProcessor& getProcessor() const noexcept { return processor; }
+    ScopeFifo& getScopeFifo() const noexcept { return scopeFifo; }
+
+    // The processor's shared notification values 0 to 3.
+    juce::Value& getSharedGuiValue (int index);
+
+    // Window size: 100 %, or a scale of the base size (the main menu's sizes).
+    void resetWindowSize();
+    void setWindowScale (float scale);
+
+    Plugin_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
+
+    // The scale a stored "window_scalefactor" opens the editor at: the stored
+    // value, at least 0.4; a value that is not a usable scale (not a number,
+    // not positive, or beyond the largest window) opens it at 100 %.
+    static float openingScale (float storedScale);
+
+    static constexpr int baseWidth = MainPanelLayout::baseWidth;
+    static constexpr int baseHeight = MainPanelLayout::baseHeight;
+    static constexpr float aspectRatio = (float) baseWidth / (float) baseHeight;
+    static constexpr float minimumOpeningScale = 0.4f;
+    static constexpr float minimumResizeScale = 0.55f;
+    static constexpr float maximumResizeScale = 4.0f;
+    static constexpr int scaleSaveDelayMs = 500;
+
 private:
+    // Tells the editor when the user starts and ends dragging the corner.
+    class WindowConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        void resizeStart() override;
+        void resizeEnd() override;
+
+        bool isDragging() const noexcept { return dragging; }
+        std::function<void()> onResizeEnd;
+
+    private:
+        bool dragging = false;
+    };
+
+    enum TimerId
+    {
+        saveScaleTimer = 3
+    };
+
+    void timerCallback (int timerId) override;
+    void storeScale (float scale);
+    void saveSettingsNow();
+
+    juce::SharedResourcePointer<GuiColourTheme> theme;
+    juce::SharedResourcePointer<NqCLAF_Base> baseLook;
+    juce::SharedResourcePointer<ModSourceNameTable> sourceNames;
+    NqBgComp background { juce::Colours::black };
+    std::unique_ptr<Plugin_MainPanel> mainPanel;
+    SharedGuiValues sharedGuiValues;
+    ScopeFifo& scopeFifo;
     NQVantorAudioProcessor& processor;
+    WindowConstrainer constrainer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessorEditor)
 };

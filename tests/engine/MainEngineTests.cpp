@@ -409,8 +409,17 @@ TEST (MainEngine, NearTheLoopEndTheModulationHoldIsSkipped)
         bool expectNear;
     };
 
-    auto rig = std::make_unique<EngineRig>();
+    // Only channels that a modulator writes are held: LFO 8 (channel 7) is in
+    // the rack, built as an engine that leaves its channel as it finds it.
+    auto rig = std::make_unique<EngineRig> (512, 48000.0, [] (EngineRig& r) {
+        r.engine->getModEngineHandler().setEngineFactory (
+            [&r] (int type) -> std::unique_ptr<NqModEngineBase>
+            { return std::make_unique<RestartCountingEngine> (type, r.modData, r.seqData); });
+        r.modData.moduleListCache = "MOD:80";
+        r.modData.parseModuleList();
+    });
     rig->run (0.5f, loopingAt (7.0, 4.0, 8.0));
+    ASSERT_EQ (rig->engine->getModEngineHandler().getNumEngines(), 1);
 
     for (const auto step :
          { Step { 7.90, false }, Step { 7.94, true }, Step { 7.97, true }, Step { 4.0, false }, Step { 4.02, false } })

@@ -238,7 +238,7 @@ TEST (ModEngineHandler, RebuildFollowsTheModuleListAndKeepsSurvivingEngines)
     EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 0);
 }
 
-TEST (ModEngineHandler, HoldStepRepeatsTheLastSampleOfThePreviousBlock)
+TEST (ModEngineHandler, HoldStepRepeatsTheLastSampleOfThePreviousBlockOnlyWhereAnEngineWrote)
 {
     struct Case
     {
@@ -246,10 +246,17 @@ TEST (ModEngineHandler, HoldStepRepeatsTheLastSampleOfThePreviousBlock)
         int heldIndex; // -1: no hold, the buffer stays as it was
     };
 
-    // The buffer holds 64 samples per channel.
+    // The buffer holds 64 samples per channel; the LFO engine (type 0) writes
+    // channel 0 for the 32 samples of the block, so samples 32..63 show what
+    // the hold left there. No engine writes the other channels: they are
+    // constant in a running rack anyway, and are left as they are.
     for (const auto& c : { Case{ 64, 63 }, Case{ 10, 9 }, Case{ 1, 0 }, Case{ 500, 63 }, Case{ 0, -1 } })
     {
-        ModRack rack;
+        ModRack rack ("MOD:10");
+        rack.process();
+        ASSERT_TRUE (rack.handler.wasWrittenLastBlock (0));
+        ASSERT_FALSE (rack.handler.wasWrittenLastBlock (1));
+
         const auto block = rack.modBuffer.getBlock();
 
         for (int ch = 0; ch < numTypes; ++ch)
@@ -259,13 +266,36 @@ TEST (ModEngineHandler, HoldStepRepeatsTheLastSampleOfThePreviousBlock)
         rack.modData.previousBlockLength = c.previousLength;
         rack.process (32);
 
-        for (int ch = 0; ch < numTypes; ++ch)
+        for (int i = 32; i < ModRack::blockSize; ++i)
+            ASSERT_EQ (rack.sample (0, i), static_cast<float> (c.heldIndex < 0 ? i : c.heldIndex))
+                << "previous " << c.previousLength << ", sample " << i;
+
+        for (int ch = 1; ch < numTypes; ++ch)
             for (int i = 0; i < ModRack::blockSize; ++i)
-                ASSERT_EQ (rack.sample (ch, i), static_cast<float> (ch * 1000 + (c.heldIndex < 0 ? i : c.heldIndex)))
+                ASSERT_EQ (rack.sample (ch, i), static_cast<float> (ch * 1000 + i))
                     << "previous " << c.previousLength << ", channel " << ch << ", sample " << i;
 
         EXPECT_EQ (static_cast<int> (rack.modData.previousBlockLength), 32);
     }
+}
+
+TEST (ModEngineHandler, HoldsTheChannelsOfEveryEngineKindAsItWritesThem)
+{
+    // XY pads and 2-D LFOs write two channels, a macro engine four.
+    ModRack rack ("MOD:10 170 330 410 530");
+    rack.process();
+
+    std::vector<int> expected (numTypes, 0);
+    for (const auto ch : { 0, 16, 17, 32, 33, 40, 41, 42, 43, 52 })
+        expected[(size_t) ch] = 1;
+
+    for (int ch = 0; ch < numTypes; ++ch)
+        EXPECT_EQ (rack.handler.wasWrittenLastBlock (ch) ? 1 : 0, expected[(size_t) ch]) << "channel " << ch;
+
+    rack.apply ("MOD:530");
+    rack.process();
+    for (int ch = 0; ch < numTypes; ++ch)
+        EXPECT_EQ (rack.handler.wasWrittenLastBlock (ch), ch == 52) << "channel " << ch;
 }
 
 TEST (ModEngineHandler, EnginesSeeEarlierSourcesNowAndLaterSourcesHeld)

@@ -156,8 +156,9 @@ TEST_F (SettingsFolders, StoredValuesComeBackInANewInstance)
 TEST_F (SettingsFolders, ScaleFactorIsLimitedWhenReadAndWritten)
 {
     struct Case { const char* stored; float loaded; };
-    for (const auto& c : { Case { "10", 8.0f }, Case { "0.1", 0.4f }, Case { "2.5", 2.5f }, Case { "-3", 0.4f },
-                           Case { "1e999", 8.0f }, Case { "nan", 1.0f }, Case { "abc", 1.0f }, Case { "", 1.0f } })
+    for (const auto& c : { Case { "10", 1.0f }, Case { "8", 8.0f }, Case { "0.1", 0.4f }, Case { "2.5", 2.5f },
+                           Case { "-3", 1.0f }, Case { "0", 1.0f }, Case { "1e999", 1.0f }, Case { "nan", 1.0f },
+                           Case { "abc", 1.0f }, Case { "", 1.0f } })
     {
         SCOPED_TRACE (c.stored);
         writeSettings ({ { "window_scalefactor", c.stored } });

@@ -34,10 +34,8 @@ FxDryWetMixer::Gains FxDryWetMixer::gainsForRule (int rule, float x) noexcept
 FxDryWetMixer::FxDryWetMixer (int maximumWetLatencyInSamples)
     : dryGain (0.0f)
     , wetGain (1.0f)
-    , dryDelay (std::max (maximumWetLatencyInSamples, 0))
     , maxWetLatency (std::max (maximumWetLatencyInSamples, 0))
 {
-    dryDelay.setDelay (0.0f);
     update();
     reset();
 }
@@ -73,9 +71,6 @@ void FxDryWetMixer::setDryStore (const juce::dsp::AudioBlock<float>& store) noex
 void FxDryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    dryDelay.prepare (spec);
-    dryDelay.setDelay (0.0f);
-    delayChannels = spec.numChannels;
     update();
     reset();
 }
@@ -85,10 +80,6 @@ void FxDryWetMixer::reset() noexcept
     const auto steps = rampStepCount (rampSeconds, sampleRate);
     dryGain.reset (steps);
     wetGain.reset (steps);
-
-    if (delayChannels > 0)
-        dryDelay.reset();
-
     readPosition = 0;
     numReadable = 0;
 }
@@ -131,20 +122,7 @@ void FxDryWetMixer::storeRange (const juce::dsp::AudioBlock<const float>& source
     for (size_t c = 0; c < numChannels; ++c)
     {
         const auto* in = source.getChannelPointer (c) + sourceStart;
-        auto* out = dryStore.getChannelPointer (c) + ringStart;
-
-        // Channels the latency line was not prepared for are copied as they are.
-        if (maxWetLatency == 0 || c >= delayChannels)
-        {
-            std::copy (in, in + length, out);
-            continue;
-        }
-
-        for (size_t i = 0; i < length; ++i)
-        {
-            dryDelay.pushSample ((int) c, in[i]);
-            out[i] = dryDelay.popSample ((int) c);
-        }
+        std::copy (in, in + length, dryStore.getChannelPointer (c) + ringStart);
     }
 }
 
@@ -176,8 +154,26 @@ void FxDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> wetSamples) noex
     const auto numChannels = std::min (dryStore.getNumChannels(), wetSamples.getNumChannels());
     const auto firstLength = std::min (count, capacity - readPosition);
 
+    const bool dryResting = ! dryGain.isSmoothing();
+    const auto restingGain = dryGain.getTargetValue();
+
     const auto addRange = [&] (size_t ringStart, size_t blockStart, size_t length)
     {
+        if (dryResting)
+        {
+            if (restingGain != 0.0f)
+                for (size_t c = 0; c < numChannels; ++c)
+                {
+                    auto* out = wetSamples.getChannelPointer (c) + blockStart;
+                    const auto* dry = dryStore.getChannelPointer (c) + ringStart;
+
+                    for (size_t i = 0; i < length; ++i)
+                        out[i] += restingGain * dry[i];
+                }
+
+            return;
+        }
+
         for (size_t i = 0; i < length; ++i)
         {
             const auto gain = dryGain.getNextValue();

@@ -9,6 +9,10 @@
 // (any size, indexed modulo its size, so every engine of a rack can share one
 // scratch block because each pushes and mixes within its own process), and a
 // mixer without a ring simply mixes no dry signal.
+//
+// No engine sets a wet latency, so the dry samples are copied into the ring
+// as they are (what a delay line at delay 0 gives), and a dry gain resting at
+// 0 adds nothing instead of adding zeros.
 class FxDryWetMixer
 {
 public:
@@ -52,7 +56,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Gain ramps of floor(ramp length x sample rate) steps, snapped to their
-    // targets; latency line and ring positions cleared.
+    // targets; ring positions cleared.
     void reset() noexcept;
 
     // Retargets both gains from the current proportion and rule.
@@ -84,7 +88,6 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> dryDelay;
     juce::dsp::AudioBlock<float> dryStore;
 
     float mix = 1.0f;
@@ -94,7 +97,6 @@ private:
     size_t readPosition = 0;
     size_t numReadable = 0;
     int maxWetLatency = 0;
-    size_t delayChannels = 0; // channels the latency line was prepared for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxDryWetMixer)
 };

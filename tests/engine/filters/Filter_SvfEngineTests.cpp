@@ -374,3 +374,57 @@ TEST (Filter_SvfEngine, ProcessDoesNotAllocate)
     rig->run (0.1, [] (int, long n) { return 0.1f * (float) std::sin (0.05 * (double) n); });
     EXPECT_EQ (counter.getCount(), 0u);
 }
+
+// A rack reset comes at every transport start. It must not restart the
+// filter: a playing filter carries on exactly as one that was not reset,
+// with its states and its glided cutoff. Only a switch to the model
+// (restart) starts it from an empty filter gliding up from 20 Hz.
+TEST (Filter_SvfEngine, ResetKeepsTheFilterPlayingAndOnlyRestartStartsItAfresh)
+{
+    SvfRig reset, untouched, restarted;
+    const auto sine = [] (int ch, long n) {
+        return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (2000.0 + 500.0 * ch) * n / 48000.0);
+    };
+
+    for (auto* rig : { &reset, &untouched, &restarted })
+    {
+        rig->data.svf.smooth.value = 0.9f; // a slow glide, so a restarted one is far from its target
+        rig->setKnobs (0.8f, 0.6f, 0.2f, 0.3f);
+        rig->run (0.5, sine);
+    }
+
+    const auto cutoffBefore = reset.engine->getSmoothedCutoff();
+    ASSERT_GT (cutoffBefore, 0.5f);
+
+    reset.engine->reset();
+    restarted.engine->restart();
+
+    EXPECT_EQ (reset.engine->getSmoothedCutoff(), cutoffBefore);
+    EXPECT_EQ (restarted.engine->getSmoothedCutoff(), 0.0f);
+
+    std::vector<float> expected;
+    untouched.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                expected.push_back (out.getSample (ch, i));
+    });
+
+    size_t index = 0;
+    reset.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i, ++index)
+                ASSERT_EQ (out.getSample (ch, i), expected[index]) << "channel " << ch << ", sample " << i;
+    });
+
+    // The restarted filter starts near 20 Hz: a 2 kHz tone is far down in its
+    // first block.
+    double playingPower = 0.0, restartedPower = 0.0;
+    for (const auto v : expected)
+        playingPower += (double) v * v;
+    restarted.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                restartedPower += (double) out.getSample (ch, i) * out.getSample (ch, i);
+    });
+    EXPECT_LT (10.0 * std::log10 (restartedPower / playingPower), -10.0);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -134,4 +135,31 @@ TEST (NqOverDrive, PassesBlocksItDoesNotHandle)
 
     for (const auto v : data)
         EXPECT_EQ (v, 0.25f);
+}
+
+// The shaper clamps its input instead of testing for its limits, so block
+// loops vectorise; that must give the branching form's values to the bit.
+TEST (NqOverDrive, BranchFreeShapeEqualsTheBranchingFormToTheBit)
+{
+    const auto branching = [] (float u) {
+        if (u < -3.0f)
+            return -1.0f;
+        if (u > 3.0f)
+            return 1.0f;
+        const float u2 = u * u;
+        return u * (u2 + 27.0f) / (9.0f * u2 + 27.0f);
+    };
+
+    const auto inf = std::numeric_limits<float>::infinity();
+    for (const auto u : { -inf, -1.0e30f, -3.0001f, -3.0f, -2.9999f, -0.0f, 0.0f, 1.0e-30f, 2.9999f, 3.0f, 3.0001f,
+                          1.0e30f, inf })
+        EXPECT_EQ (NqOverDrive::shape (u), branching (u)) << u;
+
+    for (int i = -800000; i <= 800000; ++i)
+    {
+        const auto u = static_cast<float> (i) * 5.0e-6f;
+        ASSERT_EQ (NqOverDrive::shape (u), branching (u)) << u;
+    }
+
+    EXPECT_TRUE (std::isnan (NqOverDrive::shape (std::numeric_limits<float>::quiet_NaN())));
 }

@@ -1,4 +1,5 @@
 #include "engine/filters/HalfLifeRate.h"
+#include "engine/filters/NqOverDrive.h"
 #include "engine/filters/TptSvfKernel.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,120 @@ TEST (TptSvfKernel, SilenceAfterABurstEndsInExactZeros)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
+}
+
+namespace
+{
+    // The kernel step written out with the exact std::tanh: what the kernel
+    // computed before its saturation became a rational approximation.
+    struct ExactTanhKernel
+    {
+        float g, k, h, lpGain, bpGain, hpGain;
+        float s1 = 0.0f, s2 = 0.0f;
+
+        explicit ExactTanhKernel (const TptSvfKernel& from)
+            : g (from.getG (0)), k (from.getK()), h (1.0f / (1.0f + from.getG (0) * from.getK() + from.getG (0) * from.getG (0))),
+              lpGain (from.getLowpassGain()), bpGain (from.getBandpassGain()), hpGain (from.getHighpassGain())
+        {
+        }
+
+        float process (float x)
+        {
+            const float hp = (x - (g + k) * s1 - s2) * h;
+            const float t1 = g * hp;
+            const float bp = std::tanh (t1 + s1);
+            s1 = t1 + bp;
+            const float t2 = g * bp;
+            const float lp = t2 + s2;
+            s2 = lp + t2;
+            return lp * lpGain + bp * bpGain + hp * hpGain;
+        }
+    };
+} // namespace
+
+TEST (TptSvfKernel, BlockProcessRunsThePerSampleStepOnBothChannels)
+{
+    TptSvfKernel block, single;
+    for (auto* k : { &block, &single })
+    {
+        k->prepare ({ rate, 512, 2 });
+        k->setParameters (900.0f, 12.0f, 1.5f);
+        k->setMorph (0.3f);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::Random random (11);
+    for (int b = 0; b < 20; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 2.0f * random.nextFloat() - 1.0f);
+        const auto input = buffer;
+
+        juce::dsp::AudioBlock<float> audio (buffer);
+        block.process (juce::dsp::ProcessContextReplacing<float> (audio));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), single.processSample (ch, input.getSample (ch, i)))
+                    << "block " << b << ", channel " << ch << ", sample " << i;
+    }
+}
+
+// The rational tanh against the exact one, through the whole nonlinear loop:
+// from a gentle low-pass to resonance 1 (q 158) after the drive stage at full
+// drive, fed far past full scale. The residual holds any difference of level,
+// DC or alias products the approximation could bring.
+TEST (TptSvfKernel, NullsAgainstTheExactTanhKernel)
+{
+    struct Case
+    {
+        float cutoff, resonance, morph, drive, amplitude, maxResidualDb;
+    };
+
+    for (const auto c : { Case { 1000.0f, 0.0f, 0.0f, 0.0f, 0.5f, -100.0f },
+                          Case { 3000.0f, 0.9f, 0.5f, 0.5f, 1.0f, -90.0f },
+                          Case { 400.0f, 0.99998f, 0.25f, 1.0f, 4.0f, -70.0f },
+                          Case { 8000.0f, 0.99998f, 1.0f, 1.0f, 4.0f, -70.0f } })
+    {
+        auto kernel = makeKernel (c.cutoff, c.resonance, c.morph);
+        ExactTanhKernel exact (kernel);
+        NqOverDrive drive;
+        drive.setDrive (c.drive);
+
+        // A sine whose harmonics fold back between the partials, plus noise.
+        juce::Random random (3);
+        double residualPower = 0.0, outputPower = 0.0, newSum = 0.0, exactSum = 0.0;
+        float peak = 0.0f;
+        const int settle = 4800, length = 96000;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = drive.processSample (
+                c.amplitude * (0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1234.5 * i / rate)
+                               + 0.2f * (2.0f * random.nextFloat() - 1.0f)));
+            const auto y = kernel.processSample (0, x);
+            const auto reference = exact.process (x);
+
+            ASSERT_TRUE (std::isfinite (y)) << i;
+            peak = std::max (peak, std::abs (y));
+
+            if (i >= settle)
+            {
+                residualPower += (double) (y - reference) * (y - reference);
+                outputPower += (double) reference * reference;
+                newSum += y;
+                exactSum += reference;
+            }
+        }
+
+        const auto residualDb = 10.0 * std::log10 (std::max (residualPower, 1.0e-30) / outputPower);
+        const auto dcDifference = std::abs (newSum - exactSum) / (length - settle);
+        SCOPED_TRACE (testing::Message() << "cutoff " << c.cutoff << ", resonance " << c.resonance);
+        EXPECT_LT (residualDb, c.maxResidualDb);
+        EXPECT_LT (dcDifference, 1.0e-5);
+        EXPECT_LT (peak, 400.0f); // the band-pass state is bounded by the tanh
+    }
 }
 
 TEST (HalfLifeRate, MapsTheKnobToAOnePoleCoefficient)

@@ -1,0 +1,33 @@
+// A clamped rational tanh for per-sample saturation in hot loops.
+#pragma once
+
+#include <algorithm>
+
+namespace NqMath
+{
+    // A 13/6 rational fit of tanh (the coefficients of Eigen's fast float
+    // tanh), within 4e-7 of the exact value everywhere. The polynomials are
+    // evaluated by Estrin's scheme rather than Horner's, which halves the
+    // chain of dependent operations: in a filter whose next sample waits for
+    // this one, that chain is the cost. The fraction passes 1 just above
+    // |x| = 9.1 in single precision, so with the input clamped to +-9.5 and
+    // the result to -1..1 it is exactly +-1 for every larger input
+    // (infinities included) and never leaves -1..1. Not a number stays not a
+    // number. Branch-free, so loops over it vectorise.
+    inline float fastTanh (float x) noexcept
+    {
+        constexpr float limit = 9.5f;
+        const float u = std::min (std::max (x, -limit), limit);
+        const float u2 = u * u;
+        const float u4 = u2 * u2;
+        const float u8 = u4 * u4;
+
+        const float p = ((4.89352455891786e-03f + 6.37261928875436e-04f * u2)
+                         + u4 * (1.48572235717979e-05f + 5.12229709037114e-08f * u2))
+                        + u8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * u2) + u4 * -2.76076847742355e-16f);
+        const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * u2)
+                        + u4 * (1.18534705686654e-04f + 1.19825839466702e-06f * u2);
+
+        return std::min (std::max (u * p / q, -1.0f), 1.0f);
+    }
+} // namespace NqMath

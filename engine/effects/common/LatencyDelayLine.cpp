@@ -1,0 +1,90 @@
+#include "engine/effects/common/LatencyDelayLine.h"
+
+#include <algorithm>
+#include <cstring>
+
+LatencyDelayLine::LatencyDelayLine (int maximumDelayInSamples) noexcept
+    : maxDelay (std::max (maximumDelayInSamples, 0))
+{
+}
+
+void LatencyDelayLine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    numChannels = spec.numChannels;
+    blockRoom = std::max<size_t> (spec.maximumBlockSize, 1);
+    lineLength = static_cast<size_t> (maxDelay) + blocksPerLine * blockRoom;
+    memory.allocate (numChannels * lineLength, true);
+    reset();
+}
+
+void LatencyDelayLine::reset() noexcept
+{
+    if (memory != nullptr)
+        std::fill (memory.get(), memory.get() + numChannels * lineLength, 0.0f);
+
+    writePosition = static_cast<size_t> (maxDelay);
+    lastStart = writePosition;
+}
+
+void LatencyDelayLine::setDelay (int samples) noexcept
+{
+    delay = juce::jlimit (0, maxDelay, samples);
+}
+
+size_t LatencyDelayLine::write (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    const auto n = std::min (block.getNumSamples(), blockRoom);
+
+    // A full line: the newest maxDelay samples become the history at its front.
+    if (writePosition + n > lineLength)
+    {
+        const auto history = static_cast<size_t> (maxDelay);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* line = memory.get() + ch * lineLength;
+            std::memmove (line, line + writePosition - history, history * sizeof (float));
+        }
+
+        writePosition = history;
+    }
+
+    const auto channels = std::min (block.getNumChannels(), numChannels);
+
+    for (size_t ch = 0; ch < channels; ++ch)
+    {
+        const auto* in = block.getChannelPointer (ch);
+        std::copy (in, in + n, memory.get() + ch * lineLength + writePosition);
+    }
+
+    lastStart = writePosition;
+    writePosition += n;
+    return n;
+}
+
+const float* LatencyDelayLine::getDelayed (size_t channel) const noexcept
+{
+    return memory.get() + channel * lineLength + lastStart - static_cast<size_t> (delay);
+}
+
+void LatencyDelayLine::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (numChannels == 0)
+        return;
+
+    const auto channels = std::min (block.getNumChannels(), numChannels);
+    const auto total = block.getNumSamples();
+
+    for (size_t start = 0; start < total; start += blockRoom)
+    {
+        const auto piece = block.getSubBlock (start, std::min (blockRoom, total - start));
+        const auto n = write (piece);
+
+        if (delay > 0)
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                const auto* delayed = getDelayed (ch);
+                std::copy (delayed, delayed + n, piece.getChannelPointer (ch));
+            }
+    }
+}

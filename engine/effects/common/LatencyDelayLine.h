@@ -1,0 +1,50 @@
+// A delay of a whole number of samples for latency alignment, as block copies.
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Each channel keeps a line with room for the last maxDelay samples and a
+// number of blocks: a block is copied in behind the history and read back d
+// samples earlier, both contiguous; only when the line is full are the newest
+// maxDelay samples moved to its front. So a block costs two copies instead
+// of a push, a pop and two modulo operations per sample, with exactly the
+// output of a fractional delay line set to a whole number of samples.
+class LatencyDelayLine
+{
+public:
+    explicit LatencyDelayLine (int maximumDelayInSamples = 0) noexcept;
+
+    // Allocates the lines for the spec's channels and block size and clears them.
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Clears the history.
+    void reset() noexcept;
+
+    // Takes effect with the next block; limited to 0 .. the maximum.
+    void setDelay (int samples) noexcept;
+    int getDelay() const noexcept { return delay; }
+    int getMaximumDelay() const noexcept { return maxDelay; }
+
+    // Delays the block in place (channels beyond the prepared ones pass as they are).
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // Two-step use for a dry path: write stores the block behind the history,
+    // then getDelayed points at the delayed copy of the written samples, valid
+    // until the next write or process. Blocks longer than the prepared size
+    // are cut to it.
+    size_t write (const juce::dsp::AudioBlock<const float>& block) noexcept;
+    const float* getDelayed (size_t channel) const noexcept;
+    size_t getNumChannels() const noexcept { return numChannels; }
+
+private:
+    static constexpr size_t blocksPerLine = 8;
+
+    juce::HeapBlock<float> memory;
+    size_t numChannels = 0;
+    size_t lineLength = 0; // maxDelay + blocksPerLine x block room
+    size_t blockRoom = 0;
+    size_t writePosition = 0; // where the next block goes; maxDelay samples of history before it
+    size_t lastStart = 0;     // where the last written block starts
+    int maxDelay = 0;
+    int delay = 0;
+};

@@ -1,0 +1,56 @@
+// juce::dsp::DryWetMixer with a whole-sample dry delay and a skipped silent dry path.
+#pragma once
+
+#include "engine/effects/common/LatencyDelayLine.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+// The same interface, rules, 0.05 s gain ramps and output as JUCE's mixer for
+// whole-sample wet latencies (the only kind the rack, the filter section and
+// the master section have; a fraction is dropped). Its dry path is block
+// copies (LatencyDelayLine) instead of a fractional delay line run per sample,
+// and a dry gain resting at 0 adds nothing, instead of adding zeros.
+//
+// Use: push the dry block, process the wet signal in place, mix it; set the
+// proportion and latency before the push.
+class WholeSampleDryWetMixer
+{
+public:
+    using MixingRule = juce::dsp::DryWetMixingRule;
+
+    explicit WholeSampleDryWetMixer (int maximumWetLatencyInSamples = 0);
+
+    void setMixingRule (MixingRule newRule) noexcept;
+
+    // Limited to 0..1; not a number keeps the previous proportion.
+    void setWetMixProportion (float newWetMixProportion) noexcept;
+
+    // Whole samples, limited to 0 .. the maximum given at construction.
+    void setWetLatency (float wetLatencySamples) noexcept;
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Gains jump to their targets (ramps of floor(0.05 x rate) steps), the
+    // dry delay is cleared.
+    void reset() noexcept;
+
+    void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples) noexcept;
+    void mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept;
+
+    float getWetMixProportion() const noexcept { return mix; }
+    int getWetLatency() const noexcept { return dryDelay.getDelay(); }
+    float getCurrentDryGain() const noexcept { return dryVolume.getCurrentValue(); }
+    float getCurrentWetGain() const noexcept { return wetVolume.getCurrentValue(); }
+
+private:
+    void update() noexcept;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
+    LatencyDelayLine dryDelay;
+    double sampleRate = 44100.0;
+    float mix = 1.0f;
+    MixingRule currentMixingRule = MixingRule::linear;
+    size_t numPushed = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WholeSampleDryWetMixer)
+};

@@ -1,0 +1,5 @@
+#include "gui/editor/NqGuiBase.h"
+
+void NqGuiBase::dialogResult (int) {}
+
+void NqGuiBase::presetLoaded() {}

@@ -1,0 +1,117 @@
+#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/lookandfeel/FaceText.h"
+
+
+Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree filterMainTree,
+                                    juce::ValueTree modMainTree, juce::ValueTree fxMainTree,
+                                    juce::ValueTree trigSeqTree, FilterEngineData& filterData,
+                                    ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqData,
+                                    juce::Value canUndo, juce::Value canRedo, PropertyBinder& binderToUse,
+                                    juce::ValueTree mainTree)
+    : binder (binderToUse),
+      background (theme->getColour (0)),
+      filterSection (parameters, filterMainTree, binder, filterData),
+      modRack (modMainTree, modData, binder),
+      fxRack (fxMainTree, fxData, binder),
+      master (parameters, mainTree, binder),
+      ctrlSeq (parameters, binder, trigSeqTree, seqData),
+      presetBar (filterMainTree, canUndo, canRedo, binder)
+{
+    background.setOpaque (true);
+    background.setBufferedToImage (true);
+
+    frameComposite.setInterceptsMouseClicks (false, false);
+    headerText.setInterceptsMouseClicks (false, false);
+    headerText.setFill (juce::Colour (headerTextColour));
+    addAndMakeVisible (frameComposite);
+    addAndMakeVisible (headerText);
+
+    // The frame paths stay in the composite in index order; rebuilding them
+    // only gives them new paths and fills.
+    for (auto& piece : frameArt)
+        frameComposite.addAndMakeVisible (piece);
+
+    // Back to front: background, frame art, header texts, then the sections.
+    for (auto* section : std::initializer_list<juce::Component*> { &background, &filterSection, &modRack, &fxRack,
+                                                                   &master, &ctrlSeq, &tooltipBar, &presetBar })
+        addAndMakeVisible (section);
+    background.toBack();
+
+    setSize (MainPanelLayout::baseWidth, MainPanelLayout::baseHeight);
+}
+
+Plugin_MainPanel::~Plugin_MainPanel()
+{
+    for (auto& piece : frameArt)
+        frameComposite.removeChildComponent (&piece);
+}
+
+void Plugin_MainPanel::resized()
+{
+    layout = MainPanelLayout (getLocalBounds());
+
+    background.setBounds (getLocalBounds());
+
+    filterSection.setBounds (layout.filterBounds);
+    ctrlSeq.setBounds (layout.ctrlSeqBounds);
+    master.setBounds (layout.masterBounds);
+    modRack.setBounds (layout.modBounds);
+    fxRack.setBounds (layout.fxBounds);
+    tooltipBar.setBounds (layout.tooltipBounds);
+    presetBar.setBounds (layout.presetBarBounds);
+
+    buildHeaderText();
+    buildFrameArt();
+}
+
+void Plugin_MainPanel::buildHeaderText()
+{
+    // All three texts end in one path, drawn in one colour.
+    juce::GlyphArrangement glyphs;
+    const auto add = [&glyphs] (const juce::String& text, const char* face, float height,
+                                juce::Rectangle<float> area, juce::Justification justification) {
+        glyphs.addFittedText (makeFaceFont (face, height), text, area.getX(), area.getY(), area.getWidth(),
+                              area.getHeight(), justification, 1, FaceText::minimumScaleWide);
+    };
+
+    add ("NQ-VANTOR", "SemiBold", layout.brandTextHeight, layout.brandTextArea, juce::Justification::centredLeft);
+    add (juce::String ("v") + JucePlugin_VersionString, "Regular", layout.versionTextHeight, layout.versionTextArea,
+         juce::Justification::centredLeft);
+    add ("ORVANTA", "Medium", layout.makerTextHeight, layout.makerTextArea, juce::Justification::centredRight);
+
+    juce::Path path;
+    glyphs.createPath (path);
+    headerText.setPath (path);
+}
+
+void Plugin_MainPanel::buildFrameArt()
+{
+    MainPanelFrameArt::build (framePieces, layout, isEditorOpen(), *theme);
+
+    for (size_t i = 0; i < frameArt.size(); ++i)
+    {
+        frameArt[i].setPath (framePieces[i].path);
+        frameArt[i].setFill (framePieces[i].fill);
+    }
+}
+
+void Plugin_MainPanel::refreshAfterStateLoad()
+{
+    juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
+        if (safeThis != nullptr)
+            safeThis->ctrlSeq.refreshFromState();
+    });
+
+    updateFilterSectionEnabled();
+}
+
+void Plugin_MainPanel::refreshCtrlSeq()
+{
+    ctrlSeq.refreshFromState();
+    updateFilterSectionEnabled();
+}
+
+void Plugin_MainPanel::updateFilterSectionEnabled()
+{
+    filterSection.setEnabled (fxRack.isRackPowerOn());
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "gui/editor/MainPanelFrameArt.h"
+#include "gui/editor/MainPanelLayout.h"
+#include "gui/editor/MasterPanel.h"
+#include "gui/editor/NqGuiBase.h"
+#include "gui/editor/Vantor_MenuPanel.h"
+#include "gui/editor/Vantor_TooltipPanel.h"
+#include "gui/editor/racks/FX_MainPanel.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
+#include "gui/filterpanels/Filter_MainPanel.h"
+#include "gui/lookandfeel/NqBgComp.h"
+#include "gui/modpanels/TrigSeqPanel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class FilterEngineData;
+class ModDataHandler;
+class FxDataHandler;
+class GateCtrlSeqData;
+class PropertyBinder;
+
+// The whole content of the editor window. It always lays itself out at
+// 1160 x 760 (the editor scales it), draws the frame art and the header
+// texts, and owns every section.
+class Plugin_MainPanel : public NqGuiBase
+{
+public:
+    Plugin_MainPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree filterMainTree,
+                      juce::ValueTree modMainTree, juce::ValueTree fxMainTree, juce::ValueTree trigSeqTree,
+                      FilterEngineData& filterData, ModDataHandler& modData, FxDataHandler& fxData,
+                      GateCtrlSeqData& seqData, juce::Value canUndo, juce::Value canRedo, PropertyBinder& binder,
+                      juce::ValueTree mainTree);
+    ~Plugin_MainPanel() override;
+
+    void resized() override;
+
+    // Recomputes the frame art from the stored areas.
+    void buildFrameArt();
+
+    // After the whole state was replaced: the racks follow their order
+    // properties, the control sequencer refreshes 100 ms later, and the
+    // filter section follows the effect rack's power.
+    void refreshAfterStateLoad();
+
+    // After the control-sequencer patterns changed.
+    void refreshCtrlSeq();
+
+    // The filter section is enabled exactly while the effect rack is on.
+    void updateFilterSectionEnabled();
+
+    // Whether one of the large editors (control sequencer, shaper, step
+    // sequencer) covers the upper sections; none of them exists yet.
+    bool isEditorOpen() const noexcept { return false; }
+
+    const MainPanelLayout& getLayout() const noexcept { return layout; }
+    juce::Rectangle<int> getOverlayBounds() const noexcept { return layout.overlayBounds; }
+
+    Filter_MainPanel& getFilterSection() noexcept { return filterSection; }
+    Mod_MainPanel& getModRack() noexcept { return modRack; }
+    FX_MainPanel& getFxRack() noexcept { return fxRack; }
+    MasterPanel& getMaster() noexcept { return master; }
+    TrigSeqPanel& getCtrlSeq() noexcept { return ctrlSeq; }
+    Vantor_TooltipPanel& getTooltipBar() noexcept { return tooltipBar; }
+    Vantor_MenuPanel& getPresetBar() noexcept { return presetBar; }
+    const juce::DrawablePath& getHeaderText() const noexcept { return headerText; }
+    const juce::DrawablePath& getFramePiece (int index) const { return frameArt[(size_t) index]; }
+
+    static constexpr juce::uint32 headerTextColour = 0xffc0c0c0;
+
+private:
+    void buildHeaderText();
+
+    PropertyBinder& binder;
+    MainPanelLayout layout { { MainPanelLayout::baseWidth, MainPanelLayout::baseHeight } };
+    MainPanelFrameArt::Pieces framePieces;
+    std::array<juce::DrawablePath, MainPanelFrameArt::numPieces> frameArt;
+    juce::DrawableComposite frameComposite;
+    juce::DrawablePath headerText;
+    NqBgComp background;
+
+    Filter_MainPanel filterSection;
+    Mod_MainPanel modRack;
+    FX_MainPanel fxRack;
+    MasterPanel master;
+    TrigSeqPanel ctrlSeq;
+    Vantor_TooltipPanel tooltipBar;
+    Vantor_MenuPanel presetBar;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
+};

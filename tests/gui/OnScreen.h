@@ -1,0 +1,29 @@
+#pragma once
+
+#include <dlfcn.h>
+
+// Putting components on screen in a test: without a window manager (as under
+// xvfb-run) JUCE asks the X server for window-manager properties that do not
+// exist, and Xlib's default error handler ends the process on the first
+// such reply. A standalone JUCE application installs a handler that ignores
+// them; a test does the same here. Xlib is loaded the way JUCE loads it.
+namespace nqtest
+{
+    inline void ignoreXErrors()
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+
+        static const bool installed = [] {
+            if (auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+                if (auto set = reinterpret_cast<SetHandler> (dlsym (xlib, "XSetErrorHandler")))
+                {
+                    set ([] (void*, void*) { return 0; });
+                    return true;
+                }
+            return false;
+        }();
+
+        (void) installed;
+    }
+}

@@ -1,0 +1,115 @@
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/Plugin_MainPanel.h"
+#include "processor/NQVantorAudioProcessor.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    struct MainPanelFixture : public ::testing::Test
+    {
+        std::unique_ptr<NQVantorAudioProcessor> processor = std::make_unique<NQVantorAudioProcessor>();
+        NQVantorAudioProcessor& p = *processor;
+
+        std::unique_ptr<Plugin_MainPanel> makePanel()
+        {
+            return std::make_unique<Plugin_MainPanel> (p.valueTreeState, p.filterMainTree, p.modMainTree,
+                                                       p.fxMainTree, p.trigSeqTree, p.filterData, p.modData,
+                                                       p.fxData, p.seqData, p.canUndo, p.canRedo, p.propertyBinder,
+                                                       p.mainTree);
+        }
+    };
+}
+
+TEST_F (MainPanelFixture, SectionsSitAtTheirBoundsAtBaseSize)
+{
+    const auto panel = makePanel();
+    ASSERT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 1160, 760));
+
+    struct Case { const char* name; juce::Component* section; juce::Rectangle<int> bounds; };
+    for (const auto& c : { Case { "filter", &panel->getFilterSection(), { 7, 37, 846, 318 } },
+                           Case { "ctrl seq", &panel->getCtrlSeq(), { 863, 37, 196, 318 } },
+                           Case { "master", &panel->getMaster(), { 1069, 37, 85, 318 } },
+                           Case { "mod rack", &panel->getModRack(), { 8, 369, 1145, 175 } },
+                           Case { "fx rack", &panel->getFxRack(), { 8, 554, 1145, 178 } },
+                           Case { "tooltip bar", &panel->getTooltipBar(), { 1, 736, 1158, 23 } },
+                           Case { "preset bar", &panel->getPresetBar(), { 292, 2, 576, 30 } } })
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.section->getBounds(), c.bounds);
+        EXPECT_TRUE (c.section->isVisible());
+        EXPECT_EQ (c.section->getParentComponent(), panel.get());
+    }
+
+    EXPECT_EQ (panel->getOverlayBounds(), juce::Rectangle<int> (7, 37, 1147, 318));
+
+    const auto& layout = panel->getLayout();
+    EXPECT_NEAR (layout.masterArea.getX(), 1067.66f, 1.0e-3f);
+    EXPECT_NEAR (layout.masterArea.getWidth(), 86.68f, 1.0e-3f);
+    EXPECT_NEAR (layout.filterArea.getWidth(), 847.68f, 1.0e-3f);
+    EXPECT_NEAR (layout.ctrlSeqArea.getX(), 861.66f, 1.0e-3f);
+    EXPECT_NEAR (layout.overlayArea.getWidth(), 1149.34f, 1.0e-3f);
+    EXPECT_EQ (layout.modArea, juce::Rectangle<float> (layout.modArea.getX(), 367.0f, layout.modArea.getWidth(), 179.0f));
+    EXPECT_EQ (layout.fxArea.getY(), 552.0f);
+    EXPECT_EQ (layout.fxArea.getHeight(), 182.0f);
+    EXPECT_EQ (layout.brandTextArea, juce::Rectangle<float> (9, 2, 171, 18));
+    EXPECT_EQ (layout.versionTextArea, juce::Rectangle<float> (9, 20, 171, 12));
+    EXPECT_EQ (layout.makerTextArea, juce::Rectangle<float> (980, 11, 171, 21));
+    EXPECT_FLOAT_EQ (layout.brandTextHeight, 14.4f);
+    EXPECT_FLOAT_EQ (layout.versionTextHeight, 10.2f);
+    EXPECT_FLOAT_EQ (layout.makerTextHeight, 13.0f);
+}
+
+TEST_F (MainPanelFixture, BackgroundFramesAndHeaderTextsDrawWhereTheyBelong)
+{
+    const auto panel = makePanel();
+    const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
+    const auto at = [&image] (int x, int y) { return image.getPixelAt (x, y).getARGB(); };
+
+    EXPECT_EQ (at (0, 0), 0xff303132u) << "panel background";
+    EXPECT_EQ (at (580, 15), 0xff303132u) << "the preset bar is still empty";
+    EXPECT_EQ (at (100, 200), 0xff4e4e4eu) << "inside the filter box";
+    EXPECT_EQ (at (6, 200), 0xff191b1cu) << "the filter box's dark rim";
+    EXPECT_EQ (at (950, 60), 0xff6b6b6bu) << "the CTRL SEQ header strip";
+    EXPECT_EQ (at (1110, 60), 0xff6b6b6bu) << "the master header strip";
+    EXPECT_EQ (at (950, 200), 0xff1f1f1fu) << "the CTRL SEQ grid field";
+    EXPECT_EQ (at (1110, 200), 0xff4e4e4eu) << "inside the master box";
+    EXPECT_EQ (at (500, 450), 0xff191b1cu) << "the empty modulation rack";
+    EXPECT_EQ (at (500, 640), 0xff191b1cu) << "the empty effect rack";
+    EXPECT_EQ (at (500, 748), 0xff303132u) << "the empty tooltip bar";
+
+    // The header texts: one path in the brand and maker columns only.
+    const auto textBounds = panel->getHeaderText().getPath().getBounds();
+    EXPECT_GE (textBounds.getX(), 9.0f);
+    EXPECT_LE (textBounds.getBottom(), 32.0f);
+    EXPECT_LE (textBounds.getRight(), 1151.0f);
+    EXPECT_GT (textBounds.getRight(), 1100.0f) << "the maker text is right-aligned";
+    EXPECT_EQ (panel->getHeaderText().getFill().colour.getARGB(), Plugin_MainPanel::headerTextColour);
+}
+
+TEST_F (MainPanelFixture, FrameArtHasBothForms)
+{
+    juce::SharedResourcePointer<GuiColourTheme> theme;
+    const MainPanelLayout layout ({ 0, 0, 1160, 760 });
+    MainPanelFrameArt::Pieces pieces;
+
+    MainPanelFrameArt::build (pieces, layout, false, *theme);
+    for (int empty : { 0, 10 })
+        EXPECT_TRUE (pieces[(size_t) empty].path.isEmpty());
+    EXPECT_EQ (pieces[5].path.getBounds(), layout.filterArea);
+    EXPECT_EQ (pieces[6].fill.getARGB(), 0xff4e4e4eu);
+    EXPECT_EQ (pieces[13].fill.getARGB(), 0xff6b6b6bu) << "the header strips: grey brighter by 0.2";
+    EXPECT_NEAR (pieces[13].path.getBounds().getHeight(), 0.09f * (320.0f - 2.0f * 2.24f), 1.0e-3f);
+    const auto lines = pieces[9].path.getBounds();
+    EXPECT_EQ (pieces[9].fill.getARGB(), 0x8c121212u);
+    EXPECT_NEAR (lines.getY(), 36.0f + 2.24f + 0.135f * (320.0f - 4.48f), 1.0e-3f);
+
+    const auto before15 = pieces[15].path.getBounds();
+    MainPanelFrameArt::build (pieces, layout, true, *theme);
+    EXPECT_EQ (pieces[5].path.getBounds(), layout.overlayArea);
+    EXPECT_EQ (pieces[6].fill.getARGB(), 0xff121212u) << "the overlay's outline";
+    for (int empty : { 7, 8, 11, 12 })
+        EXPECT_TRUE (pieces[(size_t) empty].path.isEmpty()) << empty;
+    EXPECT_EQ (pieces[15].path.getBounds(), before15) << "covered pieces keep their last form";
+}

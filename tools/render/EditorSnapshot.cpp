@@ -1,0 +1,220 @@
+#include "EditorSnapshot.h"
+#include "HostedPlugin.h"
+#include "RenderPlayHead.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <iostream>
+
+namespace
+{
+    constexpr int baseWidth = 1160;
+    constexpr int baseHeight = 760;
+
+    // The window's pixels as the X server shows them, the embedded plug-in
+    // window included (JUCE cannot draw a foreign window into an image).
+    juce::Image grabWindow (juce::Component& window, juce::String& error)
+    {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+        {
+            error = "the editor window is not on screen";
+            return {};
+        }
+
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+        {
+            error = "no X display (run under xvfb-run)";
+            return {};
+        }
+
+        const auto handle = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        XWindowAttributes attributes {};
+        juce::Image image;
+
+        if (XGetWindowAttributes (display, handle, &attributes) != 0)
+        {
+            if (auto* xImage = XGetImage (display, handle, 0, 0, (unsigned int) attributes.width,
+                                          (unsigned int) attributes.height, AllPlanes, ZPixmap))
+            {
+                image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+                for (int y = 0; y < attributes.height; ++y)
+                    for (int x = 0; x < attributes.width; ++x)
+                    {
+                        const auto value = XGetPixel (xImage, x, y);
+                        const auto channel = [value] (unsigned long mask) {
+                            auto v = value & mask;
+                            for (auto m = mask; m != 0 && (m & 1) == 0; m >>= 1)
+                                v >>= 1;
+                            return (juce::uint8) v;
+                        };
+                        pixels.setPixelColour (x, y,
+                                               juce::Colour (channel (xImage->red_mask),
+                                                             channel (xImage->green_mask),
+                                                             channel (xImage->blue_mask)));
+                    }
+
+                XDestroyImage (xImage);
+            }
+        }
+
+        XCloseDisplay (display);
+
+        if (image.isNull())
+            error = "cannot read the editor window's pixels";
+
+        return image;
+    }
+
+    // Without a window manager (as under Xvfb) JUCE asks for window-manager
+    // properties that do not exist; the replies are harmless, but Xlib's
+    // default handler would end the process on them.
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+}
+
+namespace EditorSnapshot
+{
+    juce::String takeArguments (juce::StringArray& args, Options& options)
+    {
+        juce::StringArray rest;
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+            const auto hasValue = i + 1 < args.size();
+
+            if (arg == "--editor-snapshot" || arg == "--scale" || arg == "--settle-ms")
+            {
+                if (! hasValue)
+                    return arg + " needs a value";
+
+                const auto value = args[++i];
+
+                if (arg == "--editor-snapshot")
+                {
+                    options.enabled = true;
+                    options.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+                }
+                else if (arg == "--scale")
+                {
+                    options.scale = value.getDoubleValue();
+                    options.scaleGiven = true;
+                    if (! value.containsOnly ("0123456789.") || options.scale < 0.55 || options.scale > 4.0)
+                        return "--scale takes a number from 0.55 to 4";
+                }
+                else
+                {
+                    options.settleMs = value.getIntValue();
+                    if (! value.containsOnly ("0123456789") || options.settleMs < 0)
+                        return "--settle-ms takes a whole number of milliseconds";
+                }
+                continue;
+            }
+
+            rest.add (arg);
+        }
+
+        if (options.scaleGiven && ! options.enabled)
+            return "--scale is an option of --editor-snapshot";
+
+        args = rest;
+        return {};
+    }
+
+    juce::String getUsage()
+    {
+        return "\n"
+               "Editor snapshot (needs an X display, e.g. under xvfb-run):\n"
+               "  --editor-snapshot FILE.png  open the plug-in's editor as a host does, after --state and\n"
+               "                              --preset, and write the window's picture instead of rendering\n"
+               "  --scale S          the host sizes the editor to S x 1160 by 760 (0.55 to 4; default:\n"
+               "                     the size the editor opens at)\n"
+               "  --settle-ms N      message-loop time before the picture (default 1500)\n";
+    }
+
+    int run (const RenderOptions& renderOptions, const Options& options, const StateLoader& loadState)
+    {
+        constexpr double sampleRate = 48000.0;
+        juce::String error;
+
+        const auto fail = [&error] {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        };
+
+        XSetErrorHandler (ignoreXError);
+
+        auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), renderOptions.format, sampleRate,
+                                          renderOptions.blockSize, error);
+        if (plugin == nullptr)
+            return fail();
+
+        auto& instance = plugin->getInstance();
+        if (! loadState (instance, error))
+            return fail();
+
+        RenderPlayHead playHead (sampleRate);
+        plugin->prepare (sampleRate, renderOptions.blockSize, playHead);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            error = "the plug-in has no editor";
+            return fail();
+        }
+
+        {
+            juce::ResizableWindow window ("NQ-Vantor", juce::Colours::black, true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setTopLeftPosition (0, 0);
+            window.setVisible (true);
+            pump (300);
+
+            if (options.scaleGiven)
+            {
+                window.setContentComponentSize ((int) (baseWidth * options.scale), (int) (baseHeight * options.scale));
+                pump (300);
+            }
+
+            pump (options.settleMs);
+
+            const auto image = grabWindow (window, error);
+            window.clearContentComponent();
+
+            if (image.isNull())
+                return fail();
+
+            options.outputFile.getParentDirectory().createDirectory();
+            options.outputFile.deleteFile();
+            juce::FileOutputStream stream (options.outputFile);
+            juce::PNGImageFormat png;
+            if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+            {
+                error = "cannot write " + options.outputFile.getFullPathName();
+                return fail();
+            }
+
+            std::cout << "Editor:       " << instance.getName() << " (" << renderOptions.getFormatName() << "), "
+                      << image.getWidth() << " x " << image.getHeight() << " pixels\n"
+                      << "Written:      " << options.outputFile.getFullPathName() << std::endl;
+        }
+
+        editor.reset();
+        pump (100);
+        return 0;
+    }
+}
