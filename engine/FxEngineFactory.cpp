@@ -4,6 +4,11 @@
 #include "engine/filters/Filter_EngineHandler.h"
 #include "engine/effects/NqChorusEngine.h"
 #include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqFilterDlEngine.h"
+#include "engine/effects/NqMTapDlEngine.h"
+#include "engine/effects/NqModDlEngine.h"
+#include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqVowelEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
@@ -17,6 +22,21 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
         static_assert (isFxRackEngine<Filter_EngineHandler>, "the rack handler calls these");
         return std::make_unique<Filter_EngineHandler> (typeId, services.filterData, services.fxData,
                                                        services.modData, services.gateData);
+    case 1:
+        static_assert (isFactoryFxEngine<NqSmpDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqSmpDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 3:
+        static_assert (isFactoryFxEngine<NqResoDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqResoDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 4:
+        static_assert (isFactoryFxEngine<NqModDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqModDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 5:
+        static_assert (isFactoryFxEngine<NqMTapDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqMTapDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 6:
+        static_assert (isFactoryFxEngine<NqFilterDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqFilterDlEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
