@@ -104,8 +104,8 @@ void NqDlEngineBase::updateMaxDelay() noexcept
 
 float NqDlEngineBase::slotModulation (const FxModSlot& slot, int numSamples, int curveType) const noexcept
 {
-    const auto m = evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples, modulationReadIndex, 2,
-                                           curveType);
+    const auto m =
+        evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples, modulationReadIndex, 2, curveType);
     return std::isfinite (m) ? m : 0.0f;
 }
 
@@ -115,11 +115,10 @@ void NqDlEngineBase::updateDelayTimes (const DelayParamsBase& record, int numSam
 
     // The time's modulation lives on the synced-time slot in both modes.
     const auto& timeSlot = record.syncedTime;
-    const auto m = timeSlot.enabled.get()
-                       ? combineModulation (modulationBlock, timeSlot.rowA.get(), timeSlot.amountA.get(),
-                                            timeSlot.rowB.get(), timeSlot.amountB.get(), numSamples,
-                                            modulationReadIndex)
-                       : 0.0f;
+    const auto m = timeSlot.enabled.get() ? combineModulation (modulationBlock, timeSlot.rowA.get(),
+                                                               timeSlot.amountA.get(), timeSlot.rowB.get(),
+                                                               timeSlot.amountB.get(), numSamples, modulationReadIndex)
+                                          : 0.0f;
 
     float t;
     if (record.tempoSync.get())
@@ -138,10 +137,10 @@ void NqDlEngineBase::updateDelayTimes (const DelayParamsBase& record, int numSam
 
     const auto& offset = record.lrOffset;
     const auto v = offset.value.get();
-    const auto w = offset.enabled.get() ? combineModulation (modulationBlock, offset.rowA.get(), offset.amountA.get(),
-                                                             offset.rowB.get(), offset.amountB.get(), numSamples,
-                                                             modulationReadIndex)
-                                        : 0.0f;
+    const auto w = offset.enabled.get()
+                       ? combineModulation (modulationBlock, offset.rowA.get(), offset.amountA.get(), offset.rowB.get(),
+                                            offset.amountB.get(), numSamples, modulationReadIndex)
+                       : 0.0f;
     const auto factor = (v == 0.5f && w == 0.0f) ? 1.0f : juce::jlimit (1.0e-8f, 1.0f, v + w) * 0.6633333f + 0.67f;
     delayTimeRight = factor * delayTimeLeft;
     if (limitRightTime)
@@ -181,7 +180,8 @@ bool NqDlEngineBase::updateParameters (const DelayParamsBase& record, int numSam
 
     updateDelayTimes (record, numSamples);
 
-    const auto feedback = feedbackScale * record.feedback.value.get() + slotModulation (record.feedback, numSamples, sCurve);
+    const auto feedback =
+        feedbackScale * record.feedback.value.get() + slotModulation (record.feedback, numSamples, sCurve);
     feedbackRamp.setTargetValue (std::isfinite (feedback) ? juce::jlimit (1.0e-5f, feedbackScale, feedback) : 1.0e-5f);
 
     highPassRamp.setTargetValue (readModulatedKnob (record.highPass, numSamples, knobLow, knobHigh, sCurve));

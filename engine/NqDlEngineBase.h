@@ -116,8 +116,8 @@ protected:
     float timeLimitSeconds = 1.0e9f; // engines with a shorter range lower it (before prepare)
     bool limitRightTime = true;      // the right time is held to the limit too
     float feedbackScale = 1.2f;
-    bool pingPongAllowed = true;     // the record's ping-pong switch is honoured
-    bool invertAllowed = true;       // the record's feedback inversion is honoured
+    bool pingPongAllowed = true; // the record's ping-pong switch is honoured
+    bool invertAllowed = true;   // the record's feedback inversion is honoured
 
     bool timesSnapped = false;
     float maxDelaySeconds = 2.0f;

@@ -99,7 +99,8 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
     const auto lpG = lowPassG;
     const auto limit = delayLine.getMaximumDelay();
 
-    const auto readLine = [&] (int c, int i) noexcept {
+    const auto readLine = [&] (int c, int i) noexcept
+    {
         const auto delay = std::min (loop.delayFor (c, i, static_cast<float> (smoothed[c])), limit);
         const auto r = loop.process (c, delayLine.read (c, delay));
         const auto high = r - OnePoleTpt::lowPass (r, hpG, highPassState[(size_t) c]);

@@ -82,7 +82,8 @@ void NqFilterDlEngine::updateFilter (const FilterDlParams& record, int numSample
 void NqFilterDlEngine::BandPassLoop::beginSubBlock (int) noexcept
 {
     smoothedHz += (targetHz - smoothedHz) * centreGlide;
-    const auto coefficients = bandPassCoefficients (std::max (smoothedHz, lowestCentreHz), q.getNextValue(), sampleRate);
+    const auto coefficients =
+        bandPassCoefficients (std::max (smoothedHz, lowestCentreHz), q.getNextValue(), sampleRate);
     b0 = coefficients[0];
     a1 = coefficients[1];
     a2 = coefficients[2];

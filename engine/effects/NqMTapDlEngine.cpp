@@ -93,12 +93,13 @@ void NqMTapDlEngine::updateTaps (const MTapDlParams& record, int numSamples) noe
 void NqMTapDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto& record = dataHandler->mTapDlParams;
-    runDelayBlock (context.getOutputBlock(), record,
-                   [this, &record] (const juce::dsp::AudioBlock<float>& chunk) noexcept
-                   {
-                       const auto n = static_cast<int> (chunk.getNumSamples());
-                       updateTaps (record, n);
-                       sweep.render (n, [] { return sweepDepth; });
-                   },
-                   loop);
+    runDelayBlock (
+        context.getOutputBlock(), record,
+        [this, &record] (const juce::dsp::AudioBlock<float>& chunk) noexcept
+        {
+            const auto n = static_cast<int> (chunk.getNumSamples());
+            updateTaps (record, n);
+            sweep.render (n, [] { return sweepDepth; });
+        },
+        loop);
 }

@@ -51,8 +51,8 @@ private:
         float process (int channel, float lastTap) noexcept
         {
             const auto c = static_cast<size_t> (channel);
-            return lastTap + taps->read (channel, base[c]) + taps->read (channel, base[c] + step[c])
-                   + taps->read (channel, base[c] + 2.0f * step[c]);
+            return lastTap + taps->read (channel, base[c]) + taps->read (channel, base[c] + step[c]) +
+                   taps->read (channel, base[c] + 2.0f * step[c]);
         }
 
         void endSample() noexcept { taps->advance(); }

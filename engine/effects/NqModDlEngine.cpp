@@ -69,8 +69,9 @@ void NqModDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& co
         return;
 
     updateSweep (record, static_cast<int> (block.getNumSamples()));
-    runDelayBlock (block, record,
-                   [this] (const juce::dsp::AudioBlock<float>& chunk) noexcept
-                   { sweep.render (static_cast<int> (chunk.getNumSamples()), [this] { return depthRamp.getNextValue(); }); },
-                   loop);
+    runDelayBlock (
+        block, record,
+        [this] (const juce::dsp::AudioBlock<float>& chunk) noexcept
+        { sweep.render (static_cast<int> (chunk.getNumSamples()), [this] { return depthRamp.getNextValue(); }); },
+        loop);
 }

@@ -19,8 +19,8 @@ NqResoDlEngine::~NqResoDlEngine() = default;
 
 int NqResoDlEngine::noteFor (float knob, float modulation) noexcept
 {
-    const auto note = juce::jlimit (0.0f, 72.0f, std::isfinite (knob) ? knob : 0.0f) + 12.0f
-                      + 48.0f * (std::isfinite (modulation) ? modulation : 0.0f);
+    const auto note = juce::jlimit (0.0f, 72.0f, std::isfinite (knob) ? knob : 0.0f) + 12.0f +
+                      48.0f * (std::isfinite (modulation) ? modulation : 0.0f);
     return static_cast<int> (note);
 }
 
@@ -56,24 +56,25 @@ void NqResoDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     const auto& record = dataHandler->resoDlParams;
     PlainLoop loop;
 
-    runDelayBlock (context.getOutputBlock(), record,
-                   [this, &record] (const juce::dsp::AudioBlock<float>& block) noexcept
-                   {
-                       if (! record.resonatorOn.get())
-                       {
-                           resonatorResetPending = true;
-                           return;
-                       }
+    runDelayBlock (
+        context.getOutputBlock(), record,
+        [this, &record] (const juce::dsp::AudioBlock<float>& block) noexcept
+        {
+            if (! record.resonatorOn.get())
+            {
+                resonatorResetPending = true;
+                return;
+            }
 
-                       if (resonatorResetPending)
-                       {
-                           resonator.reset();
-                           resonatorResetPending = false;
-                       }
+            if (resonatorResetPending)
+            {
+                resonator.reset();
+                resonatorResetPending = false;
+            }
 
-                       updateResonator (record, static_cast<int> (block.getNumSamples()));
-                       auto resonated = block;
-                       resonator.process (juce::dsp::ProcessContextReplacing<float> (resonated));
-                   },
-                   loop);
+            updateResonator (record, static_cast<int> (block.getNumSamples()));
+            auto resonated = block;
+            resonator.process (juce::dsp::ProcessContextReplacing<float> (resonated));
+        },
+        loop);
 }

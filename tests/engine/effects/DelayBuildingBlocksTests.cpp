@@ -66,15 +66,20 @@ TEST (StereoDelayRing, ReadsWhatWasWrittenDelaySamplesAgo)
 
 TEST (NqDlEngineBase, LongestDelayFollowsTheTempo)
 {
-    for (const auto& c : { std::pair{ 120.0f, 4.5f }, { 40.0f, 13.5f }, { 400.0f, 1.5f }, { 10.0f, 54.0f },
-                           { 5.0f, 54.0f } })
+    for (const auto& c :
+         { std::pair{ 120.0f, 4.5f }, { 40.0f, 13.5f }, { 400.0f, 1.5f }, { 10.0f, 54.0f }, { 5.0f, 54.0f } })
         EXPECT_NEAR (NqDlEngineBase::longestDelayForTempo (1.0f / c.first), c.second, 1.0e-4f) << c.first << " BPM";
 }
 
 TEST (FxDelayBuffer, WindowShape)
 {
-    for (const auto& c : { std::pair{ 0.0f, 0.0f }, { 0.5f, 0.0f }, { 1.0f, 0.0f }, { 0.25f, 1.0f },
-                           { 0.005f, 0.397f }, { 0.01f, 0.640f }, { 0.05f, 0.996f } })
+    for (const auto& c : { std::pair{ 0.0f, 0.0f },
+                           { 0.5f, 0.0f },
+                           { 1.0f, 0.0f },
+                           { 0.25f, 1.0f },
+                           { 0.005f, 0.397f },
+                           { 0.01f, 0.640f },
+                           { 0.05f, 0.996f } })
         EXPECT_NEAR (FxDelayBuffer::windowShape (c.first), c.second, 2.0e-3f) << c.first;
 }
 

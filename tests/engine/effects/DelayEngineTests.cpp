@@ -60,11 +60,16 @@ namespace
         {
             switch (type)
             {
-            case 1: return fx.smpDlParams;
-            case 3: return fx.resoDlParams;
-            case 4: return fx.modDlParams;
-            case 5: return fx.mTapDlParams;
-            default: return fx.filterDlParams;
+            case 1:
+                return fx.smpDlParams;
+            case 3:
+                return fx.resoDlParams;
+            case 4:
+                return fx.modDlParams;
+            case 5:
+                return fx.mTapDlParams;
+            default:
+                return fx.filterDlParams;
             }
         }
 
@@ -163,8 +168,9 @@ TEST (DelayEngines, SimpleDelayEchoSpacingAndDecay)
     std::vector<float> input;
     for (long n = 0; n < 300; ++n)
         input.push_back (burst (0, n));
-    EXPECT_NEAR ((double) peakIndex (out[0], spacing - 100, spacing + 300), (double) (peakIndex (input, 0, 300) + spacing),
-                 1.0) << "the first echo one delay time after the input";
+    EXPECT_NEAR ((double) peakIndex (out[0], spacing - 100, spacing + 300),
+                 (double) (peakIndex (input, 0, 300) + spacing), 1.0)
+        << "the first echo one delay time after the input";
     EXPECT_LT (energy (out[0], 300, spacing - 100), 1.0e-12) << "nothing before the first echo";
 }
 
@@ -359,8 +365,8 @@ TEST (FilterDelay, OutputGainScalesTheWetPath)
     DelayRig low (6), high (6);
     for (auto* rig : { &low, &high })
         setWetOnly (rig->fx.filterDlParams);
-    low.fx.filterDlParams.outGain.value = 0.0f;  // -12 dB
-    high.fx.filterDlParams.outGain.value = 1.0f; // +12 dB
+    low.fx.filterDlParams.outGain.value = 0.0f;                                          // -12 dB
+    high.fx.filterDlParams.outGain.value = 1.0f;                                         // +12 dB
     const auto tone = [] (int, long n) { return 0.1f * std::sin (0.116f * (float) n); }; // near 890 Hz
     const auto a = low.run (1.5, tone);
     const auto b = high.run (1.5, tone);
