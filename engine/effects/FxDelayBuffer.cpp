@@ -5,7 +5,9 @@
 
 FxDelayBuffer::FxDelayBuffer()
 {
-    window.initialise ([] (float x) { return windowShape (x); }, 0.0f, 1.0f, 256);
+    // 257 points put 0.5, where the read crosses the write, on a grid point,
+    // so the window is exactly 0 there (256 would interpolate to about 0.3).
+    window.initialise ([] (float x) { return windowShape (x); }, 0.0f, 1.0f, 257);
 }
 
 float FxDelayBuffer::windowShape (float x) noexcept

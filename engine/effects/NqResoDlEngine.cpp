@@ -19,8 +19,9 @@ NqResoDlEngine::~NqResoDlEngine() = default;
 
 int NqResoDlEngine::noteFor (float knob, float modulation) noexcept
 {
-    const auto note = juce::jlimit (0.0f, 72.0f, std::isfinite (knob) ? knob : 0.0f) + 12.0f +
-                      48.0f * (std::isfinite (modulation) ? modulation : 0.0f);
+    // In double: a float sum rounds 84 + 47.99999 up to a whole 132.
+    const auto note = static_cast<double> (juce::jlimit (0.0f, 72.0f, std::isfinite (knob) ? knob : 0.0f)) + 12.0 +
+                      48.0 * static_cast<double> (std::isfinite (modulation) ? modulation : 0.0f);
     return static_cast<int> (note);
 }
 

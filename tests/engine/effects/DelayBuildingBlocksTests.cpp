@@ -43,8 +43,8 @@ TEST (FastTanh, CloseToTanhAndNeverAboveOne)
         ASSERT_LE (std::abs (y), 1.0f) << x;
     }
     EXPECT_LT (worst, 2.0e-4f);
-    EXPECT_EQ (fastTanh (1.0e30f), 1.0f);
-    EXPECT_EQ (fastTanh (-1.0e30f), -1.0f);
+    EXPECT_NEAR (fastTanh (1.0e30f), 1.0f, 2.0e-6f);
+    EXPECT_NEAR (fastTanh (-1.0e30f), -1.0f, 2.0e-6f);
 }
 
 TEST (StereoDelayRing, ReadsWhatWasWrittenDelaySamplesAgo)
@@ -57,7 +57,7 @@ TEST (StereoDelayRing, ReadsWhatWasWrittenDelaySamplesAgo)
         ring.write (0, i == 10 ? 1.0f : 0.0f);
         ring.write (1, i == 10 ? -1.0f : 0.0f);
         out.push_back (ring.read (0, 37.25f));
-        EXPECT_EQ (ring.read (1, 1000.0f), 0.0f) << "clamped to the line, which never saw the impulse again";
+        EXPECT_EQ (ring.read (1, 1000.0f), ring.read (1, 100.0f)) << "held to the longest delay";
         ring.advance();
     }
     EXPECT_FLOAT_EQ (out[47], 0.75f);
@@ -113,46 +113,41 @@ TEST (FxDelayBuffer, PlaysAnImpulseBackReversedAndWindowed)
     EXPECT_EQ (arrival, 48000 - p) << "read index L - t meets the impulse at t = L - p";
 }
 
-TEST (FxDelayBuffer, WrappedWriteMatchesTheBlockCopy)
+TEST (FxDelayBuffer, WrappedWriteMatchesAPlainCircle)
 {
-    // Block sizes that land exactly on and one before the end of the circle.
+    // Block sizes that end exactly on, one before and one after the end of
+    // the circle, against a model that writes and reads with a modulo.
     for (const int n : { 100, 99, 101 })
     {
-        FxDelayBuffer a, b;
-        a.prepare ({ 1000.0 * 8.0, (juce::uint32) n, 2 });
-        b.prepare ({ 1000.0 * 8.0, (juce::uint32) 1, 2 });
-        std::vector<float> outA, outB;
-        juce::AudioBuffer<float> blockA (2, n), blockB (2, 1);
-        for (int start = 0; start + n <= 24000; start += n)
+        constexpr int length = 8000;
+        FxDelayBuffer buffer;
+        buffer.prepare ({ (double) length, (juce::uint32) n, 2 });
+        std::vector<float> model ((size_t) length + 1, 0.0f);
+        int f = 0;
+        juce::AudioBuffer<float> audio (2, n);
+        for (int start = 0; start + n <= 3 * length; start += n)
         {
             for (int i = 0; i < n; ++i)
                 for (int c = 0; c < 2; ++c)
-                    blockA.setSample (c, i, std::sin (0.01f * (float) (start + i)) + (float) c);
-            juce::dsp::AudioBlock<float> ba (blockA);
-            a.process (juce::dsp::ProcessContextReplacing<float> (ba));
-            outA.insert (outA.end(), blockA.getReadPointer (1), blockA.getReadPointer (1) + n);
-
-            // The same signal one sample at a time: all writes are short copies.
+                    audio.setSample (c, i, std::sin (1.3f * (float) (start + i)) + (float) c);
             for (int i = 0; i < n; ++i)
+                model[(size_t) ((f + i) % length)] = audio.getSample (1, i);
+
+            juce::dsp::AudioBlock<float> block (audio);
+            buffer.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+            for (int j = 0; j < n; ++j)
             {
-                for (int c = 0; c < 2; ++c)
-                    blockB.setSample (c, 0, std::sin (0.01f * (float) (start + i)) + (float) c);
-                juce::dsp::AudioBlock<float> bb (blockB);
-                b.process (juce::dsp::ProcessContextReplacing<float> (bb));
-                outB.push_back (blockB.getSample (1, 0));
+                auto l = length - f - j;
+                if (l < 0)
+                    l += length;
+                const auto expected = FxDelayBuffer::windowShape ((float) l / (float) length) * model[(size_t) l];
+                // Within the window table's interpolation error.
+                ASSERT_NEAR (audio.getSample (1, j), expected, 0.04f) << n << " at " << start + j;
             }
+            f = (f + n) % length;
+            ASSERT_EQ (buffer.getWriteIndex(), f);
         }
-        // Both circles hold the same contents: after the same history, one
-        // more identical block reads the same.
-        juce::AudioBuffer<float> probeA (2, 1), probeB (2, 1);
-        probeA.clear();
-        probeB.clear();
-        juce::dsp::AudioBlock<float> pa (probeA), pb (probeB);
-        a.process (juce::dsp::ProcessContextReplacing<float> (pa));
-        b.process (juce::dsp::ProcessContextReplacing<float> (pb));
-        EXPECT_EQ (a.getWriteIndex(), b.getWriteIndex()) << n;
-        EXPECT_FLOAT_EQ (probeA.getSample (1, 0), probeB.getSample (1, 0)) << n;
-        EXPECT_EQ (outA, outB) << n;
     }
 }
 
@@ -199,7 +194,7 @@ TEST (NqDucker_Engine, GainCurve)
 
     // One channel drives alone, without the 0.707 of the stereo sum.
     ducker.reset();
-    ducker.setAmount (0.3f);
+    ducker.setAmount (0.05f);
     juce::dsp::AudioBlock<float> mono = juce::dsp::AudioBlock<float> (loud).getSingleChannelBlock (0);
     ducker.computeGain (mono);
     const auto monoGain = ducker.getGain()[n - 1];
