@@ -10,6 +10,7 @@
 #include "model/ModDataHandler.h"
 
 #include "../filters/BlockRunner.h"
+#include "ModEffectsTestRig.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +20,16 @@
 
 namespace
 {
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 256;
+    using modfxtest::blockSize;
+    using modfxtest::rate;
 
-    // A delay engine of the given type from the factory, with the rack's
-    // scratch blocks, prepared.
-    struct DelayRig
+    // A delay engine of the given type from the factory, prepared as the rack
+    // handler does, with the runs and record access these tests use.
+    struct DelayRig : modfxtest::EngineRig
     {
-        explicit DelayRig (int type, double sampleRate = rate)
+        explicit DelayRig (int type)
+            : modfxtest::EngineRig (type)
         {
-            engine = FxEngineFactory::create (type, { filterData, fx, mod, gate, nullptr });
-            for (auto& s : scratch)
-                s.clear();
-            engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
-            engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
-                                   juce::dsp::AudioBlock<float> (scratch[3]));
-            engine->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         }
 
         nqtest::Channels run (double seconds, const std::function<float (int, long)>& input)
@@ -57,8 +52,8 @@ namespace
             {
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < blockSize; ++i)
-                        work.setSample (ch, i, 0.3f * std::sin (0.02f * (float) (b * blockSize + i)));
-                juce::dsp::AudioBlock<float> block (work);
+                        buffer.setSample (ch, i, 0.3f * std::sin (0.02f * (float) (b * blockSize + i)));
+                juce::dsp::AudioBlock<float> block (buffer);
                 engine->process (juce::dsp::ProcessContextReplacing<float> (block));
             }
         }
@@ -79,17 +74,6 @@ namespace
                 return fx.filterDlParams;
             }
         }
-
-        juce::UndoManager undoManager;
-        FilterEngineData filterData{ &undoManager };
-        ModDataHandler mod{ &undoManager };
-        FxDataHandler fx{ &undoManager };
-        GateCtrlSeqData gate{ &undoManager };
-        std::array<juce::AudioBuffer<float>, 4> scratch{
-            { { 2, blockSize }, { 2, blockSize }, { 2, blockSize }, { 2, blockSize } }
-        };
-        std::unique_ptr<NqFxEngineBase> engine;
-        juce::AudioBuffer<float> work{ 2, blockSize };
     };
 
     // Wet only at unity input gain, tone filters wide open.
@@ -301,7 +285,7 @@ TEST (DelayEngines, EveryDelayRunsWithoutAllocatingAndReportsNoLatency)
 #endif
         }
         EXPECT_EQ (rig.engine->getLatencyInSamples(), 0) << type;
-        EXPECT_GT (rig.work.getRMSLevel (0, 0, blockSize), 0.01f) << type;
+        EXPECT_GT (rig.buffer.getRMSLevel (0, 0, blockSize), 0.01f) << type;
     }
 }
 
