@@ -10,12 +10,17 @@
 #include "engine/effects/NqDualCombEngine.h"
 #include "engine/effects/NqEnvShaperEngine.h"
 #include "engine/effects/NqEnvTrigEngine.h"
+#include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
 #include "engine/effects/NqGateEngine.h"
 #include "engine/effects/NqHaasEngine.h"
 #include "engine/effects/NqLofiEngine.h"
+#include "engine/effects/NqMTapDlEngine.h"
+#include "engine/effects/NqModDlEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
 #include "engine/effects/NqTrePanEngine.h"
 #include "engine/effects/NqTriChorusEngine.h"
@@ -34,6 +39,21 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
         static_assert (isFxRackEngine<Filter_EngineHandler>, "the rack handler calls these");
         return std::make_unique<Filter_EngineHandler> (typeId, services.filterData, services.fxData,
                                                        services.modData, services.gateData);
+    case 1:
+        static_assert (isFactoryFxEngine<NqSmpDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqSmpDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 3:
+        static_assert (isFactoryFxEngine<NqResoDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqResoDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 4:
+        static_assert (isFactoryFxEngine<NqModDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqModDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 5:
+        static_assert (isFactoryFxEngine<NqMTapDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqMTapDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 6:
+        static_assert (isFactoryFxEngine<NqFilterDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqFilterDlEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
