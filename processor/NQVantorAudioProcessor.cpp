@@ -227,9 +227,6 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement xml (stateTag);
     {
         const MessageThreadAccess access;
-        if (! access.isSafe())
-            return;
-
         writeStateToXml (xml);
     }
     copyXmlToBinary (xml, destData);
@@ -244,8 +241,7 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const MessageThreadAccess access;
-    if (access.isSafe())
-        loadStateFromXml (xml.get(), {});
+    loadStateFromXml (xml.get(), {});
 }
 
 const juce::String NQVantorAudioProcessor::getProgramName (int)
