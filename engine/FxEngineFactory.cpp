@@ -3,6 +3,8 @@
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
 #include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqVowelEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
 {
@@ -18,6 +20,12 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 13:
+        static_assert (isFactoryFxEngine<NqDualCombEngine>, "the rack handler calls these");
+        return std::make_unique<NqDualCombEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 18:
+        static_assert (isFactoryFxEngine<NqVowelEngine>, "the rack handler calls these");
+        return std::make_unique<NqVowelEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "engine/FxModSlot.h"
 #include "engine/effects/common/TriggerGate.h"
+#include "engine/filters/Filter_FormantEngine.h"
+#include "engine/filters/Filter_ResonatorEngine.h"
 #include "engine/filters/Filter_SvfEngine.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
@@ -48,6 +50,10 @@ std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int 
     {
     case FilterEngineData::svfModel:
         return std::make_unique<Filter_SvfEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::formantModel:
+        return std::make_unique<Filter_FormantEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::resonatorModel:
+        return std::make_unique<Filter_ResonatorEngine> (filterData, modData, fxData, gateData);
     default:
         break;
     }

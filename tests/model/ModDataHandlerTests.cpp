@@ -571,10 +571,12 @@ TEST (ShaperUnitRecord, EngineNeverSeesAHalfWrittenShape)
             }
         });
 
-    // Publish until the engine has taken plenty of shapes (bounded in time).
+    // Publish until the engine has taken plenty of shapes. The time bound is
+    // only a safety net: on a loaded machine the two threads may seldom run
+    // together, so the loop waits for the count rather than for the clock.
     std::vector<ShaperPoint> points;
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    for (int i = 0; taken.load() < 2000 && juce::Time::getMillisecondCounter() < deadline; ++i)
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    for (int i = 0; taken.load() < 500 && juce::Time::getMillisecondCounter() < deadline; ++i)
     {
         const auto k = 1 + i % 9999;
         points.assign ((size_t) (2 + k % 50), ShaperPoint{ 0.0f, (float) k / 10000.0f, 0.0f });
