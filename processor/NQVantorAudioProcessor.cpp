@@ -121,6 +121,7 @@ bool NQVantorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    SteppedParameterEcho::markAudioThread();
 
     const auto numSamples = buffer.getNumSamples();
     const auto totalIn = getTotalNumInputChannels();

@@ -2,6 +2,16 @@
 
 #include <cmath>
 
+namespace
+{
+    thread_local bool onAudioThread = false;
+}
+
+void SteppedParameterEcho::markAudioThread() noexcept
+{
+    onAudioThread = true;
+}
+
 SteppedParameterEcho::~SteppedParameterEcho()
 {
     detach();
@@ -26,6 +36,8 @@ void SteppedParameterEcho::attach (juce::AudioProcessor& processor, const juce::
 
 void SteppedParameterEcho::detach()
 {
+    cancelPendingUpdate();
+
     for (auto* parameter : parameters)
         if (parameter != nullptr)
             parameter->removeListener (this);
@@ -45,6 +57,9 @@ void SteppedParameterEcho::parameterValueChanged (int parameterIndex, float newV
 
     pending[(size_t) parameterIndex].store (true, std::memory_order_release);
     anyPending.store (true, std::memory_order_release);
+
+    if (! onAudioThread)
+        triggerAsyncUpdate();
 }
 
 void SteppedParameterEcho::announcePending()

@@ -12,8 +12,12 @@
 // what it set), so after a state round trip it would read back another value
 // than it saved. The echo notes every such set, on any thread, and the message
 // thread then announces the stored step to the host, so what the host reads is
-// what the state restores.
-class SteppedParameterEcho : private juce::AudioProcessorParameter::Listener
+// what the state restores. A set from a host's own thread is announced by the
+// next message, so before a state call from a host thread (which waits for the
+// message thread) returns; a set on the audio thread only raises a flag, which
+// the processor's watch timer takes.
+class SteppedParameterEcho : private juce::AudioProcessorParameter::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     SteppedParameterEcho() = default;
@@ -27,7 +31,11 @@ public:
     // was set between steps since the last call.
     void announcePending();
 
+    // Called by every block: sets made on this thread only raise flags.
+    static void markAudioThread() noexcept;
+
 private:
+    void handleAsyncUpdate() override { announcePending(); }
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
