@@ -1,6 +1,7 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +11,11 @@
 // Hosts load and save states from threads of their own while the message
 // thread runs the processor's timers, the parameter state's flush into its
 // tree and the data handlers' timers, all on the same trees and undo manager.
+using nqtest::chunkOf;
+using nqtest::stateText;
+
 namespace
 {
-    juce::String stateText (NQVantorAudioProcessor& p)
-    {
-        return p.createPresetXml().toString (juce::XmlElement::TextFormat().singleLine());
-    }
-
-    juce::MemoryBlock chunkOf (NQVantorAudioProcessor& p)
-    {
-        juce::MemoryBlock chunk;
-        p.getStateInformation (chunk);
-        return chunk;
-    }
-
     // A state that differs from the default in every part a load rewrites:
     // parameters, the rack order, the modulation rack's module list, a unit
     // and the control sequencer's patterns.
