@@ -3,8 +3,19 @@
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
 #include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/NqBbpFlangerEngine.h"
+#include "engine/effects/NqClipperEngine.h"
 #include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqFlangerEngine.h"
+#include "engine/effects/NqHaasEngine.h"
+#include "engine/effects/NqLofiEngine.h"
+#include "engine/effects/NqOdDistEngine.h"
+#include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqTrePanEngine.h"
+#include "engine/effects/NqTriChorusEngine.h"
+#include "engine/effects/NqVibratoEngine.h"
 #include "engine/effects/NqVowelEngine.h"
+#include "engine/effects/NqWavefolderEngine.h"
 
 std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Services& services)
 {
@@ -20,12 +31,45 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 8:
+        static_assert (isFactoryFxEngine<NqTriChorusEngine>, "the rack handler calls these");
+        return std::make_unique<NqTriChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 9:
+        static_assert (isFactoryFxEngine<NqVibratoEngine>, "the rack handler calls these");
+        return std::make_unique<NqVibratoEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 10:
+        static_assert (isFactoryFxEngine<NqFlangerEngine>, "the rack handler calls these");
+        return std::make_unique<NqFlangerEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 11:
+        static_assert (isFactoryFxEngine<NqBbpFlangerEngine>, "the rack handler calls these");
+        return std::make_unique<NqBbpFlangerEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 12:
+        static_assert (isFactoryFxEngine<NqPhaserEngine>, "the rack handler calls these");
+        return std::make_unique<NqPhaserEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 14:
+        static_assert (isFactoryFxEngine<NqTrePanEngine>, "the rack handler calls these");
+        return std::make_unique<NqTrePanEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 13:
         static_assert (isFactoryFxEngine<NqDualCombEngine>, "the rack handler calls these");
         return std::make_unique<NqDualCombEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 18:
         static_assert (isFactoryFxEngine<NqVowelEngine>, "the rack handler calls these");
         return std::make_unique<NqVowelEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 20:
+        static_assert (isFactoryFxEngine<NqLofiEngine>, "the rack handler calls these");
+        return std::make_unique<NqLofiEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 21:
+        static_assert (isFactoryFxEngine<NqClipperEngine>, "the rack handler calls these");
+        return std::make_unique<NqClipperEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 22:
+        static_assert (isFactoryFxEngine<NqOdDistEngine>, "the rack handler calls these");
+        return std::make_unique<NqOdDistEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 23:
+        static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
+        return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 35:
+        static_assert (isFactoryFxEngine<NqHaasEngine>, "the rack handler calls these");
+        return std::make_unique<NqHaasEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

@@ -1,5 +1,7 @@
 #include "engine/MainEngine.h"
 
+#include "engine/NonFiniteGuard.h"
+
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
@@ -119,6 +121,31 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
         fadeGain.process (context);
+
+    silenceNonFiniteBlock (block);
+}
+
+void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (! containsNonFinite (block))
+        return;
+
+    block.clear();
+    clearSignalState();
+
+    // Back from silence without a click.
+    fadeGain.setGainLinear (0.0f);
+    fadeGain.reset();
+}
+
+void MainEngine::clearSignalState() noexcept
+{
+    modEngineHandler.reset();
+    fxEngineHandler.reset();
+
+    inputGain.reset();
+    outputGain.reset();
+    masterMixer.reset();
 }
 
 void MainEngine::updateMasterSection() noexcept
@@ -139,7 +166,14 @@ void MainEngine::updateMasterSection() noexcept
     // Once a fade-out has run its course (or at the start), ramp back in.
     const auto fadeTarget = fadeGain.getGainLinear();
     if (! fadeGain.isSmoothing() && fadeTarget <= 0.001f && fadeTarget != 1.0f)
+    {
+        // At the bottom of the fade nothing is heard, so clearing the
+        // engines there after a state load cannot click.
+        if (signalResetRequested.exchange (false, std::memory_order_acq_rel))
+            clearSignalState();
+
         fadeGain.setGainLinear (1.0f);
+    }
 }
 
 void MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,

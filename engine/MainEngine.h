@@ -49,6 +49,20 @@ public:
     // Any thread: the next block fades the output out over 40 ms and back in.
     void requestFade() noexcept { fadeRequested.store (true, std::memory_order_release); }
 
+    // Any thread, after a state load: fades out, clears the signal state of
+    // every engine (filters, delay and reverb lines, modulators) and the
+    // master stages at the bottom of the fade, and fades back in, so nothing
+    // a previous state left in them outlives it.
+    void requestSignalReset() noexcept
+    {
+        signalResetRequested.store (true, std::memory_order_release);
+        requestFade();
+    }
+
+    // Clears the signal state of both racks and the master stages, leaving
+    // transport, sequencer and fade as they are.
+    void clearSignalState() noexcept;
+
     NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
     NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
 
@@ -60,6 +74,10 @@ private:
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
+
+    // A block that came out NaN or infinite is output silent; the signal
+    // state is cleared and the output fades back in from the next block.
+    void silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     // The control sequencer runs before the modulators and restarts with a
     // host loop.
@@ -73,6 +91,7 @@ private:
 
     // Raised by the state loader on the message thread, taken by the next block.
     std::atomic<bool> fadeRequested { true };
+    std::atomic<bool> signalResetRequested { false };
 
     NqVantor_ModEngineHandler modEngineHandler;
     NqVantor_FxEngineHandler fxEngineHandler;

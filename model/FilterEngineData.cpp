@@ -1,5 +1,7 @@
 #include "model/FilterEngineData.h"
 
+#include "model/FilterFieldLimits.h"
+
 namespace
 {
     using Scheme = UnitPropertyScheme;
@@ -66,6 +68,9 @@ namespace
 FilterEngineData::FilterEngineData (juce::UndoManager* undoManagerToUse)
     : NqDataModelBase (undoManagerToUse)
 {
+    // F2 of the Dual model starts switched off, as its host parameter does.
+    dualFilters[1].on = false;
+
     resonatorVoices[0].pitch.value = 36.0f;
 
     const float voicePans[] = { 0.5f, 0.25f, 0.75f, 0.0f, 1.0f };
@@ -103,9 +108,13 @@ void FilterEngineData::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     handleParameterChange (property.toString(), unitControlValue (tree, property));
 }
 
-void FilterEngineData::handleParameterChange (const juce::String& parameterId, float value)
+void FilterEngineData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
     markChanged();
+
+    // Whatever the tree or a host holds, the engines only ever see a finite
+    // value in its field's range.
+    const auto value = FilterFieldLimits::apply (parameterId, rawValue);
 
     const auto letter = filterFieldLetter (parameterId);
 

@@ -78,9 +78,9 @@ public:
     // Three band-passes ("A2_").
     struct BandPassFields
     {
-        RelaxedAtomic<float> bp2{ 0.33f };
+        RelaxedAtomic<float> bp2{ 0.5f };
         RelaxedAtomic<float> bp3{ 0.66f };
-        FxModSlot bp1{ 0.5f }, reso{ 0.0f }, drive{ 0.0f }, smooth{ 0.3f }, spread{ 0.5f };
+        FxModSlot bp1{ 0.33f }, reso{ 0.0f }, drive{ 0.0f }, smooth{ 0.3f }, spread{ 0.5f };
         RelaxedAtomic<int> lfoShape{ 0 };
         RelaxedAtomic<bool> lfoSync{ false };
         RelaxedAtomic<int> lfoSyncKind{ 0 }; // 0 straight, 1 triplet, 2 dotted
@@ -121,6 +121,23 @@ public:
     FxModSlot dualCutoffLink{ 0.5f };  // moves both cutoffs
     RelaxedAtomic<int> dualRoute{ 0 }; // 0 serial, 1 parallel
 
+    // The Dual engine publishes what each filter's display curve depends on
+    // (audio thread); DualDisplayResponse turns it into dualDisplayCurve and
+    // raises dualDisplayChanged (message thread).
+    struct DualDisplayInputs
+    {
+        struct Filter
+        {
+            bool on = false;
+            int mode = 0, type = 0;
+            float cutoff = 1.0f, reso = 0.0f, morph = 0.0f; // knob values 0..1
+        };
+        std::array<Filter, 2> filters{};
+    };
+    LatestValueExchange<DualDisplayInputs> dualDisplayInputs;
+
+    // 12 values (b0, b1, b2, a0, a1, a2 of F1, then of F2) with both filters
+    // on; 6 values and a marker (0 F1, 1 F2) with one; empty with none.
     std::vector<float> dualDisplayCurve;
     std::atomic<bool> dualDisplayChanged{ true };
 
@@ -136,7 +153,7 @@ public:
     struct XoverBand
     {
         std::array<RelaxedAtomic<bool>, numXoverBandFlags> bandFlags{};
-        FxModSlot drive{ 0.0f }, haas{ 0.0f }, pan{ 0.5f }, level{ 1.0f }, mix{ 1.0f };
+        FxModSlot drive{ 0.0f }, haas{ 0.5f }, pan{ 0.5f }, level{ 0.5f }, mix{ 1.0f };
     };
     std::array<XoverBand, 3> xoverBands;
     RelaxedAtomic<float> xoverLowPoint{ 0.333333f };

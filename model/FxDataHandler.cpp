@@ -1,5 +1,7 @@
 #include "model/FxDataHandler.h"
 
+#include "model/FxFieldLimits.h"
+
 #include <algorithm>
 
 bool FxDataHandler::WantedTypes::contains (int type) const noexcept
@@ -112,9 +114,13 @@ int FxDataHandler::effectTypeOfProperty (const juce::String& propertyName) noexc
     return -1;
 }
 
-void FxDataHandler::applyUnitProperty (int effectType, const juce::String& propertyName, float value)
+void FxDataHandler::applyUnitProperty (int effectType, const juce::String& propertyName, float rawValue)
 {
     const auto& name = propertyName;
+
+    // Whatever the tree holds, the record only ever sees a finite value in
+    // its field's range.
+    const auto value = FxFieldLimits::apply (effectType, name, rawValue);
 
     switch (effectType)
     {

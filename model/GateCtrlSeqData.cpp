@@ -1,5 +1,7 @@
 #include "model/GateCtrlSeqData.h"
 
+#include "model/SeqFieldLimits.h"
+
 namespace
 {
     // A segment number as the pattern editors write it: an optional sign and
@@ -59,9 +61,11 @@ void GateCtrlSeqData::bindToTree (juce::ValueTree trigSeqTree)
 }
 
 //==============================================================================
-void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float value)
+void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
     markChanged();
+
+    const auto value = SeqFieldLimits::apply (parameterId, rawValue);
 
     switch (charAt (parameterId, 2))
     {
@@ -270,7 +274,7 @@ void GateCtrlSeqData::setTrackProbability (int patternIndex, int track, float pr
 {
     if (auto* row = recordAt (trackProbabilities, patternIndex))
         if (auto* entry = recordAt (*row, track))
-            *entry = probability;
+            *entry = SeqFieldLimits::probability (probability);
 }
 
 float GateCtrlSeqData::getTrackProbability (int patternIndex, int track) const noexcept

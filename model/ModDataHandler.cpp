@@ -1,5 +1,7 @@
 #include "model/ModDataHandler.h"
 
+#include "model/ModFieldLimits.h"
+
 #include "engine/ModSourceId.h"
 
 #include <algorithm>
@@ -70,7 +72,9 @@ void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if ((kind < 'A' || kind > 'J') && kind != 'Z')
         return;
 
-    const auto value = unitControlValue (tree, property);
+    // Whatever the tree holds, the records only ever see a finite value in
+    // its field's range.
+    const auto value = ModFieldLimits::apply (name, unitControlValue (tree, property));
 
     switch (kind)
     {
@@ -473,8 +477,11 @@ void ModDataHandler::applyTwodLfoProperty (const juce::String& name, float value
     }
 }
 
-void ModDataHandler::applyMacroProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyMacroProperty (const juce::String& name, float rawValue) noexcept
 {
+    // Host parameters reach this without the tree listener.
+    const auto value = ModFieldLimits::apply (name, rawValue);
+
     auto* r = recordAt (macros, unitIndex (name));
     if (r == nullptr)
         return;

@@ -276,6 +276,7 @@ juce::XmlElement NQVantorAudioProcessor::createPresetXml()
 void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet)
 {
     PluginStateXml::load (*this, element, presetNameToSet);
+    mainEngine->requestSignalReset(); // nothing the previous state left in the engines outlives it
     refreshProgramName();
 }
 

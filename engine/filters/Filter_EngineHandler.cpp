@@ -2,9 +2,12 @@
 
 #include "engine/FxModSlot.h"
 #include "engine/effects/common/TriggerGate.h"
+#include "engine/filters/Filter_DualEngine.h"
 #include "engine/filters/Filter_FormantEngine.h"
+#include "engine/filters/Filter_ResoEngine.h"
 #include "engine/filters/Filter_ResonatorEngine.h"
 #include "engine/filters/Filter_SvfEngine.h"
+#include "engine/filters/Filter_XoverEngine.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
@@ -50,6 +53,12 @@ std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int 
     {
     case FilterEngineData::svfModel:
         return std::make_unique<Filter_SvfEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::bandPassModel:
+        return std::make_unique<Filter_ResoEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::dualModel:
+        return std::make_unique<Filter_DualEngine> (filterData, modData, fxData, gateData);
+    case FilterEngineData::xoverModel:
+        return std::make_unique<Filter_XoverEngine> (filterData, modData, fxData, gateData);
     case FilterEngineData::formantModel:
         return std::make_unique<Filter_FormantEngine> (filterData, modData, fxData, gateData);
     case FilterEngineData::resonatorModel:

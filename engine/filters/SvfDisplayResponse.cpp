@@ -9,12 +9,16 @@
 
 std::array<float, 6> SvfDisplayResponse::computeCoefficients (float cutoff, float reso, float morph) noexcept
 {
+    return blendCoefficients (cutoff, 0.707f + 7.293f * Filter_SvfEngine::resonanceCurve (reso), morph);
+}
+
+std::array<float, 6> SvfDisplayResponse::blendCoefficients (float cutoff, float q, float morph) noexcept
+{
     const auto x = juce::jlimit (0.0f, 1.0f, cutoff);
     const auto fd = 10.0f * std::pow (2000.0f, x);
     const auto omega = juce::MathConstants<float>::twoPi * fd / 44100.0f;
     const auto cosw = juce::dsp::FastMathApproximations::cos (omega);
     const auto sinw = juce::dsp::FastMathApproximations::sin (omega);
-    const auto q = 0.707f + 7.293f * Filter_SvfEngine::resonanceCurve (reso);
     const auto alpha = sinw / (2.0f * q);
 
     const std::array<float, 6> lp{ (1.0f - cosw) * 0.5f, 1.0f - cosw, (1.0f - cosw) * 0.5f,

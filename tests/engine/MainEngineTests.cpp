@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -486,7 +487,11 @@ TEST (MainEngine, ProcessingAllocatesNothingThroughTransportChanges)
     std::size_t allocations = 0;
     for (int round = 0; round < 4; ++round)
     {
-        rig->engine->requestFade();
+        // Odd rounds as after a state load: the signal state is cleared at the fade's bottom.
+        if (round % 2 == 0)
+            rig->engine->requestFade();
+        else
+            rig->engine->requestSignalReset();
         for (const auto& position : positions)
         {
             nqtest::ScopedAllocationCounter counter;
@@ -497,6 +502,139 @@ TEST (MainEngine, ProcessingAllocatesNothingThroughTransportChanges)
     EXPECT_EQ (allocations, 0u);
     ASSERT_NE (restartCounterOf (*rig), nullptr);
     EXPECT_GT (restartCounterOf (*rig)->restarts, 0);
+}
+
+//==============================================================================
+namespace
+{
+    // An effect engine with signal memory: each output sample is the input
+    // plus a residue that decays very slowly, and a NaN or infinity that gets
+    // in stays until the engine is reset.
+    struct HoldingFxEngine : NqFxEngineBase
+    {
+        using NqFxEngineBase::NqFxEngineBase;
+
+        void prepare (const juce::dsp::ProcessSpec& newSpec) override
+        {
+            NqFxEngineBase::prepare (newSpec);
+            prepared = true;
+        }
+
+        void reset() noexcept override
+        {
+            NqFxEngineBase::reset();
+            residue = 0.0f;
+        }
+
+        void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override
+        {
+            auto block = context.getOutputBlock();
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto in = block.getSample (0, (int) i);
+                if (! std::isfinite (in))
+                    residue = in;
+                for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                    block.setSample ((int) ch, (int) i, block.getSample ((int) ch, (int) i) + residue);
+                residue *= 0.99999f;
+            }
+        }
+
+        float residue = 0.0f;
+    };
+
+    std::function<void (EngineRig&)> rackWithHoldingEngine()
+    {
+        return [] (EngineRig& rig)
+        {
+            rig.engine->getFxEngineHandler().setEngineFactory (
+                [&rig] (int type) -> std::unique_ptr<NqFxEngineBase>
+                { return std::make_unique<HoldingFxEngine> (type, rig.fxData, rig.modData, rig.seqData); });
+            rig.fxTree.setProperty (rig.fxData.orderPropertyId, "FX:20", nullptr);
+            rig.fxData.bindToTree (rig.fxTree);
+        };
+    }
+
+    HoldingFxEngine* holdingEngineOf (EngineRig& rig)
+    {
+        return dynamic_cast<HoldingFxEngine*> (rig.engine->getFxEngineHandler().getEngine (0));
+    }
+} // namespace
+
+TEST (MainEngine, NonFiniteBlockIsOutputSilentAndTheNextBlocksAreClean)
+{
+    struct Case
+    {
+        float bad;
+        int at;
+    };
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto c : { Case { std::numeric_limits<float>::quiet_NaN(), 0 }, Case { inf, 300 }, Case { -inf, 511 } })
+    {
+        auto rig = std::make_unique<EngineRig> (512, 48000.0, rackWithHoldingEngine());
+        rig->settle();
+        ASSERT_NE (holdingEngineOf (*rig), nullptr);
+        ASSERT_FLOAT_EQ (rig->out (511), 0.5f);
+
+        // A bad sample from the host reaches the engine and stays in it.
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (rig->buffer.getWritePointer (ch), 0.5f, rig->blockSize);
+        rig->buffer.setSample (0, c.at, c.bad);
+        juce::dsp::AudioBlock<float> block (rig->buffer);
+        {
+            nqtest::ScopedAllocationCounter counter;
+            rig->engine->process (juce::dsp::ProcessContextReplacing<float> (block), {});
+            EXPECT_EQ (counter.getCount(), 0u);
+        }
+
+        SCOPED_TRACE (c.bad);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < rig->blockSize; ++i)
+                ASSERT_EQ (rig->out (i, ch), 0.0f) << "channel " << ch << " sample " << i;
+
+        // The next blocks are finite and fade back in from silence, without a jump.
+        float previous = 0.0f;
+        for (int b = 0; b < 5; ++b)
+        {
+            rig->run (0.5f);
+            for (int i = 0; i < rig->blockSize; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (rig->out (i))) << "block " << b << " sample " << i;
+                ASSERT_LE (rig->out (i) - previous, 0.01f) << "block " << b << " sample " << i;
+                previous = rig->out (i);
+            }
+        }
+        EXPECT_FLOAT_EQ (rig->out (511), 0.5f);
+    }
+}
+
+TEST (MainEngine, SignalResetAfterAStateLoadClearsWhatTheEnginesHeld)
+{
+    for (const bool resetRequested : { false, true })
+    {
+        auto rig = std::make_unique<EngineRig> (512, 48000.0, rackWithHoldingEngine());
+        rig->settle();
+        auto* holding = holdingEngineOf (*rig);
+        ASSERT_NE (holding, nullptr);
+
+        // What a previous state left in the engine's memory.
+        holding->residue = 1.0f;
+
+        if (resetRequested)
+            rig->engine->requestSignalReset();
+        else
+            rig->engine->requestFade();
+
+        // 40 ms down, the reset at the bottom, 40 ms back up.
+        for (int b = 0; b < 12; ++b)
+            rig->run (0.5f);
+
+        if (resetRequested)
+            EXPECT_FLOAT_EQ (rig->out (511), 0.5f);
+        else
+            EXPECT_GT (rig->out (511), 1.0f); // a plain fade keeps the engine's memory
+    }
 }
 
 //==============================================================================

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/FxModSlot.h"
+#include "model/FxDataHandler.h"
+#include "model/FxFieldLimits.h"
 #include "model/RelaxedAtomic.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -267,10 +270,98 @@ TYPED_TEST_P (FxRecordFields, UnlistedSuffixesChangeNothing)
     }
 }
 
+// What a damaged state, preset or property change can carry reaches the record
+// through the rack's limits: a non-finite value as the field's initial value,
+// any other number inside a finite range, a source row past the table as no
+// source, an amount at most full scale.
+TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
+{
+    using namespace fxrecordtest;
+    const juce::String prefix (RecordTable<TypeParam>::prefix);
+    const auto type = FxDataHandler::effectTypeOfProperty (prefix + "c0");
+    ASSERT_GT (type, 0);
+
+    const auto applyLimited = [&] (TypeParam& record, const juce::String& suffix, float value)
+    {
+        const auto name = prefix + suffix;
+        record.applyProperty (name, FxFieldLimits::apply (type, name, value));
+    };
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nonFinite[] = { std::numeric_limits<float>::quiet_NaN(), inf, -inf };
+    const float huge[] = { 1.0e10f, -1.0e10f, 7.49771e19f, -7.2e28f };
+
+    for (const auto& field : RecordTable<TypeParam>::fields())
+    {
+        if (field.kind == FieldKind::display)
+            continue;
+
+        const auto letter = letterOf (field.suffix);
+
+        if (field.kind != FieldKind::slot)
+        {
+            for (const auto value : nonFinite)
+            {
+                TypeParam record;
+                applyLimited (record, letter + "5", 0.75f); // a first, ordinary value
+                applyLimited (record, field.suffix, value);
+                EXPECT_EQ (field.scalar (record), field.initial) << field.suffix << " = " << value;
+            }
+            for (const auto value : huge)
+            {
+                TypeParam record;
+                applyLimited (record, field.suffix, value);
+                const auto stored = field.scalar (record);
+                EXPECT_TRUE (std::isfinite (stored) && std::abs (stored) <= 72.0f) << field.suffix << " = " << value;
+                EXPECT_EQ (value > 0 ? stored >= field.initial : stored <= field.initial, true)
+                    << field.suffix << " = " << value << " stored " << stored;
+            }
+            continue;
+        }
+
+        for (const auto value : nonFinite)
+        {
+            TypeParam record;
+            for (const auto* digit : { "0", "1", "2", "3", "4" })
+                applyLimited (record, letter + digit, value);
+
+            const auto& s = field.slot (record);
+            EXPECT_EQ (s.value, field.initial) << field.suffix << " = " << value;
+            EXPECT_EQ (s.rowA, 0);
+            EXPECT_EQ (s.rowB, 0);
+            EXPECT_EQ (s.amountA, 0.0f);
+            EXPECT_EQ (s.amountB, 0.0f);
+            EXPECT_FALSE (s.enabled);
+        }
+
+        for (const auto value : huge)
+        {
+            TypeParam record;
+            for (const auto* digit : { "0", "1", "2", "3", "4" })
+                applyLimited (record, letter + digit, value);
+
+            const auto& s = field.slot (record);
+            EXPECT_TRUE (std::isfinite (s.value) && std::abs (s.value) <= 72.0f) << field.suffix << " = " << value;
+            EXPECT_EQ (s.rowA, 0) << "a row past the source table names no source";
+            EXPECT_EQ (s.rowB, 0);
+            EXPECT_EQ (s.amountA, value > 0 ? 1.0f : -1.0f);
+            EXPECT_EQ (s.amountB, value > 0 ? 1.0f : -1.0f);
+        }
+
+        // The last row of the source table still names a source.
+        TypeParam record;
+        applyLimited (record, letter + "1", 56.0f);
+        applyLimited (record, letter + "3", 57.0f);
+        EXPECT_EQ (field.slot (record).rowA, 56) << field.suffix;
+        EXPECT_EQ (field.slot (record).rowB, 0) << field.suffix;
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P (FxRecordFields,
                              StartAtTheirInitialValues,
                              EachPropertySetsOnlyItsOwnField,
-                             UnlistedSuffixesChangeNothing);
+                             UnlistedSuffixesChangeNothing,
+                             DamagedValuesArriveFiniteAndInRange);
 
 // Names the instantiated tests after the record type.
 struct FxRecordTypeNames

@@ -150,7 +150,8 @@ TEST (ModDataHandler, StoresEachUnitPropertyInItsRecordField)
         { "M_I0_l0", 1, [] (H h) { return h.gateSeqUnits[0].gates[0].get(); }, 1 },
         { "M_I0_m5", 0.75, [] (H h) { return h.gateSeqUnits[0].gates[15].get(); }, 0.75 },
         // Math: rows and operations as ints, amounts as plain floats, slots.
-        { "M_J3_c0", 57.9, [] (H h) { return h.mathUnits[3].sourceA.get(); }, 57 },
+        { "M_J3_c0", 55.9, [] (H h) { return h.mathUnits[3].sourceA.get(); }, 55 },
+        { "M_J3_d0", 57.9, [] (H h) { return h.mathUnits[3].sourceB.get(); }, 56 }, // limited to the source table
         { "M_J3_g0", 2, [] (H h) { return h.mathUnits[3].operationC.get(); }, 2 },
         { "M_J3_k0", -0.5, [] (H h) { return h.mathUnits[3].amountC.get(); }, -0.5 },
         { "M_J3_h0", 0.2, [] (H h) { return h.mathUnits[3].smooth.value; }, 0.2 },

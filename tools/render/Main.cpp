@@ -1,3 +1,4 @@
+#include "DamagedStateCheck.h"
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
@@ -180,6 +181,76 @@ namespace
         return true;
     }
 
+    // A choice parameter takes the text of one of its steps or a step index;
+    // any parameter takes a normalised value 0..1.
+    bool findParameterValue (juce::AudioProcessorParameter& parameter, const juce::String& text, float& value)
+    {
+        const auto steps = parameter.getNumSteps();
+        const bool discrete = steps > 1 && steps <= 4096;
+
+        if (discrete)
+        {
+            for (int k = 0; k < steps; ++k)
+            {
+                const auto v = (float) k / (float) (steps - 1);
+                if (parameter.getText (v, 1024).trim().equalsIgnoreCase (text.trim()))
+                {
+                    value = v;
+                    return true;
+                }
+            }
+        }
+
+        const auto trimmed = text.trim();
+        if (! trimmed.containsOnly ("0123456789.-+") || trimmed.isEmpty())
+            return false;
+
+        const auto number = trimmed.getDoubleValue();
+        if (discrete && trimmed.containsOnly ("0123456789") && number < steps)
+        {
+            value = (float) (number / (steps - 1));
+            return true;
+        }
+
+        if (! (number >= 0.0 && number <= 1.0))
+            return false;
+
+        value = (float) number;
+        return true;
+    }
+
+    bool applyParameterSettings (const RenderOptions& options, juce::AudioPluginInstance& instance,
+                                 juce::String& error)
+    {
+        for (const auto& setting : options.parameterSettings)
+        {
+            const auto name = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto text = setting.fromFirstOccurrenceOf ("=", false, false);
+
+            juce::AudioProcessorParameter* found = nullptr;
+            for (auto* parameter : instance.getParameters())
+                if (parameter->getName (1024).trim() == name)
+                    found = parameter;
+
+            if (found == nullptr)
+            {
+                error = "no parameter named '" + name + "'";
+                return false;
+            }
+
+            float value = 0.0f;
+            if (! findParameterValue (*found, text, value))
+            {
+                error = "'" + text + "' is no value of parameter '" + name + "'";
+                return false;
+            }
+
+            found->setValueNotifyingHost (value);
+            std::cout << "Parameter:    " << name << " = " << found->getText (value, 1024) << "\n";
+        }
+        return true;
+    }
+
     int render (const RenderOptions& options)
     {
         RenderSource source;
@@ -200,7 +271,7 @@ namespace
         }
 
         auto& instance = plugin->getInstance();
-        if (! loadAndSaveState (options, instance, error))
+        if (! loadAndSaveState (options, instance, error) || ! applyParameterSettings (options, instance, error))
         {
             std::cerr << "nq-render: " << error << std::endl;
             return 1;
@@ -305,6 +376,12 @@ int main (int argc, char* argv[])
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (DamagedStateCheck::isCommand (args))
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return DamagedStateCheck::run (args);
+    }
 
     RenderOptions options;
     if (const auto error = options.parse (args); error.isNotEmpty())

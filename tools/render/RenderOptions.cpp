@@ -67,6 +67,12 @@ juce::String RenderOptions::parse (const juce::StringArray& args)
             presetFile = fileFromArgument (value);
         else if (option == "--save-state")
             saveStateFile = fileFromArgument (value);
+        else if (option == "--param")
+        {
+            if (! value.containsChar ('=') || value.upToFirstOccurrenceOf ("=", false, false).trim().isEmpty())
+                return "--param needs NAME=VALUE, not '" + value + "'";
+            parameterSettings.add (value);
+        }
         else if (option == "--format")
         {
             if (value == "vst3")
@@ -131,5 +137,8 @@ juce::String RenderOptions::getUsage()
            "  --state FILE       restore a host state chunk (as --save-state writes it) first\n"
            "  --preset FILE      load a whole-preset file (.nqvntr) first, after --state\n"
            "  --save-state FILE  write the host state chunk right after loading\n"
+           "  --param NAME=VALUE set a host parameter by its name after the state and preset,\n"
+           "                     to a choice by its text (\"Filter Type=Dual\") or index, or\n"
+           "                     to a normalised value 0..1; may be given more than once\n"
            "  -h, --help         show this text\n";
 }

@@ -23,6 +23,7 @@ struct RenderOptions
     juce::File stateFile;     // a host chunk to restore before rendering
     juce::File presetFile;    // a whole-preset XML file to load before rendering
     juce::File saveStateFile; // where to write the host chunk right after loading
+    juce::StringArray parameterSettings; // "NAME=VALUE", applied after the state and preset
     bool showHelp = false;
 
     // Reads the arguments that follow the program name. Returns a message

@@ -1,0 +1,221 @@
+#include "engine/filters/Filter_XoverEngine.h"
+
+#include "engine/FxModSlot.h"
+#include "engine/effects/common/EngineMath.h"
+#include "engine/filters/FilterModelHelpers.h"
+#include "model/FilterEngineData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double splitRampSeconds = 0.0005; // counted in blocks: one step per block
+    constexpr double switchRampSeconds = 0.05;
+
+    enum BandBlock
+    {
+        lowBlock = 0,
+        midBlock,
+        highBlock
+    };
+
+    constexpr auto limit = FilterModelHelpers::limitKnob;
+} // namespace
+
+Filter_XoverEngine::Filter_XoverEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse,
+                                        FxDataHandler& fxDataToUse, GateCtrlSeqData& gateDataToUse)
+    : Filter_EngineBase (filterDataToUse, modDataToUse, fxDataToUse, gateDataToUse)
+{
+    splitRamps.fill (Ramp (0.0f));
+    bandGains.fill (Ramp (0.0f));
+}
+
+Filter_XoverEngine::~Filter_XoverEngine() = default;
+
+float Filter_XoverEngine::splitFrequency (float x) noexcept
+{
+    return 50.0f * std::pow (300.0f, limit (x, 0.0f, 1.0f));
+}
+
+float Filter_XoverEngine::levelDecibels (float x) noexcept
+{
+    const auto v = limit (x, 0.0f, 1.0f);
+    if (v > 0.5f)
+        return 16.0f * (2.0f * v - 1.0f);
+
+    const auto y = 2.0f * v;
+    return y > 0.0f ? std::max (12.0f * std::log10 (y), -100.0f) : -100.0f;
+}
+
+void Filter_XoverEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    processingRate = static_cast<float> (spec.sampleRate);
+
+    const auto splitSteps = rampStepCount (splitRampSeconds, spec.sampleRate);
+    for (auto& ramp : splitRamps)
+        ramp.reset (splitSteps);
+
+    const juce::dsp::ProcessSpec stereo{ spec.sampleRate, spec.maximumBlockSize, 2 };
+    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
+        filter->prepare (stereo);
+
+    for (auto& band : bands)
+        band.prepare (stereo);
+
+    const auto switchSteps = rampStepCount (switchRampSeconds, spec.sampleRate);
+    for (auto& gain : bandGains)
+        gain.reset (switchSteps);
+
+    const auto maxBlock = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
+    bandBuffer = juce::dsp::AudioBlock<float> (bandStorage, 2 * numBands, maxBlock);
+    bandBuffer.clear();
+
+    reset();
+}
+
+void Filter_XoverEngine::reset() noexcept
+{
+    for (auto& ramp : splitRamps)
+        ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+
+    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
+        filter->reset();
+
+    for (auto& band : bands)
+        band.reset();
+
+    for (auto& gain : bandGains)
+        gain.setCurrentAndTargetValue (gain.getTargetValue());
+}
+
+float Filter_XoverEngine::limitSplit (float hz) const noexcept
+{
+    // The top split (15 kHz) lies past Nyquist at host rates below 30 kHz.
+    return std::min (hz, 0.49f * static_cast<float> (spec.sampleRate));
+}
+
+void Filter_XoverEngine::updateControls (int numSamples) noexcept
+{
+    const auto knob = [this, numSamples] (const FxModSlot& slot)
+    {
+        return limit (slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                                 ModulationReadIndex::effect, 2, 0),
+                      0.0f, 1.0f);
+    };
+
+    const auto& xover = filterData->xoverBands;
+
+    int soloBand = -1;
+    for (int b = 0; b < numBands; ++b)
+        if (xover[static_cast<size_t> (b)].bandFlags[FilterEngineData::xoverSolo].get())
+            soloBand = b;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& flags = xover[static_cast<size_t> (b)].bandFlags;
+        auto& gain = bandGains[static_cast<size_t> (b)];
+
+        // Mute wins over solo on the same band.
+        float target = soloBand < 0 || soloBand == b ? 1.0f : 0.0f;
+        if (flags[FilterEngineData::xoverMute].get())
+            target = 0.0f;
+
+        if (target != gain.getTargetValue())
+            gain.setTargetValue (target);
+    }
+
+    splitRamps[0].setTargetValue (limit (filterData->xoverLowPoint.get(), 0.0f, 1.0f));
+    lowSplitHz = limitSplit (splitFrequency (splitRamps[0].getNextValue()));
+    splitLow.setCutoffFrequency (lowSplitHz);
+
+    splitRamps[1].setTargetValue (limit (filterData->xoverHighPoint.get(), 0.0f, 1.0f));
+    highSplitHz = limitSplit (splitFrequency (splitRamps[1].getNextValue()));
+    splitHigh.setCutoffFrequency (highSplitHz);
+    lowAllpass.setCutoffFrequency (highSplitHz);
+
+    for (size_t b = 0; b < numBands; ++b)
+    {
+        const auto& fields = xover[b];
+        auto& band = bands[b];
+        band.setLevelDecibels (levelDecibels (knob (fields.level)));
+        band.setDrive (knob (fields.drive));
+        band.setHaasBalance (knob (fields.haas));
+        band.setPan (knob (fields.pan));
+        band.setMix (knob (fields.mix));
+    }
+}
+
+void Filter_XoverEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+    const auto numSamples = block.getNumSamples();
+
+    if (numSamples < 1 || bandBuffer.getNumSamples() == 0)
+        return;
+
+    if (FilterModelHelpers::passIfBypassed (context))
+        return;
+
+    updateControls (static_cast<int> (numSamples));
+
+    const auto audio = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), size_t{ 2 }));
+    FilterModelHelpers::forEachPiece (audio, bandBuffer.getNumSamples(),
+                                      [this] (const juce::dsp::AudioBlock<float>& piece) { processChunk (piece); });
+}
+
+void Filter_XoverEngine::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = block.getNumChannels();
+    const auto bandOf = [this, n, channels] (int which)
+    { return bandBuffer.getSubsetChannelBlock (static_cast<size_t> (2 * which), channels).getSubBlock (0, n); };
+
+    for (size_t c = 0; c < channels; ++c)
+    {
+        const auto ch = static_cast<int> (c);
+        const auto* in = block.getChannelPointer (c);
+        auto* low = bandBuffer.getChannelPointer (2 * lowBlock + c);
+        auto* mid = bandBuffer.getChannelPointer (2 * midBlock + c);
+        auto* high = bandBuffer.getChannelPointer (2 * highBlock + c);
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            float l, h, lowOfAllpass, highOfAllpass;
+            splitLow.processSample (ch, in[i], l, h);
+            splitHigh.processSample (ch, h, mid[i], high[i]);
+            // The low band through the high split's all-pass keeps it in phase with the others.
+            lowAllpass.processSample (ch, l, lowOfAllpass, highOfAllpass);
+            low[i] = lowOfAllpass + highOfAllpass;
+        }
+    }
+
+    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
+        filter->snapToZero();
+
+    for (int b = lowBlock; b <= highBlock; ++b)
+    {
+        auto bandBlock = bandOf (b);
+        bands[static_cast<size_t> (b)].process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
+
+        auto& gain = bandGains[static_cast<size_t> (b)];
+        if (gain.isSmoothing())
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto g = gain.getNextValue();
+                for (size_t c = 0; c < channels; ++c)
+                    bandBlock.getChannelPointer (c)[i] *= g;
+            }
+        }
+        else if (gain.getTargetValue() == 0.0f)
+        {
+            bandBlock.clear();
+        }
+    }
+
+    block.copyFrom (bandOf (highBlock));
+    block.add (bandOf (midBlock));
+    block.add (bandOf (lowBlock));
+}

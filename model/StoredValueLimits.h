@@ -1,0 +1,111 @@
+// The range and default of every stored field, applied where a property is parsed.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <initializer_list>
+#include <iterator>
+
+// A state, a whole preset, a unit preset or a property change can carry any
+// number: "inf", "nan", 1e10, a row far past the source table. The data
+// handlers pass every value through one table per record family before it
+// reaches a record, so what the engines read is always finite and within its
+// field's range. What the tree stores is left as it was loaded.
+//
+// A row names one field by (family, letter, digit): the family is what the
+// handler already reads from the name (effect type, filter-model digit or
+// modulator kind letter), the letter the field's suffix or field letter, the
+// digit the name's last character (anyDigit for fields that ignore it).
+struct StoredValueLimits
+{
+    enum class Kind : unsigned char
+    {
+        plain, // a switch, an int or a float: the value itself is limited
+        slot   // an FxModSlot: digit 0 is limited like a plain value, 1..4 are rows and amounts
+    };
+
+    static constexpr int anyFamily = -1;
+    static constexpr int anyDigit = -1;
+
+    struct Row
+    {
+        int family;
+        juce::juce_wchar letter;
+        int digit;
+        Kind kind;
+        float low, high; // inclusive
+        float fallback;  // the field's default, taken for a non-finite value
+    };
+
+    // Limits of a modulation source row and amount (slot digits 1/3 and 2/4).
+    static constexpr int maxSourceRow = 56;
+
+    // A mode index whose meaning the engine defines: kept non-negative and
+    // small; the engine still limits it to its own table.
+    static constexpr float maxOpenChoice = 31.0f;
+
+    //==========================================================================
+    // Non-finite gives the fallback, anything else is clamped to [low, high].
+    static float limit (float value, float low, float high, float fallback) noexcept;
+
+    // A slot's row (digits 1 and 3): outside 0..maxSourceRow, or not finite,
+    // it names no source (0). An amount (digits 2 and 4): non-finite is 0,
+    // otherwise clamped to -1..+1. Other digits are left to the caller.
+    static float limitSlotMember (int digit, float value) noexcept;
+
+    // The row of a family's table that names the field, or nullptr. Rows of
+    // anyFamily are shared by all families (the unit header) and are looked
+    // at after the family's own rows.
+    static const Row* find (const Row* begin, const Row* end, int family, juce::juce_wchar letter, int digit) noexcept;
+
+    // The value as the record may store it: by the row that names the field;
+    // a field no row names keeps a finite value and takes 0 for a non-finite
+    // one (the records ignore letters they do not list).
+    static float apply (const Row* begin, const Row* end, int family, juce::juce_wchar letter, int digit,
+                        float value) noexcept;
+
+    template <typename Table>
+    static float apply (const Table& table, int family, juce::juce_wchar letter, int digit, float value) noexcept
+    {
+        return apply (std::begin (table), std::end (table), family, letter, digit, value);
+    }
+
+    //==========================================================================
+    // Row builders for the family tables.
+    static constexpr Row knob (int family, juce::juce_wchar letter, float initial) noexcept
+    {
+        return { family, letter, anyDigit, Kind::slot, 0.0f, 1.0f, initial };
+    }
+
+    static constexpr Row slotIn (int family, juce::juce_wchar letter, float low, float high, float initial) noexcept
+    {
+        return { family, letter, anyDigit, Kind::slot, low, high, initial };
+    }
+
+    static constexpr Row unit (int family, juce::juce_wchar letter, float initial, int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::plain, 0.0f, 1.0f, initial };
+    }
+
+    static constexpr Row toggle (int family, juce::juce_wchar letter, bool initial, int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::plain, 0.0f, 1.0f, initial ? 1.0f : 0.0f };
+    }
+
+    static constexpr Row choice (int family, juce::juce_wchar letter, int count, int initial,
+                                 int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::plain, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial) };
+    }
+
+    static constexpr Row openChoice (int family, juce::juce_wchar letter, int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::plain, 0.0f, maxOpenChoice, 0.0f };
+    }
+
+    static constexpr Row plainIn (int family, juce::juce_wchar letter, float low, float high, float initial,
+                                  int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::plain, low, high, initial };
+    }
+};

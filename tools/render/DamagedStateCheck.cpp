@@ -1,0 +1,568 @@
+#include "DamagedStateCheck.h"
+
+#include "DemoSignal.h"
+#include "HostedPlugin.h"
+#include "RenderOptions.h"
+#include "RenderPlayHead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+namespace DamagedStateCheck
+{
+namespace
+{
+    constexpr const char* commandName = "damaged-states";
+
+    // The plug-in's own output clip (its processor limits every sample to this).
+    constexpr float clipLevel = 20.0f;
+
+    struct Options
+    {
+        RenderOptions::Format format = RenderOptions::Format::vst3;
+        juce::File pluginPath;
+        int count = 200;
+        int seed = 1;
+        int blocksPerState = 6;
+        int blockSize = 512;
+        double sampleRate = 48000.0;
+        bool secondThread = false;
+        bool verbose = false;
+    };
+
+    const char* usage = "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
+                        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
+                        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
+                        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
+                        "  the clip; then checks that the default state sounds like the default state.\n";
+
+    bool parseInt (const juce::String& text, int low, int high, int& out)
+    {
+        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
+            return false;
+        const auto value = text.getIntValue();
+        if (value < low || value > high)
+            return false;
+        out = value;
+        return true;
+    }
+
+    juce::String parse (const juce::StringArray& args, Options& options)
+    {
+        for (int i = 1; i < args.size(); ++i)
+        {
+            const auto& option = args[i];
+
+            if (option == "--verbose")
+            {
+                options.verbose = true;
+                continue;
+            }
+            if (i + 1 >= args.size())
+                return option + " needs a value";
+
+            const auto value = args[++i];
+            bool ok = true;
+
+            if (option == "--format")
+            {
+                ok = value == "vst3" || value == "vst2";
+                options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
+            }
+            else if (option == "--plugin")
+                options.pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (option == "--count")
+                ok = parseInt (value, 0, 10000000, options.count);
+            else if (option == "--seed")
+                ok = parseInt (value, 0, 1000000000, options.seed);
+            else if (option == "--blocks")
+                ok = parseInt (value, 1, 1000, options.blocksPerState);
+            else if (option == "--block")
+                ok = parseInt (value, 16, 8192, options.blockSize);
+            else if (option == "--thread")
+            {
+                ok = value == "host" || value == "second";
+                options.secondThread = value == "second";
+            }
+            else
+                return "unknown option " + option;
+
+            if (! ok)
+                return "bad value for " + option + ": " + value;
+        }
+        return {};
+    }
+
+    //==========================================================================
+    // The plug-in's own chunk (its state XML in JUCE's binary wrapper), read
+    // and written through each format's host container.
+    juce::MemoryBlock readPluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format)
+    {
+        juce::MemoryBlock chunk;
+
+        if (format == RenderOptions::Format::vst2)
+        {
+            juce::VSTPluginFormat::getChunkData (&instance, chunk, false);
+            return chunk;
+        }
+
+        juce::MemoryBlock hostChunk;
+        instance.getStateInformation (hostChunk);
+        if (const auto hostState = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize()))
+            if (auto* component = hostState->getChildByName ("IComponent"))
+                chunk.fromBase64Encoding (component->getAllSubText());
+        return chunk;
+    }
+
+    void writePluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format,
+                           const juce::MemoryBlock& chunk)
+    {
+        if (format == RenderOptions::Format::vst2)
+        {
+            juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
+            return;
+        }
+
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock hostChunk;
+        juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
+        instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
+    }
+
+    //==========================================================================
+    // Damaged states: the default state with a seeded set of bad values in
+    // every property family.
+    class DamageGenerator
+    {
+    public:
+        explicit DamageGenerator (const juce::XmlElement& defaultState)
+            : base (defaultState)
+        {
+        }
+
+        juce::XmlElement make (int index) const
+        {
+            juce::Random random (0x5eed0000LL + index);
+            auto state = base;
+
+            damageHostParameters (state, random);
+
+            if (auto* filter = child (state, "filtermain"))
+                damageFilterSection (*filter, random);
+            if (auto* fx = child (state, "fxmain"))
+                damageRack (*fx, random, index);
+            if (auto* mod = child (state, "modmain"))
+                damageModulation (*mod, random);
+            if (auto* seq = child (state, "trigseq"))
+                damageSequencer (*seq, random);
+
+            return state;
+        }
+
+    private:
+        static juce::XmlElement* child (juce::XmlElement& state, const char* name)
+        {
+            if (auto* existing = state.getChildByName (name))
+                return existing;
+            return state.createNewChildElement (name);
+        }
+
+        static juce::XmlElement& unitChild (juce::XmlElement& parent, const juce::String& prefix)
+        {
+            if (auto* existing = parent.getChildByName (prefix))
+                return *existing;
+            return *parent.createNewChildElement (prefix);
+        }
+
+        static juce::String badValue (juce::Random& random)
+        {
+            static const char* const texts[] = { "inf",   "-inf",        "nan",     "-nan",         "1e10",
+                                                 "1e9",   "7.49771e+19", "-1e38",   "-7.2e28",      "1e-320",
+                                                 "-2147483649", "2147483648", "57", "1000",      "-1",
+                                                 "3.4e38", "1e300",      "",        "abc",          "true" };
+            const auto pick = random.nextInt (30);
+
+            if (pick < (int) std::size (texts))
+                return texts[pick];
+            if (pick < 25)
+                return juce::String ((random.nextDouble() - 0.5) * 2.0e6);
+            return juce::String (random.nextDouble() * 2.0 - 0.5); // near a knob's range
+        }
+
+        // A unit property: mostly with one of the letters its unit uses, so
+        // the engines that are built see the damage, sometimes any letter.
+        static juce::String propertyName (juce::Random& random, const juce::String& prefix,
+                                          const char* usedLetters = "cdefgh")
+        {
+            static const char anyLetter[] = "0abcdefghijklmnopqrstuvwxyzA";
+            const auto* letters = random.nextInt (4) == 0 ? anyLetter : usedLetters;
+            const auto letter = letters[random.nextInt ((int) std::strlen (letters))];
+            if (letter == '0')
+                return prefix + "0";
+            return prefix + juce::String::charToString ((juce::juce_wchar) letter) + juce::String (random.nextInt (6));
+        }
+
+        void damageHostParameters (juce::XmlElement& state, juce::Random& random) const
+        {
+            const auto numAttributes = state.getNumAttributes();
+            for (int k = 0; k < 4 && numAttributes > 0; ++k)
+                state.setAttribute (state.getAttributeName (random.nextInt (numAttributes)), badValue (random));
+        }
+
+        static void damageFilterSection (juce::XmlElement& filter, juce::Random& random)
+        {
+            // The built model and any other, so every model digit is tried.
+            filter.setAttribute ("A0_e0", random.nextInt (3) == 0 ? badValue (random) : juce::String (random.nextInt (6)));
+            for (int k = random.nextInt (16); k >= 0; --k)
+            {
+                const auto model = random.nextInt (3) > 0 ? 1 : random.nextInt (9);
+                filter.setAttribute (propertyName (random, "A" + juce::String (model) + "_", model == 1 ? "abcdefgh" : "acdefhij"),
+                                     badValue (random));
+            }
+            // The slot members of the state-variable filter, as found in the field.
+            if (random.nextBool())
+            {
+                filter.setAttribute ("A1_a1", "1000");
+                filter.setAttribute ("A1_a2", "7.49771e+19");
+                filter.setAttribute ("A1_b1", "1e10");
+            }
+        }
+
+        static juce::String randomRackOrder (juce::Random& random)
+        {
+            static const char* const orders[] = { "FX:10 80 20 310", "FX:10 81", "FX:80 10", "FX:80", "FX:10 80",
+                                                  "FX:10",           "FX:",      "FX:10 80 80 80", "FX:-15 9 440 80",
+                                                  "FX:10  81 ",      "" };
+            if (random.nextInt (6) > 0)
+                return orders[random.nextInt ((int) std::size (orders))];
+
+            juce::String order ("FX:");
+            for (int k = random.nextInt (8); k >= 0; --k)
+                order << juce::String (random.nextInt (460) - 10) << (random.nextBool() ? " " : "\t");
+            return order;
+        }
+
+        static void damageRack (juce::XmlElement& fx, juce::Random& random, int index)
+        {
+            fx.setAttribute ("F_Z0_b0", randomRackOrder (random));
+            if (random.nextInt (8) == 0)
+                fx.setAttribute ("F_Z0_a0", badValue (random));
+
+            // The chorus (and the filter section's unit) is built; other
+            // types are stored for engines that come later.
+            static const char* const prefixes[] = { "F_C0_", "F_C0_", "A0_", "F_B0_", "F_C5_", "F_D3_", "F_H0_",
+                                                    "F_J4_", "F_E5_", "F_I3_", "F_Cx_" };
+            for (int u = random.nextInt (4); u >= 0; --u)
+            {
+                const juce::String prefix = prefixes[random.nextInt ((int) std::size (prefixes))];
+                auto& unit = unitChild (fx, prefix);
+                for (int k = random.nextInt (12); k >= 0; --k)
+                    unit.setAttribute (propertyName (random, prefix, "0acdefghjkl"), badValue (random));
+            }
+
+            // The case found in the field, every few states.
+            if (index % 7 == 0)
+            {
+                fx.setAttribute ("F_Z0_b0", "FX:10 80 20 310");
+                unitChild (fx, "F_C0_").setAttribute ("F_C0_j1", "inf");
+                unitChild (fx, "F_J4_").setAttribute ("F_J4_c0", "57");
+            }
+        }
+
+        static void damageModulation (juce::XmlElement& mod, juce::Random& random)
+        {
+            static const char* const lists[] = { "MOD:10 20 50 60 90 100 170 330 410 430", "MOD:20 30", "MOD:",
+                                                  "MOD:10 10 10", "MOD:-5 9999 570 580" };
+            mod.setAttribute ("M_Z0_b0", lists[random.nextInt ((int) std::size (lists))]);
+
+            static const char* const prefixes[] = { "M_A0_", "M_B0_", "M_C0_", "M_D0_", "M_E0_", "M_F0_",
+                                                    "M_G0_", "M_H0_", "M_I0_", "M_J0_", "M_A9_" };
+            for (int u = random.nextInt (5); u >= 0; --u)
+            {
+                const juce::String prefix = prefixes[random.nextInt ((int) std::size (prefixes))];
+                auto& unit = unitChild (mod, prefix);
+                for (int k = random.nextInt (12); k >= 0; --k)
+                    unit.setAttribute (propertyName (random, prefix, "0acdefghijklmnopqrsty"), badValue (random));
+            }
+            unitChild (mod, "M_B0_").setAttribute ("M_B0_n1", "57");
+
+            // A shaper's drawn points.
+            if (random.nextBool())
+            {
+                auto& points = unitChild (unitChild (mod, "M_F0_"), "editorvt");
+                for (int p = 1; p <= 4; ++p)
+                {
+                    points.setAttribute ("M_F0_s_x" + juce::String (p), badValue (random));
+                    points.setAttribute ("M_F0_s_y" + juce::String (p), badValue (random));
+                    points.setAttribute ("M_F0_s_c" + juce::String (p), badValue (random));
+                }
+            }
+        }
+
+        static void damageSequencer (juce::XmlElement& seq, juce::Random& random)
+        {
+            for (const auto* id : { "S_b0", "S_c0", "S_d0", "S_e0", "S_f0", "S_g0", "S_h0", "S_i0" })
+                if (random.nextInt (4) == 0)
+                    seq.setAttribute (id, badValue (random));
+
+            auto& grid = unitChild (seq, "gridptrn" + juce::String (1 + random.nextInt (13)));
+            for (int k = random.nextInt (6); k >= 0; --k)
+                grid.setAttribute ("G_" + juce::String (k),
+                                   badValue (random) + "_" + badValue (random) + "_" + juce::String (random.nextInt (40) - 5));
+
+            auto& row = unitChild (unitChild (seq, "probptrn"), "ptrn" + juce::String (1 + random.nextInt (12)));
+            for (int k = random.nextInt (4); k >= 0; --k)
+                row.setAttribute ("prob" + juce::String (1 + random.nextInt (17)), badValue (random));
+
+            seq.setAttribute ("A6_m" + juce::String (random.nextInt (10)), badValue (random));
+        }
+
+        juce::XmlElement base;
+    };
+
+    //==========================================================================
+    struct BlockCheck
+    {
+        juce::int64 nonFinite = 0;
+        juce::int64 beyondClip = 0;
+
+        void add (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto* samples = buffer.getReadPointer (ch);
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    if (! std::isfinite (samples[i]))
+                        ++nonFinite;
+                    else if (std::abs (samples[i]) >= clipLevel)
+                        ++beyondClip; // the processor's clip turns a NaN into a sample at the clip
+                }
+            }
+        }
+
+        bool clean() const noexcept { return nonFinite == 0 && beyondClip == 0; }
+    };
+
+    class Runner
+    {
+    public:
+        Runner (HostedPlugin& pluginToUse, const Options& optionsToUse)
+            : plugin (pluginToUse),
+              options (optionsToUse),
+              playHead (optionsToUse.sampleRate),
+              source (makeDemoSignal (optionsToUse.sampleRate, 1.0))
+        {
+            plugin.prepare (options.sampleRate, options.blockSize, playHead);
+            numOutputs = plugin.getNumMainOutputs();
+        }
+
+        // One block of the looping source; returns whether it was clean.
+        bool processBlock (BlockCheck& check)
+        {
+            const auto length = source.getNumSamples();
+            if (sourcePosition + options.blockSize > length)
+                sourcePosition = 0;
+
+            playHead.setSamplePosition (renderedSamples);
+            plugin.process (source, sourcePosition, options.blockSize);
+            sourcePosition += options.blockSize;
+            renderedSamples += options.blockSize;
+
+            BlockCheck blockCheck;
+            blockCheck.add (plugin.getOutput(), numOutputs, options.blockSize);
+            check.nonFinite += blockCheck.nonFinite;
+            check.beyondClip += blockCheck.beyondClip;
+            return blockCheck.clean();
+        }
+
+        void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+        // Loads the state and feeds the source from its start, so the same
+        // state gives the same output whatever played before; lets the
+        // load's fade and timers run their course, then keeps a stretch.
+        juce::AudioBuffer<float> renderAfterLoad (const juce::MemoryBlock& chunk)
+        {
+            writePluginChunk (plugin.getInstance(), options.format, chunk);
+            sourcePosition = 0;
+            BlockCheck ignored;
+            const auto settleBlocks = (int) std::ceil (0.5 * options.sampleRate / options.blockSize);
+            for (int b = 0; b < settleBlocks; ++b)
+            {
+                processBlock (ignored);
+                if (b % 8 == 0)
+                    pumpMessages (5);
+            }
+
+            constexpr int compareBlocks = 8;
+            juce::AudioBuffer<float> result (numOutputs, compareBlocks * options.blockSize);
+            for (int b = 0; b < compareBlocks; ++b)
+            {
+                processBlock (ignored);
+                for (int ch = 0; ch < numOutputs; ++ch)
+                    result.copyFrom (ch, b * options.blockSize, plugin.getOutput(), ch, 0, options.blockSize);
+            }
+            return result;
+        }
+
+        HostedPlugin& plugin;
+        const Options& options;
+        RenderPlayHead playHead;
+        juce::AudioBuffer<float> source;
+        int sourcePosition = 0;
+        juce::int64 renderedSamples = 0;
+        int numOutputs = 0;
+    };
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int ch = 0; ch < juce::jmin (a.getNumChannels(), b.getNumChannels()); ++ch)
+            for (int i = 0; i < juce::jmin (a.getNumSamples(), b.getNumSamples()); ++i)
+            {
+                const auto d = std::abs (a.getSample (ch, i) - b.getSample (ch, i));
+                largest = std::isfinite (d) ? juce::jmax (largest, d) : 1.0e30f;
+            }
+        return largest;
+    }
+
+    void report (const Options& options, int index, const BlockCheck& check)
+    {
+        std::cout << "damaged state " << index << " (seed " << options.seed << "): " << check.nonFinite
+                  << " NaN or infinite samples, " << check.beyondClip << " at or beyond the clip" << std::endl;
+    }
+} // namespace
+
+bool isCommand (const juce::StringArray& args)
+{
+    return ! args.isEmpty() && args[0] == commandName;
+}
+
+int run (const juce::StringArray& args)
+{
+    Options options;
+    if (const auto error = parse (args, options); error.isNotEmpty())
+    {
+        std::cerr << "nq-render: " << error << "\n\n" << usage;
+        return 2;
+    }
+
+    RenderOptions renderOptions;
+    renderOptions.format = options.format;
+    renderOptions.pluginPath = options.pluginPath;
+
+    juce::String error;
+    auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                      options.blockSize, error);
+    if (plugin == nullptr)
+    {
+        std::cerr << "nq-render: " << error << std::endl;
+        return 1;
+    }
+
+    Runner runner (*plugin, options);
+    const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
+    const auto defaultState = juce::AudioProcessor::getXmlFromBinary (defaultChunk.getData(), (int) defaultChunk.getSize());
+    if (defaultState == nullptr)
+    {
+        std::cerr << "nq-render: cannot read the plug-in's default state" << std::endl;
+        return 1;
+    }
+
+    const auto reference = runner.renderAfterLoad (defaultChunk);
+    const DamageGenerator generator (*defaultState);
+
+    const auto chunkOf = [&generator, &options] (int index)
+    {
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (generator.make (options.seed * 1000003 + index), chunk);
+        return chunk;
+    };
+
+    BlockCheck total;
+    int failedStates = 0;
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+    if (! options.secondThread)
+    {
+        for (int index = 0; index < options.count; ++index)
+        {
+            writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+
+            BlockCheck check;
+            for (int b = 0; b < options.blocksPerState; ++b)
+                runner.processBlock (check);
+            if (index % 4 == 0)
+                runner.pumpMessages (1);
+
+            if (! check.clean())
+            {
+                ++failedStates;
+                if (failedStates <= 20 || options.verbose)
+                    report (options, index, check);
+            }
+            total.nonFinite += check.nonFinite;
+            total.beyondClip += check.beyondClip;
+        }
+    }
+    else
+    {
+        // A second thread loads the states while this (the message thread,
+        // here also the audio thread) keeps processing blocks.
+        std::atomic<int> loaded { 0 };
+        std::atomic<bool> stop { false };
+        std::thread loader ([&]
+                            {
+                                for (int index = 0; index < options.count && ! stop.load(); ++index)
+                                {
+                                    writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+                                    loaded.store (index + 1);
+                                }
+                            });
+
+        int blocks = 0;
+        while (loaded.load() < options.count)
+        {
+            BlockCheck check;
+            if (! runner.processBlock (check))
+            {
+                ++failedStates;
+                if (failedStates <= 20 || options.verbose)
+                    report (options, loaded.load(), check);
+            }
+            total.nonFinite += check.nonFinite;
+            total.beyondClip += check.beyondClip;
+            if (++blocks % 8 == 0)
+                runner.pumpMessages (1);
+        }
+        stop.store (true);
+        loader.join();
+    }
+
+    // Whatever came before, the default state must sound as it did at first.
+    const auto afterwards = runner.renderAfterLoad (defaultChunk);
+    const auto difference = largestDifference (reference, afterwards);
+    constexpr float tolerance = 1.0e-3f;
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+
+    std::cout << "Damaged states: " << options.count << " loaded (" << renderOptions.getFormatName() << ", "
+              << (options.secondThread ? "second thread while audio runs" : "host thread") << ", seed "
+              << options.seed << ") in " << juce::String (seconds, 1) << " s\n"
+              << "Failed states:  " << failedStates << " (" << total.nonFinite << " NaN or infinite samples, "
+              << total.beyondClip << " at or beyond the clip)\n"
+              << "Default state afterwards: largest difference " << juce::String (difference, 7) << " (tolerance "
+              << tolerance << ")" << std::endl;
+
+    const auto passed = failedStates == 0 && difference <= tolerance;
+    std::cout << (passed ? "Damaged-state check passed" : "Damaged-state check FAILED") << std::endl;
+    return passed ? 0 : 1;
+}
+} // namespace DamagedStateCheck
