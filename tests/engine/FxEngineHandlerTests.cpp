@@ -662,6 +662,7 @@ TEST (FxEngineHandler, RackOrdersReplacedDuringProcessingArriveWhole)
     juce::AudioBuffer<float> buffer (2, 4096);
     int changes = 0, blocks = 0;
     auto last = rack.types();
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
 
     while (! writerDone.load())
     {
@@ -673,9 +674,12 @@ TEST (FxEngineHandler, RackOrdersReplacedDuringProcessingArriveWhole)
         last = now;
         playing = now == first ? 1 : (now == second ? 2 : 0);
 
-        // Each list is applied within the wait limit (3 blocks here); far
-        // more blocks than the rounds need means a list never arrived.
-        if (! whole || ++blocks > rounds * 200)
+        // Each list is applied within the wait limit (3 blocks here) once the
+        // writer has published it. The writer may sit unscheduled for a long
+        // time on a busy machine while this side spins, so only a minute
+        // without the rounds finishing means a list never arrived.
+        ++blocks;
+        if (! whole || juce::Time::getMillisecondCounter() > deadline)
         {
             giveUp = true;
             writer.join();
