@@ -2,7 +2,10 @@
 
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
+#include "engine/effects/Nq3BandEqEngine.h"
+#include "engine/effects/NqBassMonoEngine.h"
 #include "engine/effects/NqBbpFlangerEngine.h"
+#include "engine/effects/NqBiquadEngine.h"
 #include "engine/effects/NqCaptureEngine.h"
 #include "engine/effects/NqChorusEngine.h"
 #include "engine/effects/NqClipperEngine.h"
@@ -14,16 +17,20 @@
 #include "engine/effects/NqFlangerEngine.h"
 #include "engine/effects/NqGateEngine.h"
 #include "engine/effects/NqHaasEngine.h"
+#include "engine/effects/NqLimiterEngine.h"
 #include "engine/effects/NqLofiEngine.h"
 #include "engine/effects/NqMTapDlEngine.h"
 #include "engine/effects/NqModDlEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqScopeEngine.h"
 #include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
+#include "engine/effects/NqTiltEqEngine.h"
 #include "engine/effects/NqTrePanEngine.h"
 #include "engine/effects/NqTriChorusEngine.h"
+#include "engine/effects/NqUtilEngine.h"
 #include "engine/effects/NqVibratoEngine.h"
 #include "engine/effects/NqVowelEngine.h"
 #include "engine/effects/NqWavefolderEngine.h"
@@ -72,15 +79,24 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 12:
         static_assert (isFactoryFxEngine<NqPhaserEngine>, "the rack handler calls these");
         return std::make_unique<NqPhaserEngine> (typeId, services.fxData, services.modData, services.gateData);
-    case 14:
-        static_assert (isFactoryFxEngine<NqTrePanEngine>, "the rack handler calls these");
-        return std::make_unique<NqTrePanEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 13:
         static_assert (isFactoryFxEngine<NqDualCombEngine>, "the rack handler calls these");
         return std::make_unique<NqDualCombEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 14:
+        static_assert (isFactoryFxEngine<NqTrePanEngine>, "the rack handler calls these");
+        return std::make_unique<NqTrePanEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 15:
+        static_assert (isFactoryFxEngine<NqBiquadEngine>, "the rack handler calls these");
+        return std::make_unique<NqBiquadEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 17:
+        static_assert (isFactoryFxEngine<Nq3BandEqEngine>, "the rack handler calls these");
+        return std::make_unique<Nq3BandEqEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 18:
         static_assert (isFactoryFxEngine<NqVowelEngine>, "the rack handler calls these");
         return std::make_unique<NqVowelEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 19:
+        static_assert (isFactoryFxEngine<NqTiltEqEngine>, "the rack handler calls these");
+        return std::make_unique<NqTiltEqEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 20:
         static_assert (isFactoryFxEngine<NqLofiEngine>, "the rack handler calls these");
         return std::make_unique<NqLofiEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -102,9 +118,25 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 29:
         static_assert (isFactoryFxEngine<NqEnvShaperEngine>, "the rack handler calls these");
         return std::make_unique<NqEnvShaperEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 30:
+        static_assert (isFactoryFxEngine<NqLimiterEngine>, "the rack handler calls these");
+        return std::make_unique<NqLimiterEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 34:
+        static_assert (isFactoryFxEngine<NqUtilEngine>, "the rack handler calls these");
+        return std::make_unique<NqUtilEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 35:
         static_assert (isFactoryFxEngine<NqHaasEngine>, "the rack handler calls these");
         return std::make_unique<NqHaasEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 36:
+        static_assert (isFactoryFxEngine<NqBassMonoEngine>, "the rack handler calls these");
+        return std::make_unique<NqBassMonoEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 37:
+        static_assert (isFxRackEngine<NqScopeEngine> &&
+                           std::is_constructible_v<NqScopeEngine, int, FxDataHandler&, ModDataHandler&,
+                                                   GateCtrlSeqData&, ScopeFifo*>,
+                       "the rack handler calls these; the scope also gets the processor's scope queue");
+        return std::make_unique<NqScopeEngine> (typeId, services.fxData, services.modData, services.gateData,
+                                                services.scopeFifo);
     case 38:
         static_assert (isFactoryFxEngine<NqTapeStopEngine>, "the rack handler calls these");
         return std::make_unique<NqTapeStopEngine> (typeId, services.fxData, services.modData, services.gateData);

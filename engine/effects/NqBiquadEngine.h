@@ -1,0 +1,63 @@
+// Rack engine of the biquad filter unit.
+#pragma once
+
+#include "engine/NqFxEngineBase.h"
+#include "engine/dsp/StereoBiquad.h"
+#include "engine/dsp/UpdateStepRamp.h"
+#include "model/LatestValueExchange.h"
+
+#include <array>
+
+// One second-order section per channel with seven responses. Knob changes
+// glide over about 32 ms: the coefficients are recomputed once per 64-sample
+// chunk while a ramp runs, once per block otherwise. Power off bypasses
+// through the gate's crossfade; the filter keeps running.
+//
+// The display values (response, gain, Q and cutoff positions) go to the
+// message thread through a lock-free hand-over; the panel's timer calls
+// takeDisplayCoefficients, which designs the display curve there.
+class NqBiquadEngine : public NqFxEngineBase
+{
+public:
+    NqBiquadEngine (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
+    ~NqBiquadEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+    void reset() noexcept override;
+
+    struct DisplayValues
+    {
+        int type = -1;
+        float gain = 1.0f;
+        float q = 0.5f;
+        float cutoff = 0.5f;
+
+        bool operator== (const DisplayValues& o) const noexcept
+        {
+            return type == o.type && gain == o.gain && q == o.q && cutoff == o.cutoff;
+        }
+        bool operator!= (const DisplayValues& o) const noexcept { return ! operator== (o); }
+    };
+
+    // Message thread: the raw display coefficients (b0, b1, b2, a0, a1, a2 at
+    // 44100 Hz, 20 Hz .. 22 kHz over the cutoff knob) when the engine
+    // published new display values since the last call; false otherwise.
+    bool takeDisplayCoefficients (std::array<float, 6>& raw) noexcept;
+
+    static std::array<float, 6> computeDisplayCoefficients (const DisplayValues& values) noexcept;
+
+    // Audio-thread view for tests: the coefficients in use.
+    const StereoBiquad& getFilter() const noexcept { return filter; }
+
+private:
+    void updateStep() noexcept;
+
+    UpdateStepRamp cutoffRamp{ 0.0f }, qRamp{ 0.0f }, gainRamp{ 1.0f };
+    int shapeInUse = 0;
+    StereoBiquad filter;
+    DisplayValues sentDisplay;
+    LatestValueExchange<DisplayValues> display;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqBiquadEngine)
+};

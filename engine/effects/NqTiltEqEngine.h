@@ -1,0 +1,37 @@
+// Rack engine of the tilt EQ.
+#pragma once
+
+#include "engine/effects/NqEqEngineBase.h"
+
+// A low shelf and a high shelf at one centre frequency, tilted against each
+// other by one knob (+-12 dB at the ends), between a high-pass and a low-pass.
+class NqTiltEqEngine : public NqEqEngineBase
+{
+public:
+    NqTiltEqEngine (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
+    ~NqTiltEqEngine() override;
+
+    bool refreshDisplay() override;
+
+    // 20 x 1050^(i / 79) Hz: 20 Hz .. 21 kHz.
+    static const std::array<double, numDisplayPoints>& getDisplayFrequencies();
+
+    enum Stage
+    {
+        highPassStage,
+        lowShelfStage,
+        highShelfStage,
+        lowPassStage
+    };
+
+private:
+    Settings readSettings() const noexcept override;
+    void readBandKnobs (int numSamples) noexcept override;
+    std::vector<UpdateStepRamp*>& getBandRamps() noexcept override { return shelfRamps; }
+    void updateBands (bool all) noexcept override;
+
+    UpdateStepRamp tilt{ 0.5f }, centre{ 0.5f }, q{ 0.7f };
+    std::vector<UpdateStepRamp*> shelfRamps{ &tilt, &centre, &q };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqTiltEqEngine)
+};
