@@ -2,15 +2,26 @@
 
 #include "engine/RackEngineTraits.h"
 #include "engine/filters/Filter_EngineHandler.h"
-#include "engine/effects/NqChorusEngine.h"
 #include "engine/effects/NqBbpFlangerEngine.h"
+#include "engine/effects/NqCaptureEngine.h"
+#include "engine/effects/NqChorusEngine.h"
 #include "engine/effects/NqClipperEngine.h"
+#include "engine/effects/NqCompEngine.h"
 #include "engine/effects/NqDualCombEngine.h"
+#include "engine/effects/NqEnvShaperEngine.h"
+#include "engine/effects/NqEnvTrigEngine.h"
+#include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
+#include "engine/effects/NqGateEngine.h"
 #include "engine/effects/NqHaasEngine.h"
 #include "engine/effects/NqLofiEngine.h"
+#include "engine/effects/NqMTapDlEngine.h"
+#include "engine/effects/NqModDlEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqSmpDlEngine.h"
+#include "engine/effects/NqTapeStopEngine.h"
 #include "engine/effects/NqTrePanEngine.h"
 #include "engine/effects/NqTriChorusEngine.h"
 #include "engine/effects/NqVibratoEngine.h"
@@ -28,6 +39,21 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
         static_assert (isFxRackEngine<Filter_EngineHandler>, "the rack handler calls these");
         return std::make_unique<Filter_EngineHandler> (typeId, services.filterData, services.fxData,
                                                        services.modData, services.gateData);
+    case 1:
+        static_assert (isFactoryFxEngine<NqSmpDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqSmpDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 3:
+        static_assert (isFactoryFxEngine<NqResoDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqResoDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 4:
+        static_assert (isFactoryFxEngine<NqModDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqModDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 5:
+        static_assert (isFactoryFxEngine<NqMTapDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqMTapDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 6:
+        static_assert (isFactoryFxEngine<NqFilterDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqFilterDlEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 7:
         static_assert (isFactoryFxEngine<NqChorusEngine>, "the rack handler calls these");
         return std::make_unique<NqChorusEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -67,9 +93,30 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 27:
+        static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
+        return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 28:
+        static_assert (isFactoryFxEngine<NqGateEngine>, "the rack handler calls these");
+        return std::make_unique<NqGateEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 29:
+        static_assert (isFactoryFxEngine<NqEnvShaperEngine>, "the rack handler calls these");
+        return std::make_unique<NqEnvShaperEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 35:
         static_assert (isFactoryFxEngine<NqHaasEngine>, "the rack handler calls these");
         return std::make_unique<NqHaasEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 38:
+        static_assert (isFactoryFxEngine<NqTapeStopEngine>, "the rack handler calls these");
+        return std::make_unique<NqTapeStopEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 39:
+        static_assert (isFactoryFxEngine<NqReverseEngine>, "the rack handler calls these");
+        return std::make_unique<NqReverseEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 40:
+        static_assert (isFactoryFxEngine<NqRepeatEngine>, "the rack handler calls these");
+        return std::make_unique<NqRepeatEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 41:
+        static_assert (isFactoryFxEngine<NqEnvTrigEngine>, "the rack handler calls these");
+        return std::make_unique<NqEnvTrigEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

@@ -118,11 +118,16 @@ public:
 
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
 
-    // A new wanted list has been taken; it is applied once its engines are built.
+    // A new wanted list has been taken; it is applied once its engines are
+    // built. A list that replaces one still waiting keeps the time already
+    // waited, so a stream of rack edits cannot hold off every list for ever:
+    // the rack always follows within maxBuildWaitSeconds of audio.
     void startWaiting() noexcept
     {
+        if (! rebuildWaiting)
+            waitedSamples = 0;
+
         rebuildWaiting = true;
-        waitedSamples = 0;
     }
 
     // No block runs in prepare, so a waiting list is applied there at once

@@ -48,9 +48,10 @@ void FxDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
         return;
     }
 
-    // The filter section's unit keeps only its CTRL SEQ track here ("A0_0");
-    // its other settings live in the filter section's own tree.
-    if (kindLetter (name) == '_')
+    // The filter section's unit keeps only its CTRL SEQ track here, under
+    // exactly this name; its other settings live in the filter section's own
+    // tree, and other names with "_" third ("A0_z0") are not the track.
+    if (name == filterSectionTrackId)
     {
         filterSectionTrack = toInt (unitControlValue (tree, property));
         return;

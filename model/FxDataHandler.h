@@ -103,6 +103,7 @@ public:
     RelaxedAtomic<float> tempoReciprocal { 1.0f / 120.0f };
 
     const juce::String orderPropertyId { "F_Z0_b0" };
+    static constexpr const char* filterSectionTrackId = "A0_0";
 
     // One record per effect type, named after the type.
     SmpDlParams smpDlParams;              // 1

@@ -3,9 +3,7 @@
 
 #include "model/FxRecordHeader.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
-#include <vector>
+#include "engine/dsp/DynamicsMeter.h"
 
 // See FxFilterRecords.h for how the records are filled.
 
@@ -19,11 +17,9 @@ struct CompParams : FxRecordHeader
     RelaxedAtomic<float> attack { 0.15f };    // g
     RelaxedAtomic<float> release { 0.43f };   // h
 
-    // The unit's meter: the engine fills the level history under meterLock
-    // and updates the gain-reduction value; the display reads both.
-    std::vector<float> levelHistory;
-    juce::Value gainReduction { juce::var (0.0) };
-    juce::CriticalSection meterLock;
+    // The unit's meter: the engine publishes the input-level history and the
+    // gain reduction without locks; the panel's timer drains them.
+    DynamicsMeter meter;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };
@@ -35,9 +31,7 @@ struct GateParams : FxRecordHeader
     RelaxedAtomic<float> attack { 0.03f };  // e
     RelaxedAtomic<float> release { 0.5f };  // f
 
-    std::vector<float> levelHistory;
-    juce::Value gainReduction { juce::var (0.0) };
-    juce::CriticalSection meterLock;
+    DynamicsMeter meter; // level history and reduction, as for the compressor
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

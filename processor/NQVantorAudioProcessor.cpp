@@ -1,5 +1,6 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/FilterSectionPresetTree.h"
+#include "processor/MessageThreadAccess.h"
 #include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "engine/MainEngine.h"
@@ -60,16 +61,22 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
     fxData.bindToTree (fxMainTree);
     seqData.bindToTree (trigSeqTree);
 
+    steppedEcho.attach (*this, parameterTable.discreteIndices);
+    refreshProgramName();
+
     startTimer (StartUp, 1000);
     startTimer (HostDirtyWatch, 1000);
     startTimer (UndoRedoState, 1000);
+    startTimer (HostWatch, 50);
 }
 
 NQVantorAudioProcessor::~NQVantorAudioProcessor()
 {
     for (auto id : { ModListWatch, StartUp, ActiveSourceWatch, HostDirtyWatch, EditorReload,
-                     EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate })
+                     EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate, HostWatch })
         stopTimer (id);
+
+    steppedEcho.detach();
 
     mainEngine.reset();
 }
@@ -115,6 +122,7 @@ bool NQVantorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    SteppedParameterEcho::markAudioThread();
 
     const auto numSamples = buffer.getNumSamples();
     const auto totalIn = getTotalNumInputChannels();
@@ -139,8 +147,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (monoInput)
             buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-        if (! isTimerRunning (ReadyGate))
-            startTimer (ReadyGate, 300);
+        readyGateRequested.store (true, std::memory_order_release);
         return;
     }
 
@@ -222,15 +229,39 @@ juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
 void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
-    writeStateToXml (xml);
+    {
+        const MessageThreadAccess access;
+        writeStateToXml (xml);
+    }
     copyXmlToBinary (xml, destData);
 }
 
 void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Data that does not unwrap to an element leaves everything as it was.
-    if (const auto xml = PluginStateXml::fromBinary (data, sizeInBytes))
-        loadStateFromXml (xml.get(), {});
+    // The chunk is parsed before the message thread is held off.
+    const auto xml = PluginStateXml::fromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const MessageThreadAccess access;
+    loadStateFromXml (xml.get(), {});
+}
+
+const juce::String NQVantorAudioProcessor::getProgramName (int)
+{
+    const juce::SpinLock::ScopedLockType lock (programNameLock);
+    return programName;
+}
+
+void NQVantorAudioProcessor::refreshProgramName()
+{
+    auto name = filterMainTree.getProperty ("presetname").toString();
+    if (name.isEmpty())
+        name = "Default"; // hosts and validators expect every program to have a name
+
+    const juce::SpinLock::ScopedLockType lock (programNameLock);
+    programName = name;
 }
 
 void NQVantorAudioProcessor::writeStateToXml (juce::XmlElement& element)
@@ -249,6 +280,7 @@ void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, 
 {
     PluginStateXml::load (*this, element, presetNameToSet);
     mainEngine->requestSignalReset(); // nothing the previous state left in the engines outlives it
+    refreshProgramName();
 }
 
 void NQVantorAudioProcessor::writeFilterSectionToTree (juce::ValueTree tree)
@@ -321,6 +353,15 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
             readyToProcess.store (true, std::memory_order_release);
             break;
 
+        case HostWatch:
+            if (readyGateRequested.exchange (false, std::memory_order_acq_rel)
+                && ! readyToProcess.load (std::memory_order_acquire) && ! isTimerRunning (ReadyGate))
+                startTimer (ReadyGate, 300);
+
+            steppedEcho.announcePending();
+            refreshProgramName();
+            break;
+
         default:
             break;
     }
@@ -341,7 +382,10 @@ void NQVantorAudioProcessor::parameterChanged (const juce::String& parameterId, 
 void NQVantorAudioProcessor::setPresetName (const juce::String& name)
 {
     if (name.isNotEmpty())
+    {
         filterMainTree.setProperty ("presetname", name, nullptr);
+        refreshProgramName();
+    }
 }
 
 void NQVantorAudioProcessor::copySequencerPattern (int sourcePattern, int targetPattern)

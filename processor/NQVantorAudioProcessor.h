@@ -8,6 +8,7 @@
 #include "processor/NqParamBase.h"
 #include "processor/PluginSettingState.h"
 #include "processor/ScopeFifo.h"
+#include "processor/SteppedParameterEcho.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -48,7 +49,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The current preset's name, or "Default" when it has none; any thread.
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -129,6 +131,18 @@ private:
     ScopeFifo scopeFifo { 128 };
 
     std::atomic<bool> readyToProcess { false };
+
+    // Raised by a block that finds the gate closed; the message thread's
+    // watch timer starts the gate's timer, so the audio thread never does.
+    std::atomic<bool> readyGateRequested { false };
+
+    SteppedParameterEcho steppedEcho;
+
+    // The name hosts read as the program name, copied from "filtermain" on
+    // the message thread so host threads never read the tree.
+    void refreshProgramName();
+    juce::SpinLock programNameLock;
+    juce::String programName;
 
     // Points into the data handlers and the blocks above, so it is created
     // after them and deleted before them.

@@ -223,12 +223,13 @@ std::unique_ptr<juce::XmlElement> PluginStateXml::fromBinary (const void* data, 
     if (juce::ByteOrder::littleEndianInt (bytes) != magic)
         return {};
 
-    const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4);
+    // The length is a signed 32-bit field, as JUCE reads it: 0x80000000 and
+    // above are negative and rejected.
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
         return {};
 
-    const auto available = juce::jmin ((juce::int64) sizeInBytes - 8, length);
-    return parseText (juce::String::fromUTF8 (bytes + 8, (int) available));
+    return parseText (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, length)));
 }
 
 juce::String PluginStateXml::toPresetText (const juce::XmlElement& element)

@@ -11,5 +11,6 @@ enum ProcessorTimerId
     EditorPatternRefresh = 5,
     ClearUndo = 6,
     UndoRedoState = 7,
-    ReadyGate = 10
+    ReadyGate = 10,
+    HostWatch = 11 // 50 ms, repeating: requests raised on host threads
 };

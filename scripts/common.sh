@@ -29,6 +29,9 @@ nq_install_packages()
 NQ_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf ccache juce-modules-source fst-dev)
 NQ_TEST_PACKAGES=(libgtest-dev xvfb xauth)
 NQ_BENCH_PACKAGES=(libbenchmark-dev)
+# What the prebuilt plug-in validators need at run time (see ../shared/validators).
+NQ_VALIDATOR_PACKAGES=(libasound2 libfreetype6 libpng16-16 libjpeg62-turbo libflac12 libogg0 libvorbis0a
+                       libvorbisenc2 libvorbisfile3 libbrotli1 xvfb xauth)
 
 nq_configure()
 {
@@ -36,4 +39,12 @@ nq_configure()
         -DCMAKE_BUILD_TYPE="${NQ_BUILD_TYPE:-RelWithDebInfo}" \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         "$@"
+}
+
+# The built plug-in binaries of the build folder.
+nq_plugin_binaries()
+{
+    local artefacts="$NQ_BUILD/NQVantor_artefacts/${NQ_BUILD_TYPE:-RelWithDebInfo}"
+    NQ_VST3_BUNDLE="$artefacts/VST3/NQ-Vantor.vst3"
+    NQ_VST2_LIBRARY="$artefacts/VST/libNQ-Vantor.so"
 }

@@ -7,6 +7,11 @@ void Phasor::prepare (const juce::dsp::ProcessSpec& spec) noexcept
     sampleRate = std::max (static_cast<float> (spec.sampleRate), 1000.0f);
     reciprocalSampleRate = 1.0f / sampleRate;
     increment.reset (sampleRate, 0.005);
+
+    // An increment kept from the old rate would run the first few
+    // milliseconds at the wrong speed; the owner sets the new one each block,
+    // gliding from 0 as a new phasor does.
+    increment.setCurrentAndTargetValue (0.0f);
     phase = 0.0f;
     workingPhase = 0.0f;
     workingIncrement = 0.0f;

@@ -34,6 +34,10 @@ void NqLfoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     updateSmoothingLengths();
     phasor.prepare (newSpec);
     smoother.prepare (newSpec);
+
+    // The smoothing coefficient depends on the rate: the next block sets it
+    // again for the new one, whether or not the knob moves.
+    smoothKnob = -1.0f;
 }
 
 void NqLfoEngine::reset() noexcept

@@ -47,6 +47,10 @@ void NqRndEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     updateSmoothingLengths();
     phasor.prepare (newSpec);
     smoother.prepare (newSpec);
+
+    // The smoothing coefficient depends on the rate: the next block sets it
+    // again for the new one, whether or not the knob moves.
+    smoothKnob = -1.0f;
     glideRamp.reset (static_cast<int> (std::floor (0.001 * newSpec.sampleRate)));
 }
 

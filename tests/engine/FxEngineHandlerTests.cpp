@@ -624,42 +624,82 @@ TEST (FxEngineHandler, SteadyStateProcessingDoesNotAllocate)
 
 TEST (FxEngineHandler, RackOrdersReplacedDuringProcessingArriveWhole)
 {
-    // The message side publishes two rack orders in turn as fast as it can;
-    // the audio side must only ever run one of them, never a mix.
+    // The message side publishes bursts of the two rack orders while the
+    // audio side processes; the audio side must only ever run one of them,
+    // never a mix. Each burst ends on the other order than the last one, and
+    // the next burst waits until the audio side plays it, so every round
+    // changes the rack however slowly either side runs.
     Rack rack ("FX:10", false);
     rack.prepare (4096);
 
     const std::vector<int> first{ 1, 2, 3, 4 };
     const std::vector<int> second{ 40, 30, 20 };
-    std::atomic<bool> stop{ false };
-    std::atomic<int> published{ 0 };
+    constexpr int rounds = 24;
+    std::atomic<int> playing{ 0 }; // 1 first, 2 second, 0 neither
+    std::atomic<bool> writerDone{ false }, giveUp{ false };
 
     std::thread writer (
         [&]
         {
-            for (int i = 0; ! stop.load(); ++i)
+            for (int round = 0; round < rounds && ! giveUp.load(); ++round)
             {
-                rack.fxMain.setProperty ("F_Z0_b0", orderText (i % 2 == 0 ? first : second), nullptr);
-                published.fetch_add (1);
-                std::this_thread::sleep_for (std::chrono::microseconds (300));
+                const auto target = round % 2 == 0 ? 1 : 2;
+
+                for (int i = 0; i < 5; ++i) // other, target, other, target, target
+                {
+                    const auto code = i == 0 || i == 2 ? 3 - target : target;
+                    rack.fxMain.setProperty ("F_Z0_b0", orderText (code == 1 ? first : second), nullptr);
+                    std::this_thread::yield();
+                }
+
+                while (playing.load() != target && ! giveUp.load())
+                    std::this_thread::yield();
             }
+
+            writerDone = true;
         });
 
     juce::AudioBuffer<float> buffer (2, 4096);
-    int changes = 0;
+    int changes = 0, blocks = 0;
     auto last = rack.types();
 
-    for (int b = 0; b < 3000 && published.load() < 400; ++b)
+    while (! writerDone.load())
     {
         buffer.clear();
         rack.process (buffer);
         const auto now = rack.types();
-        ASSERT_TRUE (now == last || now == first || now == second) << "block " << b;
+        const auto whole = now == last || now == first || now == second;
         changes += now != last ? 1 : 0;
         last = now;
+        playing = now == first ? 1 : (now == second ? 2 : 0);
+
+        // Each list is applied within the wait limit (3 blocks here); far
+        // more blocks than the rounds need means a list never arrived.
+        if (! whole || ++blocks > rounds * 200)
+        {
+            giveUp = true;
+            writer.join();
+            FAIL() << (whole ? "a rack order never arrived" : "a mixed rack ran") << " at block " << blocks;
+        }
     }
 
-    stop = true;
     writer.join();
-    EXPECT_GT (changes, 1);
+    EXPECT_GE (changes, rounds);
+}
+
+TEST (FxEngineHandler, ARackOrderReplacedWhileWaitingKeepsTheTimeWaited)
+{
+    // No message loop runs: the audio thread applies a list at the wait limit.
+    // Edits that keep replacing the waiting list must not hold off the rack.
+    Rack rack ("FX:10");
+    const auto limitBlocks = static_cast<int> (
+        std::ceil (NqVantor_FxEngineHandler::maxBuildWaitSeconds * Rack::sampleRate / Rack::blockSize));
+
+    rack.setOrder ("FX:10 60");
+    for (int b = 0; b < limitBlocks - 1; ++b)
+        rack.processConstant (0.0f);
+
+    rack.setOrder ("FX:10 130");
+    rack.processConstant (0.0f, 2);
+    EXPECT_EQ (rack.types(), (std::vector<int>{ 0, 12 }));
 }

@@ -277,6 +277,34 @@ TEST (FxDataHandler, RackPropertiesLookOnlyAtFamilyAndSuffixLetter)
     }
 }
 
+// Only the property named exactly "A0_0" in the filter section's unit tree is
+// its CTRL SEQ track; the unit's other properties with "_" third are not.
+TEST (FxDataHandler, OnlyTheExactTrackNameSetsTheFilterSectionTrack)
+{
+    struct Case
+    {
+        const char* name;
+        double value;
+        int trackAfter;
+    };
+
+    const std::vector<Case> cases {
+        { "A0_0", 5.0, 5 },      { "A0_0", 16.9, 16 }, { "A0_z0", 1.0, 3 }, { "A0_a0", 1.0, 3 },
+        { "M_A0_z0", 1.0, 3 },   { "A0_00", 7.0, 3 },  { "B0_0", 7.0, 3 },  { "A0_", 7.0, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        BoundRack rack;
+        auto unit = rack.unit ("M_A0_");
+        unit.setProperty ("A0_0", 3, nullptr);
+        ASSERT_EQ (rack.handler.filterSectionTrack.get(), 3);
+
+        unit.setProperty (c.name, c.value, nullptr);
+        EXPECT_EQ (rack.handler.filterSectionTrack.get(), c.trackAfter) << c.name << " = " << c.value;
+    }
+}
+
 // Unit properties arrive from the unit's child tree and are read as numbers:
 // a bool as 1 or 0, text as its leading number, a removed property as 0.
 TEST (FxDataHandler, UnitPropertiesReachTheirRecord)

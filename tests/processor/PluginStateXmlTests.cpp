@@ -2,24 +2,16 @@
 #include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
+
+using nqtest::chunkOf;
+using nqtest::stateText;
 
 namespace
 {
     std::unique_ptr<NQVantorAudioProcessor> makeProcessor() { return std::make_unique<NQVantorAudioProcessor>(); }
-
-    juce::String stateText (NQVantorAudioProcessor& p)
-    {
-        return p.createPresetXml().toString (juce::XmlElement::TextFormat().singleLine());
-    }
-
-    juce::MemoryBlock chunkOf (NQVantorAudioProcessor& p)
-    {
-        juce::MemoryBlock chunk;
-        p.getStateInformation (chunk);
-        return chunk;
-    }
 
     // A state that differs from the defaults in every part the XML carries.
     void editEverything (NQVantorAudioProcessor& p)

@@ -1,8 +1,11 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/ProcessorTimerId.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace
 {
@@ -134,7 +137,27 @@ TEST (Processor, FixedAnswersToTheHost)
     EXPECT_EQ (p.getCurrentProgram(), 0);
     p.setCurrentProgram (3);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+}
+
+// Hosts and validators expect the one program to have a name: the current
+// preset's, or "Default" when the state names none.
+TEST (Processor, ProgramNameIsThePresetNameOrDefault)
+{
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
+    EXPECT_EQ (p.getProgramName (0), p.filterMainTree.getProperty ("presetname").toString());
+    EXPECT_TRUE (p.getProgramName (0).isNotEmpty());
+
+    p.setPresetName ("Dark Sweep");
+    EXPECT_EQ (p.getProgramName (0), "Dark Sweep");
+
+    // A state without a name: the load reports "Default".
+    auto xml = p.createPresetXml();
+    xml.getChildByName ("filtermain")->setAttribute ("presetname", "");
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (p.getProgramName (0), "Default");
 }
 
 TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
@@ -178,7 +201,75 @@ TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
     EXPECT_EQ (buffer.getSample (0, 5), before);
+
+    // The block only raises a request: the gate's timer is started by the
+    // message thread, never on the audio thread.
+    EXPECT_FALSE (p.isTimerRunning (ReadyGate));
     EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+}
+
+// A host that sets a stepped parameter between two steps hears the stored
+// step back, so what it reads is what a saved state restores.
+TEST (Processor, SteppedParametersSetBetweenStepsAnnounceTheirStep)
+{
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const juce::SpinLock::ScopedLockType lock (mutex);
+            heard[index] = value;
+            ++count[index];
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        float last (int index) { const juce::SpinLock::ScopedLockType lock (mutex); return heard[index]; }
+        int times (int index) { const juce::SpinLock::ScopedLockType lock (mutex); return count[index]; }
+
+        juce::SpinLock mutex;
+        std::map<int, float> heard;
+        std::map<int, int> count;
+    };
+
+    struct Case
+    {
+        int row;
+        float set, stored;
+    };
+    const Case cases[] {
+        { 0, 0.64f, 1.0f },  // "Filter Power" between off and on
+        { 0, 0.3f, 0.0f },
+        { 1, 0.5f, 0.6f },   // "Filter Type", six entries: 2.5 rounds to 3
+        { 1, 0.4f, 0.4f },   // on a step: nothing more is announced
+        { 2, 0.37f, 0.37f }, // a continuous knob keeps its value
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.row);
+        auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+        auto& p = *owner;
+        HostView host;
+        p.addListener (&host);
+
+        auto* parameter = p.getParameters()[c.row];
+        ASSERT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, p.parameterIds[c.row]);
+        parameter->setValueNotifyingHost (c.set);
+        EXPECT_FLOAT_EQ (host.last (c.row), c.set);
+        EXPECT_FLOAT_EQ (parameter->getValue(), c.stored);
+
+        const auto echoed = nqtest::runMessageLoopUntil ([&] { return host.last (c.row) == c.stored; }, 2000);
+        EXPECT_TRUE (echoed);
+        nqtest::runMessageLoopFor (120);
+        EXPECT_EQ (host.times (c.row), c.set == c.stored ? 1 : 2);
+
+        // What the host now reads is what the saved state brings back.
+        juce::MemoryBlock chunk;
+        p.getStateInformation (chunk);
+        auto restored = std::make_unique<NQVantorAudioProcessor>();
+        restored->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_FLOAT_EQ (restored->getParameters()[c.row]->getValue(), host.last (c.row));
+
+        p.removeListener (&host);
+    }
 }
 
 TEST (Processor, ClipsEveryOutputSampleToTwenty)

@@ -108,6 +108,15 @@ TEST (StateFuzz, DamagedChunksLeaveASoundState)
               return b;
           },
           Expect::unchanged },
+        { "length field with the top bit set (negative, as JUCE reads it)",
+          [] (auto& valid) {
+              auto b = wrap (valid);
+              const juce::uint32 huge = 0x80000000u + (juce::uint32) (b.getSize() - 8);
+              for (int i = 0; i < 4; ++i)
+                  static_cast<char*> (b.getData())[4 + i] = (char) ((huge >> (8 * i)) & 0xff);
+              return b;
+          },
+          Expect::unchanged },
         { "header only", [] (auto& valid) { auto b = wrap (valid); b.setSize (8); return b; }, Expect::unchanged },
         { "truncated xml", [] (auto& valid) { return wrap (valid.dropLastCharacters (valid.length() / 3)); }, Expect::unchanged },
         { "wrong root tag", [] (auto& valid) { return wrap (valid.replace ("NQVANTOR", "OTHERPLUG")); }, Expect::notOurs },

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers bring their own allocators: replacing malloc under them
+// mixes two heaps (ThreadSanitizer crashes before main), so the counter steps
+// aside and counts nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define NQ_COUNT_ALLOCATIONS 0
 #else
  #define NQ_COUNT_ALLOCATIONS 1

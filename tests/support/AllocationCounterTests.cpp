@@ -9,8 +9,8 @@
 // operator new and JUCE's malloc-based blocks, and only on its own thread.
 TEST (AllocationCounter, CountsNewAndMallocOnTheCallingThread)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "allocation counting is off under the sanitizers";
 #endif
     nqtest::ScopedAllocationCounter counter;
     {

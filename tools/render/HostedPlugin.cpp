@@ -57,9 +57,10 @@ void HostedPlugin::prepare (double sampleRate, int blockSize, juce::AudioPlayHea
     const auto channels = juce::jmax (1, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
     ioBuffer.setSize (channels, blockSize);
 
-    // The plug-in holds its processing back until a timer after
-    // prepareToPlay has fired; give its message loop time to run it.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    // The plug-in holds its processing back until a 300 ms timer after
+    // prepareToPlay has fired; give its message loop time to run it, with
+    // room for a busy machine where that timer fires late.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 }
 
 int HostedPlugin::getNumMainOutputs() const

@@ -1,0 +1,133 @@
+// Times the five rack delays alone at 48 kHz beside juce::dsp::DelayLine doing
+// the same job: a stereo feedback delay of the same time with a one-pole
+// low-pass in the loop and an equal-power dry/wet mix (JUCE's
+// FirstOrderTPTFilter and DryWetMixer). "vsJuce" is the engine's time over
+// the reference's, measured in the same run.
+//
+//   nq_bench --benchmark_filter=Delay
+
+#include "engine/FxEngineFactory.h"
+#include "engine/NqFxEngineBase.h"
+#include "model/FilterEngineData.h"
+#include "model/FxDataHandler.h"
+#include "model/GateCtrlSeqData.h"
+#include "model/ModDataHandler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace
+{
+    constexpr double delayBenchRate = 48000.0;
+
+    // JUCE's parts for a stereo echo of 0.375 s, feedback 0.6, low-passed repeats.
+    struct JuceEcho
+    {
+        explicit JuceEcho (int blockSize)
+        {
+            const juce::dsp::ProcessSpec spec{ delayBenchRate, (juce::uint32) blockSize, 2 };
+            line.setMaximumDelayInSamples ((int) (4.5 * delayBenchRate));
+            line.prepare (spec);
+            line.setDelay (0.375f * (float) delayBenchRate);
+            lowPass.prepare (spec);
+            lowPass.setCutoffFrequency (10600.0f);
+            mixer.prepare (spec);
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.setWetMixProportion (0.3f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            mixer.pushDrySamples (block);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    auto* data = block.getChannelPointer ((size_t) ch);
+                    const auto y = lowPass.processSample (ch, line.popSample (ch));
+                    line.pushSample (ch, data[i] - std::tanh (0.6f * y));
+                    data[i] = y;
+                }
+            mixer.mixWetSamples (block);
+        }
+
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+        juce::dsp::FirstOrderTPTFilter<float> lowPass;
+        juce::dsp::DryWetMixer<float> mixer;
+    };
+
+    template <typename Job> double secondsPerBlock (Job&& job)
+    {
+        constexpr int blocks = 2000;
+        for (int i = 0; i < 100; ++i)
+            job();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < blocks; ++i)
+            job();
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / blocks;
+    }
+
+    void delayEngine (benchmark::State& state, int type)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        const auto blockSize = (int) state.range (0);
+        FilterEngineData filterData (nullptr);
+        ModDataHandler mod (nullptr);
+        auto fx = std::make_unique<FxDataHandler> (nullptr);
+        GateCtrlSeqData gate (nullptr);
+
+        auto engine = FxEngineFactory::create (type, { filterData, *fx, mod, gate, nullptr });
+        std::array<juce::AudioBuffer<float>, 4> scratch;
+        for (auto& s : scratch)
+        {
+            s.setSize (2, blockSize);
+            s.clear();
+        }
+        engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
+        engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
+                               juce::dsp::AudioBlock<float> (scratch[3]));
+        engine->prepare ({ delayBenchRate, (juce::uint32) blockSize, 2 });
+        JuceEcho reference (blockSize);
+
+        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
+        juce::Random random (5);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+        const auto runEngine = [&]
+        {
+            buffer.makeCopyOf (input, true);
+            juce::dsp::AudioBlock<float> block (buffer);
+            engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        };
+        const auto runReference = [&]
+        {
+            buffer.makeCopyOf (input, true);
+            juce::dsp::AudioBlock<float> block (buffer);
+            reference.process (block);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        };
+
+        const auto ratio = secondsPerBlock (runEngine) / secondsPerBlock (runReference);
+        for (auto _ : state)
+        {
+            runEngine();
+            benchmark::ClobberMemory();
+        }
+
+        const auto audioSeconds = (double) state.iterations() * blockSize / delayBenchRate;
+        state.counters["rtf"] =
+            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["vsJuce"] = ratio;
+    }
+} // namespace
+
+BENCHMARK_CAPTURE (delayEngine, simple, 1)->Name ("Delay/Simple")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, reso, 3)->Name ("Delay/Reso")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, mod, 4)->Name ("Delay/Mod")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, multiTap, 5)->Name ("Delay/MultiTap")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, filter, 6)->Name ("Delay/Filter")->Arg (64)->Arg (512);

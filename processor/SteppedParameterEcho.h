@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// A stepped parameter (a power switch, a choice) stores the step nearest to
+// what a host sets, and the saved state holds that step. A host that set a
+// value between two steps may still show its own value (a VST3 host keeps
+// what it set), so after a state round trip it would read back another value
+// than it saved. The echo notes every such set, on any thread, and the message
+// thread then announces the stored step to the host, so what the host reads is
+// what the state restores. A set from a host's own thread is announced by the
+// next message, so before a state call from a host thread (which waits for the
+// message thread) returns; a set on the audio thread only raises a flag, which
+// the processor's watch timer takes.
+class SteppedParameterEcho : private juce::AudioProcessorParameter::Listener,
+                             private juce::AsyncUpdater
+{
+public:
+    SteppedParameterEcho() = default;
+    ~SteppedParameterEcho() override;
+
+    // Listens to the processor's parameters at the given indexes.
+    void attach (juce::AudioProcessor& processor, const juce::Array<int>& steppedIndexes);
+    void detach();
+
+    // Message thread: tells the host the stored step of every parameter that
+    // was set between steps since the last call.
+    void announcePending();
+
+    // Called by every block: sets made on this thread only raise flags.
+    static void markAudioThread() noexcept;
+
+private:
+    void handleAsyncUpdate() override { announcePending(); }
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    std::vector<juce::AudioProcessorParameter*> parameters; // by processor index; null when not stepped
+    std::unique_ptr<std::atomic<bool>[]> pending;
+    std::atomic<bool> anyPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE (SteppedParameterEcho)
+};

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Validates the built VST3 and VST2 binaries with the external validators in
+# ../shared/validators (pluginval and Steinberg's VST3 validator), as hosts
+# and plug-in makers check a plug-in. Says "skipped" when that folder is absent.
+#
+#   scripts/validate.sh [RUNS]   the shuffled, repeated form: RUNS (default 3)
+#                                runs per format of pluginval at strictness 10
+#                                with --repeat 10 --randomise, then the VST3
+#                                validator's extensive tests
+#   scripts/validate.sh --quick  the test command's step: per format one
+#                                strictness-10 run without the editor and one
+#                                with it (under Xvfb), then the VST3 validator
+#
+# Logs go to build/validation/. Exits non-zero on any failed test or crash.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+mode=repeated
+runs=3
+case "${1:-}" in
+    --quick) mode=quick ;;
+    "") ;;
+    *) runs="$1" ;;
+esac
+
+validators="${NQ_VALIDATORS:-$NQ_ROOT/../shared/validators}"
+if [ ! -x "$validators/pluginval" ] || [ ! -x "$validators/vst3-validator" ]; then
+    echo "Plug-in validation: skipped ($validators not found)"
+    exit 0
+fi
+validators="$(cd "$validators" && pwd)"
+
+nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_VALIDATOR_PACKAGES[@]}"
+if [ ! -f "$NQ_BUILD/CMakeCache.txt" ]; then
+    nq_configure -DNQ_BUILD_TESTS=ON -DNQ_BUILD_TOOLS=ON
+fi
+cmake --build "$NQ_BUILD" -j "$NQ_JOBS" --target NQVantor_VST3 NQVantor_VST
+nq_plugin_binaries
+
+logs="$NQ_BUILD/validation"
+mkdir -p "$logs"
+failures=0
+
+# Runs one validation with its log in $logs/$1.log and reports it in one line.
+run_check()
+{
+    local name="$1"; shift
+    local log="$logs/$name.log" start=$SECONDS status=0
+    "$@" >"$log" 2>&1 || status=$?
+
+    local verdict="passed"
+    if [ $status -gt 128 ]; then
+        verdict="FAILED (crashed: signal $((status - 128)))"
+    elif [ $status -ne 0 ]; then
+        verdict="FAILED (exit code $status)"
+    elif grep -q "tests failed" "$log" && ! grep -q " 0 tests failed" "$log"; then
+        verdict="FAILED (see the log)"
+        status=1
+    fi
+
+    printf '%-34s %s in %ds\n' "$name" "$verdict" $((SECONDS - start))
+    if [ $status -ne 0 ]; then
+        failures=$((failures + 1))
+        grep -E "FAILED|!!!|Error|error:|failed" "$log" | head -20 || true
+        echo "  log: $log"
+    fi
+}
+
+pluginval=("$validators/pluginval" --strictness-level 10 --timeout-ms 600000)
+
+for format in vst3 vst2; do
+    plugin="$NQ_VST3_BUNDLE"
+    [ "$format" = vst2 ] && plugin="$NQ_VST2_LIBRARY"
+
+    if [ "$mode" = quick ]; then
+        run_check "pluginval.$format" "${pluginval[@]}" --skip-gui-tests --validate "$plugin"
+        run_check "pluginval.$format.editor" xvfb-run -a "${pluginval[@]}" --validate "$plugin"
+    else
+        for run in $(seq 1 "$runs"); do
+            run_check "pluginval.$format.shuffled.$run" "${pluginval[@]}" --skip-gui-tests \
+                --repeat 10 --randomise --validate "$plugin"
+        done
+    fi
+done
+
+run_check "vst3-validator" "$validators/vst3-validator" -e "$NQ_VST3_BUNDLE"
+
+if [ $failures -ne 0 ]; then
+    echo "Plug-in validation: $failures check(s) failed"
+    exit 1
+fi
+echo "Plug-in validation: all checks passed"

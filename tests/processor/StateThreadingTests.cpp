@@ -1,0 +1,132 @@
+#include "processor/NQVantorAudioProcessor.h"
+#include "processor/ProcessorTimerId.h"
+#include "support/HeadlessJuce.h"
+#include "support/ProcessorState.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// Hosts load and save states from threads of their own while the message
+// thread runs the processor's timers, the parameter state's flush into its
+// tree and the data handlers' timers, all on the same trees and undo manager.
+using nqtest::chunkOf;
+using nqtest::stateText;
+
+namespace
+{
+    // A state that differs from the default in every part a load rewrites:
+    // parameters, the rack order, the modulation rack's module list, a unit
+    // and the control sequencer's patterns.
+    juce::MemoryBlock busyState()
+    {
+        auto p = std::make_unique<NQVantorAudioProcessor>();
+        for (int row = 0; row < p->parameterIds.size(); row += 3)
+        {
+            const auto range = p->parameterTable.getRange (row);
+            p->setParameterValue (row, range.convertFrom0to1 (0.8f));
+        }
+        p->fxMainTree.setProperty ("F_Z0_b0", "FX:10 80", nullptr);
+        p->modMainTree.setProperty ("M_Z0_b0", "MOD:10 20 410", nullptr);
+        p->modMainTree.getOrCreateChildWithName ("M_A0_", nullptr).setProperty ("M_A0_a0", 1, nullptr);
+        p->trigSeqTree.getOrCreateChildWithName ("gridptrn1", nullptr).setProperty ("G_1", "1 2 3", nullptr);
+        return chunkOf (*p);
+    }
+
+    // Runs the message loop until the flag is set, so a host thread waiting
+    // for the message thread always gets it.
+    void pumpUntil (const std::atomic<bool>& flag)
+    {
+        while (! flag.load())
+            nqtest::runMessageLoopFor (5);
+    }
+} // namespace
+
+TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioRun)
+{
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    p.setRateAndBufferSizeDetails (48000.0, 128);
+    p.prepareToPlay (48000.0, 128);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+
+    const auto defaultChunk = chunkOf (p);
+    const auto busyChunk = busyState();
+
+    std::atomic<bool> stop { false }, audioDone { false }, hostDone { false };
+    std::atomic<int> loads { 0 }, badSaves { 0 };
+
+    // The audio thread processes and automates a knob, as a host does.
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (3, 128);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        auto* pan = p.getParameters()[2];
+
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            pan->setValueNotifyingHost (random.nextFloat());
+            p.processBlock (buffer, midi);
+        }
+        audioDone = true;
+    });
+
+    // The host's own thread loads the two states in turn and saves between.
+    std::thread host ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            const auto& chunk = i % 2 == 0 ? busyChunk : defaultChunk;
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            ++loads;
+
+            juce::MemoryBlock saved;
+            p.getStateInformation (saved);
+            if (juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize()) == nullptr)
+                ++badSaves;
+        }
+        hostDone = true;
+    });
+
+    // The message thread meanwhile runs every timer and changes parameters
+    // and trees the way the editor does.
+    const auto end = juce::Time::getMillisecondCounter() + 4000;
+    juce::Random random (9);
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        p.setParameterValue (random.nextInt (p.parameterIds.size()), 0.0f);
+        p.modMainTree.setProperty ("M_Z0_b0", random.nextBool() ? "MOD:10" : "MOD:20 30", &p.undoManager);
+        p.copySequencerPattern (0, random.nextInt (12));
+        nqtest::runMessageLoopFor (3);
+    }
+
+    stop = true;
+    pumpUntil (hostDone);
+    pumpUntil (audioDone);
+    host.join();
+    audio.join();
+
+    EXPECT_GT (loads.load(), 4);
+    EXPECT_EQ (badSaves.load(), 0);
+
+    // A last load from the host thread leaves exactly the loaded state.
+    p.stopTimer (HostDirtyWatch); // its change marker would differ
+    nqtest::runMessageLoopFor (300);
+    std::atomic<bool> loaded { false };
+    std::thread last ([&]
+    {
+        p.setStateInformation (busyChunk.getData(), (int) busyChunk.getSize());
+        loaded = true;
+    });
+    pumpUntil (loaded);
+    last.join();
+
+    auto reference = std::make_unique<NQVantorAudioProcessor>();
+    reference->setStateInformation (busyChunk.getData(), (int) busyChunk.getSize());
+    EXPECT_EQ (stateText (p), stateText (*reference));
+}
