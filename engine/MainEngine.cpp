@@ -141,7 +141,7 @@ void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& bloc
 void MainEngine::clearSignalState() noexcept
 {
     modEngineHandler.reset();
-    fxEngineHandler.reset();
+    fxEngineHandler.clearSignalState();
 
     inputGain.reset();
     outputGain.reset();

@@ -44,6 +44,11 @@ public:
     // The base snaps both gate ramps to their targets.
     void reset() noexcept override;
 
+    // Drops every trace of the signal played so far, as after a state load.
+    // For most engines that is what reset does; an engine whose reset keeps
+    // its signal state playing overrides it.
+    virtual void clearSignalState() noexcept { reset(); }
+
     // Gives both gate ramps floor(0.008 x sample rate) steps and snaps them.
     virtual void updateSmoothingLengths() noexcept;
 

@@ -65,11 +65,26 @@ void NqVantor_FxEngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void NqVantor_FxEngineHandler::reset() noexcept
 {
+    resetRack (false);
+}
+
+void NqVantor_FxEngineHandler::clearSignalState() noexcept
+{
+    resetRack (true);
+}
+
+void NqVantor_FxEngineHandler::resetRack (bool clearSignals) noexcept
+{
     modData.previousBlockLength = 0;
     engineList.getModulationBlock().clear();
 
     for (auto& engine : engineList.getEngines())
-        engine->reset();
+    {
+        if (clearSignals)
+            engine->clearSignalState();
+        else
+            engine->reset();
+    }
 
     rackMixer.reset();
 }

@@ -61,6 +61,10 @@ public:
     // rack, resets every engine and the rack mixer.
     void reset() noexcept override;
 
+    // The same, but every engine also drops its signal state (after a state
+    // load), where a reset lets a filter that is playing carry on.
+    void clearSignalState() noexcept;
+
     // Sums the engines' latencies; a change is stored and flagged.
     void updateLatency() noexcept;
 
@@ -92,6 +96,7 @@ private:
     void enginesRebuilt() noexcept override;
 
     void takeWaitingRackOrder() noexcept;
+    void resetRack (bool clearSignals) noexcept;
 
     WholeSampleDryWetMixer rackMixer{ maxRackLatency };
     FilterEngineData& filterData;

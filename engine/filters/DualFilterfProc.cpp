@@ -64,6 +64,14 @@ void DualFilterfProc::prepare (const juce::dsp::ProcessSpec& hostSpec)
 
 void DualFilterfProc::reset() noexcept
 {
+    snapRamps();
+    ladder.reset();
+    kernel.reset();
+    smoothedCutoff = 0.0f;
+}
+
+void DualFilterfProc::snapRamps() noexcept
+{
     const auto rate = spec.sampleRate;
     morphRamp.reset (rampStepCount (morphRampSeconds, rate));
     resoRamp.reset (rampStepCount (resoRampSeconds, rate));
@@ -72,10 +80,6 @@ void DualFilterfProc::reset() noexcept
 
     for (auto* ramp : { &morphRamp, &resoRamp, &driveRamp, &offsetRamp })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-
-    ladder.reset();
-    kernel.reset();
-    smoothedCutoff = 0.0f;
 }
 
 float DualFilterfProc::readKnob (const FxModSlot& slot, const juce::dsp::AudioBlock<float>& modulationBlock,

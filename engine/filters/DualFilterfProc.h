@@ -38,6 +38,10 @@ public:
     // restarts the cutoff glide from the bottom of the range.
     void reset() noexcept;
 
+    // Ramp lengths and snap only: the filter states and the cutoff glide
+    // carry on.
+    void snapRamps() noexcept;
+
     // This filter's controls for the block (called only while it is on).
     void updateControls (const juce::dsp::AudioBlock<float>& modulationBlock, int numSamples,
                          const FilterEngineData& data) noexcept;

@@ -38,10 +38,16 @@ void Filter_DualEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     parallelBuffer = juce::dsp::AudioBlock<float> (parallelStorage, 2, 2 * maxBlock);
     parallelBuffer.clear();
 
-    reset();
+    restart();
 }
 
 void Filter_DualEngine::reset() noexcept
+{
+    for (auto& filter : filters)
+        filter.snapRamps();
+}
+
+void Filter_DualEngine::restart() noexcept
 {
     for (auto& filter : filters)
         filter.reset();

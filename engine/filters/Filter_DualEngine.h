@@ -25,9 +25,13 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
 
+    // Snaps both filters' ramps; filter states, cutoff glides and the
+    // oversampler carry on.
+    void reset() noexcept override;
+
     // Resets both filters (cutoffs glide up from the bottom again) and the
     // oversampler, as after a switch to this model.
-    void reset() noexcept override;
+    void restart() noexcept override;
 
     int getLatencyInSamples() const noexcept override;
 

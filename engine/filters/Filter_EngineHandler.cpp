@@ -109,6 +109,14 @@ void Filter_EngineHandler::reset() noexcept
     bypassDelay.reset();
 }
 
+void Filter_EngineHandler::clearSignalState() noexcept
+{
+    reset();
+
+    if (filterEngine != nullptr)
+        filterEngine->restart();
+}
+
 void Filter_EngineHandler::setModulationBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     NqFxEngineBase::setModulationBlock (block);

@@ -43,6 +43,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
+
+    // reset, then restarts the current model from empty states.
+    void clearSignalState() noexcept override;
+
     void setModulationBlock (const juce::dsp::AudioBlock<float>& block) noexcept override;
     int getLatencyInSamples() const noexcept override;
 

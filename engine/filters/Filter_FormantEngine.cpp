@@ -92,7 +92,7 @@ void Filter_FormantEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputGain.prepare (spec);
     outputGain.setRampDurationSeconds (0.05);
 
-    reset();
+    restart();
 }
 
 void Filter_FormantEngine::reset() noexcept
@@ -100,9 +100,14 @@ void Filter_FormantEngine::reset() noexcept
     for (auto& ramp : cornerGainRamps)
         ramp.setCurrentAndTargetValue (ramp.getTargetValue());
     outputGain.reset();
+}
 
-    // The section resets the model it switches to: the tail of the last time
-    // this model ran must not come back with it.
+void Filter_FormantEngine::restart() noexcept
+{
+    reset();
+
+    // The section restarts the model it switches to: the tail of the last
+    // time this model ran must not come back with it.
     for (auto& filter : vowelFilters)
         filter.reset();
 }

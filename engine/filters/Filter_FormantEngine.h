@@ -31,6 +31,9 @@ public:
     // filters keep their states and the rotary phase runs on.
     void reset() noexcept override;
 
+    // reset, then clears the vowel filters.
+    void restart() noexcept override;
+
     // Bilinear weights of corners 1..4 for a pad position (each 0..1).
     static std::array<float, numCorners> cornerWeights (float x, float y) noexcept;
 

@@ -87,19 +87,26 @@ void Filter_ResoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& ramp : spreadGainRamps)
         ramp.reset (rampStepCount (rampSeconds, rate));
 
+    // The first block takes the range from the knobs.
+    filterData->bpRangeChanged.store (true);
+    rebuildRange();
+    restart();
+}
+
+void Filter_ResoEngine::reset() noexcept
+{
     for (auto* ramp :
          { &bandOffsetRamp, &resonanceRamp, &driveRamp, &envelopeDepthRamp, &lfoDepthRamps[0], &lfoDepthRamps[1],
            &lfoDepthRamps[2], &spreadGainRamps[0], &spreadGainRamps[1], &spreadGainRamps[2], &spreadGainRamps[3] })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
-    // The first block takes the range from the knobs.
-    filterData->bpRangeChanged.store (true);
-    rebuildRange();
-    reset();
+    drive.reset();
 }
 
-void Filter_ResoEngine::reset() noexcept
+void Filter_ResoEngine::restart() noexcept
 {
+    reset();
+
     for (auto& band : bandFilters)
         band.reset();
 
@@ -110,9 +117,6 @@ void Filter_ResoEngine::reset() noexcept
     resonanceRamp.setCurrentAndTargetValue (bp.reso.value.get());
     driveRamp.setCurrentAndTargetValue (bp.drive.value.get());
     envelopeDepthRamp.setCurrentAndTargetValue (bp.envAmount.value.get());
-
-    spreadGainRamps[0].setCurrentAndTargetValue (spreadGainRamps[0].getTargetValue());
-    spreadGainRamps[1].setCurrentAndTargetValue (spreadGainRamps[1].getTargetValue());
 
     bandPositions.fill (0.0f);
     lfos.reset();

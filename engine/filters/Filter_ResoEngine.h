@@ -32,10 +32,14 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
 
-    // Clears the bands and restarts the glides: positions from 0, the
-    // resonance, drive and envelope depth from their raw knob values toward
-    // their mapped targets.
+    // Every ramp and the drive snap to their targets; the bands, their
+    // positions, the LFOs and the envelope follower carry on.
     void reset() noexcept override;
+
+    // reset, then clears the bands and restarts the glides: positions from 0,
+    // the resonance, drive and envelope depth from their raw knob values
+    // toward their mapped targets; the LFOs start again.
+    void restart() noexcept override;
 
     // Knob 0..1 to Hz for the range ends: 50 Hz .. 8 kHz.
     static float rangeKnobToHz (float x) noexcept;

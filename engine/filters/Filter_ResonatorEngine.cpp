@@ -114,18 +114,30 @@ void Filter_ResonatorEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputGain.prepare (spec);
     outputGain.setRampDurationSeconds (0.05);
 
-    reset();
+    restart();
 }
 
 void Filter_ResonatorEngine::reset() noexcept
 {
+    // The strings ring on and the sequencer keeps its step and transposition;
+    // only the level, pan and input-filter glides land on their targets.
+    for (auto& unit : units)
+        unit.stage.reset();
+
+    inputFreqRamp.setCurrentAndTargetValue (inputFreqRamp.getTargetValue());
+    seqOffsetRamp.setCurrentAndTargetValue (seqOffsetRamp.getTargetValue());
+    outputGain.reset();
+}
+
+void Filter_ResonatorEngine::restart() noexcept
+{
+    reset();
+
     for (auto& unit : units)
         unit.reset();
 
-    inputFreqRamp.setCurrentAndTargetValue (inputFreqRamp.getTargetValue());
     seqOffsetRamp.setCurrentAndTargetValue (0.0f);
     inputFilter.reset();
-    outputGain.reset();
     sequencer.reset();
     currentStep = -1;
 }

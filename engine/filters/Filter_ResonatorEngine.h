@@ -45,7 +45,13 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+    // Level, pan and glides snap to their targets; the resonators, the input
+    // filter and the sequencer carry on.
     void reset() noexcept override;
+
+    // reset, then clears the resonators and the input filter and starts the
+    // sequencer from its first step.
+    void restart() noexcept override;
 
     // Decay knob (with modulation) to the resonators' decay time: up to 2.5 s.
     static float decaySeconds (float knob) noexcept;

@@ -72,7 +72,7 @@ void Filter_XoverEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     bandBuffer = juce::dsp::AudioBlock<float> (bandStorage, 2 * numBands, maxBlock);
     bandBuffer.clear();
 
-    reset();
+    restart();
 }
 
 void Filter_XoverEngine::reset() noexcept
@@ -80,14 +80,22 @@ void Filter_XoverEngine::reset() noexcept
     for (auto& ramp : splitRamps)
         ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 
+    for (auto& band : bands)
+        band.snapRamps();
+
+    for (auto& gain : bandGains)
+        gain.setCurrentAndTargetValue (gain.getTargetValue());
+}
+
+void Filter_XoverEngine::restart() noexcept
+{
+    reset();
+
     for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
         filter->reset();
 
     for (auto& band : bands)
         band.reset();
-
-    for (auto& gain : bandGains)
-        gain.setCurrentAndTargetValue (gain.getTargetValue());
 }
 
 float Filter_XoverEngine::limitSplit (float hz) const noexcept

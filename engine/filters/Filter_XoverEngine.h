@@ -22,7 +22,12 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+    // Split, switch and band ramps snap to their targets; the crossovers and
+    // the bands' Haas delays carry on.
     void reset() noexcept override;
+
+    // reset, then clears the crossovers and the bands.
+    void restart() noexcept override;
 
     // Split knob 0..1 to Hz: 50 Hz .. 15 kHz.
     static float splitFrequency (float x) noexcept;

@@ -39,10 +39,15 @@ void XoverBandProc::prepare (const juce::dsp::ProcessSpec& spec)
 
 void XoverBandProc::reset() noexcept
 {
-    drive.reset();
+    snapRamps();
     haas.reset();
-    stage.reset();
     bandMixer.reset();
+}
+
+void XoverBandProc::snapRamps() noexcept
+{
+    drive.reset();
+    stage.reset();
 }
 
 void XoverBandProc::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

@@ -22,6 +22,10 @@ public:
     // Ramps snapped, the Haas delays and the mixer's dry store cleared.
     void reset() noexcept override;
 
+    // Snaps the drive, level and pan ramps only; the Haas delay glide and the
+    // mixer's dry store carry on.
+    void snapRamps() noexcept;
+
     void setLevelDecibels (float decibels) noexcept { stage.gain.setGainDecibels (decibels); }
     void setPan (float position) noexcept { stage.panner.setPan (juce::jlimit (-1.0f, 1.0f, 2.0f * position - 1.0f)); }
     void setHaasBalance (float balance) noexcept { haas.setBalance (balance); }

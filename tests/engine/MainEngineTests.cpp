@@ -518,7 +518,8 @@ namespace
 {
     // An effect engine with signal memory: each output sample is the input
     // plus a residue that decays very slowly, and a NaN or infinity that gets
-    // in stays until the engine is reset.
+    // in stays until its signal state is cleared. Like a filter model, it
+    // keeps playing through a plain reset.
     struct HoldingFxEngine : NqFxEngineBase
     {
         using NqFxEngineBase::NqFxEngineBase;
@@ -527,11 +528,12 @@ namespace
         {
             NqFxEngineBase::prepare (newSpec);
             prepared = true;
+            residue = 0.0f;
         }
 
-        void reset() noexcept override
+        void clearSignalState() noexcept override
         {
-            NqFxEngineBase::reset();
+            reset();
             residue = 0.0f;
         }
 

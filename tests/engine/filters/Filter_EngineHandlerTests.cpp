@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -24,6 +25,7 @@ namespace
     {
         int prepares = 0;
         int resets = 0;
+        int restarts = 0;
         int blocks = 0;
     };
 
@@ -49,10 +51,13 @@ namespace
             ++log.prepares;
         }
 
-        void reset() noexcept override
+        // As the real models: a reset keeps the signal, a restart clears it.
+        void reset() noexcept override { ++log.resets; }
+
+        void restart() noexcept override
         {
             std::fill (ring.begin(), ring.end(), 0.0f);
-            ++log.resets;
+            ++log.restarts;
         }
 
         void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override
@@ -200,11 +205,11 @@ TEST (Filter_EngineHandler, EveryModelIsPreparedWithTheSectionAndSwitchingAlloca
     for (const auto& step : steps)
     {
         f.filterData.filterType = step.filterType;
-        std::array<int, 6> blocksBefore{}, resetsBefore{};
+        std::array<int, 6> blocksBefore{}, restartsBefore{};
         for (size_t t = 0; t < 6; ++t)
         {
             blocksBefore[t] = f.logs[t].blocks;
-            resetsBefore[t] = f.logs[t].resets;
+            restartsBefore[t] = f.logs[t].restarts;
         }
 
         size_t allocations = 0;
@@ -224,8 +229,8 @@ TEST (Filter_EngineHandler, EveryModelIsPreparedWithTheSectionAndSwitchingAlloca
 
         // A model switched to starts from a cleared state.
         if (step.runningModel >= 0 && step.filterType == step.runningModel)
-            EXPECT_GE (f.logs[static_cast<size_t> (step.runningModel)].resets,
-                       resetsBefore[static_cast<size_t> (step.runningModel)]);
+            EXPECT_GE (f.logs[static_cast<size_t> (step.runningModel)].restarts,
+                       restartsBefore[static_cast<size_t> (step.runningModel)]);
     }
 
     for (size_t t = 0; t < 6; ++t)
@@ -356,14 +361,46 @@ TEST (Filter_EngineHandler, NothingNonFiniteLeavesTheSection)
     f.run (input);
 
     f.probes[0]->blowUp = true;
-    const auto resetsBefore = f.logs[0].resets;
+    const auto restartsBefore = f.logs[0].restarts;
     auto output = f.run (input);
     f.probes[0]->blowUp = false;
 
     for (const auto& channel : output)
         for (const auto v : channel)
             ASSERT_TRUE (std::isfinite (v));
-    EXPECT_GT (f.logs[0].resets, resetsBefore) << "a model that blew up restarts";
+    EXPECT_GT (f.logs[0].restarts, restartsBefore) << "a model that blew up restarts";
+}
+
+// A section reset (every transport start) only resets the running model, so
+// it plays on; clearing the signal state (after a state load) restarts it, so
+// nothing the previous state left in it is heard again.
+TEST (Filter_EngineHandler, ResetLeavesTheModelPlayingAndClearingTheSignalRestartsIt)
+{
+    SectionFixture f (delayModels (64, 1.0f));
+    f.filterData.filterMix.value = 1.0f;
+    f.filterData.filterType = 2;
+    f.run (noise (static_cast<size_t> (blockSize * 4), 5));
+
+    const auto restartsBefore = f.logs[2].restarts;
+    f.handler->reset();
+    EXPECT_EQ (f.logs[2].restarts, restartsBefore);
+    EXPECT_GT (f.logs[2].resets, 0);
+
+    // The model's delay still holds the noise: its first samples come out.
+    const std::array<std::vector<float>, 2> silence{ std::vector<float> (blockSize), std::vector<float> (blockSize) };
+    const auto peakOfFirst64 = [] (const std::vector<float>& x)
+    {
+        float p = 0.0f;
+        for (size_t i = 0; i < 64; ++i)
+            p = std::max (p, std::abs (x[i]));
+        return p;
+    };
+    EXPECT_GT (peakOfFirst64 (f.run (silence)[0]), 0.1f);
+
+    f.run (noise (static_cast<size_t> (blockSize * 4), 6));
+    f.handler->clearSignalState();
+    EXPECT_EQ (f.logs[2].restarts, restartsBefore + 1);
+    EXPECT_EQ (peakOfFirst64 (f.run (silence)[0]), 0.0f);
 }
 
 TEST (Filter_EngineHandler, SilenceAfterABurstIsExactlyZero)

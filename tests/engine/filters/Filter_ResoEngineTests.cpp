@@ -76,7 +76,7 @@ TEST (Filter_ResoEngine, DefaultsHoldTheBandsAtTheirKnobsInTheDefaultRange)
     EXPECT_NEAR (rig.data.bandPassDisplay.band2.get(), 0.5f, 1.0e-4f);
 }
 
-TEST (Filter_ResoEngine, ResonanceOneGivesQTwelveAndResetGlidesFromTheRawKnob)
+TEST (Filter_ResoEngine, ResonanceOneGivesQTwelveAndRestartGlidesFromTheRawKnob)
 {
     ResoRig rig (44100.0, 64);
     rig.data.bandPass.reso.value = 1.0f;
@@ -84,10 +84,10 @@ TEST (Filter_ResoEngine, ResonanceOneGivesQTwelveAndResetGlidesFromTheRawKnob)
     rig.run (0.05, noise);
     EXPECT_NEAR (rig.engine->getBand (0).getQ(), 12.0f, 0.01f);
 
-    // After a reset with the knob at 0 the Q ramp (4 steps at 44.1 kHz)
+    // After a restart with the knob at 0 the Q ramp (4 steps at 44.1 kHz)
     // starts from the raw knob value: 0.177, 0.354, 0.530, then 0.707.
     rig.data.bandPass.reso.value = 0.0f;
-    rig.engine->reset();
+    rig.engine->restart();
     const float expected[] = { 0.17675f, 0.3535f, 0.53025f, 0.707f, 0.707f };
     for (auto q : expected)
     {

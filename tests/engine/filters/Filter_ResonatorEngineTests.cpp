@@ -14,11 +14,12 @@ namespace
 
     struct BankRig : nqtest::FilterModelRig<Filter_ResonatorEngine>
     {
-        // A block of settings, then a reset so the per-block ramps land.
+        // A block of settings, then a restart so the per-block ramps land
+        // and nothing rings on from before.
         void settle()
         {
             silence (0.01);
-            engine->reset();
+            engine->restart();
             silence (0.1);
         }
 
@@ -109,7 +110,6 @@ TEST (Filter_ResonatorEngine, OutputIsTheScaledSumOfTheVoicesAndAVoiceOffStopsAt
 
     for (int v = 1; v < Filter_ResonatorEngine::numVoices; ++v)
         rig.data.resonatorVoices[(size_t) v].on = false;
-    rig.engine->reset();
     rig.settle();
     const auto one = rig.run (0.3, impulse);
 
