@@ -45,7 +45,7 @@ namespace
             setup (*fx);
             for (auto& s : scratch)
                 s.setSize (2, blockSize);
-            engine = FxEngineFactory::create (type, { *filterData, *mod, *fx, *gate, nullptr });
+            engine = FxEngineFactory::create (type, { *filterData, *fx, *mod, *gate, nullptr });
             engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
             engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
                                    juce::dsp::AudioBlock<float> (scratch[3]));
@@ -149,8 +149,8 @@ namespace
             }
             fastFollower.setAttackTime (0.7f);
             slowFollower.setAttackTime (20.0f);
-            fastFollower.setRelease (50.0f);
-            slowFollower.setRelease (50.0f);
+            fastFollower.setReleaseTime (50.0f);
+            slowFollower.setReleaseTime (50.0f);
         }
 
         void process (const juce::dsp::ProcessContextReplacing<float>& context)
