@@ -1,8 +1,6 @@
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
-
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +12,6 @@ namespace
 {
     constexpr double rackRate = 48000.0;
     constexpr int rackBlock = 256;
-
-    std::vector<int> delayRackTypes (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 // Each delay in the rack of the real processor: built from the order string,
@@ -34,10 +22,7 @@ TEST (DelayRack, EveryDelayRendersEchoesThroughTheProcessor)
     {
         auto owner = std::make_unique<NQVantorAudioProcessor>();
         auto& p = *owner;
-        p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:" + juce::String ((type + 1) * 10), nullptr);
-        p.setRateAndBufferSizeDetails (rackRate, rackBlock);
-        p.prepareToPlay (rackRate, rackBlock);
-        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+        ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:" + juce::String ((type + 1) * 10), rackRate, rackBlock));
 
         juce::AudioBuffer<float> buffer (3, rackBlock);
         juce::MidiBuffer midi;
@@ -55,7 +40,7 @@ TEST (DelayRack, EveryDelayRendersEchoesThroughTheProcessor)
             [&]
             {
                 processBlock();
-                return delayRackTypes (p) == std::vector<int>{ type };
+                return nqtest::rackTypes (p) == std::vector<int>{ type };
             },
             3000))
             << type;

@@ -1,8 +1,6 @@
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
-
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +12,13 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    std::vector<int> rackTypes (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 TEST (DriveRack, LofiClipperOverdriveAndFolderRunThroughTheProcessorWithTheirLatency)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:210 220 230 240", nullptr);
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:210 220 230 240", rate, blockSize));
 
     p.fxData.lofiParams.bitDepth.value = 0.4f;
     p.fxData.clipperParams.drive.value = 1.0f;
@@ -58,7 +43,7 @@ TEST (DriveRack, LofiClipperOverdriveAndFolderRunThroughTheProcessorWithTheirLat
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [&] {
             processBlock();
-            return rackTypes (p) == expected;
+            return nqtest::rackTypes (p) == expected;
         },
         3000));
     processBlock();

@@ -1,8 +1,6 @@
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
-
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +12,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    std::vector<int> typesInRack (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 // The dynamics and trigger effects in one rack through the real processor,
@@ -33,10 +21,7 @@ TEST (DynamicsTriggerRack, RendersEveryUnitWithoutAllocating)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:280 290 300 390 400 410 420", nullptr);
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&p] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:280 290 300 390 400 410 420", rate, blockSize));
 
     juce::AudioBuffer<float> buffer (3, blockSize);
     juce::MidiBuffer midi;
@@ -55,7 +40,7 @@ TEST (DynamicsTriggerRack, RendersEveryUnitWithoutAllocating)
         [&]
         {
             processBlock();
-            return typesInRack (p) == expected;
+            return nqtest::rackTypes (p) == expected;
         },
         3000));
 

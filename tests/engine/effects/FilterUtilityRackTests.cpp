@@ -1,8 +1,6 @@
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
-
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +12,13 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    std::vector<int> rackTypes (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 TEST (FilterUtilityRack, EveryFilterAndUtilityEngineRunsThroughTheProcessor)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:160 180 200 350 370 380 310", nullptr);
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:160 180 200 350 370 380 310", rate, blockSize));
 
     // Every knob at its top: bounded output is the limiter's job at the end.
     p.fxData.biquadParams.filterShape = 5;
@@ -63,7 +48,7 @@ TEST (FilterUtilityRack, EveryFilterAndUtilityEngineRunsThroughTheProcessor)
         [&]
         {
             processBlock();
-            return rackTypes (p) == expected;
+            return nqtest::rackTypes (p) == expected;
         },
         3000));
     processBlock();

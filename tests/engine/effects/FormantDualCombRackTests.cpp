@@ -1,9 +1,8 @@
-#include "engine/MainEngine.h"
 #include "engine/filters/Filter_EngineHandler.h"
-#include "processor/NQVantorAudioProcessor.h"
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    std::vector<int> typesInRack (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 // The filter section (each of its formant and resonator models), the DUAL
@@ -33,10 +22,7 @@ TEST (FormantDualCombRack, RendersEveryNewModelAndEffectWithoutAllocating)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:10 140 190", nullptr);
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&p] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:10 140 190", rate, blockSize));
 
     juce::AudioBuffer<float> buffer (3, blockSize);
     juce::MidiBuffer midi;
@@ -55,7 +41,7 @@ TEST (FormantDualCombRack, RendersEveryNewModelAndEffectWithoutAllocating)
         [&]
         {
             processBlock();
-            return typesInRack (p) == expected;
+            return nqtest::rackTypes (p) == expected;
         },
         3000));
 

@@ -1,9 +1,8 @@
 // The modulation effects in a rack order, through the real processor.
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,6 @@ namespace
 {
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
-
-    std::vector<int> rackTypes (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
 } // namespace
 
 TEST (ModEffectsRack, AllSixRunInSeriesThroughTheProcessorWithoutAllocating)
@@ -32,10 +21,7 @@ TEST (ModEffectsRack, AllSixRunInSeriesThroughTheProcessorWithoutAllocating)
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
     const std::vector<int> expected{ 8, 9, 10, 11, 12, 14 };
-    p.fxMainTree.setProperty (p.fxData.orderPropertyId, "FX:90 100 110 120 130 150", nullptr);
-    p.setRateAndBufferSizeDetails (rate, blockSize);
-    p.prepareToPlay (rate, blockSize);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:90 100 110 120 130 150", rate, blockSize));
 
     juce::AudioBuffer<float> buffer (3, blockSize);
     juce::MidiBuffer midi;
@@ -53,7 +39,7 @@ TEST (ModEffectsRack, AllSixRunInSeriesThroughTheProcessorWithoutAllocating)
         [&]
         {
             processBlock();
-            return rackTypes (p) == expected;
+            return nqtest::rackTypes (p) == expected;
         },
         3000));
     EXPECT_EQ (p.getLatencySamples(), 0);

@@ -1,8 +1,6 @@
-#include "engine/MainEngine.h"
-#include "processor/NQVantorAudioProcessor.h"
-
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorRackRig.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +13,13 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
 
-    std::vector<int> rackTypes (NQVantorAudioProcessor& p)
-    {
-        std::vector<int> types;
-        auto& handler = p.getMainEngine().getFxEngineHandler();
-        for (int i = 0; i < handler.getNumEngines(); ++i)
-            if (auto* engine = handler.getEngine (i))
-                types.push_back (engine->getTypeId());
-        return types;
-    }
-
     // A ready processor whose rack holds the filter section (SVF, driven hard
     // after the filter) and the chorus in the given order.
     struct RackRig
     {
         explicit RackRig (const juce::String& order)
         {
-            p.fxMainTree.setProperty (p.fxData.orderPropertyId, order, nullptr);
-            p.setRateAndBufferSizeDetails (rate, blockSize);
-            p.prepareToPlay (rate, blockSize);
-            ready = nqtest::runMessageLoopUntil ([this] { return p.isReadyToProcess(); }, 2000);
+            ready = nqtest::prepareRackProcessor (p, order, rate, blockSize);
 
             p.filterData.filterType = 0;
             p.filterData.filterMix.value = 1.0f;
@@ -53,7 +38,7 @@ namespace
             return nqtest::runMessageLoopUntil (
                 [&] {
                     processBlock (0);
-                    return rackTypes (p) == expected;
+                    return nqtest::rackTypes (p) == expected;
                 },
                 3000);
         }
