@@ -71,7 +71,7 @@ protected:
 
     static constexpr int subBlockSize = 32; // the loop stage's control rate
 
-    // Allocates for the spec and for delays up to worstCaseSeconds, prepares
+    // Allocates for the host's rate and block size and for delays up to worstCaseSeconds, prepares
     // the reverse buffer, ducker, filters and mixer.
     void prepareDelay (const juce::dsp::ProcessSpec& newSpec, double worstCaseSeconds);
 

@@ -109,7 +109,7 @@ public:
     // message thread's builder takes it too, the audio thread never does.
     const juce::CriticalSection& getBuilderLock() const noexcept { return builderLock; }
 
-    // Engines waiting in the queue were prepared for the previous spec.
+    // Engines waiting in the queue were prepared for the previous rate and block size.
     void beginPrepare (const juce::dsp::ProcessSpec& newSpec)
     {
         buildQueue.clear();

@@ -12,7 +12,7 @@ public:
     float state = 0.0f;         // the envelope
     float gain = 1.0f;          // linear input gain
 
-    // Takes a work block of spec.maximumBlockSize samples (the only allocation).
+    // Takes a work block of the host's largest block size (the only allocation).
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept { state = 0.0f; }
 

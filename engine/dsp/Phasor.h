@@ -30,7 +30,7 @@ public:
     float workingPhase = 0.0f;     // phase at the end of the last block
     float workingIncrement = 0.0f; // increment used in the last block
 
-    // Working rate max(spec rate, 1000), a 5 ms increment ramp, phase 0.
+    // Working rate max(host rate, 1000), a 5 ms increment ramp, phase 0.
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
     // The increment jumps to its target; phase and working values 0; not finished.

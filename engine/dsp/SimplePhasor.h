@@ -24,7 +24,7 @@ public:
     float workingPhase = 0.0f;
     float workingIncrement = 0.0f;
 
-    // Working rate max(spec rate, 1000); ramp length floor(rampSeconds x rate).
+    // Working rate max(host rate, 1000); ramp length floor(rampSeconds x rate).
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
     void reset() noexcept;
 

@@ -17,7 +17,7 @@ public:
 
     FxDelayBuffer();
 
-    // Sizes the circle to one second at the spec's rate and clears it.
+    // Sizes the circle to one second at the prepared sample rate and clears it.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Replaces one or two channels of the block by their reversed, windowed

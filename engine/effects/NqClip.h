@@ -27,7 +27,7 @@ public:
     NqClip();
     ~NqClip() override;
 
-    // New oversampler for the spec (allocates), then reset.
+    // New oversampler for the host's channels and block size (allocates), then reset.
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     // In place; a bypassed context copies input to output.

@@ -21,7 +21,7 @@ public:
     NqHaas();
     ~NqHaas() override;
 
-    // Delay memory for 0.05 s at the spec's rate; smoothed delays start at 0.
+    // Delay memory for 0.05 s at the prepared sample rate; smoothed delays start at 0.
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     // In place on channels 0 and 1 of the block (further channels are left alone).

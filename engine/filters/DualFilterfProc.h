@@ -31,7 +31,7 @@ public:
 
     DualFilterfProc();
 
-    // Host spec: prepares both filters and builds the tables.
+    // Host rate and block size: prepares both filters and builds the tables.
     void prepare (const juce::dsp::ProcessSpec& hostSpec);
 
     // Ramp lengths (steps of one sub-block) and snap; clears both filters and

@@ -14,7 +14,7 @@ class LatencyDelayLine
 public:
     explicit LatencyDelayLine (int maximumDelayInSamples = 0) noexcept;
 
-    // Allocates the lines for the spec's channels and block size and clears them.
+    // Allocates the lines for the host's channels and block size and clears them.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Clears the history.
