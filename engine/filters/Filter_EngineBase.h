@@ -11,7 +11,7 @@ class FxDataHandler;
 class GateCtrlSeqData;
 
 // The filter-section unit owns exactly one model engine and drives it through
-// these operations: construction, prepare with the section's spec,
+// these operations: construction, prepare with the section's rate and block size,
 // setModulationBlock, then process in place once per block, reset with the
 // section, restart when the section switches to it, and getLatencyInSamples
 // after each switch of model. A model reads its fields of FilterEngineData at
