@@ -339,7 +339,17 @@ build_linux32()
     nq_reference_renders
     local out="$build/platform-renders"
     mkdir -p "$out"
-    nq_run_renders "$out" "$artefacts/VST3/NQ-Vantor.vst3" "$artefacts/VST/libNQ-Vantor.so" "${run[@]}" "$render"
+    # The bundle follows the VST3 layout (Contents/i386-linux), but JUCE
+    # 7.0.5's host looks for the folder named after uname's machine, which a
+    # 32-bit process sees as i686 (qemu) or x86_64 (a 64-bit kernel): the
+    # renders load the binary through a bundle of links named both ways.
+    local links="$out/NQ-Vantor.vst3/Contents" machine
+    rm -rf "$out/NQ-Vantor.vst3"
+    for machine in i686 x86_64; do
+        mkdir -p "$links/$machine-linux"
+        ln -s "$artefacts/VST3/NQ-Vantor.vst3/Contents/i386-linux/NQ-Vantor.so" "$links/$machine-linux/NQ-Vantor.so"
+    done
+    nq_run_renders "$out" "$out/NQ-Vantor.vst3" "$artefacts/VST/libNQ-Vantor.so" "${run[@]}" "$render"
     nq_compare_renders "linux32" "$out"
 }
 
