@@ -55,8 +55,8 @@ void HilbertAllpassPair::flushStates() noexcept
 void HilbertAllpassPair::process (const juce::dsp::AudioBlock<float>& input, const juce::dsp::AudioBlock<float>& pathA,
                                   const juce::dsp::AudioBlock<float>& pathB) noexcept
 {
-    const auto numChannels = std::min ({ input.getNumChannels(), pathA.getNumChannels(), pathB.getNumChannels(),
-                                         (size_t) maxChannels });
+    const auto numChannels =
+        std::min ({ input.getNumChannels(), pathA.getNumChannels(), pathB.getNumChannels(), (size_t) maxChannels });
     const auto n = std::min ({ input.getNumSamples(), pathA.getNumSamples(), pathB.getNumSamples() });
     const auto count = static_cast<int> (n);
 

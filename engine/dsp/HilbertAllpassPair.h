@@ -27,7 +27,7 @@ public:
     {
         // a0 = 1, b0 = a2, b1 = a1 and b2 = 1: a second-order all-pass.
         float a1 = 0.0f, a2 = 0.0f;
-        std::array<float, maxChannels> z1 {}, z2 {};
+        std::array<float, maxChannels> z1{}, z2{};
     };
 
     const Section& getSection (int index) const noexcept { return sections[(size_t) index]; }
@@ -35,7 +35,7 @@ public:
 private:
     // At 44.1 kHz path A lags path B by 90 degrees within 1 degree from about
     // 100 Hz to 10 kHz; both paths pass every frequency at unit gain.
-    std::array<Section, numSections> sections { {
+    std::array<Section, numSections> sections{ {
         { -1.94632006f, 0.946569979f, {}, {} },
         { -0.837740004f, 0.063380003f, {}, {} },
         { 0.0256900005f, -0.260502011f, {}, {} },

@@ -8,7 +8,10 @@
 
 namespace
 {
-    juce::dsp::ProcessSpec specAt (double rate) { return { rate, 512, 2 }; }
+    juce::dsp::ProcessSpec specAt (double rate)
+    {
+        return { rate, 512, 2 };
+    }
 
     // A carrier at hz whose glide has already arrived.
     CarrierPhasor settledAt (float hz, double rate)
@@ -111,7 +114,11 @@ TEST (CarrierPhasor, ResetRestartsAtZeroAndKeepsTheTarget)
 
 TEST (CarrierPhasor, ExtremeFrequenciesKeepPhasesInUnitRange)
 {
-    const float frequencies[] = { 1.0e9f, -1.0e9f, 47999.0f, -96000.0f, std::numeric_limits<float>::quiet_NaN(),
+    const float frequencies[] = { 1.0e9f,
+                                  -1.0e9f,
+                                  47999.0f,
+                                  -96000.0f,
+                                  std::numeric_limits<float>::quiet_NaN(),
                                   std::numeric_limits<float>::infinity() };
 
     for (auto hz : frequencies)

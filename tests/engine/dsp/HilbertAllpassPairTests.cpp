@@ -44,7 +44,7 @@ namespace
         for (int i = 0; i < n; ++i)
             x[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
 
-        Paths out { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+        Paths out{ std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
         for (int start = 0; start < n; start += blockSize)
         {
             const auto len = (size_t) std::min (blockSize, n - start);
@@ -79,8 +79,8 @@ TEST (HilbertAllpassPair, PathsStayInQuadratureAtUnitGain)
 
     // Within a degree over the working band, falling off at the edges.
     const Case cases[] = {
-        { 100.0, 90.0, 1.0 },  { 250.0, 90.0, 1.0 },   { 1000.0, 90.0, 1.0 }, { 4000.0, 90.0, 1.0 },
-        { 10000.0, 90.0, 1.0 }, { 50.0, 80.0, 2.0 },   { 15000.0, 86.0, 2.0 },
+        { 100.0, 90.0, 1.0 },   { 250.0, 90.0, 1.0 }, { 1000.0, 90.0, 1.0 },  { 4000.0, 90.0, 1.0 },
+        { 10000.0, 90.0, 1.0 }, { 50.0, 80.0, 2.0 },  { 15000.0, 86.0, 2.0 },
     };
 
     for (const auto& c : cases)
