@@ -1,4 +1,4 @@
-// Times the five rack delays alone at 48 kHz beside juce::dsp::DelayLine doing
+// Times the six rack delays alone at 48 kHz beside juce::dsp::DelayLine doing
 // the same job: a stereo feedback delay of the same time with a one-pole
 // low-pass in the loop and an equal-power dry/wet mix (JUCE's
 // FirstOrderTPTFilter and DryWetMixer). "vsJuce" is the engine's time over
@@ -127,6 +127,7 @@ namespace
 } // namespace
 
 BENCHMARK_CAPTURE (delayEngine, simple, 1)->Name ("Delay/Simple")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, grain, 2)->Name ("Delay/Grain")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, reso, 3)->Name ("Delay/Reso")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, mod, 4)->Name ("Delay/Mod")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, multiTap, 5)->Name ("Delay/MultiTap")->Arg (64)->Arg (512);
