@@ -70,7 +70,7 @@ void NqLadderEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     processingRate = static_cast<float> (rateFactor * spec.sampleRate);
 
     oversampler.prepare (std::max<size_t> (spec.numChannels, 1), std::max<size_t> (spec.maximumBlockSize, 1));
-    gateCopyDelay.setDelay (getLatencyInSamples());
+    gateCopy.delay.setDelay (getLatencyInSamples());
 
     // The core takes the host rate while it runs at twice that (see the class note).
     core.prepare (spec);
@@ -98,31 +98,8 @@ void NqLadderEngine::reset() noexcept
     // After a reset the cutoff glides up from the bottom of its range.
     smoothedCutoff = 0.0f;
     oversampler.reset();
-    gateCopyDelay.clear();
-    gateCopyDelayClear = true;
+    gateCopy.clear();
     firstBlock = true;
-}
-
-bool NqLadderEngine::beginAlignedGate (const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    const auto& record = dataHandler->ladderParams;
-    const auto gated = beginPowerGate (block, record.track.get(), record.power.get());
-
-    if (gated)
-    {
-        gateCopyDelay.process (
-            gateDryBlock.getSubBlock (0, block.getNumSamples()).getSubsetChannelBlock (0, block.getNumChannels()));
-        gateCopyDelayClear = false;
-    }
-    else if (! gateCopyDelayClear)
-    {
-        // An ungated block leaves the copy's history behind; the next gated
-        // stretch must not replay it.
-        gateCopyDelay.clear();
-        gateCopyDelayClear = true;
-    }
-
-    return gated;
 }
 
 void NqLadderEngine::readKnobs (int numSamples, DisplayValues& current) noexcept
@@ -185,7 +162,8 @@ void NqLadderEngine::filterUpsampled (juce::dsp::AudioBlock<float> up) noexcept
 void NqLadderEngine::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numSamples = static_cast<int> (block.getNumSamples());
-    beginAlignedGate (block);
+    const auto& record = dataHandler->ladderParams;
+    gateCopy.follow (beginPowerGate (block, record.track.get(), record.power.get()), gateDryBlock, block);
 
     DisplayValues current;
     readKnobs (numSamples, current);

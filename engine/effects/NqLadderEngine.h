@@ -5,6 +5,7 @@
 #include "engine/dsp/HalfBandOversampler2x.h"
 #include "engine/dsp/UpdateStepRamp.h"
 #include "engine/effects/WholeSampleDelay.h"
+#include "engine/effects/common/AlignedGateCopy.h"
 #include "engine/filters/LadderFilterCore.h"
 #include "model/LatestValueExchange.h"
 
@@ -79,7 +80,6 @@ private:
     void readKnobs (int numSamples, DisplayValues& current) noexcept;
     void filterUpsampled (juce::dsp::AudioBlock<float> up) noexcept;
     void applyCutoffStep() noexcept;
-    bool beginAlignedGate (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     float processingRate = 44100.0f;
     float cutoffTarget = 1.0f;
@@ -89,8 +89,7 @@ private:
     LadderFilterCore core;
     HalfBandOversampler2x oversampler;
     juce::dsp::LookupTableTransform<float> cutoffTable;
-    WholeSampleDelay gateCopyDelay;
-    bool gateCopyDelayClear = true;
+    AlignedGateCopy<WholeSampleDelay> gateCopy;
     DisplayValues sentDisplay;
     LatestValueExchange<DisplayValues> display;
 
