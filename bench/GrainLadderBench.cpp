@@ -8,19 +8,9 @@
 //
 //   nq_bench --benchmark_filter=GrainLadder
 
-#include "engine/FxEngineFactory.h"
-#include "engine/NqFxEngineBase.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
+#include "EngineBesideReference.h"
 
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <chrono>
 #include <cmath>
-#include <memory>
 
 namespace
 {
@@ -101,78 +91,21 @@ namespace
         float phase = 0.0f;
     };
 
-    template <typename Job> double secondsPerBlock (Job&& job)
-    {
-        constexpr int blocks = 2000;
-        for (int i = 0; i < 100; ++i)
-            job();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < blocks; ++i)
-            job();
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / blocks;
-    }
-
     template <typename Reference> void engineBesideJuce (benchmark::State& state, int type)
     {
-        juce::ScopedNoDenormals noDenormals;
-        const auto blockSize = (int) state.range (0);
-        FilterEngineData filterData (nullptr);
-        ModDataHandler mod (nullptr);
-        auto fx = std::make_unique<FxDataHandler> (nullptr);
-        GateCtrlSeqData gate (nullptr);
-
-        // Settings that make every stage work.
-        fx->ladderParams.cutoff.value = 0.6f;
-        fx->ladderParams.resonance.value = 0.5f;
-        fx->ladderParams.drive.value = 0.25f;
-        fx->pchShifterParams.tune.value = 7.0f;
-
-        auto engine = FxEngineFactory::create (type, { filterData, *fx, mod, gate, nullptr });
-        std::array<juce::AudioBuffer<float>, 4> scratch;
-        for (auto& s : scratch)
-        {
-            s.setSize (2, blockSize);
-            s.clear();
-        }
-        engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
-        engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
-                               juce::dsp::AudioBlock<float> (scratch[3]));
-        engine->prepare ({ benchRate, (juce::uint32) blockSize, 2 });
-        Reference reference (blockSize);
-
-        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
         juce::Random random (5);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                input.setSample (ch, i,
-                                 0.6f * (float) std::sin (0.03 * i * (ch + 1)) + 0.3f * (random.nextFloat() - 0.5f));
-
-        const auto runEngine = [&]
-        {
-            buffer.makeCopyOf (input, true);
-            juce::dsp::AudioBlock<float> block (buffer);
-            engine->process (juce::dsp::ProcessContextReplacing<float> (block));
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        };
-        const auto runReference = [&]
-        {
-            buffer.makeCopyOf (input, true);
-            juce::dsp::AudioBlock<float> block (buffer);
-            reference.process (block);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        };
-
-        const auto ratio = secondsPerBlock (runEngine) / secondsPerBlock (runReference);
-        for (auto _ : state)
-        {
-            runEngine();
-            benchmark::ClobberMemory();
-        }
-
-        const auto audioSeconds = (double) state.iterations() * blockSize / benchRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["vsJuce"] = ratio;
+        benchharness::timeEngineBesideReference<Reference> (
+            state, type, benchRate,
+            [] (FxDataHandler& fx)
+            {
+                // Settings that make every stage work.
+                fx.ladderParams.cutoff.value = 0.6f;
+                fx.ladderParams.resonance.value = 0.5f;
+                fx.ladderParams.drive.value = 0.25f;
+                fx.pchShifterParams.tune.value = 7.0f;
+            },
+            [&] (int ch, int i)
+            { return 0.6f * (float) std::sin (0.03 * i * (ch + 1)) + 0.3f * (random.nextFloat() - 0.5f); });
     }
 } // namespace
 
