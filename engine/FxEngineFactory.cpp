@@ -16,12 +16,15 @@
 #include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
 #include "engine/effects/NqGateEngine.h"
+#include "engine/effects/NqGrnDlEngine.h"
 #include "engine/effects/NqHaasEngine.h"
+#include "engine/effects/NqLadderEngine.h"
 #include "engine/effects/NqLimiterEngine.h"
 #include "engine/effects/NqLofiEngine.h"
 #include "engine/effects/NqMTapDlEngine.h"
 #include "engine/effects/NqModDlEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
+#include "engine/effects/NqPchShifterEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
 #include "engine/effects/NqScopeEngine.h"
@@ -49,6 +52,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 1:
         static_assert (isFactoryFxEngine<NqSmpDlEngine>, "the rack handler calls these");
         return std::make_unique<NqSmpDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 2:
+        static_assert (isFactoryFxEngine<NqGrnDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqGrnDlEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 3:
         static_assert (isFactoryFxEngine<NqResoDlEngine>, "the rack handler calls these");
         return std::make_unique<NqResoDlEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -88,6 +94,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 15:
         static_assert (isFactoryFxEngine<NqBiquadEngine>, "the rack handler calls these");
         return std::make_unique<NqBiquadEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 16:
+        static_assert (isFactoryFxEngine<NqLadderEngine>, "the rack handler calls these");
+        return std::make_unique<NqLadderEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 17:
         static_assert (isFactoryFxEngine<Nq3BandEqEngine>, "the rack handler calls these");
         return std::make_unique<Nq3BandEqEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -109,6 +118,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 25:
+        static_assert (isFactoryFxEngine<NqPchShifterEngine>, "the rack handler calls these");
+        return std::make_unique<NqPchShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 27:
         static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
         return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
