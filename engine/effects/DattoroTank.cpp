@@ -36,17 +36,12 @@ DattoroTank::DattoroTank()
     sweepShape.initialise ([] (float x) { return std::abs (std::cos (juce::MathConstants<float>::pi * x)); }, 0.0f,
                            1.0f, 128);
 
-    const auto rate = static_cast<float> (spec.sampleRate);
     for (size_t side = 0; side < 2; ++side)
     {
-        const auto& s = layout[side];
-        inputAllpass[side].setLength (s.inputAllpass, rate);
         inputAllpass[side].setGain (inputAllpassGain);
-        decayAllpass[side].setLength (s.decayAllpass, rate);
         decayAllpass[side].setGain (decayAllpassGain);
-        delayA[side].configure (s.delayALength, s.delayATaps[0], s.delayATaps[1], s.delayATaps[2]);
-        delayB[side].configure (s.delayBLength, s.delayBTaps[0], s.delayBTaps[1], 0, tapSweepFraction);
     }
+    configureLines (static_cast<float> (spec.sampleRate));
     setDampingCutoff (initialDampingHz);
     sweepBuffer.setSize (2, static_cast<int> (spec.maximumBlockSize));
 }
@@ -58,19 +53,14 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
     sweepBuffer.setSize (2, std::max (static_cast<int> (spec.maximumBlockSize), 1));
     sweepBuffer.clear();
 
+    configureLines (rate);
     for (size_t side = 0; side < 2; ++side)
     {
-        const auto& s = layout[side];
         auto& phasor = sweepPhasors[side];
         phasor.prepare (spec);
-        phasor.increment.setCurrentAndTargetValue (s.startRateHz * phasor.reciprocalSampleRate);
-
-        inputAllpass[side].setLength (s.inputAllpass, rate);
+        phasor.increment.setCurrentAndTargetValue (layout[side].startRateHz * phasor.reciprocalSampleRate);
         inputAllpass[side].prepare (spec);
-        decayAllpass[side].setLength (s.decayAllpass, rate);
         decayAllpass[side].prepare (spec);
-        delayA[side].configure (s.delayALength, s.delayATaps[0], s.delayATaps[1], s.delayATaps[2]);
-        delayB[side].configure (s.delayBLength, s.delayBTaps[0], s.delayBTaps[1], 0, tapSweepFraction);
     }
 
     setDampingCutoff (std::min (0.5f * rate, initialDampingHz));
@@ -87,6 +77,18 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
     snap (sweepDepthRamp, sweepDepthRampSeconds);
 
     reset();
+}
+
+void DattoroTank::configureLines (float rate)
+{
+    for (size_t side = 0; side < 2; ++side)
+    {
+        const auto& s = layout[side];
+        inputAllpass[side].setLength (s.inputAllpass, rate);
+        decayAllpass[side].setLength (s.decayAllpass, rate);
+        delayA[side].configure (s.delayALength, s.delayATaps[0], s.delayATaps[1], s.delayATaps[2]);
+        delayB[side].configure (s.delayBLength, s.delayBTaps[0], s.delayBTaps[1], 0, tapSweepFraction);
+    }
 }
 
 void DattoroTank::reset() noexcept

@@ -71,6 +71,9 @@ private:
     void processChunk (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept;
     void setDampingCutoff (float hz) noexcept;
 
+    // Every line at its length for the rate (new, cleared rings).
+    void configureLines (float rate);
+
     juce::dsp::ProcessSpec spec{ 44100.0, 10, 0 };
     std::array<APF_For_Reverb, 2> decayAllpass;
     std::array<ModulatedAPF_For_Reverb, 2> inputAllpass;

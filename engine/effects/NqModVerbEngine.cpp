@@ -21,8 +21,7 @@ NqModVerbEngine::~NqModVerbEngine() = default;
 
 float NqModVerbEngine::modulationRateHz (float knob) noexcept
 {
-    const auto x = std::isfinite (knob) ? juce::jlimit (0.0f, 1.0f, knob) : 0.0f;
-    return (std::exp (x * std::log (300.0f)) - 1.0f) / 299.0f * 4.95f + 0.05f;
+    return exponentialKnob (knob, 300.0f, 0.05f, 5.0f);
 }
 
 void NqModVerbEngine::prepare (const juce::dsp::ProcessSpec& newSpec)

@@ -36,6 +36,12 @@ float NqReverbEngineBase::wetProportionForKnob (float knob) noexcept
     return w < 1.0e-7f ? 1.0e-7f : std::min (w, 0.9999999f);
 }
 
+float NqReverbEngineBase::exponentialKnob (float knob, float base, float low, float high) noexcept
+{
+    const auto x = std::isfinite (knob) ? juce::jlimit (0.0f, 1.0f, knob) : 0.0f;
+    return (std::exp (x * std::log (base)) - 1.0f) / (base - 1.0f) * (high - low) + low;
+}
+
 void NqReverbEngineBase::prepareReverb (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;

@@ -31,6 +31,11 @@ public:
     // at least 1e-7 and at most 0.9999999.
     static float wetProportionForKnob (float knob) noexcept;
 
+    // Knob 0..1 on an exponential curve of the given steepness from low to
+    // high: low + (high - low) (base^x - 1) / (base - 1). The rate knobs of
+    // the modulated and tremolo reverbs.
+    static float exponentialKnob (float knob, float base, float low, float high) noexcept;
+
     const PlateReverbCore& getCore() const noexcept { return core; }
     const FxDryWetMixer& getMixer() const noexcept { return mixer; }
     const NqDucker_Engine& getDucker() const noexcept { return ducker; }

@@ -19,8 +19,7 @@ NqTremVerbEngine::~NqTremVerbEngine() = default;
 
 float NqTremVerbEngine::freeRateHz (float knob) noexcept
 {
-    const auto x = std::isfinite (knob) ? juce::jlimit (0.0f, 1.0f, knob) : 0.0f;
-    return (std::exp (x * std::log (96.0f)) - 1.0f) / 95.0f * 19.99f + 0.01f;
+    return exponentialKnob (knob, 96.0f, 0.01f, 20.0f);
 }
 
 void NqTremVerbEngine::prepare (const juce::dsp::ProcessSpec& newSpec)

@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    // The all-passes work on channel 0 of a block, in place.
+    template <typename Allpass>
+    void processChannelZero (Allpass& allpass, const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+    {
+        auto block = context.getOutputBlock();
+        if (block.getNumChannels() == 0)
+            return;
+
+        auto* samples = block.getChannelPointer (0);
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            samples[i] = allpass.processSample (samples[i]);
+    }
+} // namespace
+
 ReverbRing::ReverbRing()
 {
     allocate (0);
@@ -69,13 +85,7 @@ void APF_For_Reverb::reset() noexcept
 
 void APF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    auto block = context.getOutputBlock();
-    if (block.getNumChannels() == 0)
-        return;
-
-    auto* samples = block.getChannelPointer (0);
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        samples[i] = processSample (samples[i]);
+    processChannelZero (*this, context);
 }
 
 //==============================================================================
@@ -140,13 +150,7 @@ void ModulatedAPF_For_Reverb::updateDelay() noexcept
 
 void ModulatedAPF_For_Reverb::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    auto block = context.getOutputBlock();
-    if (block.getNumChannels() == 0)
-        return;
-
-    auto* samples = block.getChannelPointer (0);
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        samples[i] = processSample (samples[i]);
+    processChannelZero (*this, context);
 }
 
 //==============================================================================
