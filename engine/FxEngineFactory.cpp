@@ -23,15 +23,18 @@
 #include "engine/effects/NqLofiEngine.h"
 #include "engine/effects/NqMTapDlEngine.h"
 #include "engine/effects/NqModDlEngine.h"
+#include "engine/effects/NqModVerbEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPchShifterEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqReverbEngine.h"
 #include "engine/effects/NqScopeEngine.h"
 #include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
 #include "engine/effects/NqTiltEqEngine.h"
 #include "engine/effects/NqTrePanEngine.h"
+#include "engine/effects/NqTremVerbEngine.h"
 #include "engine/effects/NqTriChorusEngine.h"
 #include "engine/effects/NqUtilEngine.h"
 #include "engine/effects/NqVibratoEngine.h"
@@ -133,6 +136,15 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 30:
         static_assert (isFactoryFxEngine<NqLimiterEngine>, "the rack handler calls these");
         return std::make_unique<NqLimiterEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 31:
+        static_assert (isFactoryFxEngine<NqReverbEngine>, "the rack handler calls these");
+        return std::make_unique<NqReverbEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 32:
+        static_assert (isFactoryFxEngine<NqModVerbEngine>, "the rack handler calls these");
+        return std::make_unique<NqModVerbEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 33:
+        static_assert (isFactoryFxEngine<NqTremVerbEngine>, "the rack handler calls these");
+        return std::make_unique<NqTremVerbEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 34:
         static_assert (isFactoryFxEngine<NqUtilEngine>, "the rack handler calls these");
         return std::make_unique<NqUtilEngine> (typeId, services.fxData, services.modData, services.gateData);
