@@ -155,13 +155,19 @@ namespace
     //==========================================================================
     // Drawing helpers.
 
-    Path polygon (std::initializer_list<float> xy)
+    Path polyline (std::initializer_list<float> xy)
     {
         Path p;
         const auto* v = xy.begin();
         p.startNewSubPath (v[0], v[1]);
         for (size_t i = 2; i + 1 < xy.size(); i += 2)
             p.lineTo (v[i], v[i + 1]);
+        return p;
+    }
+
+    Path polygon (std::initializer_list<float> xy)
+    {
+        auto p = polyline (xy);
         p.closeSubPath();
         return p;
     }
@@ -192,15 +198,6 @@ namespace
         return outline;
     }
 
-    Path polyline (std::initializer_list<float> xy)
-    {
-        Path p;
-        const auto* v = xy.begin();
-        p.startNewSubPath (v[0], v[1]);
-        for (size_t i = 2; i + 1 < xy.size(); i += 2)
-            p.lineTo (v[i], v[i + 1]);
-        return p;
-    }
 
     // A polygon whose corners are rounded by quadratic curves reaching `cut`
     // along each edge; the corners stay the control points, so the outline
