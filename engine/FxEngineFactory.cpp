@@ -15,6 +15,7 @@
 #include "engine/effects/NqEnvTrigEngine.h"
 #include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
+#include "engine/effects/NqFreqShifterEngine.h"
 #include "engine/effects/NqGateEngine.h"
 #include "engine/effects/NqHaasEngine.h"
 #include "engine/effects/NqLimiterEngine.h"
@@ -23,7 +24,9 @@
 #include "engine/effects/NqModDlEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqPulseModEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqRingModEngine.h"
 #include "engine/effects/NqScopeEngine.h"
 #include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
@@ -109,6 +112,12 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 24:
+        static_assert (isFactoryFxEngine<NqPulseModEngine>, "the rack handler calls these");
+        return std::make_unique<NqPulseModEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 26:
+        static_assert (isFactoryFxEngine<NqFreqShifterEngine>, "the rack handler calls these");
+        return std::make_unique<NqFreqShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 27:
         static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
         return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -149,6 +158,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 41:
         static_assert (isFactoryFxEngine<NqEnvTrigEngine>, "the rack handler calls these");
         return std::make_unique<NqEnvTrigEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 42:
+        static_assert (isFactoryFxEngine<NqRingModEngine>, "the rack handler calls these");
+        return std::make_unique<NqRingModEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }
