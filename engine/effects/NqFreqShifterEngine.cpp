@@ -4,36 +4,15 @@
 
 NqFreqShifterEngine::NqFreqShifterEngine (int typeIdToUse, FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                                           GateCtrlSeqData& gateDataToUse)
-    : NqFxEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
+    : NqSidebandEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse, FxDryWetMixer::squareRoot3dB)
 {
-    mixer.setMixingRule (FxDryWetMixer::squareRoot3dB);
-    mixer.setRampLength (0.05);
-    mixer.update();
 }
 
 NqFreqShifterEngine::~NqFreqShifterEngine() = default;
 
-void NqFreqShifterEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
+void NqFreqShifterEngine::beginGate (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    spec = newSpec;
-    updateSmoothingLengths();
-    unit.prepare (spec);
-    mixer.prepare (spec);
-    reset();
-    prepared = true;
-}
-
-void NqFreqShifterEngine::reset() noexcept
-{
-    NqFxEngineBase::reset();
-    unit.reset();
-    mixer.reset();
-    firstBlock = true;
-}
-
-void NqFreqShifterEngine::setScratchBlock (const juce::dsp::AudioBlock<float>& block) noexcept
-{
-    mixer.setDryStore (block);
+    beginTriggerGate (block, dataHandler->freqShifterParams.track.get());
 }
 
 void NqFreqShifterEngine::updateParameters (int numSamples) noexcept
@@ -55,27 +34,4 @@ void NqFreqShifterEngine::updateParameters (int numSamples) noexcept
                      readModulatedKnob (record.sideband, numSamples, low, high), firstBlock);
     mixer.setWetMixProportion (readModulatedKnob (record.mix, numSamples, 1.0e-7f, 0.9999999f));
     firstBlock = false;
-}
-
-void NqFreqShifterEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
-{
-    const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
-    if (n == 0)
-        return;
-
-    const auto& record = dataHandler->freqShifterParams;
-    beginTriggerGate (block, record.track.get());
-    updateParameters ((int) n);
-
-    const auto part = (size_t) std::max<juce::uint32> (spec.maximumBlockSize, 1);
-    for (size_t start = 0; start < n; start += part)
-    {
-        auto sub = block.getSubBlock (start, std::min (part, n - start));
-        mixer.pushDrySamples (sub);
-        unit.process (juce::dsp::ProcessContextReplacing<float> (sub));
-        mixer.mixWetSamples (sub);
-    }
-
-    endTriggerGate (block);
 }
