@@ -15,6 +15,7 @@
 #include "engine/effects/NqEnvTrigEngine.h"
 #include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
+#include "engine/effects/NqFreqShifterEngine.h"
 #include "engine/effects/NqGateEngine.h"
 #include "engine/effects/NqGrnDlEngine.h"
 #include "engine/effects/NqHaasEngine.h"
@@ -27,8 +28,10 @@
 #include "engine/effects/NqOdDistEngine.h"
 #include "engine/effects/NqPchShifterEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqPulseModEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
 #include "engine/effects/NqReverbEngine.h"
+#include "engine/effects/NqRingModEngine.h"
 #include "engine/effects/NqScopeEngine.h"
 #include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
@@ -121,9 +124,15 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 24:
+        static_assert (isFactoryFxEngine<NqPulseModEngine>, "the rack handler calls these");
+        return std::make_unique<NqPulseModEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 25:
         static_assert (isFactoryFxEngine<NqPchShifterEngine>, "the rack handler calls these");
         return std::make_unique<NqPchShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 26:
+        static_assert (isFactoryFxEngine<NqFreqShifterEngine>, "the rack handler calls these");
+        return std::make_unique<NqFreqShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 27:
         static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
         return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -173,6 +182,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 41:
         static_assert (isFactoryFxEngine<NqEnvTrigEngine>, "the rack handler calls these");
         return std::make_unique<NqEnvTrigEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 42:
+        static_assert (isFactoryFxEngine<NqRingModEngine>, "the rack handler calls these");
+        return std::make_unique<NqRingModEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }
