@@ -126,9 +126,11 @@ void SteppedParameterEcho::restoreLoadedValues()
         if (std::isnan (loaded) || parameter == nullptr)
             continue;
 
-        // The host has since set something else: that is the newer word.
+        // Announced anew since the load, or set by the host to something
+        // else: that is the newer word.
+        const auto told = announced[i].load();
         const auto current = parameter->getValue();
-        if (current != loaded && current != replaced)
+        if ((! std::isnan (told) && told != loaded) || (current != loaded && current != replaced))
             continue;
 
         announced[i].store (loaded);
