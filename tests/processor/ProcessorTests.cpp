@@ -274,25 +274,34 @@ TEST (Processor, SteppedParametersSetBetweenStepsAnnounceTheirStep)
     }
 }
 
+namespace
+{
+    // The last value a host heard for one parameter.
+    struct LastHeard : juce::AudioProcessorListener
+    {
+        explicit LastHeard (int parameterIndex) : index (parameterIndex) {}
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int changed, float value) override
+        {
+            if (changed == index)
+                last.store (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        const int index;
+        std::atomic<float> last { -1.0f };
+    };
+} // namespace
+
 // A step set on the audio thread waits for the watch timer; a host that
 // saves before the timer ran must still hear the step before the save
 // returns, or the value it then reads disagrees with the state it holds.
 TEST (Processor, SaveAnnouncesStepsWaitingFromTheAudioThreadFirst)
 {
-    struct HostView : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            if (index == 0)
-                last.store (value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::atomic<float> last { -1.0f };
-    };
 
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     auto& p = *owner;
-    HostView host;
+    LastHeard host { 0 };
     p.addListener (&host);
 
     std::thread audio ([&] {
@@ -483,16 +492,6 @@ TEST (Processor, ProcessBlockDoesNotAllocateOnceReady)
 // value must win then, while a value the host sets anew is left alone.
 TEST (Processor, AStepAnnouncedBeforeAHostLoadDoesNotUndoTheLoad)
 {
-    struct HostView : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            if (index == 1)
-                last.store (value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::atomic<float> last { -1.0f };
-    };
 
     struct Case
     {
@@ -515,7 +514,7 @@ TEST (Processor, AStepAnnouncedBeforeAHostLoadDoesNotUndoTheLoad)
         juce::MemoryBlock saved;
         p.getStateInformation (saved); // the first entry
 
-        HostView host;
+        LastHeard host { 1 };
         p.addListener (&host);
         type->setValueNotifyingHost (0.38f); // stored as 0.4, which is announced
         ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return host.last.load() == 0.4f; }, 10000));
