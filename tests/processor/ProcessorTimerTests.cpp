@@ -102,12 +102,12 @@ TEST (ProcessorTimers, ChangeMarkerHoldsStillAcrossHostStateCalls)
     juce::MemoryBlock other;
     p->filterMainTree.setProperty ("A1_b0", 0.321, nullptr);
     p->getStateInformation (other);
+    const auto beforeLoad = marker(); // the marker is part of the state
     p->filterMainTree.setProperty ("A1_b0", 0.123, nullptr);
     tick();
     tick();
 
-    // A load changes every handler, yet the marker stays where it was.
-    const auto beforeLoad = marker();
+    // A load changes every handler, yet the marker stays as loaded.
     p->setStateInformation (other.getData(), (int) other.getSize());
     for (int i = 0; i < 3; ++i)
     {
