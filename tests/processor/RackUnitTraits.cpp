@@ -23,10 +23,15 @@ namespace nqtest
         constexpr const char* rateChangeDiffers =
             "moved to a new rate it sounds different from a unit prepared at that rate";
 
+        void longTail (RackUnitTraits& t)
+        {
+            t.tailFault = "the tail still sounds 1 s after the burst (exact silence not checked)";
+            t.tailFloor = 0.5f;
+        }
+
         void delayTail (RackUnitTraits& t)
         {
-            t.tailFault = "the feedback tail still sounds 1 s after the burst (exact silence not checked)";
-            t.tailFloor = 0.5f;
+            longTail (t);
             t.tuningFault = rateChangeDiffers;
         }
 
@@ -43,6 +48,7 @@ namespace nqtest
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
             { 1, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
+            { 2, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 3, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 4, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 5, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
@@ -58,6 +64,10 @@ namespace nqtest
                   t.randomised = true;
                   t.tuningFault = "its noise is random, so two instances are not compared sample by sample";
               }) },
+            // Reverbs: a default decay rings past the second the suite renders.
+            { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 36, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
