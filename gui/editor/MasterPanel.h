@@ -1,22 +1,64 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/lookandfeel/NqCLAF_FilterButtons.h"
+#include "gui/lookandfeel/NqCLAF_KnobLooks.h"
+#include "gui/lookandfeel/NqCLAF_Labels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <memory>
+
 class PropertyBinder;
 
-// The master strip (input and output gain, dry/wet, lock). For now an empty
-// frame: the main panel draws its box and header.
+// The "MASTER" strip: input gain, dry/wet and output gain as large knobs on
+// their host parameters, and the lock that keeps those three values when a
+// whole preset loads. The main panel draws the box behind it; the strip
+// itself paints nothing.
 class MasterPanel : public NqGuiBase
 {
 public:
     MasterPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree mainTree, PropertyBinder& binder);
+    ~MasterPanel() override;
+
+    void resized() override;
+
+    // Input and output to 0.5, the mix to 1.0, through the attachments to
+    // the host parameters.
+    void resetToDefaults();
+
+    // A rotary knob that rests on the centre for values in [0.49, 0.51).
+    class Knob : public juce::Slider
+    {
+    public:
+        Knob() = default;
+        double snapValue (double attemptedValue, DragMode dragMode) override;
+
+        double centreValue = 0.5, snapLow = 0.49, snapHigh = 0.51;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+    };
+
+    juce::Label& getTitle() noexcept { return titleLabel; }
+    Knob& getInputKnob() noexcept { return gainKnobs[0]; }
+    Knob& getOutputKnob() noexcept { return gainKnobs[1]; }
+    Knob& getMixKnob() noexcept { return mixKnob; }
+    juce::TextButton& getLockButton() noexcept { return lockButton; }
 
 private:
-    juce::AudioProcessorValueTreeState& parameters;
-    juce::ValueTree mainTree;
-    PropertyBinder& binder;
+    void setUpKnob (Knob& knob, const juce::String& name, const juce::String& tooltip, double fontSize);
+
+    juce::SharedResourcePointer<NqCLAF_Label> titleLook;
+    juce::SharedResourcePointer<NqCLAF_MasterKnob> knobLook;
+    juce::SharedResourcePointer<NqCLAF_LockButton> lockLook;
+    const juce::Colour titleColour;
+    juce::Label titleLabel;
+    std::array<Knob, 2> gainKnobs;
+    Knob mixKnob;
+    juce::TextButton lockButton;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterPanel)
 };

@@ -74,10 +74,10 @@ TEST_F (MainPanelFixture, BackgroundFramesAndHeaderTextsDrawWhereTheyBelong)
     EXPECT_EQ (at (950, 60), 0xff6b6b6bu) << "the CTRL SEQ header strip";
     EXPECT_EQ (at (1110, 60), 0xff6b6b6bu) << "the master header strip";
     EXPECT_EQ (at (950, 200), 0xff1f1f1fu) << "the CTRL SEQ grid field";
-    EXPECT_EQ (at (1110, 200), 0xff4e4e4eu) << "inside the master box";
+    EXPECT_EQ (at (1073, 200), 0xff4e4e4eu) << "inside the master box, left of the knobs";
     EXPECT_EQ (at (500, 450), 0xff191b1cu) << "the empty modulation rack";
     EXPECT_EQ (at (500, 640), 0xff191b1cu) << "the empty effect rack";
-    EXPECT_EQ (at (500, 748), 0xff303132u) << "the empty tooltip bar";
+    EXPECT_EQ (at (500, 748), 0xff303132u) << "the tooltip bar shows no tip without a hovered control";
 
     // The header texts: one path in the brand and maker columns only.
     const auto textBounds = panel->getHeaderText().getPath().getBounds();
