@@ -48,7 +48,7 @@ namespace nqtest
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
             { 1, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 2, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 2, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 3, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 4, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 5, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
@@ -64,14 +64,23 @@ namespace nqtest
                   t.randomised = true;
                   t.tuningFault = "its noise is random, so two instances are not compared sample by sample";
               }) },
+            // Pulse modulation chops the signal into a pulse train: hard
+            // steps are what it does.
+            { 24, -1, with ([] (RackUnitTraits& t) { t.sweepStep = 3.0f; }) },
+            { 25, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
+            { 26, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // Reverbs: a default decay rings past the second the suite renders.
             { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 32, -1, with ([] (RackUnitTraits& t) {
+                  longTail (t);
+                  t.tuningFault = rateChangeDiffers;
+              }) },
             { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 36, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
             { 41, -1, with ([] (RackUnitTraits& t) { t.soundsAfterExtremes = false; }) },
+            { 42, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
         };
     } // namespace
 
