@@ -2,11 +2,6 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 
-double MasterPanel::Knob::snapValue (double attemptedValue, DragMode)
-{
-    return attemptedValue >= snapLow && attemptedValue < snapHigh ? centreValue : attemptedValue;
-}
-
 MasterPanel::MasterPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree mainTree,
                           PropertyBinder& binder)
     : titleColour (theme->getColour (5).brighter (0.3f))
@@ -67,6 +62,7 @@ void MasterPanel::setUpKnob (Knob& knob, const juce::String& name, const juce::S
     knob.setLookAndFeel (&knobLook.get());
     knob.setVelocityModeParameters (1.0, 1, theme->knobVelocityOffset, true,
                                     (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+    knob.centreSnapOn = true;
     knob.getProperties().set ("iscenter", true);
     knob.getProperties().set ("fontface", "Medium");
     knob.getProperties().set ("fontsize", fontSize);

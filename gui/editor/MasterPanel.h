@@ -3,6 +3,7 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_FilterButtons.h"
 #include "gui/lookandfeel/NqCLAF_KnobLooks.h"
+#include "gui/widgets/NqModulatableKnob.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,18 +29,9 @@ public:
     // the host parameters.
     void resetToDefaults();
 
-    // A rotary knob that rests on the centre for values in [0.49, 0.51).
-    class Knob : public juce::Slider
-    {
-    public:
-        Knob() = default;
-        double snapValue (double attemptedValue, DragMode dragMode) override;
-
-        double centreValue = 0.5, snapLow = 0.49, snapHigh = 0.51;
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
-    };
+    // The editor's knob, with its centre snap on: values in [0.49, 0.51)
+    // rest on 0.5.
+    using Knob = FxKnob;
 
     juce::Label& getTitle() noexcept { return titleLabel; }
     Knob& getInputKnob() noexcept { return gainKnobs[0]; }
