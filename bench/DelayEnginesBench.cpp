@@ -1,4 +1,4 @@
-// Times the five rack delays alone at 48 kHz beside juce::dsp::DelayLine doing
+// Times the six rack delays alone at 48 kHz beside juce::dsp::DelayLine doing
 // the same job: a stereo feedback delay of the same time with a one-pole
 // low-pass in the loop and an equal-power dry/wet mix (JUCE's
 // FirstOrderTPTFilter and DryWetMixer). "vsJuce" is the engine's time over
@@ -6,18 +6,7 @@
 //
 //   nq_bench --benchmark_filter=Delay
 
-#include "engine/FxEngineFactory.h"
-#include "engine/NqFxEngineBase.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
-
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <chrono>
-#include <memory>
+#include "EngineBesideReference.h"
 
 namespace
 {
@@ -58,75 +47,17 @@ namespace
         juce::dsp::DryWetMixer<float> mixer;
     };
 
-    template <typename Job> double secondsPerBlock (Job&& job)
-    {
-        constexpr int blocks = 2000;
-        for (int i = 0; i < 100; ++i)
-            job();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < blocks; ++i)
-            job();
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / blocks;
-    }
-
     void delayEngine (benchmark::State& state, int type)
     {
-        juce::ScopedNoDenormals noDenormals;
-        const auto blockSize = (int) state.range (0);
-        FilterEngineData filterData (nullptr);
-        ModDataHandler mod (nullptr);
-        auto fx = std::make_unique<FxDataHandler> (nullptr);
-        GateCtrlSeqData gate (nullptr);
-
-        auto engine = FxEngineFactory::create (type, { filterData, *fx, mod, gate, nullptr });
-        std::array<juce::AudioBuffer<float>, 4> scratch;
-        for (auto& s : scratch)
-        {
-            s.setSize (2, blockSize);
-            s.clear();
-        }
-        engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
-        engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
-                               juce::dsp::AudioBlock<float> (scratch[3]));
-        engine->prepare ({ delayBenchRate, (juce::uint32) blockSize, 2 });
-        JuceEcho reference (blockSize);
-
-        juce::AudioBuffer<float> input (2, blockSize), buffer (2, blockSize);
         juce::Random random (5);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                input.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
-
-        const auto runEngine = [&]
-        {
-            buffer.makeCopyOf (input, true);
-            juce::dsp::AudioBlock<float> block (buffer);
-            engine->process (juce::dsp::ProcessContextReplacing<float> (block));
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        };
-        const auto runReference = [&]
-        {
-            buffer.makeCopyOf (input, true);
-            juce::dsp::AudioBlock<float> block (buffer);
-            reference.process (block);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        };
-
-        const auto ratio = secondsPerBlock (runEngine) / secondsPerBlock (runReference);
-        for (auto _ : state)
-        {
-            runEngine();
-            benchmark::ClobberMemory();
-        }
-
-        const auto audioSeconds = (double) state.iterations() * blockSize / delayBenchRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["vsJuce"] = ratio;
+        benchharness::timeEngineBesideReference<JuceEcho> (
+            state, type, delayBenchRate, [] (FxDataHandler&) {},
+            [&] (int, int) { return 0.5f * (2.0f * random.nextFloat() - 1.0f); });
     }
 } // namespace
 
 BENCHMARK_CAPTURE (delayEngine, simple, 1)->Name ("Delay/Simple")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, grain, 2)->Name ("Delay/Grain")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, reso, 3)->Name ("Delay/Reso")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, mod, 4)->Name ("Delay/Mod")->Arg (64)->Arg (512);
 BENCHMARK_CAPTURE (delayEngine, multiTap, 5)->Name ("Delay/MultiTap")->Arg (64)->Arg (512);

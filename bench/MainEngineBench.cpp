@@ -1,6 +1,8 @@
-// Times one instance's per-block engine at 48 kHz, with the default state and
-// with a chosen rack order, next to a plain buffer copy with gain of the same
-// size. Absolute times depend on the machine; the ratio to the reference and
+// Times one instance's per-block engine at 48 kHz, with the default state,
+// with a chosen rack order, with a realistic heavy rack, with every unit at
+// once and with each unit alone in the rack (the filter section once per
+// model; "Unit/TypeNN" for every effect type the factory builds), next to a
+// plain buffer copy with gain of the same size. Absolute times depend on the machine; the ratio to the reference and
 // the real-time factor ("rtf": processing time / audio time, lower is better)
 // are what to compare between runs.
 //
@@ -11,6 +13,7 @@
 //
 //   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
 
+#include "engine/FxEngineFactory.h"
 #include "engine/MainEngine.h"
 #include "processor/NQVantorAudioProcessor.h"
 
@@ -19,6 +22,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,13 +84,18 @@ namespace
     // A processor whose state trees and data handlers drive its engine exactly
     // as in a host; the benchmark calls the engine directly, so neither the
     // processor's start-up gate nor its output clip is timed.
+    using Setup = std::function<void (NQVantorAudioProcessor&)>;
+
     struct EngineUnderTest
     {
-        EngineUnderTest (int blockSize, const juce::String& order)
+        EngineUnderTest (int blockSize, const juce::String& order, const Setup& setup = {})
         {
             // Set before preparing, so that preparation builds the rack.
             if (order.isNotEmpty())
                 processor->fxMainTree.setProperty (processor->fxData.orderPropertyId, order, nullptr);
+
+            if (setup)
+                setup (*processor);
 
             processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor->prepareToPlay (sampleRate, blockSize);
@@ -117,10 +126,11 @@ namespace
         juce::AudioPlayHead::PositionInfo position;
     };
 
-    void timeEngine (benchmark::State& state, const juce::String& order, const std::string& name)
+    void timeEngine (benchmark::State& state, const juce::String& order, const std::string& name,
+                     const Setup& setup = {})
     {
         const auto blockSize = (int) state.range (0);
-        EngineUnderTest engine (blockSize, order);
+        EngineUnderTest engine (blockSize, order, setup);
         const auto input = makeNoise (blockSize);
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
 
@@ -158,6 +168,79 @@ namespace
     {
         state.SetLabel ("FX:10 80, SVF");
         timeEngine (state, "FX:10 80", "MainEngine/SvfChorus");
+    }
+
+    void setParameter (NQVantorAudioProcessor& p, const char* id, float plainValue)
+    {
+        p.setParameterValue (p.parameterTable.paramIds.indexOf (id), plainValue);
+    }
+
+    // A busy but realistic song rack: the Dual filter model, ten effect units
+    // (delays, modulation, EQ, drive, dynamics) and eight modulators, one of
+    // them on the first filter's cutoff.
+    const juce::String heavyRackOrder = "FX:10 20 50 80 110 130 160 180 230 280 310";
+
+    void heavyRackSetup (NQVantorAudioProcessor& p)
+    {
+        setParameter (p, "A0_e0", 2.0f); // Dual
+        p.modMainTree.setProperty ("M_Z0_b0", "MOD:10 20 30 40 90 130 250 290", nullptr);
+        p.filterMainTree.setProperty ("A3_d1", 1, nullptr);
+        p.filterMainTree.setProperty ("A3_d2", 0.5, nullptr);
+    }
+
+    void mainEngineHeavyRack (benchmark::State& state)
+    {
+        state.SetLabel ((heavyRackOrder + ", Dual, 8 modulators").toStdString());
+        timeEngine (state, heavyRackOrder, "MainEngine/HeavyRack", heavyRackSetup);
+    }
+
+    juce::String allUnitsOrder()
+    {
+        juce::String order = "FX:10";
+        for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
+            order << " " << (type + 1) * 10;
+        return order;
+    }
+
+    void mainEngineAllUnits (benchmark::State& state)
+    {
+        state.SetLabel ("every effect type the factory builds");
+        timeEngine (state, allUnitsOrder(), "MainEngine/AllUnits");
+    }
+
+    // Each unit alone in the rack: the filter section once per model, then
+    // every effect type the factory builds (checked at start-up, so new
+    // engines are timed without an edit here).
+    void registerUnitCases()
+    {
+        const char* const models[] = { "Svf", "BandPass", "Dual", "Xover", "Formant", "Resonator" };
+
+        for (int model = 0; model < 6; ++model)
+        {
+            const auto name = std::string ("Unit/Filter") + models[model];
+            benchmark::RegisterBenchmark (name.c_str(),
+                                          [name, model] (benchmark::State& state)
+                                          {
+                                              timeEngine (state, "FX:10", name,
+                                                          [model] (NQVantorAudioProcessor& p)
+                                                          { setParameter (p, "A0_e0", (float) model); });
+                                          })
+                ->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+        }
+
+        auto probe = std::make_unique<NQVantorAudioProcessor>();
+        for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
+        {
+            if (FxEngineFactory::create (type, { probe->filterData, probe->fxData, probe->modData, probe->seqData,
+                                                 &probe->getScopeFifo() }) == nullptr)
+                continue;
+
+            const auto name = std::string (type < 10 ? "Unit/Type0" : "Unit/Type") + std::to_string (type);
+            const auto order = "FX:" + juce::String ((type + 1) * 10);
+            benchmark::RegisterBenchmark (name.c_str(), [name, order] (benchmark::State& state)
+                                          { timeEngine (state, order, name); })
+                ->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+        }
     }
 
     // The floor to read the engine against: one copy with gain of the block.
@@ -206,8 +289,12 @@ int main (int argc, char** argv)
     for (auto* benchmarkEntry : { benchmark::RegisterBenchmark (referenceName.c_str(), referenceCopyWithGain),
                                   benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
                                   benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
-                                  benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus) })
+                                  benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),
+                                  benchmark::RegisterBenchmark ("MainEngine/HeavyRack", mainEngineHeavyRack),
+                                  benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits) })
         benchmarkEntry->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+
+    registerUnitCases();
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

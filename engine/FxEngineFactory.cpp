@@ -15,20 +15,29 @@
 #include "engine/effects/NqEnvTrigEngine.h"
 #include "engine/effects/NqFilterDlEngine.h"
 #include "engine/effects/NqFlangerEngine.h"
+#include "engine/effects/NqFreqShifterEngine.h"
 #include "engine/effects/NqGateEngine.h"
+#include "engine/effects/NqGrnDlEngine.h"
 #include "engine/effects/NqHaasEngine.h"
+#include "engine/effects/NqLadderEngine.h"
 #include "engine/effects/NqLimiterEngine.h"
 #include "engine/effects/NqLofiEngine.h"
 #include "engine/effects/NqMTapDlEngine.h"
 #include "engine/effects/NqModDlEngine.h"
+#include "engine/effects/NqModVerbEngine.h"
 #include "engine/effects/NqOdDistEngine.h"
+#include "engine/effects/NqPchShifterEngine.h"
 #include "engine/effects/NqPhaserEngine.h"
+#include "engine/effects/NqPulseModEngine.h"
 #include "engine/effects/NqResoDlEngine.h"
+#include "engine/effects/NqReverbEngine.h"
+#include "engine/effects/NqRingModEngine.h"
 #include "engine/effects/NqScopeEngine.h"
 #include "engine/effects/NqSmpDlEngine.h"
 #include "engine/effects/NqTapeStopEngine.h"
 #include "engine/effects/NqTiltEqEngine.h"
 #include "engine/effects/NqTrePanEngine.h"
+#include "engine/effects/NqTremVerbEngine.h"
 #include "engine/effects/NqTriChorusEngine.h"
 #include "engine/effects/NqUtilEngine.h"
 #include "engine/effects/NqVibratoEngine.h"
@@ -49,6 +58,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 1:
         static_assert (isFactoryFxEngine<NqSmpDlEngine>, "the rack handler calls these");
         return std::make_unique<NqSmpDlEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 2:
+        static_assert (isFactoryFxEngine<NqGrnDlEngine>, "the rack handler calls these");
+        return std::make_unique<NqGrnDlEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 3:
         static_assert (isFactoryFxEngine<NqResoDlEngine>, "the rack handler calls these");
         return std::make_unique<NqResoDlEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -88,6 +100,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 15:
         static_assert (isFactoryFxEngine<NqBiquadEngine>, "the rack handler calls these");
         return std::make_unique<NqBiquadEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 16:
+        static_assert (isFactoryFxEngine<NqLadderEngine>, "the rack handler calls these");
+        return std::make_unique<NqLadderEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 17:
         static_assert (isFactoryFxEngine<Nq3BandEqEngine>, "the rack handler calls these");
         return std::make_unique<Nq3BandEqEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -109,6 +124,15 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 23:
         static_assert (isFactoryFxEngine<NqWavefolderEngine>, "the rack handler calls these");
         return std::make_unique<NqWavefolderEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 24:
+        static_assert (isFactoryFxEngine<NqPulseModEngine>, "the rack handler calls these");
+        return std::make_unique<NqPulseModEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 25:
+        static_assert (isFactoryFxEngine<NqPchShifterEngine>, "the rack handler calls these");
+        return std::make_unique<NqPchShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 26:
+        static_assert (isFactoryFxEngine<NqFreqShifterEngine>, "the rack handler calls these");
+        return std::make_unique<NqFreqShifterEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 27:
         static_assert (isFactoryFxEngine<NqCompEngine>, "the rack handler calls these");
         return std::make_unique<NqCompEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -121,6 +145,15 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 30:
         static_assert (isFactoryFxEngine<NqLimiterEngine>, "the rack handler calls these");
         return std::make_unique<NqLimiterEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 31:
+        static_assert (isFactoryFxEngine<NqReverbEngine>, "the rack handler calls these");
+        return std::make_unique<NqReverbEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 32:
+        static_assert (isFactoryFxEngine<NqModVerbEngine>, "the rack handler calls these");
+        return std::make_unique<NqModVerbEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 33:
+        static_assert (isFactoryFxEngine<NqTremVerbEngine>, "the rack handler calls these");
+        return std::make_unique<NqTremVerbEngine> (typeId, services.fxData, services.modData, services.gateData);
     case 34:
         static_assert (isFactoryFxEngine<NqUtilEngine>, "the rack handler calls these");
         return std::make_unique<NqUtilEngine> (typeId, services.fxData, services.modData, services.gateData);
@@ -149,6 +182,9 @@ std::unique_ptr<NqFxEngineBase> FxEngineFactory::create (int typeId, const Servi
     case 41:
         static_assert (isFactoryFxEngine<NqEnvTrigEngine>, "the rack handler calls these");
         return std::make_unique<NqEnvTrigEngine> (typeId, services.fxData, services.modData, services.gateData);
+    case 42:
+        static_assert (isFactoryFxEngine<NqRingModEngine>, "the rack handler calls these");
+        return std::make_unique<NqRingModEngine> (typeId, services.fxData, services.modData, services.gateData);
     default:
         break;
     }

@@ -118,6 +118,7 @@ protected:
     float feedbackScale = 1.2f;
     bool pingPongAllowed = true; // the record's ping-pong switch is honoured
     bool invertAllowed = true;   // the record's feedback inversion is honoured
+    bool feedbackAddsWhenStraight = false; // outside ping-pong the line gets input plus feedback
 
     bool timesSnapped = false;
     float maxDelaySeconds = 2.0f;

@@ -64,7 +64,9 @@ void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& blo
     const auto numChannels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());
     const auto cross = pingPong && numChannels > 1;
-    const auto d = feedbackRamp.getNextValue() * (invertFeedback ? -1.0f : 1.0f);
+    // The saturation is odd, so adding the fed-back sample is subtracting it with the gain negated.
+    const auto flip = invertFeedback != (feedbackAddsWhenStraight && ! cross);
+    const auto d = feedbackRamp.getNextValue() * (flip ? -1.0f : 1.0f);
 
     if (timesSnapped)
     {

@@ -228,11 +228,20 @@ juce::AudioProcessorEditor* NQVantorAudioProcessor::createEditor()
 
 void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Steps still waiting for the watch timer reach the host before it reads
+    // the state, so what it then reads back from its parameters is what the
+    // state holds (a VST3 host keeps its own copy of every value). Off the
+    // message thread they are left to the timer: the host's parameter
+    // messages may only go out from the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        steppedEcho.announcePending();
+
     juce::XmlElement xml (stateTag);
     {
         const MessageThreadAccess access;
         writeStateToXml (xml);
     }
+    hostStateCallSinceTick.store (true, std::memory_order_release);
     copyXmlToBinary (xml, destData);
 }
 
@@ -246,6 +255,14 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     const MessageThreadAccess access;
     loadStateFromXml (xml.get(), {});
+
+    // What the host loaded is what it knows: the load's own changes are no
+    // news to report through the change marker.
+    for (auto* handler : std::initializer_list<NqDataModelBase*> { &filterData, &modData, &fxData, &seqData })
+        handler->takeChanged();
+
+    steppedEcho.afterHostLoad();
+    hostStateCallSinceTick.store (true, std::memory_order_release);
 }
 
 const juce::String NQVantorAudioProcessor::getProgramName (int)
@@ -321,10 +338,21 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
             break;
 
         case HostDirtyWatch:
+            if (hostStateCallSinceTick.exchange (false, std::memory_order_acq_rel) && ! markerTickPassedOver)
+            {
+                markerTickPassedOver = true;
+                break;
+            }
+            markerTickPassedOver = false;
+
             // One handler's change per tick: the flags after the first set one
             // stay set for the following ticks.
             if (filterData.takeChanged() || modData.takeChanged() || fxData.takeChanged() || seqData.takeChanged())
-                setParameterValue (changeMarkerRow, 1.0f - getParameterValue (changeMarkerRow));
+            {
+                const auto toggled = 1.0f - getParameterValue (changeMarkerRow); // 0..1: plain is normalised
+                steppedEcho.noteAnnounced (changeMarkerRow, toggled);
+                setParameterValue (changeMarkerRow, toggled);
+            }
             break;
 
         case EditorReload:

@@ -138,6 +138,14 @@ private:
 
     SteppedParameterEcho steppedEcho;
 
+    // Raised by every host state call, taken by the change-marker tick: the
+    // tick right after a save or load leaves the marker alone (it runs one
+    // tick later), so a host comparing the marker with the state it just
+    // read or wrote sees them agree. Never more than one tick in a row is
+    // passed over, so a host saving all the time still hears of changes.
+    std::atomic<bool> hostStateCallSinceTick { false };
+    bool markerTickPassedOver = false;
+
     // The name hosts read as the program name, copied from "filtermain" on
     // the message thread so host threads never read the tree.
     void refreshProgramName();

@@ -34,14 +34,37 @@ public:
     // Called by every block: sets made on this thread only raise flags.
     static void markAudioThread() noexcept;
 
+    // Message thread: the processor told the host this value of a watched
+    // parameter itself (the change marker's toggles).
+    void noteAnnounced (int parameterIndex, float value) noexcept;
+
+    // After a host load, on the host's thread while the message thread is
+    // held, or on the message thread. A value announced before the load may
+    // still wait in the host's own queue: a host that takes announcements
+    // made off its own thread as a queued set (JUCE's VST3 host does, and on
+    // Linux the plug-in's message thread is not the host's) hands it back to
+    // the plug-in after the load and would undo the loaded value. Each such
+    // parameter's loaded value is announced again by the next two calls of
+    // announcePending (the first may still meet the host inside its load),
+    // and put back when the queued value has already undone it.
+    void afterHostLoad();
+
 private:
     void handleAsyncUpdate() override { announcePending(); }
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
+    void restoreLoadedValues();
+
     std::vector<juce::AudioProcessorParameter*> parameters; // by processor index; null when not stepped
     std::unique_ptr<std::atomic<bool>[]> pending;
     std::atomic<bool> anyPending { false };
+
+    // By processor index, NaN for none: the last value announced since the
+    // last host load, and for a load's re-announcement the loaded value and
+    // the announced value it replaced.
+    std::unique_ptr<std::atomic<float>[]> announced, loadedValue, replacedValue;
+    std::atomic<int> restorePasses { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (SteppedParameterEcho)
 };

@@ -17,7 +17,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 mode=repeated
 runs=3
 case "${1:-}" in
-    --quick) mode=quick; NQ_VALIDATE_TRIES="${NQ_VALIDATE_TRIES:-3}" ;;
+    --quick) mode=quick ;;
     "") ;;
     *) runs="$1" ;;
 esac
@@ -41,23 +41,13 @@ mkdir -p "$logs"
 failures=0
 
 # Runs one validation with its log in $logs/$1.log and reports it in one line.
-# With NQ_VALIDATE_TRIES=N (the quick form sets 3) a failed check runs again up
-# to N times in all and the line says how many tries it took: pluginval's
-# state-restoration test still fails now and then on the VST3 (a known,
-# open fault), and one such failure must not hide every other result.
+# A failed check fails at once: a check that passes only now and then hides a
+# race, and a retry would hide it too.
 run_check()
 {
     local name="$1"; shift
-    local log="$logs/$name.log" start=$SECONDS status=0 try=1
+    local log="$logs/$name.log" start=$SECONDS status=0
     "$@" >"$log" 2>&1 || status=$?
-    while [ $status -ne 0 ] && [ $try -lt "${NQ_VALIDATE_TRIES:-1}" ]; do
-        try=$((try + 1))
-        cp "$log" "$logs/$name.try$((try - 1)).log"
-        echo "$name failed (try $((try - 1)), log $logs/$name.try$((try - 1)).log); trying again"
-        grep -E "FAILED|!!!" "$log" | head -5 || true
-        status=0
-        "$@" >"$log" 2>&1 || status=$?
-    done
 
     local verdict="passed"
     if [ $status -gt 128 ]; then
@@ -69,7 +59,6 @@ run_check()
         status=1
     fi
 
-    [ $try -gt 1 ] && verdict="$verdict (try $try)"
     printf '%-34s %s in %ds\n' "$name" "$verdict" $((SECONDS - start))
     if [ $status -ne 0 ]; then
         failures=$((failures + 1))

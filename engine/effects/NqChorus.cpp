@@ -28,7 +28,9 @@ NqChorus::NqChorus()
 
 void NqChorus::OnePole::setCutoff (float hz, double rate) noexcept
 {
-    cutoff = hz;
+    // Held below the rate's Nyquist, where tan() has its pole: the 20 kHz
+    // low-pass that prepare sets would otherwise blow up at 22.05 kHz.
+    cutoff = std::min (hz, static_cast<float> (0.49 * rate));
     const auto g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoff / rate));
     G = g / (1.0f + g);
 }

@@ -49,40 +49,23 @@ void NqDriveEngineBase::prepareFrame (int latencySamples)
 {
     mixer.prepare (spec);
     latency = juce::jlimit (0, WholeSampleDelay::maxDelay, latencySamples);
-    gateCopyDelay.setDelay (latency);
+    gateCopy.delay.setDelay (latency);
     dryDelay.setDelay (latency);
     dryBuffer.setSize ((int) std::max<juce::uint32> (spec.numChannels, 1), (int) partLength(), false, true, false);
-    gateCopyDelayClear = true;
+    gateCopy.clear();
 }
 
 void NqDriveEngineBase::resetFrame() noexcept
 {
     mixer.reset();
-    gateCopyDelay.clear();
+    gateCopy.clear();
     dryDelay.clear();
-    gateCopyDelayClear = true;
 }
 
 bool NqDriveEngineBase::beginAlignedGate (const juce::dsp::AudioBlock<float>& block, int track) noexcept
 {
     const auto gated = beginTriggerGate (block, track);
-
-    if (gated)
-    {
-        // The copy is faded before it is delayed, so the crossfade of copy
-        // and unit input meets at the same input sample on both paths.
-        gateCopyDelay.process (
-            gateDryBlock.getSubBlock (0, block.getNumSamples()).getSubsetChannelBlock (0, block.getNumChannels()));
-        gateCopyDelayClear = false;
-    }
-    else if (! gateCopyDelayClear)
-    {
-        // Ungated blocks leave the copy silent, so the next gated block must
-        // not replay samples from an earlier gated stretch.
-        gateCopyDelay.clear();
-        gateCopyDelayClear = true;
-    }
-
+    gateCopy.follow (gated, gateDryBlock, block);
     return gated;
 }
 

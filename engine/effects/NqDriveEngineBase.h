@@ -4,6 +4,7 @@
 
 #include "engine/NqFxEngineBase.h"
 #include "engine/effects/WholeSampleDelay.h"
+#include "engine/effects/common/AlignedGateCopy.h"
 
 // An engine whose unit adds latency (the 2x oversampler) delays everything
 // that bypasses the unit by the same whole samples: the dry signal that its
@@ -62,11 +63,10 @@ protected:
 private:
     size_t partLength() const noexcept { return std::max<size_t> (spec.maximumBlockSize, 1); }
 
-    WholeSampleDelay gateCopyDelay;
+    AlignedGateCopy<WholeSampleDelay> gateCopy;
     WholeSampleDelay dryDelay;
     juce::AudioBuffer<float> dryBuffer;
     int latency = 0;
-    bool gateCopyDelayClear = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqDriveEngineBase)
 };

@@ -31,8 +31,8 @@ void NqLimiterEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     inputGain.prepare (spec);
     limiter.prepare (spec);
     limiter.setAttack (lookAheadSeconds);
-    gateCopyDelay.prepare ((int) spec.numChannels, NqLimiter::ringSize);
-    gateCopyDelay.setDelay (limiter.getLookAhead());
+    gateCopy.delay.prepare ((int) spec.numChannels, NqLimiter::ringSize);
+    gateCopy.delay.setDelay (limiter.getLookAhead());
     const auto steps = rampStepCount (knobRampSeconds, spec.sampleRate);
     thresholdRamp.setLength (steps);
     releaseRamp.setLength (steps);
@@ -46,8 +46,7 @@ void NqLimiterEngine::reset() noexcept
     thresholdRamp.snap();
     releaseRamp.snap();
     inputGain.reset();
-    gateCopyDelay.clear();
-    gateCopyDelayClear = true;
+    gateCopy.clear();
     firstBlock = true;
     limiter.setThreshold (thresholdRamp.current * 6.0f - 6.0f);
     limiter.reset();
@@ -61,20 +60,7 @@ void NqLimiterEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
         return;
 
     const auto& record = dataHandler->limiterParams;
-    const auto gated = beginPowerGate (block, record.track.get(), record.power.get());
-    if (gated)
-    {
-        // The copy is faded before it is delayed, so copy and unit input meet
-        // at the same input sample on both paths.
-        gateCopyDelay.process (
-            gateDryBlock.getSubBlock (0, (size_t) n).getSubsetChannelBlock (0, block.getNumChannels()));
-        gateCopyDelayClear = false;
-    }
-    else if (! gateCopyDelayClear)
-    {
-        gateCopyDelay.clear();
-        gateCopyDelayClear = true;
-    }
+    gateCopy.follow (beginPowerGate (block, record.track.get(), record.power.get()), gateDryBlock, block);
 
     thresholdRamp.setTarget (readModulatedKnob (record.threshold, n, 0.00001f, 0.999999f));
     releaseRamp.setTarget (readModulatedKnob (record.release, n, 0.00001f, 0.999999f));

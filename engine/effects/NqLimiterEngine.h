@@ -5,6 +5,7 @@
 #include "engine/dsp/AlignmentDelay.h"
 #include "engine/dsp/UpdateStepRamp.h"
 #include "engine/effects/NqLimiter.h"
+#include "engine/effects/common/AlignedGateCopy.h"
 
 // Threshold -6 .. 0 dB, release 0.1 ms .. 3 s, input gain -12 .. +12 dB. The
 // 2 ms look-ahead is reported as latency, and the gate's dry copy (power off,
@@ -31,8 +32,7 @@ private:
     NqLimiter limiter;
     juce::dsp::Gain<float> inputGain;
     UpdateStepRamp thresholdRamp{ 0.961f }, releaseRamp{ 0.5f };
-    AlignmentDelay gateCopyDelay;
-    bool gateCopyDelayClear = true;
+    AlignedGateCopy<AlignmentDelay> gateCopy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqLimiterEngine)
 };

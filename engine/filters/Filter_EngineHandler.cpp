@@ -90,6 +90,11 @@ void Filter_EngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputStage.prepare (spec);
     sectionMixer.prepare (spec);
     bypassDelay.prepare (spec);
+
+    // The model is chosen here already, so the latency the rack reports right
+    // after preparation is the model's; otherwise the host would hear of it
+    // only some blocks later.
+    selectFilterModel();
     applyLatency();
 
     reset();
@@ -140,7 +145,7 @@ void Filter_EngineHandler::applyLatency() noexcept
 }
 
 //==============================================================================
-void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noexcept
+void Filter_EngineHandler::selectFilterModel() noexcept
 {
     const auto type = filterData->filterType.get();
 
@@ -160,6 +165,11 @@ void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noe
         applyLatency();
         currentFilterType = type;
     }
+}
+
+void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noexcept
+{
+    selectFilterModel();
 
     const auto mix = powerOn ? readModulatedKnob (filterData->filterMix, numSamples, 0.000001f, 1.0f) : 0.0f;
     sectionMixer.setWetMixProportion (mix);

@@ -61,6 +61,8 @@ public:
 private:
     // Switches to the model of the current filter type when it changed and
     // sets the section mix for this block.
+    // Switches to the model the filter type names, when it changed.
+    void selectFilterModel() noexcept;
     void updateFilterEngine (bool powerOn, int numSamples) noexcept;
     void applyLatency() noexcept;
     void guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;

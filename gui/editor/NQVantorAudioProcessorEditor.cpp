@@ -50,6 +50,11 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     for (size_t i = 0; i < sharedGuiValues.size(); ++i)
         sharedGuiValues[i].referTo (sharedValues[i]);
 
+    modRefreshValue.referTo (sharedValues[0]);
+    hoveredModSource.referTo (sharedValues[1]);
+    activeSourcesValue.referTo (sharedValues[2]);
+    hoveredCtrlSeqTrack.referTo (sharedValues[3]);
+
     background.setOpaque (true);
     background.setBufferedToImage (true);
     addAndMakeVisible (background);
@@ -184,6 +189,23 @@ void NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
 juce::Value& NQVantorAudioProcessorEditor::getSharedGuiValue (int index)
 {
     return sharedGuiValues[(size_t) juce::jlimit (0, (int) sharedGuiValues.size() - 1, index)];
+}
+
+void NQVantorAudioProcessorEditor::setHoveredModSource (const juce::String& name, bool entering)
+{
+    if (hoveredModSource.toString().isNotEmpty() && entering)
+        hoveredModSource = sourceNames->sourceNames.indexOf (name);
+    else
+        hoveredModSource = "-1";
+}
+
+void NQVantorAudioProcessorEditor::setHoveredCtrlSeqTrack (const juce::String& name, bool entering)
+{
+    const auto index = sourceNames->trackNames.indexOf (name);
+    if (entering && index >= 0)
+        hoveredCtrlSeqTrack = index;
+    else
+        hoveredCtrlSeqTrack = "-1";
 }
 
 void NQVantorAudioProcessorEditor::resetWindowSize()

@@ -58,6 +58,19 @@ public:
     // The processor's shared notification values 0 to 3.
     juce::Value& getSharedGuiValue (int index);
 
+    // The same four values by role: toggled when the modulation setup
+    // changes (0) and after the active-source list was copied (2); the index
+    // of the modulation source (1) or control-sequencer track (3) whose drag
+    // item the pointer is over, or the text "-1" for none.
+    juce::Value modRefreshValue, hoveredModSource, activeSourcesValue, hoveredCtrlSeqTrack;
+
+    // A drag item reports the pointer entering (true) or leaving it. While
+    // the hovered source was never set (its text is empty) an entering call
+    // writes "-1"; later entering calls write the name's index (-1 when the
+    // name is no source).
+    void setHoveredModSource (const juce::String& name, bool entering);
+    void setHoveredCtrlSeqTrack (const juce::String& name, bool entering);
+
     // Window size: 100 %, or a scale of the base size (the main menu's sizes).
     void resetWindowSize();
     void setWindowScale (float scale);

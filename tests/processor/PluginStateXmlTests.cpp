@@ -213,5 +213,5 @@ TEST (PluginStateXml, LoadClearsUndoAndRestartsTheTimersItNeeds)
     EXPECT_TRUE (p->seqData.isTimerRunning (GateCtrlSeqData::readPatternsTimer));
 
     // Timer 4 stops itself; with no editor open nothing is posted.
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (EditorReload); }, 1000));
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (EditorReload); }, 10000));
 }

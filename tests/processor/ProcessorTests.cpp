@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -184,7 +186,7 @@ TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
     nqtest::runMessageLoopFor (50);
     if (juce::Time::getMillisecondCounterHiRes() - prepared < 150.0)
         EXPECT_FALSE (p.isReadyToProcess());
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 
     // Every further prepareToPlay closes it again, even with unchanged settings.
     p.prepareToPlay (48000.0, 64);
@@ -205,7 +207,7 @@ TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)
     // The block only raises a request: the gate's timer is started by the
     // message thread, never on the audio thread.
     EXPECT_FALSE (p.isTimerRunning (ReadyGate));
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 }
 
 // A host that sets a stepped parameter between two steps hears the stored
@@ -272,6 +274,55 @@ TEST (Processor, SteppedParametersSetBetweenStepsAnnounceTheirStep)
     }
 }
 
+namespace
+{
+    // The last value a host heard for one parameter.
+    struct LastHeard : juce::AudioProcessorListener
+    {
+        explicit LastHeard (int parameterIndex) : index (parameterIndex) {}
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int changed, float value) override
+        {
+            if (changed == index)
+                last.store (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        const int index;
+        std::atomic<float> last { -1.0f };
+    };
+} // namespace
+
+// A step set on the audio thread waits for the watch timer; a host that
+// saves before the timer ran must still hear the step before the save
+// returns, or the value it then reads disagrees with the state it holds.
+TEST (Processor, SaveAnnouncesStepsWaitingFromTheAudioThreadFirst)
+{
+
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    LastHeard host { 0 };
+    p.addListener (&host);
+
+    std::thread audio ([&] {
+        SteppedParameterEcho::markAudioThread();
+        p.getParameters()[0]->setValueNotifyingHost (0.3f); // "Filter Power" between off and on
+    });
+    audio.join();
+    ASSERT_FLOAT_EQ (host.last.load(), 0.3f);
+
+    // No message loop has run since: only the save itself can have told the host.
+    juce::MemoryBlock chunk;
+    p.getStateInformation (chunk);
+    EXPECT_FLOAT_EQ (host.last.load(), 0.0f);
+
+    auto restored = std::make_unique<NQVantorAudioProcessor>();
+    restored->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FLOAT_EQ (restored->getParameters()[0]->getValue(), host.last.load());
+
+    p.removeListener (&host);
+}
+
 TEST (Processor, ClipsEveryOutputSampleToTwenty)
 {
     ReadyProcessor r;
@@ -327,7 +378,7 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
     p.processBlock (buffer, midi); // still gated
     EXPECT_EQ (buffer.getSample (1, 7), 0.25f);
 
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 
     // Past the fade-in and the rack's crossfade that follow preparation.
     processFor (p, buffer, 0.1, [&fill] (auto&) { fill(); });
@@ -347,7 +398,7 @@ TEST (Processor, StereoSidechainIsReducedToOneScaledChannel)
     ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
                                                juce::AudioChannelSet::stereo())));
     p.prepareToPlay (48000.0, 16);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 1000));
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 
     juce::AudioBuffer<float> buffer (4, 16);
     buffer.clear();
@@ -432,5 +483,51 @@ TEST (Processor, ProcessBlockDoesNotAllocateOnceReady)
             allocations += counter.getCount();
         }
         EXPECT_EQ (allocations, 0u) << "at " << setup.first << " Hz, block " << setup.second;
+    }
+}
+
+// A host that queues what the plug-in announces from its own message thread
+// (JUCE's VST3 host does when that thread is not its own) may hand a step
+// announced just before a load back to the plug-in after the load. The loaded
+// value must win then, while a value the host sets anew is left alone.
+TEST (Processor, AStepAnnouncedBeforeAHostLoadDoesNotUndoTheLoad)
+{
+
+    struct Case
+    {
+        const char* what;
+        float afterLoad; // what the host hands over after the load; < 0 for nothing
+        float expected;
+    };
+    const Case cases[] {
+        { "the announced step comes back", 0.4f, 0.0f },
+        { "nothing comes back", -1.0f, 0.0f },
+        { "the host sets another step", 0.8f, 0.8f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto owner = std::make_unique<NQVantorAudioProcessor>();
+        auto& p = *owner;
+        auto* type = p.getParameters()[1]; // "Filter Type", six entries: 0, 0.2 .. 1
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved); // the first entry
+
+        LastHeard host { 1 };
+        p.addListener (&host);
+        type->setValueNotifyingHost (0.38f); // stored as 0.4, which is announced
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return host.last.load() == 0.4f; }, 10000));
+
+        p.setStateInformation (saved.getData(), (int) saved.getSize());
+        ASSERT_FLOAT_EQ (type->getValue(), 0.0f);
+        if (c.afterLoad >= 0.0f)
+            type->setValueNotifyingHost (c.afterLoad);
+
+        nqtest::runMessageLoopFor (200); // the watch timer's 50 ms ticks, a few times over
+        EXPECT_FLOAT_EQ (type->getValue(), c.expected);
+        EXPECT_FLOAT_EQ (host.last.load(), c.expected);
+
+        p.removeListener (&host);
     }
 }

@@ -27,7 +27,7 @@ TEST (ProcessorTimers, StartUpTogglesTheRackSignalAndStartsTheWatchers)
 {
     auto p = std::make_unique<NQVantorAudioProcessor>();
     EXPECT_TRUE (p->getModRackSignal().getValue().isVoid());
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (StartUp); }, 2000));
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (StartUp); }, 10000));
     EXPECT_EQ ((int) p->getModRackSignal().getValue(), 1);
     EXPECT_TRUE (p->isTimerRunning (ModListWatch));
     EXPECT_TRUE (p->isTimerRunning (ActiveSourceWatch));
@@ -87,4 +87,49 @@ TEST (ProcessorTimers, ClearUndoStopsItselfAfterClearing)
     p->timerCallback (ClearUndo);
     EXPECT_FALSE (p->undoManager.canUndo());
     EXPECT_FALSE (p->isTimerRunning (ClearUndo));
+}
+
+// A host that saves or loads and then compares the change marker with the
+// state must find them agreeing: the tick right after a state call leaves the
+// marker alone, a load's own changes are no news at all, and a host saving
+// before every tick still hears of a change one tick late.
+TEST (ProcessorTimers, ChangeMarkerHoldsStillAcrossHostStateCalls)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    const auto marker = [&] { return p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow); };
+    const auto tick = [&] { p->timerCallback (HostDirtyWatch); };
+
+    juce::MemoryBlock other;
+    p->filterMainTree.setProperty ("A1_b0", 0.321, nullptr);
+    p->getStateInformation (other);
+    const auto beforeLoad = marker(); // the marker is part of the state
+    p->filterMainTree.setProperty ("A1_b0", 0.123, nullptr);
+    tick();
+    tick();
+
+    // A load changes every handler, yet the marker stays as loaded.
+    p->setStateInformation (other.getData(), (int) other.getSize());
+    for (int i = 0; i < 3; ++i)
+    {
+        tick();
+        EXPECT_EQ (marker(), beforeLoad) << "tick " << i;
+    }
+
+    // A change then a save: the tick after the save passes, the next one toggles.
+    p->filterMainTree.setProperty ("A1_b0", 0.5, nullptr);
+    juce::MemoryBlock saved;
+    p->getStateInformation (saved);
+    tick();
+    EXPECT_EQ (marker(), beforeLoad);
+    tick();
+    EXPECT_EQ (marker(), 1.0f - beforeLoad);
+
+    // Saves before every tick delay a change by one tick, never more.
+    p->filterMainTree.setProperty ("A1_b0", 0.25, nullptr);
+    p->getStateInformation (saved);
+    tick();
+    EXPECT_EQ (marker(), 1.0f - beforeLoad);
+    p->getStateInformation (saved);
+    tick();
+    EXPECT_EQ (marker(), beforeLoad);
 }

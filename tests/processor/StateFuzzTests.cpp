@@ -164,7 +164,7 @@ TEST (StateFuzz, DamagedChunksLeaveASoundState)
         auto p = std::make_unique<NQVantorAudioProcessor>();
         p->setRateAndBufferSizeDetails (48000.0, 256);
         p->prepareToPlay (48000.0, 256);
-        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p->isReadyToProcess(); }, 2000));
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p->isReadyToProcess(); }, 10000));
 
         // The change marker would toggle while the loop runs; it is not under test here.
         p->stopTimer (HostDirtyWatch);

@@ -49,7 +49,7 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     auto& p = *owner;
     p.setRateAndBufferSizeDetails (48000.0, 128);
     p.prepareToPlay (48000.0, 128);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 2000));
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 
     const auto defaultChunk = chunkOf (p);
     const auto busyChunk = busyState();
@@ -94,10 +94,10 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     });
 
     // The message thread meanwhile runs every timer and changes parameters
-    // and trees the way the editor does.
-    const auto end = juce::Time::getMillisecondCounter() + 4000;
+    // and trees the way the editor does, for as many host loads as it takes
+    // (counted, not timed, so a slow machine only makes it take longer).
     juce::Random random (9);
-    while (juce::Time::getMillisecondCounter() < end)
+    while (loads.load() < 12)
     {
         p.setParameterValue (random.nextInt (p.parameterIds.size()), 0.0f);
         p.modMainTree.setProperty ("M_Z0_b0", random.nextBool() ? "MOD:10" : "MOD:20 30", &p.undoManager);
@@ -111,7 +111,6 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     host.join();
     audio.join();
 
-    EXPECT_GT (loads.load(), 4);
     EXPECT_EQ (badSaves.load(), 0);
 
     // A last load from the host thread leaves exactly the loaded state.

@@ -4,8 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+#endif
 
 #include <iostream>
 
@@ -18,6 +20,11 @@ namespace
     // window included (JUCE cannot draw a foreign window into an image).
     juce::Image grabWindow (juce::Component& window, juce::String& error)
     {
+       #if ! JUCE_LINUX
+        juce::ignoreUnused (window);
+        error = "editor snapshots read the window from an X server, so they are taken on Linux only";
+        return {};
+       #else
         auto* peer = window.getPeer();
         if (peer == nullptr)
         {
@@ -70,15 +77,18 @@ namespace
             error = "cannot read the editor window's pixels";
 
         return image;
+       #endif
     }
 
     // Without a window manager (as under Xvfb) JUCE asks for window-manager
     // properties that do not exist; the replies are harmless, but Xlib's
     // default handler would end the process on them.
+   #if JUCE_LINUX
     int ignoreXError (::Display*, XErrorEvent*)
     {
         return 0;
     }
+   #endif
 
     void pump (int milliseconds)
     {
@@ -156,7 +166,9 @@ namespace EditorSnapshot
             return 1;
         };
 
+       #if JUCE_LINUX
         XSetErrorHandler (ignoreXError);
+       #endif
 
         auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), renderOptions.format, sampleRate,
                                           renderOptions.blockSize, error);

@@ -371,8 +371,10 @@ namespace
 
 int main (int argc, char* argv[])
 {
+   #if ! JUCE_WINDOWS
     // Keeps JUCE's desktop-scale query from writing settings into the home folder.
     setenv ("GSETTINGS_BACKEND", "memory", 0);
+   #endif
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

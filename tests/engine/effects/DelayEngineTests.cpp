@@ -64,6 +64,8 @@ namespace
             {
             case 1:
                 return fx.smpDlParams;
+            case 2:
+                return fx.grnDlParams;
             case 3:
                 return fx.resoDlParams;
             case 4:
@@ -105,7 +107,7 @@ namespace
 
     const auto impulse = [] (int, long n) { return n == 0 ? 0.1f : 0.0f; };
 
-    constexpr int delayTypes[] = { 1, 3, 4, 5, 6 };
+    constexpr int delayTypes[] = { 1, 2, 3, 4, 5, 6 };
 } // namespace
 
 TEST (DelayEngines, DefaultTimesAt120Bpm)

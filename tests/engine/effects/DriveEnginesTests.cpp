@@ -26,10 +26,11 @@ namespace
         lofiType = 20,
         clipperType = 21,
         odDistType = 22,
-        wavefolderType = 23
+        wavefolderType = 23,
+        pulseModType = 24
     };
 
-    constexpr int allTypes[] = { lofiType, clipperType, odDistType, wavefolderType };
+    constexpr int allTypes[] = { lofiType, clipperType, odDistType, wavefolderType, pulseModType };
 
     // One engine built by the factory, with the handler's scratch blocks.
     struct EngineRig
@@ -72,6 +73,7 @@ namespace
             case lofiType: return fx.lofiParams.mix;
             case clipperType: return fx.clipperParams.mix;
             case odDistType: return fx.odDistParams.mix;
+            case pulseModType: return fx.pulseModParams.mix;
             default: return fx.wavefolderParams.mix;
             }
         }
@@ -159,11 +161,13 @@ TEST (DriveEngines, SilenceEndsInExactSilenceAndExtremeInputStaysBounded)
                 // Every knob at the top of its range.
                 for (auto* slot : { &fx.lofiParams.sampleRate, &fx.clipperParams.drive, &fx.clipperParams.gain,
                                     &fx.odDistParams.drive, &fx.odDistParams.gain, &fx.wavefolderParams.drive,
-                                    &fx.wavefolderParams.gain })
+                                    &fx.wavefolderParams.gain, &fx.pulseModParams.pulseWidth,
+                                    &fx.pulseModParams.train, &fx.pulseModParams.amp, &fx.pulseModParams.gain })
                     slot->value = type == lofiType ? 0.0f : 1.0f;
                 fx.lofiParams.mode = mode;
                 fx.clipperParams.mode = mode;
                 fx.odDistParams.mode = mode;
+                fx.pulseModParams.mode = mode;
                 fx.odDistParams.lowGain = 1.0f;
                 fx.odDistParams.midGain = 1.0f;
                 fx.odDistParams.highGain = 1.0f;
@@ -266,11 +270,13 @@ TEST (DriveEngines, NoAllocationWhileProcessingInAnyMode)
             rig.fx.lofiParams.mode = mode;
             rig.fx.clipperParams.mode = mode;
             rig.fx.odDistParams.mode = mode;
+            rig.fx.pulseModParams.mode = mode;
             rig.fx.odDistParams.lowGain = 0.2f * (float) mode;
             rig.fx.lofiParams.power = mode != 2;
             rig.fx.clipperParams.power = mode != 2;
             rig.fx.odDistParams.power = mode != 2;
             rig.fx.wavefolderParams.power = mode != 2;
+            rig.fx.pulseModParams.power = mode != 2;
             rig.runSeconds (0.1, noise);
         }
 #if ! defined(__SANITIZE_ADDRESS__)
@@ -441,6 +447,7 @@ TEST (DriveEngines, GateBypassCopyLinesUpWithTheOversampledPath)
         rig.fx.clipperParams.track = 3;
         rig.fx.odDistParams.track = 3;
         rig.fx.wavefolderParams.track = 3;
+        rig.fx.pulseModParams.track = 3;
         rig.gate.seqOn = true;
         for (auto& track : rig.gate.trackRecords)
         {

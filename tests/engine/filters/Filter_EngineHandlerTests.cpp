@@ -186,7 +186,9 @@ TEST (Filter_EngineHandler, EveryModelIsPreparedWithTheSectionAndSwitchingAlloca
 
     for (size_t t = 0; t < 6; ++t)
         EXPECT_EQ (f.logs[t].prepares, setups[t].exists ? 1 : 0) << "type " << t;
-    EXPECT_EQ (f.handler->getLatencyInSamples(), 0) << "no model before the first block";
+    // The model of the current type is chosen in prepare, so the host hears of
+    // its latency before the first block.
+    EXPECT_EQ (f.handler->getLatencyInSamples(), 3) << "the SVF model's latency right after prepare";
 
     struct Step
     {

@@ -1,0 +1,116 @@
+// Times the ladder filter and the pitch shifter engines alone at 48 kHz,
+// each beside JUCE doing the same job in the same run: for the ladder,
+// juce::dsp::LadderFilter (24 dB low-pass) inside a 2x juce::dsp::Oversampling
+// stage of the same kind; for the pitch shifter, two juce::dsp::DelayLine
+// reads whose delays sweep half a cycle apart, weighted by a sine window and
+// mixed with juce::dsp::DryWetMixer. "vsJuce" is the engine's time over the
+// reference's.
+//
+//   nq_bench --benchmark_filter=GrainLadder
+
+#include "EngineBesideReference.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double benchRate = 48000.0;
+
+    struct JuceLadder
+    {
+        explicit JuceLadder (int blockSize)
+            : oversampling (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false)
+        {
+            oversampling.initProcessing ((size_t) blockSize);
+            ladder.setMode (juce::dsp::LadderFilterMode::LPF24);
+            ladder.setCutoffFrequencyHz (1500.0f);
+            ladder.setResonance (0.5f);
+            ladder.setDrive (2.0f);
+            ladder.prepare ({ 2.0 * benchRate, (juce::uint32) (2 * blockSize), 2 });
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            auto up = oversampling.processSamplesUp (block);
+            ladder.process (juce::dsp::ProcessContextReplacing<float> (up));
+            oversampling.processSamplesDown (block);
+        }
+
+        juce::dsp::Oversampling<float> oversampling;
+        juce::dsp::LadderFilter<float> ladder;
+    };
+
+    // Two swept taps of a delay line, 180 degrees apart, at +7 semitones with
+    // 77.5 ms grains: the grain shifter's job with JUCE's parts.
+    struct JuceTwoTapShifter
+    {
+        explicit JuceTwoTapShifter (int blockSize)
+        {
+            const juce::dsp::ProcessSpec spec{ benchRate, (juce::uint32) blockSize, 2 };
+            line.setMaximumDelayInSamples ((int) (0.25 * benchRate));
+            line.prepare (spec);
+            mixer.prepare (spec);
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.setWetMixProportion (1.0f);
+            window.initialise ([] (float x) { return std::pow (std::sin (juce::MathConstants<float>::pi * x), 0.6f); },
+                               0.0f, 1.0f, 256);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            mixer.pushDrySamples (block);
+            const auto lengthSamples = 0.0775f * (float) benchRate;
+            const auto increment = (std::exp2 (7.0f / 12.0f) - 1.0f) / lengthSamples;
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                phase += increment;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    auto* data = block.getChannelPointer ((size_t) ch);
+                    line.pushSample (ch, data[i]);
+                    float sum = 0.0f;
+                    for (int grain = 0; grain < 2; ++grain)
+                    {
+                        auto phi = phase + 0.5f * (float) grain;
+                        if (phi >= 1.0f)
+                            phi -= 1.0f;
+                        // The second read moves the read pointer on.
+                        sum += line.popSample (ch, 1.0f + (1.0f - phi) * lengthSamples, grain == 1) * window (phi);
+                    }
+                    data[i] = sum;
+                }
+            }
+            mixer.mixWetSamples (block);
+        }
+
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+        juce::dsp::DryWetMixer<float> mixer;
+        juce::dsp::LookupTableTransform<float> window;
+        float phase = 0.0f;
+    };
+
+    template <typename Reference> void engineBesideJuce (benchmark::State& state, int type)
+    {
+        juce::Random random (5);
+        benchharness::timeEngineBesideReference<Reference> (
+            state, type, benchRate,
+            [] (FxDataHandler& fx)
+            {
+                // Settings that make every stage work.
+                fx.ladderParams.cutoff.value = 0.6f;
+                fx.ladderParams.resonance.value = 0.5f;
+                fx.ladderParams.drive.value = 0.25f;
+                fx.pchShifterParams.tune.value = 7.0f;
+            },
+            [&] (int ch, int i)
+            { return 0.6f * (float) std::sin (0.03 * i * (ch + 1)) + 0.3f * (random.nextFloat() - 0.5f); });
+    }
+} // namespace
+
+BENCHMARK_CAPTURE (engineBesideJuce<JuceLadder>, ladder, 16)->Name ("GrainLadder/Ladder")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (engineBesideJuce<JuceTwoTapShifter>, pitchShifter, 25)
+    ->Name ("GrainLadder/PitchShifter")
+    ->Arg (64)
+    ->Arg (512);
