@@ -1,9 +1,10 @@
 #include "gui/widgets/MomentaryButton.h"
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/widgets/RealtimeModifiers.h"
 
-void MomentaryButton::mouseDown (const juce::MouseEvent& e)
+void MomentaryButton::mouseDown (const juce::MouseEvent&)
 {
-    if (e.mods.isRightButtonDown())
+    if (RealtimeModifiers::get().isRightButtonDown())
     {
         // A right press only opens the menu; it never toggles.
         if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())

@@ -1,4 +1,5 @@
 #include "gui/widgets/MomentaryButton.h"
+#include "gui/widgets/RealtimeModifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,13 @@ namespace
                                      juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
         }
 
-        void press (juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { button.mouseDown (event (mods)); }
+        // The press reads the buttons held right now, the release its event.
+        void press (juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+        {
+            RealtimeModifiers::setForTesting (mods);
+            button.mouseDown (event (mods));
+            RealtimeModifiers::setForTesting ({});
+        }
         void release (juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier) { button.mouseUp (event (mods)); }
     };
 
