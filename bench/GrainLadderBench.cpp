@@ -109,8 +109,10 @@ namespace
     }
 } // namespace
 
-BENCHMARK_CAPTURE (engineBesideJuce<JuceLadder>, ladder, 16)->Name ("GrainLadder/Ladder")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (engineBesideJuce<JuceTwoTapShifter>, pitchShifter, 25)
-    ->Name ("GrainLadder/PitchShifter")
-    ->Arg (64)
-    ->Arg (512);
+// The capture macro pastes the function name into an identifier, so each
+// template instance gets a plain function of its own.
+static void ladderBesideJuce (benchmark::State& state) { engineBesideJuce<JuceLadder> (state, 16); }
+static void pitchShifterBesideJuce (benchmark::State& state) { engineBesideJuce<JuceTwoTapShifter> (state, 25); }
+
+BENCHMARK (ladderBesideJuce)->Name ("GrainLadder/Ladder")->Arg (64)->Arg (512);
+BENCHMARK (pitchShifterBesideJuce)->Name ("GrainLadder/PitchShifter")->Arg (64)->Arg (512);
