@@ -10,7 +10,7 @@ class CarrierPhasor
 public:
     CarrierPhasor() noexcept;
 
-    // Glide of 10 ms at the spec's rate, snapped; the phase is kept.
+    // Glide of 10 ms at the prepared sample rate, snapped; the phase is kept.
     void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
 
     // Phase 0, glide snapped to its target.
