@@ -1,4 +1,5 @@
 #include "engine/effects/NqCompressor.h"
+#include "engine/effects/common/BypassCopy.h"
 
 #include "engine/dsp/FastPow.h"
 #include "engine/effects/common/EngineMath.h"
@@ -111,17 +112,12 @@ void NqCompressor::reset() noexcept
 
 void NqCompressor::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& in = context.getInputBlock();
     auto& out = context.getOutputBlock();
     const auto numChannels = out.getNumChannels();
     const auto numSamples = out.getNumSamples();
 
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            out.copyFrom (in);
+    if (passBypassedContext (context))
         return;
-    }
 
     if (numChannels == 0 || numSamples == 0 || gains.empty())
         return;

@@ -1,4 +1,5 @@
 #include "engine/effects/NqEnvShaper.h"
+#include "engine/effects/common/BypassCopy.h"
 
 #include <cmath>
 
@@ -44,17 +45,12 @@ void NqEnvShaper::reset() noexcept
 
 void NqEnvShaper::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& in = context.getInputBlock();
     auto& out = context.getOutputBlock();
     const auto numChannels = std::min<size_t> (out.getNumChannels(), 2);
     const auto numSamples = out.getNumSamples();
 
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            out.copyFrom (in);
+    if (passBypassedContext (context))
         return;
-    }
 
     if (numChannels == 0 || numSamples == 0)
         return;

@@ -1,4 +1,5 @@
 #include "engine/effects/NqGate.h"
+#include "engine/effects/common/BypassCopy.h"
 
 #include "engine/dsp/FastPow.h"
 
@@ -59,17 +60,12 @@ void NqGate::reset() noexcept
 
 void NqGate::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& in = context.getInputBlock();
     auto& out = context.getOutputBlock();
     const auto numChannels = out.getNumChannels();
     const auto numSamples = out.getNumSamples();
 
-    if (context.isBypassed)
-    {
-        if (context.usesSeparateInputAndOutputBlocks())
-            out.copyFrom (in);
+    if (passBypassedContext (context))
         return;
-    }
 
     if (numChannels == 0 || numSamples == 0 || gains.empty())
         return;
