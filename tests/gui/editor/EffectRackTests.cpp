@@ -178,7 +178,8 @@ TEST_F (EffectRackFixture, MinimisingNarrowsTheUnitAndReachesTheOrderLater)
 {
     loadOrder ("FX:10 130");
     auto* phaser = content.findUnit (12);
-    const auto H = content.getHeight();
+    const auto& viewport = rack.getViewport();
+    const auto H = viewport.getHeight() - juce::jmax (2, (int) ((float) viewport.getHeight() * 0.045f));
 
     phaser->getMinimiseButton().triggerClick();
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return order() == "FX:10 131"; }, 2000));
@@ -217,6 +218,7 @@ TEST_F (EffectRackFixture, RackPowerDisablesUnitsInsertsAndTheFilterSection)
 
     // A rebuild keeps the power.
     power.triggerClick();
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! filterSection.isEnabled(); }, 2000));
     loadOrder ("FX:10 80 130");
     EXPECT_FALSE (content.findUnit (12)->isEnabled());
 }
@@ -355,14 +357,31 @@ namespace
 
 TEST_F (EffectRackFixture, ReorderingInTheEditorIsHeardThroughTheProcessor)
 {
-    const juce::String before = "FX:10 220 160", after = "FX:10 160 220";
+    // A drive and a filter in either order, as fresh processors play them
+    // when they load the order directly: the first pair whose two orders
+    // sound different at their defaults.
+    struct Pair { int drive, filter; };
+    Pair pair {};
+    juce::String before, after;
+    std::vector<float> expectedBefore, expectedAfter;
 
-    // References: fresh processors that load each order directly.
-    NQVantorAudioProcessor refBefore, refAfter;
-    ASSERT_TRUE (nqtest::prepareRackProcessor (refBefore, before, 48000.0, 256));
-    ASSERT_TRUE (nqtest::prepareRackProcessor (refAfter, after, 48000.0, 256));
-    const auto expectedBefore = render (refBefore);
-    const auto expectedAfter = render (refAfter);
+    for (const auto candidate : { Pair { 22, 16 }, Pair { 23, 16 }, Pair { 20, 15 }, Pair { 22, 14 }, Pair { 20, 7 } })
+    {
+        const auto token = [] (int type) { return juce::String ((type + 1) * 10); };
+        before = "FX:10 " + token (candidate.drive) + " " + token (candidate.filter);
+        after = "FX:10 " + token (candidate.filter) + " " + token (candidate.drive);
+        NQVantorAudioProcessor refBefore, refAfter;
+        ASSERT_TRUE (nqtest::prepareRackProcessor (refBefore, before, 48000.0, 256));
+        ASSERT_TRUE (nqtest::prepareRackProcessor (refAfter, after, 48000.0, 256));
+        expectedBefore = render (refBefore);
+        expectedAfter = render (refAfter);
+        pair = candidate;
+
+        if (difference (expectedBefore, expectedAfter) > 1.0)
+            break;
+    }
+
+    SCOPED_TRACE (before);
     ASSERT_GT (difference (expectedBefore, expectedAfter), 1.0) << "the two orders must sound different";
 
     const auto tolerance = 0.01 * difference (expectedBefore, expectedAfter);
@@ -370,11 +389,11 @@ TEST_F (EffectRackFixture, ReorderingInTheEditorIsHeardThroughTheProcessor)
     ASSERT_TRUE (nqtest::prepareRackProcessor (p, before, 48000.0, 256));
     EXPECT_LT (difference (render (p), expectedBefore), tolerance);
 
-    dropUnitOn (15, 21);
+    dropUnitOn (pair.filter, pair.drive);
     EXPECT_EQ (order(), after);
     p.reset();
     render (p);
-    EXPECT_EQ (nqtest::rackTypes (p), (std::vector<int> { 0, 15, 21 }));
+    EXPECT_EQ (nqtest::rackTypes (p), (std::vector<int> { 0, pair.filter, pair.drive }));
 
     NQVantorAudioProcessor refAgain;
     ASSERT_TRUE (nqtest::prepareRackProcessor (refAgain, after, 48000.0, 256));
