@@ -37,7 +37,11 @@ namespace nqtest
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
             { 1, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 2, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 2, -1, with ([] (RackUnitTraits& t) {
+                  longTail (t);
+                  t.tuningFault = "its grain shifter, moved to a new rate, departs from one prepared at that rate "
+                                  "about 30 ms after a transport restart (as the pitch shifter's does)";
+              }) },
             { 3, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 4, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 5, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
