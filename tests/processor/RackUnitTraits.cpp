@@ -31,8 +31,8 @@ namespace nqtest
             { 0, 2, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 0, 5, with ([] (RackUnitTraits& t) {
                   t.tailFault = tailNotExact;
-                  t.roundTripFault = "a restored resonator bank departs from the original 3.5 ms into its first "
-                                     "block (the level no longer differs)";
+                  t.roundTripFault = "a restored resonator bank sounds different from the original from sample "
+                                     "167 of its first block on";
               }) },
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
