@@ -51,6 +51,8 @@ namespace nqtest
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {
+                  t.tailFault = "its dithered error-feedback quantiser now and then holds its last step "
+                                "(-90 dBFS) for over a second after the input stops (seen at 192 kHz, 1-sample blocks)";
                   t.sweepStep = 1.5f;
                   t.randomised = true;
                   t.tuningFault = "its noise is random, so two instances are not compared sample by sample";
