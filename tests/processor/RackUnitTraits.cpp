@@ -68,7 +68,6 @@ namespace nqtest
             // steps are what it does.
             { 24, -1, with ([] (RackUnitTraits& t) { t.sweepStep = 3.0f; }) },
             { 25, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
-            { 26, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // Reverbs: a default decay rings past the second the suite renders.
             { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 32, -1, with ([] (RackUnitTraits& t) {
@@ -80,7 +79,6 @@ namespace nqtest
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
             { 41, -1, with ([] (RackUnitTraits& t) { t.soundsAfterExtremes = false; }) },
-            { 42, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
         };
     } // namespace
 
