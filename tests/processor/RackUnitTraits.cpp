@@ -54,7 +54,6 @@ namespace nqtest
             { 5, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 6, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
             { 11, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
-            { 13, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 18, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
