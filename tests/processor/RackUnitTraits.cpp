@@ -73,7 +73,6 @@ namespace nqtest
                   t.tuningFault = rateChangeDiffers;
               }) },
             { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 36, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
             { 41, -1, with ([] (RackUnitTraits& t) { t.soundsAfterExtremes = false; }) },
