@@ -40,8 +40,10 @@ namespace nqtest
             { 0, 2, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 0, 3, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             { 0, 4, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
+            // The resonator bank's default decay (60 dB in 1.25 s) rings past
+            // the second the suite allows; it reaches exact silence later.
             { 0, 5, with ([] (RackUnitTraits& t) {
-                  t.tailFault = tailNotExact;
+                  t.tailSeconds = 4.0;
                   t.tuningFault = rateChangeDiffers;
                   t.roundTripFault = "a restored resonator bank plays at another level (0.76 of the original)";
               }) },
