@@ -18,8 +18,6 @@ namespace nqtest
             return t;
         }
 
-        constexpr const char* tailNotExact = "the tail is not exact silence 1 s after the burst: its states decay "
-                                             "towards zero without reaching it";
         constexpr const char* rateChangeDiffers =
             "moved to a new rate it sounds different from a unit prepared at that rate";
 
@@ -37,7 +35,6 @@ namespace nqtest
 
         const Row rows[] = {
             { 0, 1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
-            { 0, 2, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 0, 3, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             { 0, 4, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             // The resonator bank's default decay (60 dB in 1.25 s) rings past
