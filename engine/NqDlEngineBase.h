@@ -56,6 +56,10 @@ protected:
     // and mix (endBlock). Engines pass their own type with the same members.
     struct PlainLoop
     {
+        // False for a loop whose delayFor ignores the glided line time: the
+        // kernel then skips that glide.
+        static constexpr bool followsLineTime = true;
+
         void beginSubBlock (int /*numSamples*/) noexcept {}
         float delayFor (int /*channel*/, int /*sample*/, float smoothedDelay) noexcept { return smoothedDelay; }
         void input (int /*channel*/, float /*x*/) noexcept {}
@@ -140,6 +144,15 @@ private:
     template <typename Loop>
     void runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float d,
                       Loop& loop) noexcept;
+    // Held in locals for the sample loop, so stores to the audio do not make
+    // the compiler read them again.
+    struct LineConstants
+    {
+        float limit, highPassG, lowPassG;
+    };
+
+    template <typename Loop>
+    float readLine (Loop& loop, int channel, int sample, float glidedDelay, const LineConstants& k) noexcept;
 
     void updateToneFilters() noexcept;
     void endKernel (const juce::dsp::AudioBlock<float>& block) noexcept;

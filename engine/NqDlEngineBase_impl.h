@@ -89,6 +89,17 @@ void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& blo
 }
 
 template <typename Loop>
+forcedinline float NqDlEngineBase::readLine (Loop& loop, int channel, int sample, float glidedDelay,
+                                            const LineConstants& k) noexcept
+{
+    const auto c = static_cast<size_t> (channel);
+    const auto delay = std::min (loop.delayFor (channel, sample, glidedDelay), k.limit);
+    const auto r = loop.process (channel, delayLine.read (channel, delay));
+    const auto high = r - OnePoleTpt::lowPass (r, k.highPassG, highPassState[c]);
+    return OnePoleTpt::lowPass (high, k.lowPassG, lowPassState[c]);
+}
+
+template <typename Loop>
 void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float d,
                                   Loop& loop) noexcept
 {
@@ -97,23 +108,14 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
     const double target[maxChannels] = { static_cast<double> (delayTimeLeft) * sampleRate,
                                          static_cast<double> (delayTimeRight) * sampleRate };
     double smoothed[maxChannels] = { smoothedDelay[0], smoothedDelay[1] };
-    const auto hpG = highPassG;
-    const auto lpG = lowPassG;
-    const auto limit = delayLine.getMaximumDelay();
-
-    const auto readLine = [&] (int c, int i) noexcept
-    {
-        const auto delay = std::min (loop.delayFor (c, i, static_cast<float> (smoothed[c])), limit);
-        const auto r = loop.process (c, delayLine.read (c, delay));
-        const auto high = r - OnePoleTpt::lowPass (r, hpG, highPassState[(size_t) c]);
-        return OnePoleTpt::lowPass (high, lpG, lowPassState[(size_t) c]);
-    };
+    const LineConstants k{ delayLine.getMaximumDelay(), highPassG, lowPassG };
 
     for (int i = start; i < start + count; ++i)
     {
         const auto g = inputGain.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
-            smoothed[c] = OnePoleTpt::lowPass (target[c], timeSmootherG, smoothed[c]);
+        if constexpr (Loop::followsLineTime)
+            for (int c = 0; c < numChannels; ++c)
+                smoothed[c] = OnePoleTpt::lowPass (target[c], timeSmootherG, smoothed[c]);
 
         if (cross)
         {
@@ -122,12 +124,12 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
             const auto x = (data[a][i] + data[b][i]) * g * 0.707f;
             loop.input (a, x);
             delayLine.write (a, x - feedbackSamples[(size_t) b]);
-            const auto yA = readLine (a, i);
+            const auto yA = readLine (loop, a, i, static_cast<float> (smoothed[a]), k);
             data[a][i] = yA;
             feedbackSamples[(size_t) a] = yA;
             loop.input (b, yA);
             delayLine.write (b, yA);
-            const auto yB = readLine (b, i);
+            const auto yB = readLine (loop, b, i, static_cast<float> (smoothed[b]), k);
             data[b][i] = yB;
             feedbackSamples[(size_t) b] = fastTanh (yB * d);
         }
@@ -138,7 +140,7 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
                 const auto x = data[c][i] * g;
                 loop.input (c, x);
                 delayLine.write (c, x - feedbackSamples[(size_t) c]);
-                const auto y = readLine (c, i);
+                const auto y = readLine (loop, c, i, static_cast<float> (smoothed[c]), k);
                 data[c][i] = y;
                 feedbackSamples[(size_t) c] = fastTanh (y * d);
             }

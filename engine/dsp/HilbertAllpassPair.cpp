@@ -42,13 +42,18 @@ void HilbertAllpassPair::runPath (float* data, int numSamples, int channel, int 
 
 void HilbertAllpassPair::flushStates() noexcept
 {
+    // A section's two states are cleared together, once both are tiny.
+    // Clearing one alone is a small kick to the other: with short blocks
+    // that kick comes every few samples and holds the slow low-frequency
+    // sections at a residue for ever instead of letting them reach 0.
     for (auto& s : sections)
         for (size_t c = 0; c < (size_t) maxChannels; ++c)
         {
-            if (std::abs (s.z1[c]) <= 1.0e-8f)
+            if (std::abs (s.z1[c]) <= 1.0e-8f && std::abs (s.z2[c]) <= 1.0e-8f)
+            {
                 s.z1[c] = 0.0f;
-            if (std::abs (s.z2[c]) <= 1.0e-8f)
                 s.z2[c] = 0.0f;
+            }
         }
 }
 

@@ -18,8 +18,9 @@ public:
     // Path A (sections 0 and 1) into pathA, path B (sections 2 and 3) into
     // pathB and into the input block itself, which ends up holding path B;
     // pathB may be the input block. Every block needs the input's channel and
-    // sample count; at most two channels are filtered. States that fell
-    // below 1e-8 are set to 0 after the block so silence decays to 0.
+    // sample count; at most two channels are filtered. A section whose two
+    // states both fell below 1e-8 is cleared after the block, so silence
+    // decays to exact 0.
     void process (const juce::dsp::AudioBlock<float>& input, const juce::dsp::AudioBlock<float>& pathA,
                   const juce::dsp::AudioBlock<float>& pathB) noexcept;
 

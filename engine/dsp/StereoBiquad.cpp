@@ -19,10 +19,12 @@ void StereoBiquad::setCoefficients (const std::array<float, 6>& raw) noexcept
 
 void StereoBiquad::flushSmallStates() noexcept
 {
+    // Both states of a channel at once: clearing one alone kicks the other,
+    // and with short blocks those kicks hold a low, sharp filter at a
+    // residue instead of letting it reach 0.
     for (auto& channel : state)
-        for (auto& s : channel)
-            if (std::abs (s) <= 1.0e-8f)
-                s = 0.0f;
+        if (std::abs (channel[0]) <= 1.0e-8f && std::abs (channel[1]) <= 1.0e-8f)
+            channel = {};
 }
 
 float StereoBiquad::magnitudeAt (double hz, double sampleRate) const noexcept

@@ -17,7 +17,8 @@ public:
 
     void reset() noexcept { state = {}; }
 
-    // States within 1e-8 of 0 become 0, so a tail ends in exact silence.
+    // A channel whose two states are both within 1e-8 of 0 is cleared, so a
+    // tail ends in exact silence.
     void flushSmallStates() noexcept;
 
     float processSample (int channel, float x) noexcept

@@ -50,8 +50,20 @@ void NqBassMonoEngine::reset() noexcept
     highFilter.reset();
     bassGain.reset();
     work.clear();
+    samplesSinceFlush = 0;
     crossover.snap();
     firstBlock = true;
+}
+
+void NqBassMonoEngine::filterBand (juce::dsp::LinkwitzRileyFilter<float>& filter,
+                                   const juce::dsp::AudioBlock<float>& band) noexcept
+{
+    for (size_t ch = 0; ch < band.getNumChannels(); ++ch)
+    {
+        auto* samples = band.getChannelPointer (ch);
+        for (size_t i = 0; i < band.getNumSamples(); ++i)
+            samples[i] = filter.processSample ((int) ch, samples[i]);
+    }
 }
 
 void NqBassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -87,7 +99,7 @@ void NqBassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     high.copyFrom (block);
 
     juce::dsp::ProcessContextReplacing<float> lowContext (low);
-    lowFilter.process (lowContext);
+    filterBand (lowFilter, low);
     bassGain.process (lowContext);
     if (channels == 2)
     {
@@ -100,7 +112,15 @@ void NqBassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>&
             r[i] = mono;
         }
     }
-    highFilter.process (juce::dsp::ProcessContextReplacing<float> (high));
+    filterBand (highFilter, high);
+
+    samplesSinceFlush += (int) n;
+    if (samplesSinceFlush >= flushInterval)
+    {
+        samplesSinceFlush = 0;
+        lowFilter.snapToZero();
+        highFilter.snapToZero();
+    }
 
     block.replaceWithSumOf (low, high);
     endTriggerGate (block);

@@ -24,7 +24,15 @@ public:
 
 private:
     UpdateStepRamp crossover{ 0.5f };
+    // Run sample by sample: JUCE's block call clears each tiny state alone
+    // after every block, and with very short blocks those clearings kick the
+    // low crossover's slow states often enough to hold a residue. They are
+    // cleared here once per flushInterval samples instead.
+    static constexpr int flushInterval = 512;
+    void filterBand (juce::dsp::LinkwitzRileyFilter<float>& filter, const juce::dsp::AudioBlock<float>& band) noexcept;
+
     juce::dsp::LinkwitzRileyFilter<float> lowFilter, highFilter;
+    int samplesSinceFlush = 0;
     juce::dsp::Gain<float> bassGain;
     juce::AudioBuffer<float> work; // channels 0-1 the low band, 2-3 the high band
 

@@ -37,6 +37,9 @@ public:
 private:
     struct TapLoop : PlainLoop
     {
+        // The taps follow their own glides, not the base's line time.
+        static constexpr bool followsLineTime = false;
+
         float delayFor (int channel, int sample, float) noexcept
         {
             const auto c = static_cast<size_t> (channel);

@@ -38,13 +38,6 @@ void DualCombStage::clear() noexcept
     writeIndex = 0;
 }
 
-void DualCombStage::snapToZero() noexcept
-{
-    for (auto& s : allpassState)
-        if (! (std::abs (s) > 1.0e-8f))
-            s = 0.0f;
-}
-
 //==============================================================================
 void DelayTimeSmoother::prepare (double sampleRate) noexcept
 {
@@ -245,8 +238,6 @@ void NqDualComb::process (const juce::dsp::ProcessContextReplacing<float>& conte
     outputGain.process (juce::dsp::ProcessContextReplacing<float> (wet));
     mixer.mixWetSamples (wet);
 
-    for (auto& stage : stages)
-        stage.snapToZero();
     OnePoleTpt::snapToZero (highPassState);
     OnePoleTpt::snapToZero (lowPassState);
 }

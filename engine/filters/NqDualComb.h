@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 // One comb line per stage, two channels, read with first-order all-pass
@@ -19,6 +20,9 @@ public:
     // The interpolation coefficient stays below 1: at 1 the interpolator's
     // pole sits on the unit circle and a Nyquist residue would ring forever.
     static constexpr float maxFraction = 0.999f;
+
+    // Reads this close to 0 (-160 dBFS) read as 0.
+    static constexpr float silenceFloor = 1.0e-8f;
 
     // A ring of floor(maxSeconds x rate) samples per channel.
     void prepare (double sampleRate, double maxSeconds);
@@ -36,7 +40,12 @@ public:
 
         const auto* line = lines[static_cast<size_t> (ch)];
         auto& state = allpassState[static_cast<size_t> (ch)];
-        const auto out = fraction * line[r] + line[r1] - fraction * state;
+        // Tiny outputs are flushed here, with the state that is the output:
+        // the loop then ends in exact silence instead of circling at a
+        // residue, and no state is cleared apart from the value it produced.
+        auto out = fraction * line[r] + line[r1] - fraction * state;
+        if (! (std::abs (out) > silenceFloor))
+            out = 0.0f;
         state = out;
         return out;
     }
@@ -48,8 +57,6 @@ public:
         if (++writeIndex == length)
             writeIndex = 0;
     }
-
-    void snapToZero() noexcept;
 
     float getSampleRate() const noexcept { return sampleRate; }
 

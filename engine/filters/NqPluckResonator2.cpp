@@ -14,6 +14,8 @@ namespace
     constexpr double rampSeconds = 0.001;
     constexpr int initialNote = 48; // C3
 
+    constexpr float silenceFloor = 1.0e-8f; // -160 dBFS
+
     // 60 dB of loss: ln(1000).
     constexpr float ln1000 = 6.9077554f;
 } // namespace
@@ -166,7 +168,11 @@ void NqPluckResonator2::render (const float* const* input, float* const* output,
             const auto low = OnePoleTpt::lowPass (state, hpG, hpState);
             buffer[w] = (state - low) + input[ch][i];
 
-            const auto y = buffer[newer] + fraction * (buffer[older] - buffer[newer]);
+            // A read this close to 0 is 0: the ring then ends in exact
+            // silence rather than fading through ever smaller values.
+            auto y = buffer[newer] + fraction * (buffer[older] - buffer[newer]);
+            if (! (std::abs (y) > silenceFloor))
+                y = 0.0f;
             output[ch][i] = y;
 
             const auto decayed = y * c;

@@ -18,9 +18,6 @@ namespace nqtest
             return t;
         }
 
-        constexpr const char* tailNotExact = "the tail is not exact silence 1 s after the burst: its states decay "
-                                             "towards zero without reaching it";
-
         void longTail (RackUnitTraits& t)
         {
             t.tailFault = "the tail still sounds 1 s after the burst (exact silence not checked)";
@@ -28,9 +25,10 @@ namespace nqtest
         }
 
         const Row rows[] = {
-            { 0, 2, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 0, 5, with ([] (RackUnitTraits& t) {
-                  t.tailFault = tailNotExact;
+                  // Its default decay (60 dB in 1.25 s) rings past the second
+                  // the suite allows; it reaches exact silence later.
+                  t.tailSeconds = 4.0;
                   t.roundTripFault = "a restored resonator bank sounds different from the original from sample "
                                      "167 of its first block on";
               }) },
@@ -46,8 +44,6 @@ namespace nqtest
             { 4, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 5, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 6, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 13, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
-            { 15, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {
@@ -64,16 +60,13 @@ namespace nqtest
                   t.tuningFault = "moved to a new rate it departs from a unit prepared at that rate about 30 ms "
                                   "after a transport restart";
               }) },
-            { 26, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // Reverbs: a default decay rings past the second the suite renders.
             { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 36, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
             { 41, -1, with ([] (RackUnitTraits& t) { t.soundsAfterExtremes = false; }) },
-            { 42, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
         };
     } // namespace
 
