@@ -1,0 +1,60 @@
+// The dual filter page on a real processor's parameters, trees and filter data.
+#pragma once
+
+#include "gui/filterpanels/Filter_DualPanel.h"
+#include "processor/NQVantorAudioProcessor.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nqtest
+{
+    struct DualPageRig
+    {
+        DualPageRig()
+        {
+            page = std::make_unique<Filter_DualPanel> (processor.valueTreeState, processor.filterMainTree,
+                                                       processor.propertyBinder, processor.filterData);
+            page->setBounds (0, 0, 800, 300);
+        }
+
+        ~DualPageRig() { page.reset(); }
+
+        float parameter (const char* id) const { return processor.valueTreeState.getRawParameterValue (id)->load(); }
+
+        void setParameter (const char* id, float normalised)
+        {
+            processor.valueTreeState.getParameter (id)->setValueNotifyingHost (normalised);
+        }
+
+        // A press at the handle's centre, a drag to a point of the display
+        // and the release, as the mouse would deliver them.
+        void dragHandle (int index, juce::Point<float> targetInDisplay, bool rightButton = false)
+        {
+            auto& handle = *page->display.handles[(size_t) index];
+            const auto centre = handle.getLocalBounds().getCentre().toFloat();
+            const auto mods = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
+            handle.mouseDown (eventOn (handle, mods, centre, centre, false));
+
+            const auto target = targetInDisplay - handle.getPosition().toFloat();
+            handle.mouseDrag (eventOn (handle, mods, target, centre, true));
+            handle.mouseUp (eventOn (handle, juce::ModifierKeys(), target, centre, true));
+        }
+
+        static juce::MouseEvent eventOn (juce::Component& component, juce::ModifierKeys mods, juce::Point<float> position,
+                                         juce::Point<float> downPosition, bool dragged)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                     juce::MouseInputSource::defaultTiltY, &component, &component, now, downPosition,
+                                     now, 1, dragged);
+        }
+
+        NQVantorAudioProcessor processor;
+        std::unique_ptr<Filter_DualPanel> page;
+    };
+} // namespace nqtest
