@@ -523,10 +523,9 @@ void Filter_DualPanel::resetToDefaults()
 
 void Filter_DualPanel::connectModulationSlots()
 {
-    for (auto* knob : { &knobs[0], &knobs[1], &knobs[2], &knobs[3], &knobs[4], &knobs[5], &knobs[6], &knobs[7],
-                        &knobs[8], &knobs[9], &cutoffBothKnob })
-        for (int i = 0; i < juce::jlimit (0, 3, knob->slotCount); ++i)
-            knob->slots[(size_t) i].connectToEditorValues();
+    for (auto& knob : knobs)
+        knob.connectSlotsToEditorValues();
+    cutoffBothKnob.connectSlotsToEditorValues();
 }
 
 void Filter_DualPanel::requestCurveUpdate() { display.requestCurveUpdate(); }

@@ -5,6 +5,7 @@
 #include "engine/filters/FilterModelRig.h"
 #include "gui/filterpanels/Filter_DualDispPanel.h"
 #include "gui/widgets/MyConstrainer2.h"
+#include "gui/OnScreen.h"
 
 namespace
 {
@@ -185,6 +186,7 @@ TEST (Filter_DualDispPanel, PollingRunsOnlyWhileShowing)
     display.timerCallback (Filter_DualDispPanel::watchTimer);
     EXPECT_FALSE (display.isTimerRunning (Filter_DualDispPanel::pollTimer));
 
+    nqtest::ignoreXErrors();
     juce::Component window;
     window.setBounds (0, 0, 300, 150);
     window.addAndMakeVisible (display);

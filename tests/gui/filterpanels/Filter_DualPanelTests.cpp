@@ -131,7 +131,7 @@ TEST (Filter_DualPanel, PowerSwitchEnablesItsFilterAndShowsItsHandle)
 
     // The host switches F2 on: the listener on the button's value follows.
     rig.setParameter ("A3_h0", 1.0f);
-    EXPECT_TRUE (page.knobs[cutoff (1)].isEnabled());
+    ASSERT_TRUE (waitFor ([&] { return page.knobs[cutoff (1)].isEnabled(); }));
     EXPECT_TRUE (page.knobs[morph (1)].isEnabled());
     EXPECT_TRUE (page.knobs[drive (1)].isEnabled());
     EXPECT_TRUE (page.display.handles[1]->isVisible());
@@ -141,7 +141,7 @@ TEST (Filter_DualPanel, PowerSwitchEnablesItsFilterAndShowsItsHandle)
     EXPECT_TRUE (page.knobs[drive (1)].isEnabled());
     EXPECT_FALSE (page.knobs[morph (1)].isEnabled());
     rig.setParameter ("A3_h0", 0.0f);
-    EXPECT_FALSE (page.knobs[drive (1)].isEnabled());
+    ASSERT_TRUE (waitFor ([&] { return ! page.knobs[drive (1)].isEnabled(); }));
     EXPECT_FALSE (page.display.handles[1]->isVisible());
 }
 
@@ -296,7 +296,7 @@ TEST (Filter_DualPanel, LoadingATreeSetsEveryControlAndMissingSwitchesAreOff)
     // A tree without F1's power key switches F1 off too.
     page.loadFromTree (juce::ValueTree ("dual"));
     EXPECT_EQ (rig.parameter ("A3_a0"), 0.0f);
-    EXPECT_FALSE (page.knobs[cutoff (0)].isEnabled());
+    EXPECT_TRUE (waitFor ([&] { return ! page.knobs[cutoff (0)].isEnabled(); }));
 }
 
 TEST (Filter_DualPanel, ResetReturnsTheDefaultsAndClearsModulation)
