@@ -204,7 +204,8 @@ void Filter_DualPanel::setUpRouteButton()
 
 void Filter_DualPanel::setUpPoleSelector (juce::Slider& box)
 {
-    addAndMakeVisible (box);
+    // Shown only in ladder mode, which the mode rule has already decided.
+    addChildComponent (box);
     box.setName ("Filter Pole");
     box.setLookAndFeel (&poleLook.get());
     box.setTooltip ("Selects the pole");

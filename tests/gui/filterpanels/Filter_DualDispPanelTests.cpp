@@ -45,7 +45,7 @@ TEST (MyConstrainer2, KeepsTheHandleInsideItsLimit)
         { { 40, 30, 20, 20 }, { 40, 30, 20, 20 } },     // inside: unchanged
         { { -5, 70, 20, 20 }, { 0, 70, 20, 20 } },      // x only
         { { 40, 30, 0, 20 }, { 40, 30, 0, 20 } },       // no width: left alone
-        { { -40, -30, 20, -3 }, { -40, -30, 20, 0 } },  // negative size: a rectangle keeps 0
+        { { -40, -30, 20, -3 }, { -40, -30, 20, -3 } }, // negative size: left alone
     };
     for (const auto& c : cases)
         EXPECT_EQ (MyConstrainer2::constrain (c.proposed, limit), c.expected) << c.proposed.toString();

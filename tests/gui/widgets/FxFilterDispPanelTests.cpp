@@ -132,13 +132,13 @@ TEST (FxFilterDispPanel, HandleSitsAtThePublishedPositions)
     };
 
     publish (5, 0.5f, 0.1f, 1.0f);
-    EXPECT_EQ (display.handleRect.getCentreX(), 100.0f);
-    EXPECT_EQ (display.handleRect.getY(), 0.0f); // moved inside, not shrunk
-    EXPECT_EQ (display.handleRect.getWidth(), 15.0f);
+    EXPECT_FLOAT_EQ (display.handleRect.getCentreX(), 100.0f);
+    EXPECT_FLOAT_EQ (display.handleRect.getY(), 0.0f); // moved inside, not shrunk
+    EXPECT_FLOAT_EQ (display.handleRect.getWidth(), 15.0f);
 
     publish (0, 1.0f, 0.5f, 1.0f);
-    EXPECT_EQ (display.handleRect.getRight(), 200.0f);
-    EXPECT_EQ (display.handleRect.getCentreY(), 50.0f);
+    EXPECT_FLOAT_EQ (display.handleRect.getRight(), 200.0f);
+    EXPECT_FLOAT_EQ (display.handleRect.getCentreY(), 50.0f);
 }
 
 TEST (FxFilterDispPanel, DragsSetTheOwnersKnobsByItsMode)
