@@ -3,6 +3,7 @@
 
 #include "gui/filterpanels/Filter_DualPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/EditorRig.h"
 #include "support/HeadlessJuce.h"
 
 #include <gtest/gtest.h>
@@ -36,22 +37,11 @@ namespace nqtest
             auto& handle = *page->display.handles[(size_t) index];
             const auto centre = handle.getLocalBounds().getCentre().toFloat();
             const auto mods = rightButton ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier;
-            handle.mouseDown (eventOn (handle, mods, centre, centre, false));
+            handle.mouseDown (nqtest::mouseEventOn (handle, mods, centre, centre, false));
 
             const auto target = targetInDisplay - handle.getPosition().toFloat();
-            handle.mouseDrag (eventOn (handle, mods, target, centre, true));
-            handle.mouseUp (eventOn (handle, juce::ModifierKeys(), target, centre, true));
-        }
-
-        static juce::MouseEvent eventOn (juce::Component& component, juce::ModifierKeys mods, juce::Point<float> position,
-                                         juce::Point<float> downPosition, bool dragged)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                     juce::MouseInputSource::defaultTiltY, &component, &component, now, downPosition,
-                                     now, 1, dragged);
+            handle.mouseDrag (nqtest::mouseEventOn (handle, mods, target, centre, true));
+            handle.mouseUp (nqtest::mouseEventOn (handle, juce::ModifierKeys(), target, centre, true));
         }
 
         NQVantorAudioProcessor processor;
