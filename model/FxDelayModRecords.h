@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/FxRecordHeader.h"
+#include "model/LatestValueExchange.h"
 
 #include <array>
 
@@ -86,17 +87,29 @@ struct MTapDlParams : DelayParamsBase
     void applyProperty (const juce::String& name, float value) noexcept;
 };
 
+// What the filter delay last published for its panel's response display.
+struct FilterDlDisplayValues
+{
+    float frequency = -1.0f; // position 0..1
+    float width = -1.0f;     // position 0..1
+
+    bool operator== (const FilterDlDisplayValues& o) const noexcept
+    {
+        return frequency == o.frequency && width == o.width;
+    }
+    bool operator!= (const FilterDlDisplayValues& o) const noexcept { return ! operator== (o); }
+};
+
 struct FilterDlParams : DelayParamsBase
 {
     FxModSlot frequency { 0.5253f };             // p
     FxModSlot width { 0.5f };                    // q
     FxModSlot outGain { 0.0f };                  // r
 
-    // The band-pass curve the panel draws (b0, b1, b2, a0, a1, a2). The
-    // engine computes it on the message thread and raises the flag; the panel
-    // takes the flag and reads the six values on the same thread.
-    RelaxedAtomic<bool> displayChanged { true };
-    std::array<float, 6> displayCoefficients { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    // The positions the band-pass curve of the panel depends on: written by
+    // the engine (audio thread), read by the panel's display (message
+    // thread). Kept in the record so it outlives every engine of the unit.
+    LatestValueExchange<FilterDlDisplayValues> display;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

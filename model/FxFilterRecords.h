@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/FxRecordHeader.h"
+#include "model/LatestValueExchange.h"
 
 #include <atomic>
 #include <vector>
@@ -11,12 +12,51 @@
 // suffix letter (character 5 of the name) and, for a knob, the last digit.
 // Letters a record does not list are the panel's own state and are ignored.
 
+// What the biquad engine last published for its panel's response display.
+struct BiquadDisplayValues
+{
+    int type = -1;
+    float gain = 1.0f;          // as a factor
+    float q = 0.5f;             // position 0..1
+    float cutoff = 0.5f;        // position 0..1
+    float gainPosition = 0.5f;  // position 0..1, where the display's handle goes for the gain types
+
+    bool operator== (const BiquadDisplayValues& o) const noexcept
+    {
+        return type == o.type && gain == o.gain && q == o.q && cutoff == o.cutoff && gainPosition == o.gainPosition;
+    }
+    bool operator!= (const BiquadDisplayValues& o) const noexcept { return ! operator== (o); }
+};
+
+// What the ladder engine last published for its panel's response display.
+struct LadderDisplayValues
+{
+    int response = -1;
+    float spare = 0.0f;
+    float resonance = 0.0f; // position 0..1
+    float cutoff = 1.0f;    // position 0..1
+
+    bool operator== (const LadderDisplayValues& o) const noexcept
+    {
+        return response == o.response && spare == o.spare && resonance == o.resonance && cutoff == o.cutoff;
+    }
+    bool operator!= (const LadderDisplayValues& o) const noexcept { return ! operator== (o); }
+};
+
+// The display hand-overs live in the records, not in the engines: the rack
+// deletes and rebuilds engines at any block, while a record lives as long as
+// the data handler, so a panel's display never reads a deleted engine. The
+// unit's engine writes (audio thread), the unit's display reads (message
+// thread).
+
 struct BiquadParams : FxRecordHeader
 {
     RelaxedAtomic<int> filterShape { 0 }; // f: response choice, read when the coefficients are computed
     FxModSlot cutoff { 1.0f };            // c
     FxModSlot q { 0.0f };                 // d
     FxModSlot gain { 0.5f };              // e
+
+    LatestValueExchange<BiquadDisplayValues> display;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };
@@ -29,6 +69,8 @@ struct LadderParams : FxRecordHeader
     FxModSlot cutoff { 1.0f };              // c
     FxModSlot resonance { 0.0f };           // d
     FxModSlot drive { 0.0f };               // e
+
+    LatestValueExchange<LadderDisplayValues> display;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

@@ -68,6 +68,7 @@ void NqBiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     current.q = readModulatedKnob (record.q, numSamples, 0.00001f, 0.999999f);
     const auto gainPosition = readModulatedKnob (record.gain, numSamples, 0.00001f, 0.999999f);
     current.gain = BiquadResponse::gainFactor (gainPosition);
+    current.gainPosition = gainPosition;
     current.type = record.filterShape.get();
     shapeInUse = current.type;
 
@@ -124,8 +125,8 @@ void NqBiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     if (current != sentDisplay)
     {
         sentDisplay = current;
-        display.writeSlot() = current;
-        display.publish();
+        record.display.writeSlot() = current;
+        record.display.publish();
     }
 }
 
@@ -138,11 +139,11 @@ std::array<float, 6> NqBiquadEngine::computeDisplayCoefficients (const DisplayVa
     return raw;
 }
 
-bool NqBiquadEngine::takeDisplayCoefficients (std::array<float, 6>& raw) noexcept
+bool NqBiquadEngine::takeDisplayCoefficients (BiquadParams& record, std::array<float, 6>& raw) noexcept
 {
-    if (! display.takeLatest())
+    if (! record.display.takeLatest())
         return false;
 
-    raw = computeDisplayCoefficients (display.read());
+    raw = computeDisplayCoefficients (record.display.read());
     return true;
 }

@@ -4,7 +4,7 @@
 #include "engine/NqFxEngineBase.h"
 #include "engine/dsp/StereoBiquad.h"
 #include "engine/dsp/UpdateStepRamp.h"
-#include "model/LatestValueExchange.h"
+#include "model/FxFilterRecords.h"
 
 #include <array>
 
@@ -14,8 +14,9 @@
 // through the gate's crossfade; the filter keeps running.
 //
 // The display values (response, gain, Q and cutoff positions) go to the
-// message thread through a lock-free hand-over; the panel's timer calls
-// takeDisplayCoefficients, which designs the display curve there.
+// message thread through the lock-free hand-over in the unit's record; the
+// display's timer calls takeDisplayCoefficients, which designs the display
+// curve there.
 class NqBiquadEngine : public NqFxEngineBase
 {
 public:
@@ -26,24 +27,13 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
-    struct DisplayValues
-    {
-        int type = -1;
-        float gain = 1.0f;
-        float q = 0.5f;
-        float cutoff = 0.5f;
-
-        bool operator== (const DisplayValues& o) const noexcept
-        {
-            return type == o.type && gain == o.gain && q == o.q && cutoff == o.cutoff;
-        }
-        bool operator!= (const DisplayValues& o) const noexcept { return ! operator== (o); }
-    };
+    using DisplayValues = BiquadDisplayValues;
 
     // Message thread: the raw display coefficients (b0, b1, b2, a0, a1, a2 at
-    // 44100 Hz, 20 Hz .. 22 kHz over the cutoff knob) when the engine
+    // 44100 Hz, 20 Hz .. 22 kHz over the cutoff knob) when the unit's engine
     // published new display values since the last call; false otherwise.
-    bool takeDisplayCoefficients (std::array<float, 6>& raw) noexcept;
+    // The values taken stay readable in record.display.read().
+    static bool takeDisplayCoefficients (BiquadParams& record, std::array<float, 6>& raw) noexcept;
 
     static std::array<float, 6> computeDisplayCoefficients (const DisplayValues& values) noexcept;
 
@@ -57,7 +47,6 @@ private:
     int shapeInUse = 0;
     StereoBiquad filter;
     DisplayValues sentDisplay;
-    LatestValueExchange<DisplayValues> display;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqBiquadEngine)
 };

@@ -64,7 +64,7 @@ void NqFilterDlEngine::reset() noexcept
     firstBlock = true;
 }
 
-void NqFilterDlEngine::updateFilter (const FilterDlParams& record, int numSamples) noexcept
+void NqFilterDlEngine::updateFilter (FilterDlParams& record, int numSamples) noexcept
 {
     const auto v = readModulatedKnob (record.frequency, numSamples, positionLow, positionHigh, cubicCurve);
     loop.targetHz = 50.0f * std::pow (240.0f, v);
@@ -75,8 +75,13 @@ void NqFilterDlEngine::updateFilter (const FilterDlParams& record, int numSample
     outputGainDb = readModulatedKnob (record.outGain, numSamples, positionLow, positionHigh, sCurve) * 24.0f - 12.0f;
     loop.gain.setTargetValue (juce::Decibels::decibelsToGain (outputGainDb));
 
-    publishedFrequency.store (v, std::memory_order_relaxed);
-    publishedWidth.store (w, std::memory_order_relaxed);
+    const FilterDlDisplayValues current{ v, w };
+    if (current != sentDisplay)
+    {
+        sentDisplay = current;
+        record.display.writeSlot() = current;
+        record.display.publish();
+    }
 }
 
 void NqFilterDlEngine::BandPassLoop::beginSubBlock (int) noexcept
@@ -110,7 +115,7 @@ void NqFilterDlEngine::BandPassLoop::endBlock (const juce::dsp::AudioBlock<float
 
 void NqFilterDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
-    const auto& record = dataHandler->filterDlParams;
+    auto& record = dataHandler->filterDlParams;
     const auto& block = context.getOutputBlock();
     if (block.getNumSamples() == 0)
         return;
@@ -119,21 +124,20 @@ void NqFilterDlEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     runDelayBlock (block, record, NoPreStage{}, loop);
 }
 
-bool NqFilterDlEngine::refreshDisplay (FilterDlParams& record) noexcept
+std::array<float, 6> NqFilterDlEngine::computeDisplayCoefficients (const FilterDlDisplayValues& values) noexcept
 {
-    const auto v = publishedFrequency.load (std::memory_order_relaxed);
-    const auto w = publishedWidth.load (std::memory_order_relaxed);
-    if (v == displayedFrequency && w == displayedWidth)
+    // The panel's curve spans 50 .. 18000 Hz with a gentler width curve.
+    const auto hz = 50.0 * std::pow (360.0, static_cast<double> (values.frequency));
+    const auto q = (std::pow (8.0, 1.0 - static_cast<double> (values.width)) - 1.0) / 7.0 * 2.45 + 0.05;
+    const auto c = bandPassCoefficients (hz, q, displayRate);
+    return { c[0], 0.0f, -c[0], 1.0f, c[1], c[2] };
+}
+
+bool NqFilterDlEngine::takeDisplayCoefficients (FilterDlParams& record, std::array<float, 6>& raw) noexcept
+{
+    if (! record.display.takeLatest())
         return false;
 
-    displayedFrequency = v;
-    displayedWidth = w;
-
-    // The panel's curve spans 50 .. 18000 Hz with a gentler width curve.
-    const auto hz = 50.0 * std::pow (360.0, static_cast<double> (v));
-    const auto q = (std::pow (8.0, 1.0 - static_cast<double> (w)) - 1.0) / 7.0 * 2.45 + 0.05;
-    const auto c = bandPassCoefficients (hz, q, displayRate);
-    record.displayCoefficients = { c[0], 0.0f, -c[0], 1.0f, c[1], c[2] };
-    record.displayChanged = true;
+    raw = computeDisplayCoefficients (record.display.read());
     return true;
 }

@@ -6,7 +6,7 @@
 #include <array>
 #include <atomic>
 
-struct FilterDlParams;
+#include "model/FxDelayModRecords.h"
 
 // Every read of the delay lines passes a band-pass (bilinear transform of
 // (s/Q) / (s^2 + s/Q + 1), unity gain at the centre) before the tone
@@ -15,8 +15,8 @@ struct FilterDlParams;
 // 10 ms. The wet path ends in an output gain of -12 .. +12 dB.
 //
 // The panel's curve: the audio thread publishes the frequency and width
-// positions through atomics; refreshDisplay, on the message thread, turns
-// them into the record's display coefficients.
+// positions through the hand-over in the unit's record when they move;
+// takeDisplayCoefficients, on the message thread, turns them into a curve.
 class NqFilterDlEngine : public NqDlEngineBase
 {
 public:
@@ -27,11 +27,13 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
-    // Message thread: when the published positions moved since the last
-    // call, writes the display coefficients (b0, b1, b2, a0, a1, a2 at
-    // 44.1 kHz, 50 .. 18000 Hz) into the record and raises its flag. Returns
-    // whether it wrote.
-    bool refreshDisplay (FilterDlParams& record) noexcept;
+    // Message thread: the display coefficients (b0, b1, b2, a0, a1, a2 at
+    // 44.1 kHz, 50 .. 18000 Hz) when the unit's engine published new
+    // positions since the last call; false otherwise. The positions taken
+    // stay readable in record.display.read().
+    static bool takeDisplayCoefficients (FilterDlParams& record, std::array<float, 6>& raw) noexcept;
+
+    static std::array<float, 6> computeDisplayCoefficients (const FilterDlDisplayValues& values) noexcept;
 
     // Width position 0..1 to Q: 1.6 at 0, 0.05 at 1.
     static float widthToQ (float x) noexcept;
@@ -68,15 +70,12 @@ private:
         std::array<float, maxChannels> s1{}, s2{};
     };
 
-    void updateFilter (const FilterDlParams& record, int numSamples) noexcept;
+    void updateFilter (FilterDlParams& record, int numSamples) noexcept;
 
     BandPassLoop loop;
     juce::dsp::LookupTableTransform<float> widthTable;
     float outputGainDb = 0.0f;
-    std::atomic<float> publishedFrequency{ 0.0f };
-    std::atomic<float> publishedWidth{ 0.0f };
-    float displayedFrequency = -1.0f; // message thread: the positions last turned into coefficients
-    float displayedWidth = -1.0f;
+    FilterDlDisplayValues sentDisplay; // audio thread: the positions last published
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqFilterDlEngine)
 };

@@ -162,7 +162,7 @@ void NqLadderEngine::filterUpsampled (juce::dsp::AudioBlock<float> up) noexcept
 void NqLadderEngine::processChunk (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numSamples = static_cast<int> (block.getNumSamples());
-    const auto& record = dataHandler->ladderParams;
+    auto& record = dataHandler->ladderParams;
     gateCopy.follow (beginPowerGate (block, record.track.get(), record.power.get()), gateDryBlock, block);
 
     DisplayValues current;
@@ -180,8 +180,8 @@ void NqLadderEngine::processChunk (const juce::dsp::AudioBlock<float>& block) no
     if (current != sentDisplay || firstBlock)
     {
         sentDisplay = current;
-        display.writeSlot() = current;
-        display.publish();
+        record.display.writeSlot() = current;
+        record.display.publish();
     }
     firstBlock = false;
 }
@@ -230,11 +230,11 @@ std::array<float, 6> NqLadderEngine::computeDisplayCoefficients (const DisplayVa
     return raw;
 }
 
-bool NqLadderEngine::takeDisplayCoefficients (std::array<float, 6>& raw) noexcept
+bool NqLadderEngine::takeDisplayCoefficients (LadderParams& record, std::array<float, 6>& raw) noexcept
 {
-    if (! display.takeLatest())
+    if (! record.display.takeLatest())
         return false;
 
-    raw = computeDisplayCoefficients (display.read());
+    raw = computeDisplayCoefficients (record.display.read());
     return true;
 }

@@ -7,7 +7,7 @@
 #include "engine/effects/WholeSampleDelay.h"
 #include "engine/effects/common/AlignedGateCopy.h"
 #include "engine/filters/LadderFilterCore.h"
-#include "model/LatestValueExchange.h"
+#include "model/FxFilterRecords.h"
 
 #include <array>
 
@@ -25,8 +25,9 @@
 // aligned signals.
 //
 // The display values (response, spare value, resonance and cutoff positions)
-// go to the message thread through a lock-free hand-over; the panel's timer
-// calls takeDisplayCoefficients, which designs the display curve there.
+// go to the message thread through the lock-free hand-over in the unit's
+// record; the display's timer calls takeDisplayCoefficients, which designs
+// the display curve there.
 class NqLadderEngine : public NqFxEngineBase
 {
 public:
@@ -40,24 +41,13 @@ public:
     // The oversampler's latency in whole samples; 0 before prepare.
     int getLatencyInSamples() const noexcept override;
 
-    struct DisplayValues
-    {
-        int response = -1;
-        float spare = 0.0f;
-        float resonance = 0.0f;
-        float cutoff = 1.0f;
-
-        bool operator== (const DisplayValues& o) const noexcept
-        {
-            return response == o.response && spare == o.spare && resonance == o.resonance && cutoff == o.cutoff;
-        }
-        bool operator!= (const DisplayValues& o) const noexcept { return ! operator== (o); }
-    };
+    using DisplayValues = LadderDisplayValues;
 
     // Message thread: the raw display coefficients (b0, b1, b2, a0, a1, a2 at
-    // 44100 Hz) when the engine published new display values since the last
-    // call; false otherwise.
-    bool takeDisplayCoefficients (std::array<float, 6>& raw) noexcept;
+    // 44100 Hz) when the unit's engine published new display values since
+    // the last call; false otherwise. The values taken stay readable in
+    // record.display.read().
+    static bool takeDisplayCoefficients (LadderParams& record, std::array<float, 6>& raw) noexcept;
 
     // A biquad that stands in for the ladder on the display: 20 .. 22 kHz over
     // the cutoff position, Q 0.707 .. 8 over the resonance position; six
@@ -91,7 +81,6 @@ private:
     juce::dsp::LookupTableTransform<float> cutoffTable;
     AlignedGateCopy<WholeSampleDelay> gateCopy;
     DisplayValues sentDisplay;
-    LatestValueExchange<DisplayValues> display;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqLadderEngine)
 };

@@ -141,7 +141,6 @@ struct RecordTable<FilterDlParams>
             slotField<R> ("p0", 0.5253f, &R::frequency),
             slotField<R> ("q0", 0.5f, &R::width),
             slotField<R> ("r0", 0.0f, &R::outGain),
-            scalarField<R> ("", FieldKind::display, 1.0f, &R::displayChanged),
         });
     }
 };

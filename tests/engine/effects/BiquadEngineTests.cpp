@@ -90,8 +90,8 @@ TEST (BiquadEngine, DisplayCoefficientsFollowTheKnobsOnTheMessageSide)
     rig.fx.biquadParams.filterShape = 5;
     rig.fx.biquadParams.gain.value = 1.0f;
     rig.runBlock (silence);
-    ASSERT_TRUE (engine.takeDisplayCoefficients (raw));
-    EXPECT_FALSE (engine.takeDisplayCoefficients (raw)) << "nothing new";
+    ASSERT_TRUE (NqBiquadEngine::takeDisplayCoefficients (rig.fx.biquadParams, raw));
+    EXPECT_FALSE (NqBiquadEngine::takeDisplayCoefficients (rig.fx.biquadParams, raw)) << "nothing new";
 
     // The display designs at 44100 Hz with the 22 kHz top; a bell at the top of its gain.
     const auto expected = NqBiquadEngine::computeDisplayCoefficients (
@@ -102,8 +102,8 @@ TEST (BiquadEngine, DisplayCoefficientsFollowTheKnobsOnTheMessageSide)
         EXPECT_FLOAT_EQ (raw[(size_t) i], expected[(size_t) i]) << i;
 
     rig.runBlock (silence);
-    EXPECT_FALSE (engine.takeDisplayCoefficients (raw)) << "a block with nothing moved publishes nothing";
+    EXPECT_FALSE (NqBiquadEngine::takeDisplayCoefficients (rig.fx.biquadParams, raw)) << "a block with nothing moved publishes nothing";
     rig.fx.biquadParams.filterShape = 0;
     rig.runBlock (silence);
-    EXPECT_TRUE (engine.takeDisplayCoefficients (raw));
+    EXPECT_TRUE (NqBiquadEngine::takeDisplayCoefficients (rig.fx.biquadParams, raw));
 }

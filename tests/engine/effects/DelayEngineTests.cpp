@@ -347,11 +347,12 @@ TEST (FilterDelay, BandPassSweepsUpFromTheBottomAndDisplayIsPublished)
     EXPECT_NEAR (engine->getCentreHz(), target, 1.0f);
 
     auto& record = rig.fx.filterDlParams;
-    record.displayChanged = false;
-    EXPECT_TRUE (engine->refreshDisplay (record));
-    EXPECT_TRUE (record.displayChanged.get());
-    EXPECT_EQ (record.displayCoefficients[2], -record.displayCoefficients[0]);
-    EXPECT_FALSE (engine->refreshDisplay (record)) << "nothing moved";
+    std::array<float, 6> raw{};
+    EXPECT_TRUE (NqFilterDlEngine::takeDisplayCoefficients (record, raw));
+    EXPECT_EQ (raw[2], -raw[0]);
+    EXPECT_NEAR (record.display.read().frequency, 0.5253f, 1.0e-4f);
+    rig.run (256.0 / rate, impulse);
+    EXPECT_FALSE (NqFilterDlEngine::takeDisplayCoefficients (record, raw)) << "nothing moved";
 }
 
 TEST (FilterDelay, OutputGainScalesTheWetPath)

@@ -267,15 +267,15 @@ TEST (LadderEngine, DisplayCoefficientsReachTheMessageSideOncePerChange)
     std::array<float, 6> raw{};
 
     rig.runBlock (silence);
-    ASSERT_TRUE (engine.takeDisplayCoefficients (raw)) << "the first block after a reset always publishes";
+    ASSERT_TRUE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw)) << "the first block after a reset always publishes";
     rig.runBlock (silence);
-    EXPECT_FALSE (engine.takeDisplayCoefficients (raw)) << "nothing moved";
+    EXPECT_FALSE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw)) << "nothing moved";
 
     rig.fx.ladderParams.mode = 1;
     rig.fx.ladderParams.resonance.value = 1.0f;
     rig.fx.ladderParams.cutoff.value = 0.5f;
     rig.runBlock (silence);
-    ASSERT_TRUE (engine.takeDisplayCoefficients (raw));
+    ASSERT_TRUE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw));
 
     // The band-pass peaks at Q = 0.707 + 7.293 x T4(top) = 8 at its centre.
     const auto hz = (double) BiquadResponse::displayCutoffHz (0.5f);
