@@ -169,8 +169,7 @@ void Filter_ResonatorPanel::resetToDefaults()
 void Filter_ResonatorPanel::connectModSlots()
 {
     for (auto& knob : knobs)
-        for (int i = 0; i < juce::jlimit (0, (int) knob.slots.size(), knob.slotCount); ++i)
-            knob.slots[(size_t) i].connectToEditorValues();
+        knob.connectSlotsToEditorValues();
 
     for (auto& unit : units)
         unit.connectModSlots();
