@@ -48,16 +48,7 @@ Filter_ResonatorPanel::Filter_ResonatorPanel (juce::AudioProcessorValueTreeState
     inputLabel.getProperties().set ("fontface", "Medium");
 
     addAndMakeVisible (inputPowerButton);
-    inputPowerButton.setButtonText ("Power");
-    inputPowerButton.setLookAndFeel (&powerLook.get());
-    inputPowerButton.setClickingTogglesState (true);
-    inputPowerButton.getProperties().set ("reducefactor", 0.18);
-    inputPowerButton.getProperties().set ("svgname", "power");
-    inputPowerButton.setTooltip ("Input filter On/Off");
-    inputPowerButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffffffff));
-    inputPowerButton.setColour (juce::TextButton::buttonColourId, theme->getColour (5));
-    inputPowerButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff202020));
-    inputPowerButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+    styleResonatorPowerButton (inputPowerButton, powerLook.get(), theme->getColour (5), "Input filter On/Off");
 
     setUpKnob (knobs[freqKnob], "Freq", 1.4, "Sets the cutoff frequency");
     setUpKnob (knobs[decayKnob], "Decay", 1.25, "Sets the decay time of resonators");

@@ -17,6 +17,21 @@ namespace
     }
 } // namespace
 
+void styleResonatorPowerButton (juce::TextButton& button, juce::LookAndFeel& look, juce::Colour body,
+                                const juce::String& tooltip)
+{
+    button.setButtonText ("Power");
+    button.setLookAndFeel (&look);
+    button.setClickingTogglesState (true);
+    button.getProperties().set ("reducefactor", 0.18);
+    button.getProperties().set ("svgname", "power");
+    button.setTooltip (tooltip);
+    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffffffff));
+    button.setColour (juce::TextButton::buttonColourId, body);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff202020));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+}
+
 //==============================================================================
 ResonatorMslider::ResonatorMslider() : beatColour (barColour.brighter (0.5f))
 {
@@ -222,16 +237,7 @@ Filter_ResonatorSeqPanel::Filter_ResonatorSeqPanel (FilterEngineData& filterData
     addAndMakeVisible (clockType);
 
     addAndMakeVisible (powerButton);
-    powerButton.setButtonText ("Power");
-    powerButton.setLookAndFeel (&powerLook.get());
-    powerButton.setClickingTogglesState (true);
-    powerButton.getProperties().set ("reducefactor", 0.18);
-    powerButton.getProperties().set ("svgname", "power");
-    powerButton.setTooltip ("Step sequence on/off");
-    powerButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffffffff));
-    powerButton.setColour (juce::TextButton::buttonColourId, theme->getColour (5));
-    powerButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff202020));
-    powerButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
+    styleResonatorPowerButton (powerButton, powerLook.get(), theme->getColour (5), "Step sequence on/off");
 
     addAndMakeVisible (directionBox);
     directionBox.setTooltip ("Selects the running direction");

@@ -14,6 +14,11 @@
 
 class FilterEngineData;
 
+// The round power switch of the resonator page's input filter and step
+// sequence: the power icon, toggling, white when on over the given body.
+void styleResonatorPowerButton (juce::TextButton& button, juce::LookAndFeel& look, juce::Colour body,
+                                const juce::String& tooltip);
+
 // The sixteen transpose bars of the resonator's step sequence (-12 .. +12
 // semitones each). The bars take no mouse events themselves: the row hands
 // each press, drag, double-click and wheel turn to the bar under the
