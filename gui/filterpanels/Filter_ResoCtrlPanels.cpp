@@ -101,8 +101,6 @@ Filter_ResoLfoCtrlPanel::Filter_ResoLfoCtrlPanel()
     addAndMakeVisible (caption);
 
     addAndMakeVisible (waveformRow);
-    for (int i = 0; i < waveformRow.getNumButtons(); ++i)
-        waveformRow.getButton (i).setColour (juce::TextButton::buttonColourId, subPanelBackground);
     waveformRow.setButtonColour (subPanelBackground);
 
     addAndMakeVisible (rateControl);
