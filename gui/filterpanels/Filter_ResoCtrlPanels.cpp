@@ -186,8 +186,7 @@ void Filter_ResoLfoCtrlPanel::resetToDefaults()
 void Filter_ResoLfoCtrlPanel::connectModulationSlots()
 {
     for (auto* knob : { &amountKnob, &rateControl.syncRateKnob, &rateControl.freeRateKnob })
-        for (int i = 0; i < knob->slotCount; ++i)
-            knob->slots[(size_t) i].connectToEditorValues();
+        knob->connectSlotsToEditorValues();
 }
 
 void Filter_ResoLfoCtrlPanel::resized()
@@ -295,8 +294,7 @@ void Filter_ResoEnvCtrlPanel::resetToDefaults()
 void Filter_ResoEnvCtrlPanel::connectModulationSlots()
 {
     for (auto& knob : envKnobs)
-        for (int i = 0; i < knob.slotCount; ++i)
-            knob.slots[(size_t) i].connectToEditorValues();
+        knob.connectSlotsToEditorValues();
 }
 
 void Filter_ResoEnvCtrlPanel::resized()

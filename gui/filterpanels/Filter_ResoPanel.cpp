@@ -318,8 +318,7 @@ void Filter_ResoPanel::resetToDefaults()
 void Filter_ResoPanel::connectModulationSlots()
 {
     for (auto& knob : knobs)
-        for (int i = 0; i < knob.slotCount; ++i)
-            knob.slots[(size_t) i].connectToEditorValues();
+        knob.connectSlotsToEditorValues();
 
     lfoPanel.connectModulationSlots();
     envPanel.connectModulationSlots();
