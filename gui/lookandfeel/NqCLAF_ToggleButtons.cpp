@@ -35,15 +35,32 @@ namespace
         drawFaceText (g, text, face, area, heightFraction, colour, justification);
     }
 
-    // The frame and middle line that both split switches draw whatever
-    // their state; returns whether the selected half is lit.
-    bool drawSplitFrame (juce::Graphics& g, juce::Button& button, float wd, float hd)
+    // What both split switches share: the fill, the middle line and the
+    // frame, drawn whatever their state.
+    struct SplitFrame
     {
+        float wd, hd; // the frame's size
+        bool on;      // the second-named half is selected
+        juce::Colour textOff, textOn;
+    };
+
+    // Draws the shared parts; nothing more is drawn on a disabled switch.
+    std::optional<SplitFrame> drawSplitFrame (juce::Graphics& g, juce::Button& button)
+    {
+        const auto wd = juce::jmax (0.0f, (float) button.getWidth() - 1.0f);
+        const auto hd = juce::jmax (0.0f, (float) button.getHeight() - 1.0f);
+
         g.fillAll (colourOf (button, juce::TextButton::buttonColourId));
         g.setColour (colourOf (button, juce::TextButton::buttonOnColourId).withAlpha (0.7f));
         g.drawLine (wd / 2.0f + 0.5f, 0.5f, wd / 2.0f + 0.5f, hd + 0.5f);
         g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, wd, hd), 1.0f);
-        return (button.getToggleState() || isHeld (button)) && button.isEnabled();
+
+        if (! button.isEnabled())
+            return std::nullopt;
+
+        return SplitFrame { wd, hd, button.getToggleState() || isHeld (button),
+                            colourOf (button, juce::TextButton::textColourOffId),
+                            colourOf (button, juce::TextButton::textColourOnId) };
     }
 }
 
@@ -214,22 +231,20 @@ void NqCLAF_CtrlPanelButton::drawButtonBackground (juce::Graphics& g, juce::Butt
 void NqCLAF_AbButton::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                             bool highlighted, bool)
 {
-    const auto wd = juce::jmax (0.0f, (float) button.getWidth() - 1.0f);
-    const auto hd = juce::jmax (0.0f, (float) button.getHeight() - 1.0f);
-    const auto on = drawSplitFrame (g, button, wd, hd);
-
-    if (! button.isEnabled())
+    const auto frame = drawSplitFrame (g, button);
+    if (! frame)
         return;
 
-    const auto textOff = colourOf (button, juce::TextButton::textColourOffId);
-    const auto textOn = colourOf (button, juce::TextButton::textColourOnId);
-    const juce::Colour light (0xffd0d0d0), frame (0xff808080);
+    const auto wd = frame->wd, hd = frame->hd;
+    const auto on = frame->on;
+    const auto textOff = frame->textOff, textOn = frame->textOn;
+    const juce::Colour light (0xffd0d0d0), edge (0xff808080);
     const juce::Rectangle<float> top (0.5f, 0.5f, wd, hd / 2.0f), bottom (0.5f, hd / 2.0f + 0.5f, wd, hd / 2.0f);
 
     // The selected half is filled light, the other outlined.
     auto half = [&] (juce::Rectangle<float> r, bool selected, const char* letter)
     {
-        g.setColour (selected ? light : frame);
+        g.setColour (selected ? light : edge);
         if (selected)
             g.fillRect (r);
         else
@@ -250,15 +265,13 @@ void NqCLAF_AbButton::drawButtonBackground (juce::Graphics& g, juce::Button& but
 void NqCLAF_PosOrNegButton::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                   bool highlighted, bool)
 {
-    const auto wd = juce::jmax (0.0f, (float) button.getWidth() - 1.0f);
-    const auto hd = juce::jmax (0.0f, (float) button.getHeight() - 1.0f);
-    const auto on = drawSplitFrame (g, button, wd, hd);
-
-    if (! button.isEnabled())
+    const auto frame = drawSplitFrame (g, button);
+    if (! frame)
         return;
 
-    const auto textOff = colourOf (button, juce::TextButton::textColourOffId);
-    const auto textOn = colourOf (button, juce::TextButton::textColourOnId);
+    const auto wd = frame->wd, hd = frame->hd;
+    const auto on = frame->on;
+    const auto textOff = frame->textOff, textOn = frame->textOn;
     const juce::Rectangle<float> left (0.5f, 0.5f, wd / 2.0f, hd), right (wd / 2.0f + 0.5f, 0.5f, wd / 2.0f, hd);
 
     g.setColour (on ? textOn : textOff);
