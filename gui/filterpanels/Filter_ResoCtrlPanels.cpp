@@ -42,8 +42,16 @@ namespace
         return { left, 1, juce::jmax (0, right - left), h };
     }
 
-    void setUpSubPanelCaption (juce::Label& caption, NqCLAF_LabelNoBg& labelLook, NqCLAF_VerticalLabelNoBg& verticalLook)
+    // The vertical caption at the left of a strip and the line beside it.
+    void setUpSubPanelCaption (juce::Component& panel, juce::DrawablePath& separator, juce::Label& caption,
+                               const juce::String& text, NqCLAF_LabelNoBg& labelLook,
+                               NqCLAF_VerticalLabelNoBg& verticalLook)
     {
+        separator.setFill (separatorColour);
+        panel.addAndMakeVisible (separator);
+        caption.setText (text, juce::dontSendNotification);
+        panel.addAndMakeVisible (caption);
+
         ResoPanelStyle::setUpLabel (caption, labelLook, subPanelBackground, 0.85, "Regular");
         caption.setLookAndFeel (&verticalLook);
         caption.getProperties().set ("fontsize", 1.3);
@@ -93,12 +101,7 @@ void ResoPanelStyle::setUpSmallModKnob (NqModulatableKnob& knob, const juce::Str
 //==============================================================================
 Filter_ResoLfoCtrlPanel::Filter_ResoLfoCtrlPanel()
 {
-    separator.setFill (separatorColour);
-    addAndMakeVisible (separator);
-
-    caption.setText ("LFO", juce::dontSendNotification);
-    setUpSubPanelCaption (caption, *labelLook, *verticalLabelLook);
-    addAndMakeVisible (caption);
+    setUpSubPanelCaption (*this, separator, caption, "LFO", *labelLook, *verticalLabelLook);
 
     addAndMakeVisible (waveformRow);
     waveformRow.setButtonColour (subPanelBackground);
@@ -224,12 +227,7 @@ void Filter_ResoLfoCtrlPanel::resized()
 //==============================================================================
 Filter_ResoEnvCtrlPanel::Filter_ResoEnvCtrlPanel()
 {
-    separator.setFill (separatorColour);
-    addAndMakeVisible (separator);
-
-    caption.setText ("Env Follower", juce::dontSendNotification);
-    setUpSubPanelCaption (caption, *labelLook, *verticalLabelLook);
-    addAndMakeVisible (caption);
+    setUpSubPanelCaption (*this, separator, caption, "Env Follower", *labelLook, *verticalLabelLook);
 
     const char* names[] = { "Attack", "Release", "InGain", "Amt" };
     const char* tooltips[] = { "Sets the attack time", "Sets the release time", "Sets the input gain",
