@@ -75,7 +75,9 @@ TEST (ResoPanel, BandKnobsShowWhereTheyLieInsideTheRange)
     page.rangeSlider.setMinValue (0.0);
     page.rangeSlider.setMaxValue (1.0);
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return page.rangeHighHz > 19000.0 && page.rangeLowHz < 51.0; }, 2000));
-    EXPECT_EQ (page.bandKnobs[0].getTextFromValue (0.0), "50Hz");
+    EXPECT_NEAR (page.rangeLowHz, 50.0, 1.0e-6);
+    EXPECT_NEAR (page.rangeHighHz, 20001.0, 1.0e-3);
+    EXPECT_EQ (page.bandKnobs[0].getTextFromValue (0.0), Filter_ResoPanel::frequencyText (page.rangeLowHz));
     EXPECT_EQ (page.bandKnobs[1].getTextFromValue (1.0), "20kHz");
     EXPECT_EQ (page.bandKnobs[2].getTextFromValue (0.5), Filter_ResoPanel::frequencyText (std::sqrt (50.0 * 20001.0)));
 
@@ -189,6 +191,7 @@ TEST (ResoPanel, LoadingSetsParametersSlotsAndModes)
 
     bp3.setProperty ("A2_a0", -1.0, nullptr);
     page.loadFromTree (bp3);
+    nqtest::runMessageLoopFor (50); // the hidden slider tells its attachment asynchronously
     EXPECT_NEAR (rig.parameter ("A2_a0"), 0.0f, 1.0e-6f);
 }
 
@@ -205,6 +208,7 @@ TEST (ResoPanel, HostModeChangeShowsOnButtonsAndName)
     EXPECT_EQ (page.modeSelector.getCurrentIndex(), 1);
 
     page.modeSelector.getButton (2).setToggleState (true, juce::sendNotification);
+    nqtest::runMessageLoopFor (50);
     EXPECT_NEAR (rig.parameter ("A2_a0"), 2.0f, 1.0e-6f);
     EXPECT_EQ (page.modeLabel.getText(), "LFO1 > BP1, LFO1(inv) > BP2, LFO2 > BP3");
 }

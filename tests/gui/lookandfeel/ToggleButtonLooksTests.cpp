@@ -70,7 +70,7 @@ TEST (ToggleButtonLooks, PrePostShowsThumbOnlyWhileEnabled)
 {
     Switch<NqCLAF_PrePostButton> on ("", 60, 20, true);
     EXPECT_EQ (on.picture().getPixelAt (49, 10).getARGB(), bodyOn); // thumb at the right
-    EXPECT_EQ (on.picture().getPixelAt (10, 10).getARGB(), body);
+    EXPECT_EQ (on.picture().getPixelAt (10, 2).getARGB(), body); // above the text
 
     on.button.setEnabled (false);
     EXPECT_EQ (on.picture().getPixelAt (49, 10).getARGB(), body);
@@ -152,12 +152,15 @@ TEST (ToggleButtonLooks, SplitSwitchesMarkTheSelectedHalf)
 
 TEST (ToggleButtonLooks, CtrlPanelButtonDrawsOnlyKnownIcons)
 {
+    // The frame is blue here, so every pixel in the off-text colour is an icon's.
     Switch<NqCLAF_CtrlPanelButton> unknown ("Foo", 40, 20, false);
     unknown.button.getProperties().set ("svg", 1);
+    unknown.button.getProperties().set ("outlinecolor", "ff0000ff");
     EXPECT_EQ (unknown.pixelsWith (unknown.background (false), textOff), 0);
 
     Switch<NqCLAF_CtrlPanelButton> menu ("Menu", 40, 20, false);
     menu.button.getProperties().set ("svg", 1);
+    menu.button.getProperties().set ("outlinecolor", "ff0000ff");
     EXPECT_GT (menu.pixelsWith (menu.background (false), textOff), 0);
 
     // Without "svg" the text is drawn in the label text colour.

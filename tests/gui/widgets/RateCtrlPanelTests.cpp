@@ -76,14 +76,15 @@ TEST (RateControl, BindingWritesDefaultsAndShowsOneWay)
 
     rate.panel.syncButton.setToggleState (true, juce::sendNotification);
     EXPECT_EQ ((bool) rate.unit["M_A0_h0"], true);
-    EXPECT_TRUE (rate.panel.syncRateKnob.isVisible());
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return rate.panel.syncRateKnob.isVisible(); }, 2000));
     EXPECT_TRUE (rate.panel.clockType.isVisible());
     EXPECT_FALSE (rate.panel.freeRateKnob.isVisible());
 
     // Undo of the switch shows the free rate again.
     rate.undo.undo();
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return rate.panel.freeRateKnob.isVisible(); }, 2000));
     EXPECT_FALSE (rate.panel.syncButton.getToggleState());
-    EXPECT_TRUE (rate.panel.freeRateKnob.isVisible());
+    EXPECT_FALSE (rate.panel.syncRateKnob.isVisible());
 }
 
 TEST (RateControl, SyncedTextFollowsTheClockRow)
