@@ -102,7 +102,7 @@ public:
     {
         std::atomic<bool> changed{ true };
         std::atomic<bool> rangeTaken{ true };
-        RelaxedAtomic<float> resonance{ 0.0f }, band3{ 0.66f }, band2{ 0.33f }, band1{ 0.5f };
+        RelaxedAtomic<float> resonance{ 0.0f }, band3{ 0.66f }, band2{ 0.5f }, band1{ 0.33f };
     };
     BandPassDisplay bandPassDisplay;
 
