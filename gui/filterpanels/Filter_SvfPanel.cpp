@@ -41,7 +41,8 @@ Filter_SvfPanel::Filter_SvfPanel (juce::AudioProcessorValueTreeState& parameters
         setUpKnob (knobs[(size_t) i], knobCaptions[i], 1.4);
 
     knobs[offsetKnob].slotsBeside = 0;
-    knobs[offsetKnob].setCentreSnap (0.0, 0.01);
+    // The offset's "0" is the middle of its 0..1 range: it rests there.
+    knobs[offsetKnob].setCentreSnap (0.5, 0.01);
     knobs[smoothKnob].slotsBeside = 0;
 
     for (int i = 0; i < numKnobs; ++i)
@@ -108,9 +109,7 @@ void Filter_SvfPanel::resetToDefaults()
 void Filter_SvfPanel::connectModSlots()
 {
     for (auto& knob : knobs)
-        for (int i = 0; i < juce::jlimit (0, (int) knob.slots.size(), knob.slotCount); ++i)
-            if (knob.slots[(size_t) i].isEnabled())
-                knob.slots[(size_t) i].connectToEditorValues();
+        knob.connectSlotsToEditorValues();
 }
 
 void Filter_SvfPanel::refreshDisplay() { display.requestCurveUpdate(); }

@@ -92,7 +92,11 @@ TEST (Filter_SvfPanel, AFreshPageShowsTheDefaultValues)
     EXPECT_EQ (column.getRangeButton().getButton (1).getTooltip(), "Sets the frequency offset range");
     EXPECT_EQ (page.panel.getKnob (Filter_SvfPanel::offsetKnob).knob.getTooltip(),
                "Controls the frequency offset of left and right");
-    EXPECT_EQ ((int) page.panel.getKnob (Filter_SvfPanel::offsetKnob).knob.getProperties()["iscenter"], 1);
+    auto& offset = page.panel.getKnob (Filter_SvfPanel::offsetKnob).knob;
+    EXPECT_EQ ((int) offset.getProperties()["iscenter"], 1);
+    EXPECT_EQ (offset.snapValue (0.505, juce::Slider::absoluteDrag), 0.5) << "rests on its centre";
+    EXPECT_EQ (offset.snapValue (0.515, juce::Slider::absoluteDrag), 0.515);
+    EXPECT_EQ (offset.snapValue (0.005, juce::Slider::absoluteDrag), 0.005);
     EXPECT_EQ (ComponentStyleProperties::getText (column.getDrivePositionButton(), "outlinecolor", {}), "ffa0a0a0");
     EXPECT_EQ (ComponentStyleProperties::getText (column.getRangeButton().getButton (0), "bgcolor", {}), "ff3e3e3e");
 }
