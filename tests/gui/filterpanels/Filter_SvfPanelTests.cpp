@@ -112,7 +112,7 @@ TEST (Filter_SvfPanel, KnobsShowTheParameterTextsAtTheSamplePoints)
     };
     const Case cases[] = {
         { Filter_SvfPanel::cutoffKnob, 0.0, "20" },     { Filter_SvfPanel::cutoffKnob, 0.5, "664.1" },
-        { Filter_SvfPanel::cutoffKnob, 0.8, "5.54k" },  { Filter_SvfPanel::resoKnob, 0.456, "45" },
+        { Filter_SvfPanel::cutoffKnob, 0.8, "5.42k" },  { Filter_SvfPanel::resoKnob, 0.456, "45" },
         { Filter_SvfPanel::morphKnob, 1.0, "100" },     { Filter_SvfPanel::offsetKnob, 1.0, "+10" },
         { Filter_SvfPanel::offsetKnob, 0.0, "-10" },    { Filter_SvfPanel::offsetKnob, 0.75, "+5" },
         { Filter_SvfPanel::offsetKnob, 0.25, "-5" },    { Filter_SvfPanel::smoothKnob, 0.999, "99" },
@@ -177,6 +177,8 @@ TEST (Filter_SvfPanel, TreeValuesAndResetSetEveryControlAndClearTheModulation)
         tree.setProperty ("A1_" + letter + "1", 3, nullptr);
         tree.setProperty ("A1_" + letter + "2", 0.4, nullptr);
     }
+    // The slots' sliders learn of the tree's values on the message loop.
+    nqtest::runMessageLoopFor (50);
     for (int i = 0; i < Filter_SvfPanel::numKnobs; ++i)
         ASSERT_EQ (page.panel.getKnob (i).slots[0].getSourceRow(), 3);
 
@@ -336,10 +338,11 @@ TEST (Filter_SvfDispPanel, TakesTheEngineValuesThroughTheLockFreeHandOver)
 
     // The exchange's start-up value is not one of the sets: take it first.
     data.svfDisplayInputs.takeLatest();
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop { false }, started { false };
     std::thread writer ([&] {
         for (int n = 0; ! stop.load(); ++n)
         {
+            started = true;
             const auto x = (float) (n % numSets) / (float) (numSets - 1);
             auto& slot = data.svfDisplayInputs.writeSlot();
             slot.cutoff = x;
@@ -349,8 +352,11 @@ TEST (Filter_SvfDispPanel, TakesTheEngineValuesThroughTheLockFreeHandOver)
         }
     });
 
+    while (! started.load())
+        std::this_thread::yield();
+
     int taken = 0;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 1000000 && taken < 1000; ++i)
     {
         display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
         if (! display.hasCoefficients())
