@@ -41,6 +41,17 @@ namespace
             p.setValueNotifyingHost (p.convertTo0to1 (value));
         }
 
+        // The display at 300 x 200 with its handle where the two knobs put it.
+        Filter_SvfDispPanel& displayWithHandleAt (float cutoff, float resonance)
+        {
+            setPlain ("A1_a0", cutoff);
+            setPlain ("A1_b0", resonance);
+            auto& display = panel.getDisplay();
+            display.setSize (300, 200);
+            display.updateHandle();
+            return display;
+        }
+
         juce::String knobText (int index)
         {
             auto& knob = panel.getKnob (index).knob;
@@ -263,11 +274,7 @@ TEST (Filter_SvfPanel, DisablingThePageDisablesItsControlsAndHidesTheCurve)
 TEST (Filter_SvfDispPanel, SizesItsLineAndHandleFromItsHeight)
 {
     SvfPage page;
-    page.setPlain ("A1_a0", 0.5f);
-    page.setPlain ("A1_b0", 0.0f);
-    auto& display = page.panel.getDisplay();
-    display.setSize (300, 200);
-    display.updateHandle();
+    auto& display = page.displayWithHandleAt (0.5f, 0.0f);
 
     EXPECT_FLOAT_EQ (display.getLineThickness(), 1.4f);
     EXPECT_EQ (display.getHandleArea(), juce::Rectangle<float> (140.0f, 190.0f, 20.0f, 20.0f)) << "for the hover test";
@@ -459,11 +466,7 @@ TEST (Filter_SvfDispPanel, APressOrDragSetsCutoffAndResonance)
 TEST (Filter_SvfDispPanel, HoveringTurnsTheRingIntoADisc)
 {
     SvfPage page;
-    page.setPlain ("A1_a0", 0.5f);
-    page.setPlain ("A1_b0", 0.5f);
-    auto& display = page.panel.getDisplay();
-    display.setSize (300, 200);
-    display.updateHandle();
+    auto& display = page.displayWithHandleAt (0.5f, 0.5f);
 
     const auto centre = display.getDrawnHandleArea().getCentre();
     const auto isDisc = [&] { return display.getHandleShape().getPath().contains (centre); };
