@@ -69,7 +69,7 @@ TEST_F (MainPanelFixture, BackgroundFramesAndHeaderTextsDrawWhereTheyBelong)
 
     EXPECT_EQ (at (0, 0), 0xff303132u) << "panel background";
     EXPECT_EQ (at (580, 15), 0xff303132u) << "the preset bar is still empty";
-    EXPECT_EQ (at (100, 200), 0xff4e4e4eu) << "inside the filter box";
+    EXPECT_EQ (at (100, 200), 0xff3e3e3eu) << "inside the filter box: the SVF page's control column";
     EXPECT_EQ (at (6, 200), 0xff191b1cu) << "the filter box's dark rim";
     EXPECT_EQ (at (950, 60), 0xff6b6b6bu) << "the CTRL SEQ header strip";
     EXPECT_EQ (at (1110, 60), 0xff6b6b6bu) << "the master header strip";
