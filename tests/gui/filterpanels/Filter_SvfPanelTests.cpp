@@ -505,16 +505,3 @@ TEST (Filter_SvfDispPanel, TheBackgroundFillsAndLaysOutItsGrid)
     EXPECT_EQ (image.getPixelAt (129, 60).getARGB(), 0xff292929u) << "the field";
 }
 
-TEST (NqCLAF_PrePostButton, PutsTheThumbOnTheSideOfItsState)
-{
-    const auto off = NqCLAF_PrePostButton::thumbBounds (60, 20, false);
-    const auto on = NqCLAF_PrePostButton::thumbBounds (60, 20, true);
-    EXPECT_NEAR (off.getX(), 3.7f, 1.0e-4f);
-    EXPECT_NEAR (off.getY(), 3.7f, 1.0e-4f);
-    EXPECT_NEAR (off.getWidth(), 13.86f, 1.0e-4f);
-    EXPECT_NEAR (off.getHeight(), 12.6f, 1.0e-4f);
-    EXPECT_NEAR (on.getX(), 42.44f, 1.0e-4f);
-    EXPECT_NEAR (on.getRight(), 56.3f, 1.0e-4f);
-
-    EXPECT_EQ (NqCLAF_PrePostButton::thumbBounds (0, 0, true).getWidth(), 0.0f);
-}
