@@ -8,7 +8,7 @@
 #include "gui/lookandfeel/NqCLAF_KnobLooks.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
-#include "gui/lookandfeel/NqCLAF_RangeSlider2.h"
+#include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/NqModulatableKnob.h"
 
