@@ -137,6 +137,12 @@ void NqModulatableKnob::setValueAndClearModulation (float value)
     }
 }
 
+void NqModulatableKnob::connectSlotsToEditorValues()
+{
+    for (int i = 0; i < activeSlotCount(); ++i)
+        slots[(size_t) i].connectToEditorValues();
+}
+
 float NqModulatableKnob::shapedAmount (double amount) const
 {
     const auto a = (float) amount;

@@ -78,6 +78,10 @@ public:
     // The panels' reset: the value, and every active slot emptied.
     void setValueAndClearModulation (float value);
 
+    // Connects every active slot to the editor's shared modulation values;
+    // a page does this each time it is shown.
+    void connectSlotsToEditorValues();
+
     void setBackgroundColour (juce::Colour colour);
     void setSubKnobColour (juce::Colour colour);
     void setFontSize (float size);

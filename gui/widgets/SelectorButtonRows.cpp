@@ -1,4 +1,5 @@
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/filterpanels/Filter_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 
@@ -270,6 +271,34 @@ void FilterTypeButton::attachToParameter (juce::AudioProcessorValueTreeState& pa
 }
 
 void FilterTypeButton::setSelectedIndex (float value) { selectByValue (value); }
+
+void FilterTypeButton::buttonClicked (juce::Button* button)
+{
+    const auto before = selectedIndex;
+    TimerSelectorRow::buttonClicked (button);
+    if (selectedIndex != before)
+        showTypeInSection();
+}
+
+void FilterTypeButton::mirrored() { startTimer (showTimer, showDelayMs); }
+
+void FilterTypeButton::timerCallback (int timerId)
+{
+    if (timerId != showTimer)
+    {
+        TimerSelectorRow::timerCallback (timerId);
+        return;
+    }
+
+    stopTimer (timerId);
+    showTypeInSection();
+}
+
+void FilterTypeButton::showTypeInSection()
+{
+    if (auto* section = findParentComponentOfClass<Filter_MainPanel>())
+        section->showFilterType();
+}
 
 void FilterTypeButton::resized()
 {

@@ -142,8 +142,17 @@ public:
     void setSelectedIndex (float value);
 
     void resized() override;
+    void buttonClicked (juce::Button*) override;
+    void timerCallback (int timerId) override;
+
+    // After a mirrored value change the filter section shows the new page
+    // this long later.
+    static constexpr int showTimer = 1, showDelayMs = 10;
 
 private:
+    void mirrored() override;
+    void showTypeInSection();
+
     const bool vertical;
 };
 
