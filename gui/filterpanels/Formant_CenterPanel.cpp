@@ -1,6 +1,6 @@
 #include "gui/filterpanels/Formant_CenterPanel.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
-#include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/PropertyBinder.h"
 
@@ -8,8 +8,6 @@
 
 namespace
 {
-    namespace Style = ComponentStyleProperties;
-
     const char* const knobNames[] = { "X", "Y", "Q", "Smooth", "Gain" };
     const char* const knobTooltips[] = { "Sets the X value", "Sets the Y value", "Sets the Q factor",
                                          "Sets the smoothness of the vowel changes", "Sets the gain level" };
@@ -52,17 +50,9 @@ Formant_CenterPanel::Formant_CenterPanel (FilterEngineData& filterData) : pad (f
 
     for (int i = 0; i < numKnobs; ++i)
     {
-        auto& label = labels[(size_t) i];
-        addAndMakeVisible (label);
-        label.setLookAndFeel (&labelLook.get());
-        label.setText (knobNames[i], juce::dontSendNotification);
-        label.setJustificationType (juce::Justification::centred);
-        label.setEditable (false, false, false);
-        label.setColour (juce::Label::backgroundColourId, theme->getColour (7));
-        label.setColour (juce::Label::textColourId, theme->getColour (15));
-        Style::setColour (label, "bgcolor", theme->getColour (7));
-        label.getProperties().set ("fontsize", 0.98);
-        label.getProperties().set ("fontface", "Regular");
+        FilterPageStyle::setUpCaption (*this, labels[(size_t) i], labelLook.get(),
+                                       { knobNames[i], juce::Justification::centred, theme->getColour (7),
+                                         theme->getColour (15), 0.98, "Regular" });
 
         auto& knob = knobs[(size_t) i];
         addAndMakeVisible (knob);
@@ -121,8 +111,7 @@ void Formant_CenterPanel::resetKnobs()
 void Formant_CenterPanel::connectModSlots()
 {
     for (auto& knob : knobs)
-        for (int s = 0; s < knob.slotCount; ++s)
-            knob.slots[(size_t) s].connectToEditorValues();
+        knob.connectSlotsToEditorValues();
     rotMotion.connectModSlots();
 }
 

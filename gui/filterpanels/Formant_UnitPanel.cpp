@@ -1,14 +1,12 @@
 #include "gui/filterpanels/Formant_UnitPanel.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
-#include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 
 #include <cmath>
 
 namespace
 {
-    namespace Style = ComponentStyleProperties;
-
     juce::String letterPrefix (char first, int unit)
     {
         return "A5_" + juce::String::charToString ((juce::juce_wchar) (first + juce::jlimit (0, 3, unit)));
@@ -27,16 +25,9 @@ Formant_UnitPanel::Formant_UnitPanel()
 {
     const auto velocityOffset = theme->knobVelocityOffset;
 
-    addAndMakeVisible (title);
-    title.setLookAndFeel (&labelLook.get());
-    title.setText ("Vowel", juce::dontSendNotification);
-    title.setJustificationType (juce::Justification::centredLeft);
-    title.setEditable (false, false, false);
-    title.setColour (juce::Label::backgroundColourId, theme->getColour (37));
-    title.setColour (juce::Label::textColourId, juce::Colour (0xffd0d0d0));
-    Style::setColour (title, "bgcolor", theme->getColour (37));
-    title.getProperties().set ("fontsize", 0.95);
-    title.getProperties().set ("fontface", "Medium");
+    FilterPageStyle::setUpCaption (*this, title, labelLook.get(),
+                                   { "Vowel", juce::Justification::centredLeft, theme->getColour (37),
+                                     juce::Colour (0xffd0d0d0), 0.95, "Medium" });
 
     addAndMakeVisible (morphButton);
     morphButton.setButtonText ("Morph");
@@ -179,8 +170,7 @@ void Formant_UnitPanel::resetToDefaults()
 
 void Formant_UnitPanel::connectModSlots()
 {
-    for (int s = 0; s < vowelKnob.slotCount; ++s)
-        vowelKnob.slots[(size_t) s].connectToEditorValues();
+    vowelKnob.connectSlotsToEditorValues();
     for (auto& slot : morphSlots.slots)
         slot.connectToEditorValues();
 }

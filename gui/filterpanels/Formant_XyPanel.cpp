@@ -66,7 +66,6 @@ Formant_XyPanel::Formant_XyPanel (FilterEngineData& data) : filterData (data)
     point.x = 0.5f;
     point.y = 0.5f;
 
-    gridLayer.addAndMakeVisible (gridPathLayer);
     addAndMakeVisible (gridLayer);
     gridLayer.toBack();
     marker.setFill (juce::Colour (0xff776028));
@@ -122,15 +121,10 @@ void Formant_XyPanel::resized()
     innerArea = { (float) d, (float) d, (float) W, (float) H };
     point.constrainer.setLimit ({ d, d, W, H });
 
-    gridLayer.setBounds (getLocalBounds());
-    gridPathLayer.setVisible (! gridPath.isEmpty());
-    if (! gridPath.isEmpty())
-    {
-        juce::Path stroked;
-        juce::PathStrokeType (0.5f).createStrokedPath (stroked, gridPath);
-        gridPathLayer.setFill (juce::Colour (0xff808080));
-        gridPathLayer.setPath (stroked);
-    }
+    juce::Path stroked;
+    juce::PathStrokeType (0.5f).createStrokedPath (stroked, gridPath);
+    gridLayer.setFill (juce::Colour (0xff808080));
+    gridLayer.setPath (stroked);
 
     updateLiveMarker();
 }

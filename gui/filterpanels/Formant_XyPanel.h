@@ -69,7 +69,7 @@ public:
     juce::Point<float> getPointPosition() const noexcept { return { point.x, point.y }; }
     juce::Point<float> getLivePosition() const noexcept { return { liveX, liveY }; }
     const juce::DrawablePath& getMarker() const noexcept { return marker; }
-    const juce::DrawableComposite& getGrid() const noexcept { return gridLayer; }
+    const juce::DrawablePath& getGrid() const noexcept { return gridLayer; }
     juce::Rectangle<float> getInnerArea() const noexcept { return innerArea; }
     float getMargin() const noexcept { return margin; }
 
@@ -92,8 +92,7 @@ private:
     float margin = 2.0f;
     XyControlPoint* draggedPoint = nullptr;
     juce::ComponentDragger dragger;
-    juce::DrawablePath gridPathLayer;
-    juce::DrawableComposite gridLayer;
+    juce::DrawablePath gridLayer;
     XyControlPoint point;
     float liveX = 0.0f, liveY = 0.0f;
     juce::Rectangle<float> markerBase;

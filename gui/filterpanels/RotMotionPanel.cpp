@@ -1,4 +1,5 @@
 #include "gui/filterpanels/RotMotionPanel.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/filterpanels/Formant_CenterPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -44,25 +45,14 @@ void RotDirButton::resized()
 //==============================================================================
 RotMotionPanel::RotMotionPanel() : panelColour (theme->getColour (7))
 {
-    const auto styleLabel = [this] (juce::Label& label, const juce::String& text) {
-        addAndMakeVisible (label);
-        label.setLookAndFeel (&labelLook.get());
-        label.setText (text, juce::dontSendNotification);
-        label.setJustificationType (juce::Justification::centred);
-        label.setEditable (false, false, false);
-        label.setColour (juce::Label::backgroundColourId, panelColour);
-        label.setColour (juce::Label::textColourId, juce::Colour (0xff959595));
-        Style::setColour (label, "bgcolor", panelColour);
-        label.getProperties().set ("fontsize", 0.72);
-        label.getProperties().set ("fontface", "Medium");
-    };
-    styleLabel (title, "RM");
+    const juce::Colour captionText (0xff959595);
+    FilterPageStyle::setUpCaption (*this, title, labelLook.get(),
+                                   { "RM", juce::Justification::centred, panelColour, captionText, 0.72, "Medium" });
     for (auto* label : { &speedLabel, &widthLabel, &phaseLabel })
-    {
-        styleLabel (*label, label == &speedLabel ? "Speed" : label == &widthLabel ? "Width" : "Phase");
-        label->setJustificationType (juce::Justification::centredLeft);
-        label->getProperties().set ("fontsize", 0.68);
-    }
+        FilterPageStyle::setUpCaption (
+            *this, *label, labelLook.get(),
+            { label == &speedLabel ? "Speed" : label == &widthLabel ? "Width" : "Phase",
+              juce::Justification::centredLeft, panelColour, captionText, 0.68, "Medium" });
 
     addAndMakeVisible (powerButton);
     powerButton.setButtonText ("Power");
@@ -195,8 +185,7 @@ void RotMotionPanel::resetToDefaults()
 void RotMotionPanel::connectModSlots()
 {
     for (auto* knob : { &syncSpeedKnob, &freeSpeedKnob, &widthKnob })
-        for (int s = 0; s < knob->slotCount; ++s)
-            knob->slots[(size_t) s].connectToEditorValues();
+        knob->connectSlotsToEditorValues();
 }
 
 void RotMotionPanel::updateVisibility()

@@ -1,4 +1,5 @@
 #include "gui/filterpanels/XoverBandUnitPanel.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
@@ -32,16 +33,9 @@ float XoverBandUnitPanel::defaultValue (int knob) { return knobDefaults[juce::jl
 
 XoverBandUnitPanel::XoverBandUnitPanel()
 {
-    addAndMakeVisible (nameLabel);
-    nameLabel.setLookAndFeel (&labelLook.get());
-    nameLabel.setText (bandNames[0], juce::dontSendNotification);
-    nameLabel.setJustificationType (juce::Justification::centred);
-    nameLabel.setEditable (false, false, false);
-    nameLabel.setColour (juce::Label::backgroundColourId, theme->getColour (4));
-    nameLabel.setColour (juce::Label::textColourId, theme->getColour (3));
-    Style::setColour (nameLabel, "bgcolor", theme->getColour (4));
-    nameLabel.getProperties().set ("fontsize", 0.72);
-    nameLabel.getProperties().set ("fontface", "Medium");
+    FilterPageStyle::setUpCaption (*this, nameLabel, labelLook.get(),
+                                   { bandNames[0], juce::Justification::centred, theme->getColour (4),
+                                     theme->getColour (3), 0.72, "Medium" });
 
     for (int i = 0; i < numKnobs; ++i)
     {
@@ -135,8 +129,7 @@ void XoverBandUnitPanel::resetToDefaults()
 void XoverBandUnitPanel::connectModSlots()
 {
     for (auto& k : knobs)
-        for (int s = 0; s < k.slotCount; ++s)
-            k.slots[(size_t) s].connectToEditorValues();
+        k.connectSlotsToEditorValues();
 }
 
 void XoverBandUnitPanel::resized()

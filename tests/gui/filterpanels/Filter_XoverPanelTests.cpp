@@ -169,11 +169,12 @@ TEST (XoverDispPanel, LaysOutTrackLinesAndTextsAtThePartSize)
     // The low text starts at its line in the bottom row; the high text ends
     // at its line one row up.
     const auto text = display.getPath (2).getPath().getBounds();
-    EXPECT_GE (text.getX(), 202.0f - 81.0f);
-    EXPECT_LE (text.getRight(), 202.0f + 81.0f + 1.0f);
+    EXPECT_GE (text.getX(), display.getX1());
+    EXPECT_LE (text.getRight(), display.getX2());
     EXPECT_GT (text.getBottom(), 160.0f);
     EXPECT_LE (text.getBottom(), 200.0f);
     EXPECT_GE (text.getY(), 120.0f);
+    EXPECT_LT (text.getY(), 160.0f);
 
     const auto lanes = display.getPath (0).getPath().getBounds();
     EXPECT_NEAR (lanes.getX(), 0.0f, 1.0f);
@@ -221,7 +222,8 @@ TEST (XoverDispPanel, DraggingTheLowThumbAgainstTheHighOneStopsATenthBelowAndMov
 {
     XoverPage rig;
     auto& slider = rig.page.getDisplay().getSlider();
-    const auto before = rig.page.getConnector().getPath().getBounds();
+    const auto block = rig.page.getDisplayBlock();
+    const auto oldX = block.getX() + rig.page.getDisplay().getX1();
 
     const auto at = [&] (double value) {
         return juce::Point<float> ((float) slider.getPositionOfValue (value), (float) slider.getHeight() * 0.5f);
@@ -234,6 +236,7 @@ TEST (XoverDispPanel, DraggingTheLowThumbAgainstTheHighOneStopsATenthBelowAndMov
     slider.mouseDown (event (down, down, false));
     slider.mouseDrag (event (at (0.9), down, true));
     slider.mouseUp (event (at (0.9), down, true));
+    nqtest::runMessageLoopUntil ([&] { return rig.low() != 0.333333f; }, 2000);
 
     EXPECT_NEAR (slider.getMinValue(), 0.666666 - 0.1, 1.0e-6);
     EXPECT_NEAR (rig.low(), 0.666666 - 0.1, 1.0e-6);
@@ -242,9 +245,7 @@ TEST (XoverDispPanel, DraggingTheLowThumbAgainstTheHighOneStopsATenthBelowAndMov
                XoverDispPanel::frequencyText (XoverDispPanel::lowPointFrequency ((float) slider.getMinValue())));
 
     // The first connector line starts under the moved point.
-    const auto after = rig.page.getConnector().getPath().getBounds();
-    EXPECT_NE (before, after);
-    const auto block = rig.page.getDisplayBlock();
+    EXPECT_FALSE (rig.page.getConnector().getPath().contains (oldX, block.getBottom() + 1.0f));
     EXPECT_TRUE (rig.page.getConnector().getPath().contains (block.getX() + rig.page.getDisplay().getX1(),
                                                              block.getBottom() + 1.0f));
 }
