@@ -186,14 +186,24 @@ bool NqDlEngineBase::updateParameters (const DelayParamsBase& record, int numSam
 
     highPassRamp.setTargetValue (readModulatedKnob (record.highPass, numSamples, knobLow, knobHigh, sCurve));
     lowPassRamp.setTargetValue (readModulatedKnob (record.lowPass, numSamples, knobLow, knobHigh, sCurve));
+
+    const auto input = readModulatedKnob (record.input, numSamples, 1.0e-6f, 1.0f, sCurve);
+    inputGain.setTargetValue (juce::Decibels::decibelsToGain (66.0f * input - 60.0f));
+
+    // The first block after a reset (and so after prepare) starts at its
+    // settings: a glide would start from what the unit held before, the
+    // values of another sample rate or of the last song position included.
+    if (forceUpdate)
+        for (auto* ramp : { &feedbackRamp, &highPassRamp, &lowPassRamp, &inputGain })
+            ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
     updateToneFilters();
 
     const auto mix = readModulatedKnob (record.mix, numSamples, 1.0e-6f, 0.9999999f, sCurve);
     delayMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, curveTables->get (mixCurveTable) (mix)));
     delayMixer.update();
-
-    const auto input = readModulatedKnob (record.input, numSamples, 1.0e-6f, 1.0f, sCurve);
-    inputGain.setTargetValue (juce::Decibels::decibelsToGain (66.0f * input - 60.0f));
+    if (forceUpdate)
+        delayMixer.reset();
 
     forceUpdate = false;
     return true;

@@ -76,7 +76,8 @@ protected:
     void prepareDelay (const juce::dsp::ProcessSpec& newSpec, double worstCaseSeconds);
 
     // Empties the line, filters, feedback, ducker and reverse buffer; the next
-    // block takes its delay times without a glide.
+    // block takes its delay times, feedback, tone, input gain and mix without
+    // a glide.
     void clearState() noexcept;
 
     // The time limit from the tempo, held within the line.

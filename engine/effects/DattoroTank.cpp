@@ -65,6 +65,7 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     setDampingCutoff (std::min (0.5f * rate, initialDampingHz));
     dampingPending = true;
+    sweepPending = true;
 
     const auto snap = [&] (auto& ramp, double seconds)
     {
@@ -164,6 +165,13 @@ void DattoroTank::processChunk (const float* inLeft, const float* inRight, float
         const auto brightest = std::min (0.5f * rate, brightestDampingHz);
         setDampingCutoff (darkestDampingHz + (brightest - darkestDampingHz) * v);
         dampingPending = false;
+    }
+
+    if (sweepPending)
+    {
+        sweepRateRamp.setCurrentAndTargetValue (sweepRateRamp.getTargetValue());
+        sweepDepthRamp.setCurrentAndTargetValue (sweepDepthRamp.getTargetValue());
+        sweepPending = false;
     }
 
     const auto r = std::abs (sweepRateRamp.getNextValue());

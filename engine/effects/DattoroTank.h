@@ -50,7 +50,9 @@ public:
     void setDamping (float knob) noexcept;
 
     // The sweep of the final delays: rate in Hz (the right side runs at 0.7 of
-    // it), depth 0..1 of 0.03 x their lengths.
+    // it), depth 0..1 of 0.03 x their lengths. The sweep's phases run on
+    // through reset; the first block after prepare takes the values without
+    // a glide, so the phases do not depend on what was set at another rate.
     void setSweep (float rateHz, float depth) noexcept;
 
     float getDecayTarget() const noexcept { return decayRamp.getTargetValue(); }
@@ -83,6 +85,7 @@ private:
     float dampingG = 0.0f;
     std::array<float, 2> dampingState{};
     bool dampingPending = true; // apply the damping ramp's value in the next block even if it rests
+    bool sweepPending = true;   // the first block after prepare takes the sweep's rate and depth at once
     std::array<float, 2> feedback{};
     juce::dsp::LookupTableTransform<float> sweepShape;
     std::array<Phasor, 2> sweepPhasors;

@@ -55,6 +55,11 @@ void NqBbpFlanger::reset() noexcept
     for (auto& voice : feedbackState)
         voice.fill (0.0f);
 
+    landGlides();
+}
+
+void NqBbpFlanger::landGlides() noexcept
+{
     mixer.reset();
     for (auto* ramp : { &depthRamp, &feedbackRamp, &gain })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());

@@ -26,8 +26,12 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Clears the voices; the LFO keeps its phase.
+    // Clears the voices and lands the glides; the LFO keeps its phase.
     void reset() noexcept;
+
+    // Every glide (the LFO's rate and stereo offset included) lands on its
+    // target; the voices and the LFO's phase carry on.
+    void landGlides() noexcept;
 
     // One or two channels in place; further channels are left as they are.
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;

@@ -70,6 +70,10 @@ void NqGrainShifter2::reset() noexcept
     currentLength = lengthFor (lengthRamp.getCurrentValue());
     clearGrains();
     blockLength = 0;
+
+    // The random grain lengths start over with the rest, so a reset unit
+    // plays the same as a new one (a render from the song start repeats).
+    random.setSeed (1);
 }
 
 void NqGrainShifter2::setPitch (float semitones) noexcept

@@ -20,7 +20,7 @@
 // nearly closed; both channels share it.
 //
 // The ring (a quarter second) and the phase block are sized in prepare;
-// reset only clears them.
+// reset only clears them and starts the random lengths over.
 class NqGrainShifter2 : public juce::dsp::ProcessorBase
 {
 public:

@@ -31,6 +31,7 @@ void NqResoDlEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     updateSmoothingLengths();
     resonator.prepare (spec);
     prepareDelay (spec, longestDelayForTempo (1.0f / lowestTempo));
+    resonatorResetPending = true;
     reset();
     prepared = true;
 }
@@ -67,13 +68,18 @@ void NqResoDlEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
                 return;
             }
 
+            updateResonator (record, static_cast<int> (block.getNumSamples()));
+
+            // A resonator switched in (or freshly prepared) starts empty, at
+            // this block's settings: its decay and damping ramps would
+            // otherwise glide in from what it was last set to, at another
+            // sample rate too.
             if (resonatorResetPending)
             {
                 resonator.reset();
                 resonatorResetPending = false;
             }
 
-            updateResonator (record, static_cast<int> (block.getNumSamples()));
             auto resonated = block;
             resonator.process (juce::dsp::ProcessContextReplacing<float> (resonated));
         },

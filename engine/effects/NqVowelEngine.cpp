@@ -45,6 +45,7 @@ void NqVowelEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     gain.setRampDurationSeconds (0.05);
     filter.setResonance (fixedResonance);
     reset();
+    firstBlock = true;
     prepared = true;
 }
 
@@ -80,6 +81,16 @@ void NqVowelEngine::updateParameters (int numSamples) noexcept
 
     mixer.setWetMixProportion (readModulatedKnob (record.mix, numSamples, knobLow, 1.0f));
     mixer.update();
+
+    // The first block after prepare plays its settings at once: the formants
+    // would otherwise glide in from what the unit held at its last rate.
+    if (firstBlock)
+    {
+        filter.snapToTargets();
+        gain.reset();
+        mixer.reset();
+        firstBlock = false;
+    }
 }
 
 void NqVowelEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

@@ -110,6 +110,8 @@ void Filter_FormantEngine::restart() noexcept
     // time this model ran must not come back with it.
     for (auto& filter : vowelFilters)
         filter.reset();
+
+    firstBlock = true;
 }
 
 float Filter_FormantEngine::readMod (const FxModSlot& slot, int numSamples) const noexcept
@@ -157,6 +159,18 @@ void Filter_FormantEngine::updateControls (int numSamples) noexcept
     }
 
     updateXyPosition (numSamples);
+
+    // A fresh start plays its settings at once instead of gliding in from
+    // what the model last held (at another sample rate too).
+    if (firstBlock)
+    {
+        for (auto& filter : vowelFilters)
+            filter.snapToTargets();
+        for (auto& ramp : cornerGainRamps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+        outputGain.reset();
+        firstBlock = false;
+    }
 }
 
 float Filter_FormantEngine::computeRotaryRate (int numSamples) const noexcept

@@ -120,6 +120,8 @@ void Filter_ResoEngine::restart() noexcept
 
     bandPositions.fill (0.0f);
     lfos.reset();
+    envelope.reset();
+    firstBlock = true;
 }
 
 float Filter_ResoEngine::modulationOf (const FxModSlot& slot, int numSamples, int curve, int index) const noexcept
@@ -171,12 +173,31 @@ void Filter_ResoEngine::processChunk (const juce::dsp::AudioBlock<float>& block,
 
     updateLfoAndEnvelope (numSamples);
 
+    // A fresh start runs the LFOs at their rate and depth at once: their
+    // glides would start from whatever the model last held (at another
+    // sample rate too) and leave the sweeps out of step for good.
+    if (firstBlock)
+    {
+        for (auto& entry : lfos.entries)
+            entry.rateRamp.setCurrentAndTargetValue (entry.rateRamp.getTargetValue());
+        for (auto& ramp : lfoDepthRamps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+    }
+
     const auto& bp = filterData->bandPass;
     if (bp.lfoSync.get() && ! bp.lfoRate.enabled.get() && gateData->hostPlaying.get() && lfos.entries[0].on)
         lfos.syncToPosition (gateData->hostPosition.get());
 
     renderModulators (block, numSamples);
     updateFilterControls (numSamples);
+
+    if (firstBlock)
+    {
+        for (auto& ramp : spreadGainRamps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+        firstBlock = false;
+    }
+
     renderBands (block, numSamples);
 }
 

@@ -38,7 +38,9 @@ public:
 
     // reset, then clears the bands and restarts the glides: positions from 0,
     // the resonance, drive and envelope depth from their raw knob values
-    // toward their mapped targets; the LFOs start again.
+    // toward their mapped targets; the LFOs and the envelope follower start
+    // again, and the first block takes the LFO rates, depths and the spread
+    // without a glide.
     void restart() noexcept override;
 
     // Knob 0..1 to Hz for the range ends: 50 Hz .. 8 kHz.

@@ -140,6 +140,7 @@ void Filter_ResonatorEngine::restart() noexcept
     inputFilter.reset();
     sequencer.reset();
     currentStep = -1;
+    firstBlock = true;
 }
 
 float Filter_ResonatorEngine::readMod (const FxModSlot& slot, int numSamples) const noexcept
@@ -218,6 +219,23 @@ void Filter_ResonatorEngine::updateControls (int numSamples) noexcept
     const auto cutoffKnob = limitKnob (
         data.resonatorInputCutoff.value.get() + readMod (data.resonatorInputCutoff, numSamples), knobLow, 0.999999f);
     inputFreqRamp.setTargetValue (inputFreqTable (cutoffKnob));
+
+    // A fresh start plays its settings at once. The decay and damping ramps
+    // would otherwise start from what the strings were last set to (at
+    // another sample rate, or before a state was loaded) and glide for many
+    // blocks into the strings' ringing. The strings are empty here, so their
+    // reset only lands the ramps.
+    if (firstBlock)
+    {
+        for (auto& unit : units)
+            unit.reset();
+
+        inputFreqRamp.setCurrentAndTargetValue (inputFreqRamp.getTargetValue());
+        seqOffsetRamp.setCurrentAndTargetValue (seqOffsetRamp.getTargetValue());
+        outputGain.reset();
+        firstBlock = false;
+    }
+
     inputFilter.setCutoffFrequency (std::min (inputFreqRamp.getNextValue(), 0.45f * processingRate));
 }
 

@@ -50,7 +50,8 @@ public:
     void reset() noexcept override;
 
     // reset, then clears the resonators and the input filter and starts the
-    // sequencer from its first step.
+    // sequencer from its first step; the first block after it takes every
+    // setting without a glide.
     void restart() noexcept override;
 
     // Decay knob (with modulation) to the resonators' decay time: up to 2.5 s.

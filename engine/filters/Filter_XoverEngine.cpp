@@ -96,6 +96,8 @@ void Filter_XoverEngine::restart() noexcept
 
     for (auto& band : bands)
         band.reset();
+
+    firstBlock = true;
 }
 
 float Filter_XoverEngine::limitSplit (float hz) const noexcept
@@ -135,10 +137,17 @@ void Filter_XoverEngine::updateControls (int numSamples) noexcept
     }
 
     splitRamps[0].setTargetValue (limit (filterData->xoverLowPoint.get(), 0.0f, 1.0f));
+    splitRamps[1].setTargetValue (limit (filterData->xoverHighPoint.get(), 0.0f, 1.0f));
+
+    // A fresh start plays its settings at once: a glide would start from
+    // whatever the model last held, at another sample rate too.
+    if (firstBlock)
+        for (auto& ramp : splitRamps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+
     lowSplitHz = limitSplit (splitFrequency (splitRamps[0].getNextValue()));
     splitLow.setCutoffFrequency (lowSplitHz);
 
-    splitRamps[1].setTargetValue (limit (filterData->xoverHighPoint.get(), 0.0f, 1.0f));
     highSplitHz = limitSplit (splitFrequency (splitRamps[1].getNextValue()));
     splitHigh.setCutoffFrequency (highSplitHz);
     lowAllpass.setCutoffFrequency (highSplitHz);
@@ -152,6 +161,18 @@ void Filter_XoverEngine::updateControls (int numSamples) noexcept
         band.setHaasBalance (knob (fields.haas));
         band.setPan (knob (fields.pan));
         band.setMix (knob (fields.mix));
+    }
+
+    if (firstBlock)
+    {
+        for (auto& gain : bandGains)
+            gain.setCurrentAndTargetValue (gain.getTargetValue());
+
+        // Before the first block: the bands' Haas delays are still at rest.
+        for (auto& band : bands)
+            band.reset();
+
+        firstBlock = false;
     }
 }
 

@@ -26,7 +26,8 @@ public:
     // the bands' Haas delays carry on.
     void reset() noexcept override;
 
-    // reset, then clears the crossovers and the bands.
+    // reset, then clears the crossovers and the bands; the first block after
+    // it takes every setting without a glide.
     void restart() noexcept override;
 
     // Split knob 0..1 to Hz: 50 Hz .. 15 kHz.

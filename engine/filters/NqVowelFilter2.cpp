@@ -61,6 +61,13 @@ void FormantBandFilter::reset() noexcept
     resetTo (0.0f);
 }
 
+void FormantBandFilter::snapToTargets() noexcept
+{
+    glidedFrequency = targetFrequency;
+    gainRamp.setCurrentAndTargetValue (gainRamp.getTargetValue());
+    qRamp.setCurrentAndTargetValue (qRamp.getTargetValue());
+}
+
 void FormantBandFilter::resetTo (float value) noexcept
 {
     s1.fill (value);
@@ -182,6 +189,12 @@ void NqVowelFilter2::reset() noexcept
 {
     for (auto& band : bands)
         band.reset();
+}
+
+void NqVowelFilter2::snapToTargets() noexcept
+{
+    for (auto& band : bands)
+        band.snapToTargets();
 }
 
 void NqVowelFilter2::setVowel (int vowel, int size, bool morph, const std::array<int, 3>& vowels, float amount) noexcept

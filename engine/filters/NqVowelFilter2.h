@@ -46,6 +46,9 @@ public:
 
     // Ramps snap to their targets and the states clear; the glided frequency stays.
     void reset() noexcept;
+
+    // The glided frequency, the gain and the Q land on their targets.
+    void snapToTargets() noexcept;
     void resetTo (float value) noexcept;
     void snapToZero() noexcept;
 
@@ -98,6 +101,12 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
+
+    // Every band's frequency, level and Q land on their targets at once: an
+    // owner's fresh start after its first settings, so the formants do not
+    // glide in from what the filter held before (another sample rate's
+    // values, or 0 Hz when new).
+    void snapToTargets() noexcept;
 
     // Without morph the vowel's formants apply; with morph the three morph
     // vowels and the amount (limited to 0..1) decide. Indexes are limited as

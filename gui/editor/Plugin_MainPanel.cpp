@@ -97,6 +97,8 @@ void Plugin_MainPanel::buildFrameArt()
 
 void Plugin_MainPanel::refreshAfterStateLoad()
 {
+    fxRack.rebuildFromOrder();
+
     juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
         if (safeThis != nullptr)
             safeThis->ctrlSeq.refreshFromState();

@@ -20,8 +20,6 @@ namespace nqtest
 
         constexpr const char* tailNotExact = "the tail is not exact silence 1 s after the burst: its states decay "
                                              "towards zero without reaching it";
-        constexpr const char* rateChangeDiffers =
-            "moved to a new rate it sounds different from a unit prepared at that rate";
 
         void longTail (RackUnitTraits& t)
         {
@@ -29,34 +27,27 @@ namespace nqtest
             t.tailFloor = 0.5f;
         }
 
-        void delayTail (RackUnitTraits& t)
-        {
-            longTail (t);
-            t.tuningFault = rateChangeDiffers;
-        }
-
         const Row rows[] = {
-            { 0, 1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             { 0, 2, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
-            { 0, 3, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
-            { 0, 4, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             { 0, 5, with ([] (RackUnitTraits& t) {
                   t.tailFault = tailNotExact;
-                  t.tuningFault = rateChangeDiffers;
-                  t.roundTripFault = "a restored resonator bank plays at another level (0.76 of the original)";
+                  t.roundTripFault = "a restored resonator bank sounds different from the original from sample "
+                                     "167 of its first block on";
               }) },
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
-            { 1, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 2, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 3, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 4, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 5, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 6, -1, with ([] (RackUnitTraits& t) { delayTail (t); }) },
-            { 11, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
+            { 1, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 2, -1, with ([] (RackUnitTraits& t) {
+                  longTail (t);
+                  t.tuningFault = "its grain shifter, moved to a new rate, departs from one prepared at that rate "
+                                  "about 30 ms after a transport restart (as the pitch shifter's does)";
+              }) },
+            { 3, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 4, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 5, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            { 6, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 13, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             { 15, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
-            { 18, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {
@@ -67,14 +58,14 @@ namespace nqtest
             // Pulse modulation chops the signal into a pulse train: hard
             // steps are what it does.
             { 24, -1, with ([] (RackUnitTraits& t) { t.sweepStep = 3.0f; }) },
-            { 25, -1, with ([] (RackUnitTraits& t) { t.tuningFault = rateChangeDiffers; }) },
+            { 25, -1, with ([] (RackUnitTraits& t) {
+                  t.tuningFault = "moved to a new rate it departs from a unit prepared at that rate about 30 ms "
+                                  "after a transport restart";
+              }) },
             { 26, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // Reverbs: a default decay rings past the second the suite renders.
             { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 32, -1, with ([] (RackUnitTraits& t) {
-                  longTail (t);
-                  t.tuningFault = rateChangeDiffers;
-              }) },
+            { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 36, -1, with ([] (RackUnitTraits& t) { t.tailFault = tailNotExact; }) },
             // The envelope trigger gates the signal by its own envelope: after

@@ -1,0 +1,74 @@
+#include "gui/editor/racks/FX_FrameOnlyPanel.h"
+
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/racks/FxUnitTypeTable.h"
+#include "model/PropertyBinder.h"
+#include "processor/NQVantorAudioProcessor.h"
+
+FX_FrameOnlyPanel::FX_FrameOnlyPanel (int type, FxDataHandler& data) : FX_UnitPanelBase (type, data)
+{
+    const auto& entry = FxUnitTypeTable::entry (type);
+    presetExtension = entry.presetExtension;
+    panelHeightFactor = entry.widthFactor;
+    unitTree = juce::ValueTree (prefix);
+
+    if (type == FxUnitTypeTable::filterSectionType)
+    {
+        accentColour = juce::Colour (filterUnitArgb);
+        hideDeleteItem = true;
+    }
+
+    setUpTitleLabel (titleLabel, entry.title, accentColour, theme->getColour (8), 0.85f);
+    applyUnitColour();
+}
+
+FX_FrameOnlyPanel::~FX_FrameOnlyPanel()
+{
+    powerAttachment.reset();
+}
+
+void FX_FrameOnlyPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder)
+{
+    const auto existing = fxMainTree.getChildWithName (prefix);
+
+    if (existing.isValid())
+        unitTree = existing;
+    else
+        fxMainTree.appendChild (unitTree, nullptr);
+
+    if (typeId == FxUnitTypeTable::filterSectionType)
+    {
+        if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+            powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+                editor->getProcessor().valueTreeState, "A0_a0", powerButton);
+    }
+    else
+    {
+        binder.bindButton (unitTree, prefix + "a0", true, powerButton, true);
+    }
+
+    binder.bindButton (unitTree, prefix + "z0", false, minimiseButton, true);
+    bindCtrlSeqTarget (unitTree, prefix, binder);
+
+    juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<FX_FrameOnlyPanel> (this)] {
+        if (safeThis != nullptr)
+            safeThis->powerStateChanged();
+    });
+}
+
+void FX_FrameOnlyPanel::resetToDefaults()
+{
+    unitTree.setProperty (prefix + "0", 0, nullptr);
+    unitTree.setProperty (prefix + "a0", true, nullptr);
+    unitTree.setProperty (prefix + "z0", false, nullptr);
+}
+
+void FX_FrameOnlyPanel::powerStateChanged()
+{
+    ctrlSeqTarget.setEnabled (powerButton.getToggleState());
+}
+
+void FX_FrameOnlyPanel::resized()
+{
+    layoutFrame();
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "gui/editor/NqGuiBase.h"
+#include "gui/lookandfeel/NqCLAF_IconButtons.h"
+#include "gui/lookandfeel/NqCLAF_Labels.h"
+#include "gui/lookandfeel/NqCLAF_PopupMenu.h"
+#include "gui/modpanels/CtrlSeqTarget.h"
+#include "gui/widgets/DdItem.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class PropertyBinder;
+
+// The background of a rack unit: the header and body shapes drawn once into
+// a cached image, and a white frame shown while another unit is dragged over
+// the unit. Presses on it go to the unit, so the header strip can be grabbed.
+class NqUnitBgPanel : public juce::Component
+{
+public:
+    NqUnitBgPanel();
+    ~NqUnitBgPanel() override;
+
+    void setFramePaths (const std::array<juce::Path, 4>& paths);
+    void showDropFrame (bool on);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    juce::Colour headerColour, bodyColour;
+
+    const juce::DrawablePath& getFrameShape (int index) const { return frameShapes[(size_t) index]; }
+    const juce::DrawablePath& getDropFrame() const noexcept { return dropFrame; }
+
+private:
+    std::array<juce::DrawablePath, 4> frameShapes;
+    juce::DrawableComposite frameComposite;
+    juce::DrawablePath dropFrame;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqUnitBgPanel)
+};
+
+// The base of every rack unit (effect and modulator units): the header strip
+// along the left edge (power, minimise, vertical title, the modulator's drag
+// item, the CTRL SEQ box), the background shapes in the unit's colour,
+// dragging the header to reorder units, and the unit menu. The unit panels
+// lay their controls out in bodyArea.
+class NqRackUnitPanelBase : public NqGuiBase, public juce::DragAndDropTarget
+{
+public:
+    NqRackUnitPanelBase();
+    ~NqRackUnitPanelBase() override;
+
+    // Menu ids of the unit menu.
+    enum MenuId
+    {
+        initializeItem = 1004,
+        deleteItem = 1005
+    };
+
+    virtual void resetToDefaults() {}
+    // Sets every property of source that destination already has, without undo.
+    virtual void copyExistingProperties (const juce::ValueTree& source, juce::ValueTree& destination);
+    virtual float getPanelHeightFactor() const { return panelHeightFactor; }
+    virtual bool isInterestedInUnitDrag (const SourceDetails&) { return false; }
+    virtual void unitDropped (const SourceDetails&) {}
+    virtual juce::String getTypeIdString() const { return {}; }
+    virtual void refreshDependentControls() {}
+    virtual void powerStateChanged() {}
+    virtual void closeUnit() {}
+
+    // The unit menu: "Initialize", and "Delete This Module" unless the unit
+    // cannot be removed. Shown asynchronously over the editor; a result that
+    // arrives after the unit was deleted is ignored.
+    void showUnitMenu (juce::Component* anchor);
+    juce::PopupMenu buildUnitMenu();
+    void handleUnitMenuResult (int result);
+
+    // The handler the shown menu reports to: it holds the unit safely and
+    // does nothing once the unit is gone.
+    static std::function<void (int)> unitMenuCallback (NqRackUnitPanelBase& unit);
+
+    // Lays out the header and the background; unit panels call it first in
+    // their resized.
+    void layoutFrame();
+
+    void setUpPowerButton (juce::TextButton& button, const juce::String& name, juce::Colour onColour,
+                           juce::Colour offColour, juce::Colour textOnColour, juce::Colour textOffColour);
+    void setUpMinimizeButton (juce::TextButton& button, const juce::String& name, juce::Colour onColour,
+                              juce::Colour offColour, juce::Colour textOnColour, juce::Colour textOffColour);
+    void setUpTitleLabel (juce::Label& label, const juce::String& text, juce::Colour background,
+                          juce::Colour textColour, float fontSize);
+    void applyUnitColour();
+
+    // Binds the CTRL SEQ box to unitPrefix + "0" of the unit tree.
+    void bindCtrlSeqTarget (juce::ValueTree unitTree, const juce::String& unitPrefix, PropertyBinder& binder);
+
+    // The description a header drag carries: the type id followed by "_panel".
+    juce::String getDragDescription() const { return getTypeIdString() + "_panel"; }
+
+    // Whether a drag from this mouse event may start: long enough after the
+    // press, inside the header above its bottom square.
+    bool canStartUnitDragAt (const juce::MouseEvent& e) const;
+    void startUnitDrag (const juce::MouseEvent& e);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+
+    bool isMinimised() const { return minimiseButton.getToggleState(); }
+    bool isDragHovering() const noexcept { return dragHovering; }
+
+    juce::Rectangle<int> getBodyArea() const noexcept { return bodyArea; }
+    juce::Rectangle<float> getHeaderArea() const noexcept { return headerArea; }
+
+    juce::TextButton& getPowerButton() noexcept { return powerButton; }
+    juce::TextButton& getMinimiseButton() noexcept { return minimiseButton; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    CtrlSeqTarget& getCtrlSeqTarget() noexcept { return ctrlSeqTarget; }
+    DdItem& getModDragItem() noexcept { return modDragItem; }
+    NqUnitBgPanel& getBackground() noexcept { return background; }
+    const std::array<juce::Path, 4>& getFramePaths() const noexcept { return framePaths; }
+
+    const juce::String& getPresetExtension() const noexcept { return presetExtension; }
+    const std::vector<juce::String>& getExcludedPresetSuffixes() const noexcept { return excludedPresetSuffixes; }
+
+    static constexpr int dragDelayMs = 40;
+
+protected:
+    juce::SharedResourcePointer<NqCLAF_SvgButtonNoBg> svgButtonLook;
+    juce::SharedResourcePointer<NqCLAF_VerticalLabel> titleLook;
+    juce::SharedResourcePointer<NqCLAF_PopupMenu> menuLook;
+
+    juce::Rectangle<int> bodyArea;
+    juce::Rectangle<float> headerArea;
+    juce::Colour accentColour;
+    juce::Colour bodyColour;
+    std::array<juce::Path, 4> framePaths;
+    NqUnitBgPanel background;
+    juce::TextButton powerButton;
+    juce::TextButton minimiseButton;
+    juce::Label titleLabel;
+    CtrlSeqTarget ctrlSeqTarget;
+    DdItem modDragItem;
+    bool labelReachesCtrlSeqBox = false;
+    float headerWidthFactor = 0.1285f;
+    float panelHeightFactor = 0.1f;
+    bool dragHovering = false;
+    bool hideDeleteItem = false;
+    juce::String presetExtension;
+    std::vector<juce::String> excludedPresetSuffixes;
+
+private:
+    void setUpHeaderButton (juce::TextButton& button, const juce::String& name, const char* svgName, double scale,
+                            const juce::String& tooltip, juce::Colour onColour, juce::Colour offColour,
+                            juce::Colour textOnColour, juce::Colour textOffColour);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqRackUnitPanelBase)
+};
