@@ -178,11 +178,38 @@ public:
     FxModSlot rotarySyncSpeed{ 8.0f }, rotaryFreeSpeed{ 0.3f }, rotaryWidth{ 0.5f };
 
     // The formant engine's effective X and Y (audio thread) for the XY pad
-    // (message thread): values first, then the flag with release.
-    struct FormantLivePosition
+    // (message thread). The pair travels as one value through a triple
+    // buffer, so the pad never sees an X of one block with a Y of another.
+    class FormantLivePosition
     {
-        std::atomic<bool> changed{ true };
-        RelaxedAtomic<float> x{ 0.5f }, y{ 0.5f };
+    public:
+        struct Position
+        {
+            float x = 0.5f, y = 0.5f;
+        };
+
+        // Audio thread: hands the position over when it moved.
+        void publish (float x, float y) noexcept
+        {
+            if (x == lastPublished.x && y == lastPublished.y)
+                return;
+
+            lastPublished = { x, y };
+            exchange.writeSlot() = lastPublished;
+            exchange.publish();
+        }
+
+        // Message thread: moves to the newest position when one arrived since
+        // the last call (the first call always reports the start position).
+        bool takeLatest() noexcept { return exchange.takeLatest(); }
+        // Message thread: the position taken last.
+        Position read() const noexcept { return exchange.read(); }
+        // Either thread: whether a position waits for the pad.
+        bool hasNewValue() const noexcept { return exchange.hasNewValue(); }
+
+    private:
+        LatestValueExchange<Position> exchange;
+        Position lastPublished; // audio thread only
     };
     FormantLivePosition formantLivePosition;
 

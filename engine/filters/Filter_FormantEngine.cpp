@@ -224,13 +224,7 @@ void Filter_FormantEngine::updateXyPosition (int numSamples) noexcept
     playedY =
         limitKnob (data.formantY.value.get() + readMod (data.formantY, numSamples) + offsets.y, knobLow, knobHigh);
 
-    auto& live = data.formantLivePosition;
-    if (playedX != live.x.get() || playedY != live.y.get())
-    {
-        live.x = playedX;
-        live.y = playedY;
-        live.changed.store (true, std::memory_order_release);
-    }
+    data.formantLivePosition.publish (playedX, playedY);
 
     const auto weights = cornerWeights (playedX, playedY);
     for (size_t k = 0; k < numCorners; ++k)

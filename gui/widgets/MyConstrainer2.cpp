@@ -3,7 +3,7 @@
 void MyConstrainer2::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>&,
                                   const juce::Rectangle<int>&, bool, bool, bool, bool)
 {
-    bounds = constrain (bounds, limit);
+    bounds = constrain (bounds, *limit);
 }
 
 juce::Rectangle<int> MyConstrainer2::constrain (juce::Rectangle<int> proposed, juce::Rectangle<int> limit) noexcept

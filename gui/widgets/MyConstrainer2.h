@@ -11,8 +11,17 @@
 class MyConstrainer2 : public juce::ComponentBoundsConstrainer
 {
 public:
-    // The limit is read at every check, so the owner may move it later.
-    explicit MyConstrainer2 (const juce::Rectangle<int>& limitToUse) noexcept : limit (limitToUse) {}
+    // Either the constrainer keeps its own limit (setLimit), or it follows a
+    // rectangle of its owner's, read at every check so the owner may move it.
+    MyConstrainer2() noexcept = default;
+    explicit MyConstrainer2 (const juce::Rectangle<int>& limitToUse) noexcept : limit (&limitToUse) {}
+
+    void setLimit (juce::Rectangle<int> area) noexcept
+    {
+        ownLimit = area;
+        limit = &ownLimit;
+    }
+    juce::Rectangle<int> getLimit() const noexcept { return *limit; }
 
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
@@ -23,7 +32,8 @@ public:
     static juce::Rectangle<int> constrain (juce::Rectangle<int> proposed, juce::Rectangle<int> limit) noexcept;
 
 private:
-    const juce::Rectangle<int>& limit;
+    juce::Rectangle<int> ownLimit;
+    const juce::Rectangle<int>* limit = &ownLimit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyConstrainer2)
 };

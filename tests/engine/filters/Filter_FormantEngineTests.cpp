@@ -107,14 +107,14 @@ TEST (Filter_FormantEngine, RotaryMotionCirclesTheKnobPositionAndPublishesIt)
         float lastX = 0.0f, lastY = 0.0f;
         for (int b = 0; b < 100; ++b)
         {
-            rig.data.formantLivePosition.changed = false;
+            rig.data.formantLivePosition.takeLatest();
             rig.runSamples (blockSize, [] (int, long) { return 0.0f; });
 
             const auto dx = rig.engine->getPlayedX() - 0.5f, dy = rig.engine->getPlayedY() - 0.5f;
             ASSERT_NEAR (std::hypot (dx, dy), 0.25f, 0.001f) << "block " << b;
-            EXPECT_EQ (rig.data.formantLivePosition.x.get(), rig.engine->getPlayedX());
-            EXPECT_EQ (rig.data.formantLivePosition.y.get(), rig.engine->getPlayedY());
-            EXPECT_TRUE (rig.data.formantLivePosition.changed.load());
+            ASSERT_TRUE (rig.data.formantLivePosition.takeLatest());
+            EXPECT_EQ (rig.data.formantLivePosition.read().x, rig.engine->getPlayedX());
+            EXPECT_EQ (rig.data.formantLivePosition.read().y, rig.engine->getPlayedY());
 
             if (b > 0)
                 turning += (double) lastX * dy - (double) lastY * dx; // cross product: sign of the rotation
