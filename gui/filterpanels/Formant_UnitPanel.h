@@ -3,7 +3,7 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
-#include "gui/lookandfeel/NqCLAF_LinearSliders.h"
+#include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/widgets/FxModKnob.h"
 #include "gui/widgets/NqModulatableKnob.h"

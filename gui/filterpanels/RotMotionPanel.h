@@ -4,7 +4,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
-#include "gui/lookandfeel/NqCLAF_SyncButton.h"
+#include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "gui/widgets/SelectorButtonRows.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
-#include "gui/lookandfeel/NqCLAF_LinearSliders.h"
+#include "gui/lookandfeel/NqCLAF_Sliders.h"
 
 #include <array>
 
