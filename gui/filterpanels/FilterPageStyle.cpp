@@ -1,5 +1,7 @@
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
+#include "gui/lookandfeel/GuiColourTheme.h"
+#include "gui/widgets/NqModulatableKnob.h"
 
 void FilterPageStyle::setUpCaption (juce::Component& owner, juce::Label& label, juce::LookAndFeel& look,
                                     const Caption& caption)
@@ -14,4 +16,14 @@ void FilterPageStyle::setUpCaption (juce::Component& owner, juce::Label& label, 
     ComponentStyleProperties::setColour (label, "bgcolor", caption.background);
     label.getProperties().set ("fontsize", caption.fontSize);
     label.getProperties().set ("fontface", caption.face);
+}
+
+void FilterPageStyle::colourSectionKnob (NqModulatableKnob& knob, const GuiColourTheme& theme)
+{
+    knob.setBackgroundColour (theme.getColour (5));
+    knob.knob.setColour (juce::Slider::textBoxTextColourId, theme.getColour (20));
+    knob.label.setColour (juce::Label::textColourId, theme.getColour (20));
+    knob.knob.setColour (juce::Slider::thumbColourId, theme.getColour (21));
+    knob.setSubKnobColour (theme.getColour (23));
+    knob.setFontSize (1.6f);
 }

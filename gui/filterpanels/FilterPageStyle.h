@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class GuiColourTheme;
+class NqModulatableKnob;
+
 // The caption labels of the filter pages: a fixed, non-editable text drawn by
 // a label look that reads its background from "bgcolor", its size from
 // "fontsize" and its face from "fontface".
@@ -18,4 +21,8 @@ namespace FilterPageStyle
 
     // Adds the label to its owner, visible, and styles it.
     void setUpCaption (juce::Component& owner, juce::Label& label, juce::LookAndFeel& look, const Caption& caption);
+
+    // The colours every round knob of the section shares: grey body, light
+    // value text (the label's too), thumb and slot knobs, at font size 1.6.
+    void colourSectionKnob (NqModulatableKnob& knob, const GuiColourTheme& theme);
 }

@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_DualPanel.h"
 
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/FilterEngineData.h"
 
@@ -137,13 +138,7 @@ void Filter_DualPanel::setUpDualKnob (NqModulatableKnob& knob, const juce::Strin
     addAndMakeVisible (knob);
     knob.knob.setName (name);
 
-    knob.setBackgroundColour (theme->getColour (5));
-    knob.knob.setColour (juce::Slider::textBoxTextColourId, theme->getColour (20));
-    knob.label.setColour (juce::Label::textColourId, theme->getColour (20));
-    knob.knob.setColour (juce::Slider::thumbColourId, theme->getColour (21));
-
-    knob.setSubKnobColour (theme->getColour (23));
-    knob.setFontSize (1.6f);
+    FilterPageStyle::colourSectionKnob (knob, *theme);
     knob.slotSizeFraction = 0.25f;
     knob.slotsBeside = 1;
     knob.resized();

@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_MainPanel.h"
 
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 
 #include <cmath>
@@ -53,12 +54,7 @@ Filter_PanLevPanel::Filter_PanLevPanel (juce::ValueTree filterMainTree)
         addAndMakeVisible (*knob);
         auto& slider = knob->knob;
         slider.setName (name);
-        knob->setBackgroundColour (theme->getColour (5));
-        slider.setColour (juce::Slider::textBoxTextColourId, theme->getColour (20));
-        knob->label.setColour (juce::Label::textColourId, theme->getColour (20));
-        slider.setColour (juce::Slider::thumbColourId, theme->getColour (21));
-        knob->setSubKnobColour (theme->getColour (23));
-        knob->setFontSize (1.6f);
+        FilterPageStyle::colourSectionKnob (*knob, *theme);
         knob->slotSizeFraction = 0.25f;
         knob->resized();
         slider.setLookAndFeel (&knobLook.get());

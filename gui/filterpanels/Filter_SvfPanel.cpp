@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_SvfPanel.h"
 
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "model/FilterEngineData.h"
 #include "model/PropertyBinder.h"
 
@@ -65,13 +66,7 @@ void Filter_SvfPanel::setUpKnob (NqModulatableKnob& knob, const juce::String& ca
     addAndMakeVisible (knob);
     knob.knob.setName (caption);
 
-    knob.setBackgroundColour (theme->getColour (5));
-    knob.knob.setColour (juce::Slider::textBoxTextColourId, theme->getColour (20));
-    knob.label.setColour (juce::Label::textColourId, theme->getColour (20));
-    knob.knob.setColour (juce::Slider::thumbColourId, theme->getColour (21));
-    knob.setSubKnobColour (theme->getColour (23));
-
-    knob.setFontSize (1.6f);
+    FilterPageStyle::colourSectionKnob (knob, *theme);
     knob.slotSizeFraction = 0.25f;
     knob.resized();
     knob.slotsBeside = 1;

@@ -42,12 +42,7 @@ XoverBandUnitPanel::XoverBandUnitPanel()
         auto& k = knobs[(size_t) i];
         addAndMakeVisible (k);
         k.knob.setName (knobNames[i]);
-        k.setBackgroundColour (theme->getColour (5));
-        k.knob.setColour (juce::Slider::textBoxTextColourId, theme->getColour (20));
-        k.label.setColour (juce::Label::textColourId, theme->getColour (20));
-        k.knob.setColour (juce::Slider::thumbColourId, theme->getColour (21));
-        k.setSubKnobColour (theme->getColour (23));
-        k.setFontSize (1.6f);
+        FilterPageStyle::colourSectionKnob (k, *theme);
         k.slotSizeFraction = 0.26f;
         k.knob.setLookAndFeel (&knobLook.get());
         k.knob.setColour (juce::Slider::rotarySliderOutlineColourId, theme->getColour (3));
