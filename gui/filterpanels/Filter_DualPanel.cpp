@@ -69,11 +69,11 @@ Filter_DualPanel::Filter_DualPanel (juce::AudioProcessorValueTreeState& paramete
         knob.knob.setColour (juce::Slider::textBoxBackgroundColourId, theme->getColour (22).darker (0.25f));
     }
     knobs[offsetKnob].slotsBeside = 0;
-    knobs[offsetKnob].setCentreSnap (0.0, 0.01);
+    knobs[offsetKnob].setCentreSnap (0.5, 0.01);
     knobs[smoothKnob].slotsBeside = 0;
 
     setUpDualKnob (cutoffBothKnob, "CF 1+2", 1.3);
-    cutoffBothKnob.setCentreSnap (0.0, 0.01);
+    cutoffBothKnob.setCentreSnap (0.5, 0.01);
     cutoffBothKnob.slotsBeside = 0;
 
     for (int j = 0; j < 2; ++j)

@@ -55,7 +55,7 @@ Filter_ResonatorPanel::Filter_ResonatorPanel (juce::AudioProcessorValueTreeState
     setUpKnob (knobs[decayKnob], "Decay", 1.25, "Sets the decay time of resonators");
     setUpKnob (knobs[colorKnob], "Color", 1.25, "Controls the sound color (brighter/darker)");
     setUpKnob (knobs[gainKnob], "Gain", 1.25, "Sets the gain level");
-    knobs[gainKnob].setCentreSnap (0.0, 0.01);
+    knobs[gainKnob].setCentreSnap (0.5, 0.01); // 0 dB
 
     bindControls (parameters, binder);
 }

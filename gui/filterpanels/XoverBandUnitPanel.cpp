@@ -53,7 +53,7 @@ XoverBandUnitPanel::XoverBandUnitPanel()
                                           juce::ModifierKeys::ctrlAltCommandModifiers);
         k.setKnobTooltip (knobTooltips[i]);
         if (i == pan || i == level || i == haas)
-            k.setCentreSnap (0.0, 0.01);
+            k.setCentreSnap (0.5, 0.01);
     }
 
     for (int i = 0; i < 3; ++i)

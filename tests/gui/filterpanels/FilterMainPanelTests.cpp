@@ -193,3 +193,25 @@ TEST_F (FilterSectionFixture, MixShowsWholePercentAndPanRestsOnTheCentre)
     EXPECT_EQ (pan.snapValue (0.515, juce::Slider::absoluteDrag), 0.515);
     EXPECT_EQ (pan.snapValue (0.005, juce::Slider::absoluteDrag), 0.005);
 }
+
+TEST_F (FilterSectionFixture, CentredKnobsOfEveryPageRestOnTheMiddleOfTheirRange)
+{
+    auto& dual = section.getDualPage();
+    auto& xoverBand = section.getXoverPage().getBand (1);
+    struct Case
+    {
+        const char* name;
+        NqModulatableKnob& knob;
+    };
+    for (const auto& c :
+         { Case{ "dual offset", dual.knobs[Filter_DualPanel::offsetKnob] }, Case{ "dual CF 1+2", dual.cutoffBothKnob },
+           Case{ "resonator gain", section.getResonatorPage().getKnob (Filter_ResonatorPanel::gainKnob) },
+           Case{ "xover pan", xoverBand.getKnob (XoverBandUnitPanel::pan) },
+           Case{ "xover level", xoverBand.getKnob (XoverBandUnitPanel::level) },
+           Case{ "xover haas", xoverBand.getKnob (XoverBandUnitPanel::haas) } })
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.knob.knob.snapValue (0.505, juce::Slider::absoluteDrag), 0.5);
+        EXPECT_EQ (c.knob.knob.snapValue (0.005, juce::Slider::absoluteDrag), 0.005);
+    }
+}
