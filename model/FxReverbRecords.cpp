@@ -42,8 +42,8 @@ void ModVerbParams::applyProperty (const juce::String& name, float value) noexce
     switch (letter)
     {
         case 'm': modPosition = Scheme::toInt (value); break;
-        case 'n': FxModSlot::applyProperty (modDepth, name, value); break;
-        case 'o': FxModSlot::applyProperty (modRate, name, value); break;
+        case 'n': FxModSlot::applyProperty (modRate, name, value); break;
+        case 'o': FxModSlot::applyProperty (modDepth, name, value); break;
         default: break;
     }
 }
@@ -61,8 +61,8 @@ void TremVerbParams::applyProperty (const juce::String& name, float value) noexc
         case 'q': sync = Scheme::toBool (value); break;
         case 'r': noteKind = Scheme::toInt (value); break;
         case 'p': FxModSlot::applyProperty (syncedRate, name, value); break;
-        case 'n': FxModSlot::applyProperty (depth, name, value); break;
-        case 'o': FxModSlot::applyProperty (rate, name, value); break;
+        case 'n': FxModSlot::applyProperty (rate, name, value); break;
+        case 'o': FxModSlot::applyProperty (depth, name, value); break;
         default: break;
     }
 }

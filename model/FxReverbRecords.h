@@ -33,8 +33,8 @@ struct ReverbParams : ReverbParamsBase
 struct ModVerbParams : ReverbParamsBase
 {
     RelaxedAtomic<int> modPosition { 0 }; // m: 0 input, 1 tail
-    FxModSlot modDepth { 0.3f };          // n
-    FxModSlot modRate { 0.3f };           // o
+    FxModSlot modRate { 0.3f };           // n
+    FxModSlot modDepth { 0.3f };          // o
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };
@@ -45,8 +45,8 @@ struct TremVerbParams : ReverbParamsBase
     RelaxedAtomic<bool> sync { false };    // q
     RelaxedAtomic<int> noteKind { 0 };     // r: 0 straight, 1 triplet, 2 dotted
     FxModSlot syncedRate { 4.0f };         // p: division index, 4/1 .. 1/64
-    FxModSlot depth { 0.5f };              // n
-    FxModSlot rate { 0.5f };               // o
+    FxModSlot rate { 0.5f };               // n: free rate
+    FxModSlot depth { 0.5f };              // o
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

@@ -48,10 +48,8 @@ void NqModVerbEngine::updateModulation (int numSamples) noexcept
 {
     const auto& record = dataHandler->modVerbParams;
 
-    // Key n holds the rate knob and key o the depth knob, as the panel binds
-    // them; the record names the two fields the other way round.
-    const auto& rateSlot = record.modDepth;
-    const auto& depthSlot = record.modRate;
+    const auto& rateSlot = record.modRate;
+    const auto& depthSlot = record.modDepth;
 
     const auto rate = modulationRateHz (readModulatedKnob (rateSlot, numSamples, 0.0f, 1.0f));
     const auto depth = readModulatedKnob (depthSlot, numSamples, 0.0f, 1.0f);

@@ -39,7 +39,7 @@ void NqTremVerbEngine::reset() noexcept
 float NqTremVerbEngine::syncedRateHz (int numSamples) noexcept
 {
     const auto& record = dataHandler->tremVerbParams;
-    const auto& rateSlot = record.depth; // key n, see updateTremolo
+    const auto& rateSlot = record.rate;
     auto& phasor = tremolo.getPhasor();
 
     const auto hostTempo = gateData->tempo.get();
@@ -70,11 +70,9 @@ void NqTremVerbEngine::updateTremolo (int numSamples) noexcept
 {
     const auto& record = dataHandler->tremVerbParams;
 
-    // Key n holds the rate knob and key o the depth knob, as the panel binds
-    // them; the record names the two fields the other way round. The rate's
-    // two modulation slots serve the free and the synced rate alike.
-    const auto& rateSlot = record.depth;
-    const auto& depthSlot = record.rate;
+    // The rate's two modulation slots serve the free and the synced rate alike.
+    const auto& rateSlot = record.rate;
+    const auto& depthSlot = record.depth;
     const auto sync = record.sync.get();
 
     float hz;

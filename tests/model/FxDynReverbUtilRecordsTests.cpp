@@ -144,8 +144,8 @@ struct RecordTable<ModVerbParams>
     static std::vector<RecordField<R>> fields()
     {
         return reverbBaseFields<R> ({ scalarField<R> ("m0", FieldKind::integer, 0.0f, &R::modPosition),
-                                      slotField<R> ("n", 0.3f, &R::modDepth),
-                                      slotField<R> ("o", 0.3f, &R::modRate) });
+                                      slotField<R> ("n", 0.3f, &R::modRate),
+                                      slotField<R> ("o", 0.3f, &R::modDepth) });
     }
 };
 
@@ -162,8 +162,8 @@ struct RecordTable<TremVerbParams>
                                       scalarField<R> ("q0", FieldKind::toggle, 0.0f, &R::sync),
                                       scalarField<R> ("r0", FieldKind::integer, 0.0f, &R::noteKind),
                                       slotField<R> ("p", 4.0f, &R::syncedRate),
-                                      slotField<R> ("n", 0.5f, &R::depth),
-                                      slotField<R> ("o", 0.5f, &R::rate) });
+                                      slotField<R> ("n", 0.5f, &R::rate),
+                                      slotField<R> ("o", 0.5f, &R::depth) });
     }
 };
 

@@ -302,7 +302,7 @@ TEST (ModVerbEngine, ModulationPositionSplitsDepthBetweenChorusAndTank)
 
     auto rig = makeRig (modVerbType);
     auto& r = rig->fx.modVerbParams;
-    r.modDepth.value = 1.0f; // key n: the rate
+    r.modRate.value = 1.0f;
     const auto& engine = rig->as<NqModVerbEngine>();
 
     for (const auto& k : { Case{ 0, 1.0f, 0.99f, 0.25f, 0.01f }, Case{ 0, 0.3f, 0.304f, 0.25f, 0.01f },
@@ -310,7 +310,7 @@ TEST (ModVerbEngine, ModulationPositionSplitsDepthBetweenChorusAndTank)
                            Case{ 0, 0.0f, 0.01f, 0.25f, 0.0f }, Case{ 7, 0.8f, 0.01f, 0.25f, 0.0f } })
     {
         r.modPosition = k.position;
-        r.modRate.value = k.depthKnob; // key o: the depth
+        r.modDepth.value = k.depthKnob;
         runSilence (*rig, 1);
         EXPECT_NEAR (engine.getChorus().depth, k.chorusDepth, 1.0e-5f) << k.position << " " << k.depthKnob;
         EXPECT_NEAR (engine.getChorus().wetProportion, k.chorusWet, 1.0e-6f) << k.position << " " << k.depthKnob;
@@ -427,8 +427,8 @@ TEST (TremVerbEngine, PostSwitchPlacesTheTremolo)
         r.mix.value = 1.0f;
         r.decay.value = 0.9f;
         rig->fx.tremVerbParams.tremPosition = position;
-        rig->fx.tremVerbParams.rate.value = 1.0f;  // key o: depth
-        rig->fx.tremVerbParams.depth.value = 0.6f; // key n: rate, about 3 Hz
+        rig->fx.tremVerbParams.depth.value = 1.0f;
+        rig->fx.tremVerbParams.rate.value = 0.6f; // about 3 Hz
         juce::Random random (19);
         std::vector<float> out;
         for (int b = 0; b < 400; ++b)
