@@ -219,3 +219,28 @@ void NQVantorAudioProcessorEditor::setWindowScale (float scale)
     storeScale (scale);
     saveSettingsNow();
 }
+
+//==============================================================================
+juce::String NQVantorAudioProcessorEditor::getModulePresetFolder() const
+{
+    return processor.presetLocationMod;
+}
+
+void NQVantorAudioProcessorEditor::setModulePresetFolder (const juce::String& path)
+{
+    processor.presetLocationMod = path;
+    processor.saveSettings();
+}
+
+void NQVantorAudioProcessorEditor::showMessageWindow (const juce::String& title, const juce::String& text)
+{
+    // The message window itself arrives with the modal windows.
+    juce::ignoreUnused (title, text);
+}
+
+void NQVantorAudioProcessorEditor::closeMessageWindow() {}
+
+void NQVantorAudioProcessorEditor::showFolderPermissionDenied()
+{
+    showMessageWindow ("Folder permission denied.", "Please check the folder permissions.");
+}

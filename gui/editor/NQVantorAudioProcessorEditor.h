@@ -77,6 +77,18 @@ public:
 
     Plugin_MainPanel* getMainPanel() const noexcept { return mainPanel.get(); }
 
+    // The folder that effect and modulator unit presets share. Setting it
+    // stores it as the user's setting and saves the settings file.
+    juce::String getModulePresetFolder() const;
+    void setModulePresetFolder (const juce::String& path);
+
+    // The message window over the whole editor: a new message replaces the
+    // one shown; a click on it closes it.
+    void showMessageWindow (const juce::String& title, const juce::String& text);
+    void closeMessageWindow();
+    // "Folder permission denied." over "Please check the folder permissions."
+    void showFolderPermissionDenied();
+
     // The scale a stored "window_scalefactor" opens the editor at: the stored
     // value, at least 0.4; a value that is not a usable scale (not a number,
     // not positive, or beyond the largest window) opens it at 100 %.

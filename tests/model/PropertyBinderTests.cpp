@@ -98,3 +98,28 @@ TEST (UnitPresetTree, StoresPropertiesUnderTheirSuffixThenTheName)
     EXPECT_EQ (xml->getStringAttribute ("k2"), "0.5");
     EXPECT_EQ (xml->getStringAttribute ("presetname"), "Bouncy");
 }
+
+TEST (UnitPresetTree, AppliesOnlyControlsTheUnitHasAndNeverTheReservedStates)
+{
+    juce::ValueTree unit ("M_A2_");
+    unit.setProperty ("M_A2_c0", 0.0, nullptr);
+    unit.setProperty ("M_A2_z0", false, nullptr);
+    unit.setProperty ("M_A2_a0", true, nullptr);
+    unit.setProperty ("M_A2_0", 4, nullptr);
+
+    juce::ValueTree preset ("Preset");
+    preset.setProperty ("c0", 0.3, nullptr);
+    preset.setProperty ("z0", true, nullptr);
+    preset.setProperty ("a0", false, nullptr);
+    preset.setProperty ("_0", 9, nullptr);
+    preset.setProperty ("q7", 0.8, nullptr);
+    preset.setProperty ("presetname", "Slow", nullptr);
+
+    const auto before = unit.createCopy();
+    applyUnitPresetTree (unit, "M_A2_", preset, { "a0", "b0", "z0", "z1" });
+
+    EXPECT_DOUBLE_EQ ((double) unit.getProperty ("M_A2_c0"), 0.3);
+    EXPECT_EQ (unit.getNumProperties(), before.getNumProperties());
+    for (const auto* kept : { "M_A2_z0", "M_A2_a0", "M_A2_0" })
+        EXPECT_EQ (unit.getProperty (kept), before.getProperty (kept)) << kept;
+}

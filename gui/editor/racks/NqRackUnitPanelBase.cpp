@@ -108,6 +108,12 @@ NqRackUnitPanelBase::~NqRackUnitPanelBase()
     minimiseButton.setLookAndFeel (nullptr);
 }
 
+std::unique_ptr<juce::XmlElement> NqRackUnitPanelBase::createPresetTree (const juce::String&)
+{
+    // A unit without a preset format has nothing to write.
+    return {};
+}
+
 void NqRackUnitPanelBase::copyExistingProperties (const juce::ValueTree& source, juce::ValueTree& destination)
 {
     for (int i = 0; i < source.getNumProperties(); ++i)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class PropertyBinder;
@@ -67,6 +68,16 @@ public:
     virtual void unitDropped (const SourceDetails&) {}
     virtual juce::String getTypeIdString() const { return {}; }
     virtual void refreshDependentControls() {}
+
+    // Unit presets: the format operations each kind of unit base supplies,
+    // and the folder operations. The base builds an empty element and does
+    // nothing else (createPresetTree gives no element).
+    virtual std::unique_ptr<juce::XmlElement> createPresetTree (const juce::String& presetName);
+    virtual void applyPresetTree (const juce::ValueTree& preset) { juce::ignoreUnused (preset); }
+    virtual juce::String getPresetRootFolder() const { return {}; }
+    virtual void openPresetFolder() {}
+    virtual void choosePresetFolder() {}
+
     virtual void powerStateChanged() {}
     virtual void closeUnit() {}
 
@@ -153,7 +164,12 @@ protected:
     float panelHeightFactor = 0.1f;
     bool dragHovering = false;
     bool hideDeleteItem = false;
+    std::unique_ptr<juce::FileChooser> presetChooser;
+    bool presetsEnabled = true;
+    juce::StringArray presetFiles;
+    juce::String presetFolder;
     juce::String presetExtension;
+    juce::String currentPresetPath;
     std::vector<juce::String> excludedPresetSuffixes;
 
 private:
