@@ -36,6 +36,26 @@ namespace
         return chunkOf (*p);
     }
 
+    // A host's audio thread: blocks of noise (main pair and sidechain) until
+    // `stop` is raised, with `eachBlock` called before every block.
+    template <typename EachBlock>
+    void processNoiseUntil (NQVantorAudioProcessor& p, const std::atomic<bool>& stop, int blockSize,
+                            EachBlock&& eachBlock)
+    {
+        juce::AudioBuffer<float> buffer (3, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            eachBlock (random);
+            p.processBlock (buffer, midi);
+        }
+    }
+
     // Runs the message loop until the flag is set, so a host thread waiting
     // for the message thread always gets it.
     void pumpUntil (const std::atomic<bool>& flag)
@@ -62,19 +82,8 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     // The audio thread processes and automates a knob, as a host does.
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (3, 128);
-        juce::MidiBuffer midi;
-        juce::Random random (5);
         auto* pan = p.getParameters()[2];
-
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-            pan->setValueNotifyingHost (random.nextFloat());
-            p.processBlock (buffer, midi);
-        }
+        processNoiseUntil (p, stop, 128, [pan] (juce::Random& random) { pan->setValueNotifyingHost (random.nextFloat()); });
         audioDone = true;
     });
 
@@ -170,16 +179,7 @@ TEST (StateThreading, HostThreadsFuzzParametersWhileStatesLoadAndAudioRuns)
 
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (3, 64);
-        juce::MidiBuffer midi;
-        juce::Random random (21);
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < 64; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-            p.processBlock (buffer, midi);
-        }
+        processNoiseUntil (p, stop, 64, [] (juce::Random&) {});
         audioDone = true;
     });
 
