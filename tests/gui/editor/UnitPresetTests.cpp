@@ -102,7 +102,11 @@ namespace
         {
             auto file = root.getChildFile (relativePath);
             file.getParentDirectory().createDirectory();
-            file.replaceWithText (content);
+            file.deleteFile();
+            // Written in place: JUCE's own replace goes through a temporary
+            // file, which a very long name does not leave room for.
+            juce::FileOutputStream out (file);
+            out.writeText (content, false, false, nullptr);
             return file;
         }
 
@@ -174,6 +178,8 @@ TEST_F (UnitPresetFixture, ListingPutsSubFoldersFirstAndNumbersThroughThemInOrde
     write ("Sub1/deep/y.fxhaas");
     write (".hid/z.fxhaas");
     write ("fxhaas"); // no extension at all
+    // A link back up the tree is not entered, so the scan ends.
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Sub1/loop"), true));
 
     EXPECT_EQ (describe (presetMenu (*haas)),
                "Sub1[] deep[y:1009] sub2[.h:1010 x:1011] A:1012 b:1013 my.preset:1014");
@@ -372,6 +378,27 @@ TEST_F (UnitPresetFixture, WritesThatCannotHappenShowThePermissionMessage)
     root.getChildFile ("dir.fxhaas").createDirectory();
     haas->saveAsFileChosen (root.getChildFile ("dir.fxhaas"));
     EXPECT_NE (message(), nullptr);
+    rig.editor->closeMessageWindow();
+}
+
+TEST_F (UnitPresetFixture, AFailedSaveOverKeepsTheOldPreset)
+{
+    // A name so long that no temporary file can be made beside it: the
+    // write fails where the old file would have been deleted first.
+    const auto longName = juce::String::repeatedString ("n", 240) + ".fxhaas";
+    const auto file = write (longName, "<Preset c1=\"0.5\" presetname=\"old\"/>");
+    presetMenu (*haas);
+    haas->loadPresetAt (indexOf (*haas, file));
+    ASSERT_EQ (haas->getCurrentPresetPath(), file.getFullPathName());
+    haas->getUnitTree().setProperty ("F_I1_c1", 0.875, nullptr);
+
+    haas->dialogResult (NqOverWritePresetWndw::overwrite);
+
+    ASSERT_NE (message(), nullptr);
+    EXPECT_EQ (message()->getTitle(), "Folder permission denied.");
+    const auto kept = readPreset (file);
+    EXPECT_DOUBLE_EQ ((double) kept.getProperty ("c1"), 0.5);
+    EXPECT_EQ (kept.getProperty ("presetname").toString(), "old");
 }
 
 TEST_F (UnitPresetFixture, FolderChoiceKeepsTheFolderWhenCancelled)
