@@ -446,15 +446,23 @@ void NqRackUnitPanelBase::openPresetFolder()
 }
 
 void NqRackUnitPanelBase::launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
-                                         std::function<void (const juce::FileChooser&)> done)
+                                         void (NqRackUnitPanelBase::*onChosen) (const juce::File&))
 {
     // Kept alive by the unit until the next chooser of its kind or the unit's end.
     holder = std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.filter, true);
 
     if (chooserLaunchHookForTesting)
+    {
         chooserLaunchHookForTesting (request);
-    else
-        holder->launchAsync (request.flags, std::move (done));
+        return;
+    }
+
+    // The rack may be rebuilt while the chooser is open.
+    holder->launchAsync (request.flags, [safeThis = juce::Component::SafePointer<NqRackUnitPanelBase> (this),
+                                         onChosen] (const juce::FileChooser& chooser) {
+        if (safeThis != nullptr)
+            (safeThis.getComponent()->*onChosen) (chooser.getResult());
+    });
 }
 
 void NqRackUnitPanelBase::choosePresetFolder()
@@ -465,10 +473,7 @@ void NqRackUnitPanelBase::choosePresetFolder()
     launchChooser (folderChooser,
                    { "Select Preset Folder", start, "",
                      juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories },
-                   [safeThis = juce::Component::SafePointer<NqRackUnitPanelBase> (this)] (const juce::FileChooser& chooser) {
-                       if (safeThis != nullptr)
-                           safeThis->presetFolderChosen (chooser.getResult());
-                   });
+                   &NqRackUnitPanelBase::presetFolderChosen);
 }
 
 void NqRackUnitPanelBase::presetFolderChosen (const juce::File& folder)
@@ -562,10 +567,7 @@ void NqRackUnitPanelBase::saveUnitPreset (int mode)
                    { "save preset as...", folder, presetExtension.isEmpty() ? "*" : "*" + presetExtension,
                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                          | juce::FileBrowserComponent::warnAboutOverwriting },
-                   [safeThis = juce::Component::SafePointer<NqRackUnitPanelBase> (this)] (const juce::FileChooser& chooser) {
-                       if (safeThis != nullptr)
-                           safeThis->saveAsFileChosen (chooser.getResult());
-                   });
+                   &NqRackUnitPanelBase::saveAsFileChosen);
 }
 
 void NqRackUnitPanelBase::saveAsFileChosen (const juce::File& chosen)

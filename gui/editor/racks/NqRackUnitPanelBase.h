@@ -238,9 +238,10 @@ private:
     // The module-preset folder as a directory, or none when it is empty,
     // not an absolute path or missing.
     juce::File presetRootDirectory() const;
-    // Replaces the chooser in holder with a new one and launches it.
-    static void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
-                               std::function<void (const juce::FileChooser&)> done);
+    // Replaces the chooser in holder with a new one and launches it; its
+    // result goes to onChosen while this unit exists.
+    void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
+                        void (NqRackUnitPanelBase::*onChosen) (const juce::File&));
 
     // The file the pending overwrite question is about; empty for the
     // loaded preset.
