@@ -146,6 +146,14 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
             NqParamBase::mergeExistingProperties (juce::ValueTree::fromXml (*child), processor.filterMainTree);
             if (presetName.isNotEmpty())
                 processor.filterMainTree.setProperty ("presetname", presetName, nullptr);
+
+            // Some filter knobs are host parameters that the tree keeps a copy
+            // of, and automation moves only the parameter: a stale copy just
+            // merged must not replace what the host restored.
+            for (int i = 0; i < processor.parameterIds.size(); ++i)
+                if (processor.parameterIds[i].startsWithChar ('A'))
+                    processor.filterData.handleParameterChange (processor.parameterIds[i],
+                                                                processor.getParameterValue (i));
         }
 
         if (auto* child = element->getChildByName ("modmain"))

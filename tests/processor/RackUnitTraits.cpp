@@ -29,10 +29,6 @@ namespace nqtest
                   // Its default decay (60 dB in 1.25 s) rings past the second
                   // the suite allows; it reaches exact silence later.
                   t.tailSeconds = 4.0;
-                  t.roundTripFault = "a state load applies the host parameters first and then the filter tree, "
-                                     "whose own copies of the Freq, Decay, Color and Gain knobs (A6_w0..z0) a "
-                                     "parameter change does not update: the restored bank plays the tree's values "
-                                     "while its parameters show the saved ones (a fix in the state load is needed)";
               }) },
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
