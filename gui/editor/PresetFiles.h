@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// File handling shared by whole presets and unit presets: listing preset
+// folders, writing a preset file without risking the old one, and showing a
+// folder in the system's file browser.
+namespace PresetFiles
+{
+    // Every folder below root at any depth, sorted by full path ignoring case.
+    // Symbolic links to folders are not entered, so a link that points back
+    // up the tree cannot make the scan run for ever.
+    juce::Array<juce::File> findSubFolders (const juce::File& root, bool includeHidden);
+
+    // The files directly in folder whose extension equals extension ignoring
+    // case (".nqvntr" also lists "A.NQVNTR"), sorted by full path ignoring
+    // case. An empty extension lists every file.
+    juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, bool includeHidden);
+
+    // The file name with the extension appended unless it already ends in it
+    // (ignoring case): "x" and "x.y" get it, "x.nqvntr" and "X.NQVNTR" not.
+    juce::File withExtension (const juce::File& file, const juce::String& extension);
+
+    // Writes the text to a temporary file beside target and then replaces
+    // target with it, creating missing folders: a failed write leaves the
+    // old file as it was. Returns whether target now holds the text.
+    bool replaceWithText (const juce::File& target, const juce::String& text);
+
+    // The same for an XML element in JUCE's default text format.
+    bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml);
+
+    // Opens a folder in the system's file browser without going through a
+    // shell. Returns false when the folder does not exist or no browser
+    // could be started.
+    bool revealFolder (const juce::File& folder);
+}
