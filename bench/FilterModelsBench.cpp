@@ -116,15 +116,28 @@ namespace
         float sweep = 0.0f;
     };
 
-    // The Xover model's split: three Linkwitz-Riley filters per sample.
-    struct JuceLinkwitzRileySplit
+    float juceFastTanh (float x) { return juce::dsp::FastMathApproximations::tanh (x); }
+
+    // The Xover model's job: three Linkwitz-Riley filters per sample split
+    // the signal into three bands, and each band runs a drive (gain into a
+    // tanh shaper), a pan and a level before the bands are summed.
+    struct JuceThreeBands
     {
-        explicit JuceLinkwitzRileySplit (int blockSize) : bands (6, blockSize)
+        explicit JuceThreeBands (int blockSize) : bands (6, blockSize)
         {
             for (auto& f : filters)
             {
                 f.prepare (nqbench::stereoSpec (blockSize));
                 f.setCutoffFrequency (1000.0f);
+            }
+            for (auto& b : bandStages)
+            {
+                b.driveGain.setGainDecibels (6.0f);
+                b.panner.setPan (0.2f);
+                b.level.setGainDecibels (-1.0f);
+                b.driveGain.prepare (nqbench::stereoSpec (blockSize));
+                b.panner.prepare (nqbench::stereoSpec (blockSize));
+                b.level.prepare (nqbench::stereoSpec (blockSize));
             }
         }
 
@@ -134,26 +147,45 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
             {
                 const auto* in = block.getChannelPointer ((size_t) ch);
+                auto* low = bands.getWritePointer (ch);
+                auto* mid = bands.getWritePointer (2 + ch);
+                auto* high = bands.getWritePointer (4 + ch);
                 for (int i = 0; i < n; ++i)
                 {
-                    float l, h, m, hh, a, b;
+                    float l, h, a, b;
                     filters[0].processSample (ch, in[i], l, h);
-                    filters[1].processSample (ch, h, m, hh);
+                    filters[1].processSample (ch, h, mid[i], high[i]);
                     filters[2].processSample (ch, l, a, b);
-                    bands.setSample (ch, i, a + b);
-                    bands.setSample (2 + ch, i, m);
-                    bands.setSample (4 + ch, i, hh);
+                    low[i] = a + b;
                 }
             }
-            for (int ch = 0; ch < 2; ++ch)
+
+            juce::dsp::AudioBlock<float> all (bands);
+            for (size_t b = 0; b < bandStages.size(); ++b)
             {
-                auto* out = block.getChannelPointer ((size_t) ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = bands.getSample (ch, i) + bands.getSample (2 + ch, i) + bands.getSample (4 + ch, i);
+                auto band = all.getSubsetChannelBlock (2 * b, 2).getSubBlock (0, (size_t) n);
+                const juce::dsp::ProcessContextReplacing<float> context (band);
+                auto& stage = bandStages[b];
+                stage.driveGain.process (context);
+                stage.shaper.process (context);
+                stage.panner.process (context);
+                stage.level.process (context);
             }
+
+            block.copyFrom (all.getSubsetChannelBlock (0, 2).getSubBlock (0, (size_t) n));
+            block.add (all.getSubsetChannelBlock (2, 2).getSubBlock (0, (size_t) n));
+            block.add (all.getSubsetChannelBlock (4, 2).getSubBlock (0, (size_t) n));
         }
 
+        struct BandStage
+        {
+            juce::dsp::Gain<float> driveGain, level;
+            juce::dsp::WaveShaper<float, float (*) (float)> shaper{ juceFastTanh };
+            juce::dsp::Panner<float> panner;
+        };
+
         juce::dsp::LinkwitzRileyFilter<float> filters[3];
+        std::array<BandStage, 3> bandStages;
         juce::AudioBuffer<float> bands;
     };
 
@@ -242,7 +274,7 @@ namespace
 
     void modelXover (benchmark::State& state)
     {
-        model<JuceLinkwitzRileySplit> (state, FilterEngineData::xoverModel,
+        model<JuceThreeBands> (state, FilterEngineData::xoverModel,
                                        [] (FilterEngineData& d)
                                        {
                                            for (auto& band : d.xoverBands)
