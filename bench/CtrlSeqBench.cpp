@@ -3,18 +3,16 @@
 //
 //   nq_bench --benchmark_filter=CtrlSeq
 
+#include "BenchSupport.h"
+
 #include "engine/CtrlSeq_Engine.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
-
-#include <benchmark/benchmark.h>
 
 #include <memory>
 
 namespace
 {
-    constexpr double ctrlSeqRate = 48000.0;
-
     struct CtrlSeqUnderTest
     {
         explicit CtrlSeqUnderTest (int blockSize)
@@ -35,7 +33,7 @@ namespace
             gate->syncOn = true;
             gate->syncSpeed = 13;
             gate->shuffle = 0.4f;
-            engine.prepare ({ ctrlSeqRate, (juce::uint32) blockSize, 2 });
+            engine.prepare ({ nqbench::benchRate, (juce::uint32) blockSize, 2 });
         }
 
         juce::ValueTree tree { "trigseq" };
@@ -43,13 +41,6 @@ namespace
         std::unique_ptr<GateCtrlSeqData> gate = std::make_unique<GateCtrlSeqData> (nullptr);
         CtrlSeq_Engine engine { *gate, *mod };
     };
-
-    void reportCtrlSeqRate (benchmark::State& state, int blockSize)
-    {
-        const auto audioSeconds = (double) state.iterations() * blockSize / ctrlSeqRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
 
     void ctrlSeqSixteenFullTracks (benchmark::State& state)
     {
@@ -62,7 +53,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportCtrlSeqRate (state, blockSize);
+        nqbench::reportRealTimeFactor (state, blockSize);
     }
 
     void ctrlSeqReferenceFill (benchmark::State& state)
@@ -76,9 +67,9 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportCtrlSeqRate (state, blockSize);
+        nqbench::reportRealTimeFactor (state, blockSize);
     }
 } // namespace
 
-BENCHMARK (ctrlSeqReferenceFill)->Name ("CtrlSeq/ReferenceFill")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (ctrlSeqSixteenFullTracks)->Name ("CtrlSeq/SixteenFullTracks")->Arg (64)->Arg (512)->ArgName ("block");
+BENCHMARK (ctrlSeqReferenceFill)->Name ("CtrlSeq/ReferenceFill")->Apply (nqbench::atBlockSizes);
+BENCHMARK (ctrlSeqSixteenFullTracks)->Name ("CtrlSeq/SixteenFullTracks")->Apply (nqbench::atBlockSizes);

@@ -10,7 +10,7 @@
 
 namespace
 {
-    constexpr double delayBenchRate = 48000.0;
+    constexpr double delayBenchRate = nqbench::benchRate;
 
     // JUCE's parts for a stereo echo of 0.375 s, feedback 0.6, low-passed repeats.
     struct JuceEcho
@@ -49,16 +49,13 @@ namespace
 
     void delayEngine (benchmark::State& state, int type)
     {
-        juce::Random random (5);
-        benchharness::timeEngineBesideReference<JuceEcho> (
-            state, type, delayBenchRate, [] (FxDataHandler&) {},
-            [&] (int, int) { return 0.5f * (2.0f * random.nextFloat() - 1.0f); });
+        nqbench::timeEngineBesideReference<JuceEcho> (state, type, delayBenchRate, {}, nqbench::noise (0.5f, 5));
     }
 } // namespace
 
-BENCHMARK_CAPTURE (delayEngine, simple, 1)->Name ("Delay/Simple")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (delayEngine, grain, 2)->Name ("Delay/Grain")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (delayEngine, reso, 3)->Name ("Delay/Reso")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (delayEngine, mod, 4)->Name ("Delay/Mod")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (delayEngine, multiTap, 5)->Name ("Delay/MultiTap")->Arg (64)->Arg (512);
-BENCHMARK_CAPTURE (delayEngine, filter, 6)->Name ("Delay/Filter")->Arg (64)->Arg (512);
+BENCHMARK_CAPTURE (delayEngine, simple, 1)->Name ("Delay/Simple")->Apply (nqbench::atBlockSizes);
+BENCHMARK_CAPTURE (delayEngine, grain, 2)->Name ("Delay/Grain")->Apply (nqbench::atBlockSizes);
+BENCHMARK_CAPTURE (delayEngine, reso, 3)->Name ("Delay/Reso")->Apply (nqbench::atBlockSizes);
+BENCHMARK_CAPTURE (delayEngine, mod, 4)->Name ("Delay/Mod")->Apply (nqbench::atBlockSizes);
+BENCHMARK_CAPTURE (delayEngine, multiTap, 5)->Name ("Delay/MultiTap")->Apply (nqbench::atBlockSizes);
+BENCHMARK_CAPTURE (delayEngine, filter, 6)->Name ("Delay/Filter")->Apply (nqbench::atBlockSizes);

@@ -1,94 +1,153 @@
-// Times one rack engine beside a JUCE reference doing the same job, in the same run.
+// Times one rack engine (or filter model, or DSP core) beside a plain JUCE
+// reference doing the same job, in the same run.
 #pragma once
 
-#include "engine/FxEngineFactory.h"
-#include "engine/NqFxEngineBase.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
+#include "BenchSupport.h"
 
-#include <benchmark/benchmark.h>
+#include "engine/filters/Filter_EngineHandler.h"
 
-#include <array>
-#include <chrono>
-#include <functional>
-#include <memory>
+#include <vector>
 
-namespace benchharness
+namespace nqbench
 {
-    template <typename Job> double secondsPerBlock (Job&& job)
+    using BlockJob = std::function<void (juce::dsp::AudioBlock<float>&)>;
+
+    // Thread CPU time of the unit's blocks over the reference's. The two run
+    // in turns of 64 blocks, so a change of load on a shared machine hits
+    // both alike; about 22 s of audio each, after 200 blocks of warm-up (past
+    // the glides of the first blocks).
+    inline double costRatio (int blockSize, const std::function<void()>& unit, const std::function<void()>& reference)
     {
-        constexpr int blocks = 2000;
-        for (int i = 0; i < 100; ++i)
-            job();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < blocks; ++i)
-            job();
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / blocks;
+        constexpr int turn = 64;
+        const auto turns = std::max (32, (1 << 20) / (turn * blockSize));
+
+        for (int i = 0; i < 200; ++i)
+        {
+            unit();
+            reference();
+        }
+
+        double unitSeconds = 0.0, referenceSeconds = 0.0;
+        for (int t = 0; t < turns; ++t)
+        {
+            auto start = threadCpuSeconds();
+            for (int i = 0; i < turn; ++i)
+                unit();
+            unitSeconds += threadCpuSeconds() - start;
+
+            start = threadCpuSeconds();
+            for (int i = 0; i < turn; ++i)
+                reference();
+            referenceSeconds += threadCpuSeconds() - start;
+        }
+
+        return unitSeconds / std::max (referenceSeconds, 1.0e-12);
     }
 
-    // The engine of `type`, its record set by configure, prepared as the rack
-    // handler does at `rate` and the case's block size, runs the same stereo
-    // block as Reference (built with the block size, process (block)). The
-    // timed loop is the engine; "vsJuce" is its time over the reference's and
-    // "rtf" its processing time per second of audio.
-    template <typename Reference>
-    void timeEngineBesideReference (benchmark::State& state, int type, double rate,
-                                    const std::function<void (FxDataHandler&)>& configure,
-                                    const std::function<float (int, int)>& input)
+    // The unit's job and the reference's run on a fresh copy of the same
+    // stereo blocks (inputs, in turn) each time. The timed loop is the unit;
+    // "vsJuce" is its cost over the reference's and "rtf" its processing time
+    // per second of audio.
+    inline void timeBesideReference (benchmark::State& state, double rate,
+                                     const std::vector<juce::AudioBuffer<float>>& inputs, const BlockJob& unit,
+                                     const BlockJob& reference)
     {
         juce::ScopedNoDenormals noDenormals;
         const auto blockSize = (int) state.range (0);
-        FilterEngineData filterData (nullptr);
-        ModDataHandler mod (nullptr);
-        auto fx = std::make_unique<FxDataHandler> (nullptr);
-        GateCtrlSeqData gate (nullptr);
-        configure (*fx);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        size_t next = 0;
 
-        auto engine = FxEngineFactory::create (type, { filterData, *fx, mod, gate, nullptr });
-        std::array<juce::AudioBuffer<float>, 4> scratch;
-        for (auto& s : scratch)
+        const auto run = [&] (const BlockJob& job)
         {
-            s.setSize (2, blockSize);
-            s.clear();
-        }
-        engine->setScratchBlock (juce::dsp::AudioBlock<float> (scratch[0]));
-        engine->setWorkBlocks (juce::dsp::AudioBlock<float> (scratch[1]), juce::dsp::AudioBlock<float> (scratch[2]),
-                               juce::dsp::AudioBlock<float> (scratch[3]));
-        engine->prepare ({ rate, (juce::uint32) blockSize, 2 });
-        Reference reference (blockSize);
-
-        juce::AudioBuffer<float> samples (2, blockSize), buffer (2, blockSize);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                samples.setSample (ch, i, input (ch, i));
-
-        const auto runEngine = [&]
-        {
-            buffer.makeCopyOf (samples, true);
+            buffer.makeCopyOf (inputs[next++ % inputs.size()], true);
             juce::dsp::AudioBlock<float> block (buffer);
-            engine->process (juce::dsp::ProcessContextReplacing<float> (block));
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        };
-        const auto runReference = [&]
-        {
-            buffer.makeCopyOf (samples, true);
-            juce::dsp::AudioBlock<float> block (buffer);
-            reference.process (block);
+            job (block);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         };
 
-        const auto ratio = secondsPerBlock (runEngine) / secondsPerBlock (runReference);
+        const auto ratio = costRatio (blockSize, [&] { run (unit); }, [&] { run (reference); });
         for (auto _ : state)
         {
-            runEngine();
+            run (unit);
             benchmark::ClobberMemory();
         }
 
-        const auto audioSeconds = (double) state.iterations() * blockSize / rate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        reportRealTimeFactor (state, blockSize, rate);
         state.counters["vsJuce"] = ratio;
     }
-} // namespace benchharness
+
+    inline void timeBesideReference (benchmark::State& state, double rate, const InputSample& input,
+                                     const BlockJob& unit, const BlockJob& reference)
+    {
+        std::vector<juce::AudioBuffer<float>> inputs;
+        inputs.push_back (makeInput ((int) state.range (0), input));
+        timeBesideReference (state, rate, inputs, unit, reference);
+    }
+
+    // The same with the reference built from the case's block size
+    // (Reference (blockSize), process (block)).
+    template <typename Reference>
+    void timeBesideReference (benchmark::State& state, double rate, const InputSample& input, const BlockJob& unit)
+    {
+        Reference reference ((int) state.range (0));
+        timeBesideReference (state, rate, input, unit,
+                             [&reference] (juce::dsp::AudioBlock<float>& block) { reference.process (block); });
+    }
+
+    //==========================================================================
+    // The engine of `type`, its record set by configure, prepared as the rack
+    // handler does at `rate` and the case's block size, beside the reference job.
+    inline void timeEngineBesideReference (benchmark::State& state, int type, double rate,
+                                           const std::function<void (FxDataHandler&)>& configure,
+                                           const InputSample& input, const BlockJob& reference)
+    {
+        RackedEngine unit (type, (int) state.range (0), configure, rate);
+        timeBesideReference (
+            state, rate, input, [&unit] (juce::dsp::AudioBlock<float>& block) { unit.process (block); }, reference);
+    }
+
+    // The same beside Reference (blockSize).
+    template <typename Reference>
+    void timeEngineBesideReference (benchmark::State& state, int type, double rate,
+                                    const std::function<void (FxDataHandler&)>& configure, const InputSample& input)
+    {
+        Reference reference ((int) state.range (0));
+        timeEngineBesideReference (state, type, rate, configure, input,
+                                   [&reference] (juce::dsp::AudioBlock<float>& block) { reference.process (block); });
+    }
+
+    //==========================================================================
+    // The filter section's model `model` (FilterEngineData's model numbers),
+    // its fields set by configure, beside the reference job.
+    inline void timeFilterModelBesideReference (benchmark::State& state, int model, double rate,
+                                                const std::function<void (FilterEngineData&)>& configure,
+                                                const InputSample& input, const BlockJob& reference)
+    {
+        const auto blockSize = (int) state.range (0);
+        UnitHandlers h (blockSize);
+        if (configure)
+            configure (*h.filterData);
+
+        auto filter = Filter_EngineHandler::createFilterModel (model, *h.filterData, *h.mod, *h.fx, *h.gate);
+        filter->setModulationBlock (h.modulationBlock());
+        filter->prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+        timeBesideReference (
+            state, rate, input,
+            [&filter] (juce::dsp::AudioBlock<float>& block)
+            { filter->process (juce::dsp::ProcessContextReplacing<float> (block)); },
+            reference);
+    }
+
+    // The same beside Reference (blockSize).
+    template <typename Reference>
+    void timeFilterModelBesideReference (benchmark::State& state, int model, double rate,
+                                         const std::function<void (FilterEngineData&)>& configure,
+                                         const InputSample& input)
+    {
+        Reference reference ((int) state.range (0));
+        timeFilterModelBesideReference (state, model, rate, configure, input,
+                                        [&reference] (juce::dsp::AudioBlock<float>& block)
+                                        { reference.process (block); });
+    }
+} // namespace nqbench

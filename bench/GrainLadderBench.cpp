@@ -14,7 +14,7 @@
 
 namespace
 {
-    constexpr double benchRate = 48000.0;
+    using nqbench::benchRate;
 
     struct JuceLadder
     {
@@ -93,8 +93,7 @@ namespace
 
     template <typename Reference> void engineBesideJuce (benchmark::State& state, int type)
     {
-        juce::Random random (5);
-        benchharness::timeEngineBesideReference<Reference> (
+        nqbench::timeEngineBesideReference<Reference> (
             state, type, benchRate,
             [] (FxDataHandler& fx)
             {
@@ -104,8 +103,7 @@ namespace
                 fx.ladderParams.drive.value = 0.25f;
                 fx.pchShifterParams.tune.value = 7.0f;
             },
-            [&] (int ch, int i)
-            { return 0.6f * (float) std::sin (0.03 * i * (ch + 1)) + 0.3f * (random.nextFloat() - 0.5f); });
+            nqbench::toneAndNoise (0.6f, 0.03, 0.15f, 5, true));
     }
 } // namespace
 
@@ -114,5 +112,5 @@ namespace
 static void ladderBesideJuce (benchmark::State& state) { engineBesideJuce<JuceLadder> (state, 16); }
 static void pitchShifterBesideJuce (benchmark::State& state) { engineBesideJuce<JuceTwoTapShifter> (state, 25); }
 
-BENCHMARK (ladderBesideJuce)->Name ("GrainLadder/Ladder")->Arg (64)->Arg (512);
-BENCHMARK (pitchShifterBesideJuce)->Name ("GrainLadder/PitchShifter")->Arg (64)->Arg (512);
+BENCHMARK (ladderBesideJuce)->Name ("GrainLadder/Ladder")->Apply (nqbench::atBlockSizes);
+BENCHMARK (pitchShifterBesideJuce)->Name ("GrainLadder/PitchShifter")->Apply (nqbench::atBlockSizes);

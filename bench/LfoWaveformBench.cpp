@@ -49,8 +49,8 @@ namespace
     }
 } // namespace
 
-BENCHMARK (lfoReferenceSine)->Name ("Lfo/ReferenceSine")->Arg (64)->Arg (512)->ArgName ("block");
+BENCHMARK (lfoReferenceSine)->Name ("Lfo/ReferenceSine")->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
 BENCHMARK (lfoBlockRender)
     ->Name ("Lfo/PhaseAndShape")
-    ->ArgsProduct ({ { 64, 512 }, { 0, 1, 3, 4, 7 } })
+    ->ArgsProduct ({ { 512, 64, 32 }, { 0, 1, 3, 4, 7 } })
     ->ArgNames ({ "block", "shape" });

@@ -13,15 +13,15 @@
 //
 //   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
 
+#include "BenchSupport.h"
+
 #include "engine/FxEngineFactory.h"
 #include "engine/MainEngine.h"
 #include "processor/NQVantorAudioProcessor.h"
 
-#include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,7 +30,7 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+    constexpr double sampleRate = nqbench::benchRate;
     constexpr int numChannels = 2;
 
     // Filter section, simple delay, chorus, ladder and reverb.
@@ -39,33 +39,17 @@ namespace
     // The input: the same noise every run, so engines see a steady signal.
     juce::AudioBuffer<float> makeNoise (int numSamples)
     {
-        juce::AudioBuffer<float> noise (numChannels, numSamples);
-        juce::Random random (1234);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                noise.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
-        return noise;
-    }
-
-    // CPU time of this thread, so time lost to other processes on a loaded
-    // machine does not count.
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+        return nqbench::makeInput (numSamples, nqbench::noise (0.5f, 1234), numChannels);
     }
 
     // ms of CPU per second of audio, per case name and block size, of this run.
     std::map<std::string, std::map<int, double>> costs;
     const std::string referenceName = "Reference/CopyWithGain";
 
-    void reportRealTimeFactor (benchmark::State& state, int blockSize, double cpuSeconds, const std::string& name)
+    void reportCost (benchmark::State& state, int blockSize, double cpuSeconds, const std::string& name)
     {
+        nqbench::reportRealTimeFactor (state, blockSize, sampleRate);
         const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
 
         if (audioSeconds <= 0.0)
             return;
@@ -138,7 +122,7 @@ namespace
 
         // Each block starts from the same input; the copy costs about what the
         // reference does, which keeps the two comparable.
-        const auto cpuStart = threadCpuSeconds();
+        const auto cpuStart = nqbench::threadCpuSeconds();
         for (auto _ : state)
         {
             for (int ch = 0; ch < numChannels; ++ch)
@@ -149,7 +133,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportRealTimeFactor (state, blockSize, threadCpuSeconds() - cpuStart, name);
+        reportCost (state, blockSize, nqbench::threadCpuSeconds() - cpuStart, name);
     }
 
     void mainEngineDefaultState (benchmark::State& state)
@@ -225,7 +209,7 @@ namespace
                                                           [model] (NQVantorAudioProcessor& p)
                                                           { setParameter (p, "A0_e0", (float) model); });
                                           })
-                ->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+                ->Apply (nqbench::atBlockSizes);
         }
 
         auto probe = std::make_unique<NQVantorAudioProcessor>();
@@ -239,7 +223,7 @@ namespace
             const auto order = "FX:" + juce::String ((type + 1) * 10);
             benchmark::RegisterBenchmark (name.c_str(), [name, order] (benchmark::State& state)
                                           { timeEngine (state, order, name); })
-                ->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+                ->Apply (nqbench::atBlockSizes);
         }
     }
 
@@ -250,7 +234,7 @@ namespace
         const auto input = makeNoise (blockSize);
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
 
-        const auto cpuStart = threadCpuSeconds();
+        const auto cpuStart = nqbench::threadCpuSeconds();
         for (auto _ : state)
         {
             for (int ch = 0; ch < numChannels; ++ch)
@@ -260,7 +244,7 @@ namespace
             benchmark::ClobberMemory();
         }
 
-        reportRealTimeFactor (state, blockSize, threadCpuSeconds() - cpuStart, referenceName);
+        reportCost (state, blockSize, nqbench::threadCpuSeconds() - cpuStart, referenceName);
     }
 
     // Takes --rack=... out of the arguments before Google Benchmark reads them.
@@ -292,7 +276,7 @@ int main (int argc, char** argv)
                                   benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),
                                   benchmark::RegisterBenchmark ("MainEngine/HeavyRack", mainEngineHeavyRack),
                                   benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits) })
-        benchmarkEntry->Arg (512)->Arg (64)->Arg (32)->ArgName ("block");
+        benchmarkEntry->Apply (nqbench::atBlockSizes);
 
     registerUnitCases();
 

@@ -1,185 +1,128 @@
-// Times each modulation-effect engine alone at 48 kHz on stereo noise, with
-// 64- and 512-sample blocks, and in the same run the JUCE processor of the
-// same job (juce::dsp::Chorus for the delay-based effects and the tremolo,
-// juce::dsp::Phaser for the phaser) over as many blocks. The counter
-// "xJuce" is the engine's time over the reference's: below 1 is faster.
+// Times each modulation-effect engine alone at 48 kHz on stereo noise, in its
+// default state, beside JUCE doing the same job in the same run:
+// juce::dsp::Chorus for the chorus (one voice), the tri-chorus and the
+// endless flanger (three voices, each a Chorus of its own), the vibrato (a
+// fully wet Chorus) and the flanger (a short Chorus with feedback),
+// juce::dsp::Phaser for the phaser, and a juce::dsp::Oscillator gain curve
+// for the tremolo. "vsJuce" is the engine's time over the reference's.
 //
 //   nq_bench --benchmark_filter=ModFx
 
-#include "engine/FxEngineFactory.h"
-#include "model/FilterEngineData.h"
-#include "model/FxDataHandler.h"
-#include "model/GateCtrlSeqData.h"
-#include "model/ModDataHandler.h"
-
-#include <benchmark/benchmark.h>
-
-#include <ctime>
-#include <memory>
+#include "EngineBesideReference.h"
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int numChannels = 2;
-    constexpr int numModulationChannels = 56;
+    using nqbench::benchRate;
 
-    enum class Reference
+    // `voices` Choruses (rates spread a little), each on its own copy of the
+    // block, summed.
+    template <int voices, int centreDelayMs, int feedbackPercent, int mixPercent> struct JuceChoruses
     {
-        chorus,
-        phaser
+        explicit JuceChoruses (int blockSize) : sum (2, blockSize), copy (2, blockSize)
+        {
+            for (size_t v = 0; v < choruses.size(); ++v)
+            {
+                auto& chorus = choruses[v];
+                chorus.prepare (nqbench::stereoSpec (blockSize));
+                chorus.setRate (1.0f + 0.1f * (float) v);
+                chorus.setDepth (0.5f);
+                chorus.setCentreDelay ((float) centreDelayMs);
+                chorus.setFeedback (0.01f * (float) feedbackPercent);
+                chorus.setMix (0.01f * (float) mixPercent);
+            }
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            if constexpr (voices == 1)
+            {
+                choruses[0].process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+            else
+            {
+                juce::dsp::AudioBlock<float> total (sum), voice (copy);
+                total.clear();
+                for (auto& chorus : choruses)
+                {
+                    voice.copyFrom (block);
+                    chorus.process (juce::dsp::ProcessContextReplacing<float> (voice));
+                    total.add (voice);
+                }
+                block.copyFrom (total);
+            }
+        }
+
+        std::array<juce::dsp::Chorus<float>, (size_t) voices> choruses;
+        juce::AudioBuffer<float> sum, copy;
     };
 
-    juce::AudioBuffer<float> makeNoise (int numSamples)
+    struct JucePhaser
     {
-        juce::AudioBuffer<float> noise (numChannels, numSamples);
-        juce::Random random (1234);
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                noise.setSample (ch, i, (random.nextFloat() * 2.0f - 1.0f) * 0.5f);
-        return noise;
-    }
-
-    // CPU time of this thread, so a loaded machine's other work is not counted.
-    double threadSeconds()
-    {
-        timespec now{};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-    }
-
-    // One block: a fresh copy of the noise, processed in place.
-    template <typename Process>
-    void runBlock (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& input, Process&& process)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), input.getReadPointer (ch),
-                                               buffer.getNumSamples());
-        juce::dsp::AudioBlock<float> block (buffer);
-        process (block);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        benchmark::ClobberMemory();
-    }
-
-    // Thread CPU seconds of numBlocks blocks.
-    template <typename Process>
-    double timeBlocks (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& input, int64_t numBlocks,
-                       Process&& process)
-    {
-        const auto start = threadSeconds();
-        for (int64_t b = 0; b < numBlocks; ++b)
-            runBlock (buffer, input, process);
-        return threadSeconds() - start;
-    }
-
-    double timeReference (Reference reference, int blockSize, const juce::AudioBuffer<float>& input, int64_t numBlocks)
-    {
-        const juce::dsp::ProcessSpec spec{ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
-        juce::AudioBuffer<float> buffer (numChannels, blockSize);
-
-        if (reference == Reference::phaser)
+        explicit JucePhaser (int blockSize)
         {
-            juce::dsp::Phaser<float> phaser;
-            phaser.prepare (spec);
+            phaser.prepare (nqbench::stereoSpec (blockSize));
             phaser.setRate (1.3f);
             phaser.setDepth (0.8f);
             phaser.setCentreFrequency (1000.0f);
             phaser.setFeedback (0.5f);
             phaser.setMix (1.0f);
-            return timeBlocks (buffer, input, numBlocks,
-                               [&] (juce::dsp::AudioBlock<float>& block)
-                               { phaser.process (juce::dsp::ProcessContextReplacing<float> (block)); });
         }
 
-        juce::dsp::Chorus<float> chorus;
-        chorus.prepare (spec);
-        chorus.setRate (1.0f);
-        chorus.setDepth (0.5f);
-        chorus.setCentreDelay (7.0f);
-        chorus.setFeedback (0.5f);
-        chorus.setMix (0.5f);
-        return timeBlocks (buffer, input, numBlocks,
-                           [&] (juce::dsp::AudioBlock<float>& block)
-                           { chorus.process (juce::dsp::ProcessContextReplacing<float> (block)); });
-    }
-
-    // One engine with the data handlers it reads, in their default state.
-    struct EngineUnderTest
-    {
-        EngineUnderTest (int typeId, int blockSize)
+        void process (juce::dsp::AudioBlock<float>& block)
         {
-            engine = FxEngineFactory::create (typeId, { filterData, fx, mod, gate, nullptr });
-            modulation.clear();
-            engine->setModulationBlock (juce::dsp::AudioBlock<float> (modulation));
-            engine->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels });
-            gate.hostPlaying = true;
+            phaser.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
 
-        juce::UndoManager undoManager;
-        FilterEngineData filterData{ &undoManager };
-        FxDataHandler fx{ &undoManager };
-        ModDataHandler mod{ &undoManager };
-        GateCtrlSeqData gate{ &undoManager };
-        juce::AudioBuffer<float> modulation{ numModulationChannels, 512 };
-        std::unique_ptr<NqFxEngineBase> engine;
+        juce::dsp::Phaser<float> phaser;
     };
 
-    void timeEngine (benchmark::State& state, int typeId, Reference reference)
+    // A sine oscillator's gain curve, 0.5 + 0.5 sin, on both channels.
+    struct JuceTremolo
     {
-        const auto blockSize = (int) state.range (0);
-        const auto input = makeNoise (blockSize);
-        juce::AudioBuffer<float> buffer (numChannels, blockSize);
-        EngineUnderTest unit (typeId, blockSize);
-        const auto process = [&] (juce::dsp::AudioBlock<float>& block)
-        { unit.engine->process (juce::dsp::ProcessContextReplacing<float> (block)); };
+        explicit JuceTremolo (int blockSize) : curve (1, blockSize)
+        {
+            lfo.initialise ([] (float x) { return std::sin (x); }, 128);
+            lfo.setFrequency (4.0f);
+            lfo.prepare ({ benchRate, (juce::uint32) blockSize, 1 });
+        }
 
-        const auto start = threadSeconds();
-        for (auto _ : state)
-            runBlock (buffer, input, process);
-        const auto engineSeconds = threadSeconds() - start;
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            juce::dsp::AudioBlock<float> gains (curve);
+            gains = gains.getSubBlock (0, block.getNumSamples());
+            gains.clear();
+            lfo.process (juce::dsp::ProcessContextReplacing<float> (gains));
+            gains.multiplyBy (0.5f).add (0.5f);
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains.getChannelPointer (0),
+                                                       (int) block.getNumSamples());
+        }
 
-        const auto blocks = (int64_t) state.iterations();
-        const auto audioSeconds = (double) blocks * blockSize / sampleRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["xJuce"] =
-            engineSeconds / std::max (timeReference (reference, blockSize, input, blocks), 1.0e-12);
-        state.SetItemsProcessed (blocks * blockSize);
-    }
+        juce::dsp::Oscillator<float> lfo;
+        juce::AudioBuffer<float> curve;
+    };
 
-    void triChorus (benchmark::State& state)
+    template <typename Reference> void modEffect (benchmark::State& state, int type)
     {
-        timeEngine (state, 8, Reference::chorus);
-    }
-    void vibrato (benchmark::State& state)
-    {
-        timeEngine (state, 9, Reference::chorus);
-    }
-    void flanger (benchmark::State& state)
-    {
-        timeEngine (state, 10, Reference::chorus);
-    }
-    void bbpFlanger (benchmark::State& state)
-    {
-        timeEngine (state, 11, Reference::chorus);
-    }
-    void phaser (benchmark::State& state)
-    {
-        timeEngine (state, 12, Reference::phaser);
-    }
-    void trePan (benchmark::State& state)
-    {
-        timeEngine (state, 14, Reference::chorus);
-    }
-    void chorus (benchmark::State& state)
-    {
-        timeEngine (state, 7, Reference::chorus);
+        nqbench::timeEngineBesideReference<Reference> (
+            state, type, benchRate, [] (FxDataHandler&) {}, nqbench::noise (0.5f, 1234));
     }
 } // namespace
 
-BENCHMARK (triChorus)->Name ("ModFx/TriChorus")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (vibrato)->Name ("ModFx/Vibrato")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (flanger)->Name ("ModFx/Flanger")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (bbpFlanger)->Name ("ModFx/BbpFlanger")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (phaser)->Name ("ModFx/Phaser")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (trePan)->Name ("ModFx/TrePan")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (chorus)->Name ("ModFx/Chorus")->Arg (64)->Arg (512)->ArgName ("block");
+// The capture macro pastes the function name into an identifier, so each
+// template instance gets a plain function of its own.
+static void chorus (benchmark::State& state) { modEffect<JuceChoruses<1, 7, 0, 50>> (state, 7); }
+static void triChorus (benchmark::State& state) { modEffect<JuceChoruses<3, 8, 0, 50>> (state, 8); }
+static void vibrato (benchmark::State& state) { modEffect<JuceChoruses<1, 4, 0, 100>> (state, 9); }
+static void flanger (benchmark::State& state) { modEffect<JuceChoruses<1, 2, 60, 50>> (state, 10); }
+static void bbpFlanger (benchmark::State& state) { modEffect<JuceChoruses<3, 3, 60, 50>> (state, 11); }
+static void phaser (benchmark::State& state) { modEffect<JucePhaser> (state, 12); }
+static void trePan (benchmark::State& state) { modEffect<JuceTremolo> (state, 14); }
+
+BENCHMARK (chorus)->Name ("ModFx/Chorus")->Apply (nqbench::atBlockSizes);
+BENCHMARK (triChorus)->Name ("ModFx/TriChorus")->Apply (nqbench::atBlockSizes);
+BENCHMARK (vibrato)->Name ("ModFx/Vibrato")->Apply (nqbench::atBlockSizes);
+BENCHMARK (flanger)->Name ("ModFx/Flanger")->Apply (nqbench::atBlockSizes);
+BENCHMARK (bbpFlanger)->Name ("ModFx/BbpFlanger")->Apply (nqbench::atBlockSizes);
+BENCHMARK (phaser)->Name ("ModFx/Phaser")->Apply (nqbench::atBlockSizes);
+BENCHMARK (trePan)->Name ("ModFx/TrePan")->Apply (nqbench::atBlockSizes);

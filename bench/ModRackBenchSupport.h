@@ -1,6 +1,8 @@
 // Shared set-up of the modulation-rack benchmarks: a rack with its data
-// handlers and buffer, the plain reference fill, and the real-time factor.
+// handlers and buffer, and the plain reference fill.
 #pragma once
+
+#include "BenchSupport.h"
 
 #include "engine/ModulationBuffer.h"
 #include "engine/NqVantor_ModEngineHandler.h"
@@ -13,16 +15,6 @@
 
 namespace nqbench
 {
-    constexpr double benchRate = 48000.0;
-
-    // "rtf": processing time per second of audio (lower is better).
-    inline void reportRealTimeFactor (benchmark::State& state, int blockSize)
-    {
-        const auto audioSeconds = (double) state.iterations() * blockSize / benchRate;
-        state.counters["rtf"] =
-            benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    }
-
     // A modulation rack of its own; set the records up through `mod`, then
     // call start with the module list.
     struct ModRackUnderTest
@@ -34,6 +26,9 @@ namespace nqbench
             audio.setSize (2, blockSize);
             audio.clear();
         }
+
+        // The audio the rack's followers read (silence otherwise).
+        void feed (const InputSample& input) { audio.makeCopyOf (makeInput (blockSize, input)); }
 
         void start (const juce::String& moduleList)
         {

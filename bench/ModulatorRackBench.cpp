@@ -38,5 +38,5 @@ namespace
     void modRackPadsLfosMacrosMath (benchmark::State& state) { nqbench::timeModRack (state, setUpPadsLfosMacrosMath); }
 } // namespace
 
-BENCHMARK (nqbench::timeReferenceFill)->Name ("ModRack/ReferenceFill")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (modRackPadsLfosMacrosMath)->Name ("ModRack/PadsLfosMacrosMath")->Arg (64)->Arg (512)->ArgName ("block");
+BENCHMARK (nqbench::timeReferenceFill)->Name ("ModRack/ReferenceFill")->Apply (nqbench::atBlockSizes);
+BENCHMARK (modRackPadsLfosMacrosMath)->Name ("ModRack/PadsLfosMacrosMath")->Apply (nqbench::atBlockSizes);

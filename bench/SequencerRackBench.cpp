@@ -56,5 +56,5 @@ namespace
     void seqRackSequencersShapers (benchmark::State& state) { nqbench::timeModRack (state, setUpSequencersShapers); }
 } // namespace
 
-BENCHMARK (nqbench::timeReferenceFill)->Name ("SeqRack/ReferenceFill")->Arg (64)->Arg (512)->ArgName ("block");
-BENCHMARK (seqRackSequencersShapers)->Name ("SeqRack/StepShaperGate")->Arg (64)->Arg (512)->ArgName ("block");
+BENCHMARK (nqbench::timeReferenceFill)->Name ("SeqRack/ReferenceFill")->Apply (nqbench::atBlockSizes);
+BENCHMARK (seqRackSequencersShapers)->Name ("SeqRack/StepShaperGate")->Apply (nqbench::atBlockSizes);
