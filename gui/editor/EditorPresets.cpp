@@ -56,7 +56,7 @@ void NQVantorAudioProcessorEditor::handleMenuResult (int itemId)
         case MainMenuItemId::visitHomePage: openLink (0); break;
         case MainMenuItemId::manualPage: openLink (1); break;
         case MainMenuItemId::bugReport: openLink (2); break;
-        case MainMenuItemId::about: showMessageWindow (aboutText(), {}); break;
+        case MainMenuItemId::about: showMessage (aboutText(), {}, 0.15f); break;
         case MainMenuItemId::resetWindowSize: resetWindowSize(); break;
         default: break;
     }

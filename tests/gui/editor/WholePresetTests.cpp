@@ -1,5 +1,6 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/NqMainMenuHandler.h"
+#include "gui/editor/NqMessageWindow.h"
 #include "gui/editor/Vantor_MenuPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateXml.h"
@@ -85,6 +86,16 @@ namespace
         }
 
         juce::String presetName() const { return p.filterMainTree.getProperty ("presetname").toString(); }
+
+        // The title of the message shown over the editor ("" for none); the
+        // message is closed, so the next check starts from none.
+        juce::String takeMessage()
+        {
+            auto* window = dynamic_cast<NqMessageWindow*> (editor.getMessageWindow());
+            const auto title = window != nullptr ? window->getTitle() : juce::String();
+            editor.closeMessageWindow();
+            return title;
+        }
 
         void makeUndoableChange()
         {
@@ -211,6 +222,13 @@ TEST_F (WholePresetFixture, MainMenuItemsAndWindowSizes)
     for (const int id : { 0, -1, 100000011, 100000035, (int) MainMenuItemId::lastPresetItem })
         editor.handleMenuResult (id);
     EXPECT_EQ (editor.getWidth(), 2320);
+
+    // "Open Preset Folder" with a folder that was deleted, and "About".
+    p.presetLocation = root.getChildFile ("Deleted").getFullPathName();
+    editor.handleMenuResult (MainMenuItemId::openPresetFolder);
+    EXPECT_EQ (takeMessage(), "Preset folder not found");
+    editor.handleMenuResult (MainMenuItemId::about);
+    EXPECT_TRUE (takeMessage().contains ("VST is a trademark of Steinberg Media Technologies GmbH"));
 
     editor.handleMenuResult (MainMenuItemId::resetWindowSize);
     EXPECT_EQ (editor.getBounds().getWidth(), 1160);
@@ -344,6 +362,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
         const auto file = root.getChildFile (name);
         ASSERT_TRUE (file.replaceWithText (text));
         EXPECT_FALSE (editor.loadPresetFile (file)) << name;
+        EXPECT_EQ (takeMessage(), "Preset could not be loaded.") << name;
         EXPECT_EQ (p.currentPresetFile, good.getFullPathName()) << name;
         EXPECT_TRUE (p.undoManager.canUndo()) << name;
         EXPECT_EQ (p.createPresetXml().toString(), stateBefore) << name;
@@ -357,6 +376,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
     root.getChildFile ("Sub/Gone.nqvntr").deleteFile();
     editor.handleMenuResult (1);
     EXPECT_EQ (p.currentPresetFile, good.getFullPathName());
+    EXPECT_EQ (takeMessage(), "");
 
     // A state in lower-case tags is still this plug-in's.
     const auto lower = root.getChildFile ("Lower.nqvntr");
@@ -448,6 +468,7 @@ TEST_F (WholePresetFixture, SaveOverKeepsTheCurrentFileNameAndReportsAMissingFil
     // The current file was deleted: nothing is written anywhere.
     upper.deleteFile();
     editor.handleMenuResult (MainMenuItemId::saveOver);
+    EXPECT_EQ (takeMessage(), "Preset folder not found");
     EXPECT_FALSE (upper.exists());
     EXPECT_EQ (root.getChildFile ("Sub").getNumberOfChildFiles (juce::File::findFiles), 0);
     EXPECT_EQ (chooserCalls, 0);
@@ -463,6 +484,7 @@ TEST_F (WholePresetFixture, AFailedWriteKeepsTheNameAndTheCurrentPreset)
     ASSERT_TRUE (notAFolder.replaceWithText ("x"));
     chosenFile = notAFolder.getChildFile ("New");
     editor.savePreset (true);
+    EXPECT_EQ (takeMessage(), "Preset could not be saved.");
     EXPECT_EQ (p.currentPresetFile, current.getFullPathName());
     EXPECT_EQ (presetName(), "Current");
     EXPECT_EQ (notAFolder.loadFileAsString(), "x");
@@ -472,6 +494,7 @@ TEST_F (WholePresetFixture, AFailedWriteKeepsTheNameAndTheCurrentPreset)
     chosenFile = root.getChildFile ("Folder");
     editor.savePreset (true);
     EXPECT_TRUE (askedAbout.isEmpty());
+    EXPECT_EQ (takeMessage(), "Preset could not be saved.");
     EXPECT_TRUE (root.getChildFile ("Folder.nqvntr").isDirectory());
     EXPECT_EQ (p.currentPresetFile, current.getFullPathName());
 }
