@@ -355,7 +355,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
         { "NotXml.nqvntr", "plain text, no element" },
         { "Foreign.nqvntr", "<OTHERPLUGIN A0_h0=\"0.9\"><filtermain presetname=\"x\"/></OTHERPLUGIN>" },
         { "TooDeep.nqvntr", deep },
-        { "Empty.nqvntr", "" },
+        { "Blank.nqvntr", " " },
     };
     for (const auto& [name, text] : cases)
     {
@@ -369,6 +369,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
     }
 
     EXPECT_FALSE (editor.loadPresetFile (root.getChildFile ("Missing.nqvntr")));
+    EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
 
     // A listed file deleted before it is chosen loads nothing.
     writePreset ("Sub/Gone.nqvntr");
