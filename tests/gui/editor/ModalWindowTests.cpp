@@ -233,33 +233,39 @@ TEST (QuestionWindows, ConfirmCopiesOnOkOnlyAndNotWithoutItsEditor)
     {
         int button;
         bool sourceInEditor;
+        bool sourceDeleted;
         bool copied;
     };
 
-    for (const auto& c : { Case { SnapButtonBase::NqConfirmWndw::cancel, true, false },
-                           Case { SnapButtonBase::NqConfirmWndw::ok, false, false },
-                           Case { SnapButtonBase::NqConfirmWndw::ok, true, true } })
+    for (const auto& c : { Case { SnapButtonBase::NqConfirmWndw::cancel, true, false, false },
+                           Case { SnapButtonBase::NqConfirmWndw::ok, false, false, false },
+                           Case { SnapButtonBase::NqConfirmWndw::ok, true, true, false },
+                           Case { SnapButtonBase::NqConfirmWndw::ok, true, false, true } })
     {
         p.trigSeqTree.removeAllChildren (nullptr);
         p.trigSeqTree.appendChild (juce::ValueTree ("gridptrn3", { { "G_1", 7.0 } }), nullptr);
         p.trigSeqTree.appendChild (juce::ValueTree ("gridptrn1", { { "G_1", 1.0 } }), nullptr);
 
-        juce::Component source;
+        auto source = std::make_unique<juce::Component>();
         if (c.sourceInEditor)
-            rig.host (source, { 10, 10, 20, 20 });
+            rig.host (*source, { 10, 10, 20, 20 });
 
         auto& window = launchOver (*rig.editor, std::make_unique<SnapButtonBase::NqConfirmWndw> (
-                                                     2, 0, &source, SnapButtonBase::copyQuestion (2, 0),
+                                                     2, 0, source.get(), SnapButtonBase::copyQuestion (2, 0),
                                                      juce::Colour (0xff202020), juce::Colour (0xffdddddd),
                                                      juce::Colour (0xff202020), juce::Colour (0xffdddddd),
                                                      juce::Colour (0xffdddddd), juce::Colour (0xff202020)));
         juce::Component::SafePointer<juce::CallOutBox> box (findCallOutBox (*rig.editor));
         ASSERT_NE (box, nullptr);
 
+        // The selector that held the button was rebuilt meanwhile.
+        if (c.sourceDeleted)
+            source.reset();
+
         window.getButton (c.button).triggerClick();
         EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return box == nullptr; }, 3000));
 
         const auto target = p.trigSeqTree.getChildWithName ("gridptrn1");
-        EXPECT_EQ ((double) target.getProperty ("G_1"), c.copied ? 7.0 : 1.0) << c.button << c.sourceInEditor;
+        EXPECT_EQ ((double) target.getProperty ("G_1"), c.copied ? 7.0 : 1.0) << c.button << c.sourceInEditor << c.sourceDeleted;
     }
 }
