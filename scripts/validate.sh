@@ -12,6 +12,23 @@
 #                                with it (under Xvfb), then the VST3 validator
 #
 # Logs go to build/validation/. Exits non-zero on any failed test or crash.
+# A run still going after NQ_VALIDATE_HANG_SECONDS (default 540, under
+# pluginval's own 600 s limit for one test) is taken as hung: the stacks of
+# its threads go to its log folder as <check>.stacks (when gdb is installed)
+# before it is ended, so a hang can be told apart from a slow machine.
+#
+# Known fault of the validator, not of the plug-in: pluginval 1.0.3 is built on
+# JUCE 7.0.5, whose MessageManagerLock can signal the event of a lock its
+# caller has already left (the message thread is preempted between raising
+# the lock's flags and signalling its event, while the caller sees the flags,
+# runs, returns and reuses that stack). Its VST3 host takes such a lock from
+# its test thread for every parameter text, so on a loaded machine about 1 in
+# 30 shuffled VST3 runs ends in "Fuzz parameters" or "Parameters", either
+# hung in pthread_mutex_lock/pthread_cond_broadcast on the message thread or
+# aborted by glibc ("mutex->__data.__owner == 0"). The stacks show it: the
+# validator's message thread inside the lock's message callback, its test
+# thread waiting in a newer lock, the plug-in's threads idle. Such a failure
+# is still reported; look at the stacks before taking it for a plug-in fault.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mode=repeated
@@ -40,17 +57,67 @@ logs="$NQ_BUILD/validation"
 mkdir -p "$logs"
 failures=0
 
+hang_seconds="${NQ_VALIDATE_HANG_SECONDS:-540}"
+
+# The processes started by process $1, at any depth.
+descendants()
+{
+    local child
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+
+# Writes the stacks of every validator process under process $1 to file $2,
+# then ends the whole tree.
+end_hung_run()
+{
+    local pids pid
+    pids="$1 $(descendants "$1")"
+    echo "Stacks of the validator processes after ${hang_seconds}s:" >"$2"
+
+    if command -v gdb >/dev/null; then
+        for pid in $pids; do
+            case "$(ps -o comm= -p "$pid" 2>/dev/null)" in
+                pluginval|vst3-validator)
+                    echo "== process $pid" >>"$2"
+                    gdb -p "$pid" -batch -ex 'thread apply all bt' >>"$2" 2>&1 || true ;;
+            esac
+        done
+    else
+        echo "(gdb is not installed: no stacks)" >>"$2"
+    fi
+
+    kill -KILL $pids 2>/dev/null || true
+}
+
 # Runs one validation with its log in $logs/$1.log and reports it in one line.
 # A failed check fails at once: a check that passes only now and then hides a
 # race, and a retry would hide it too.
 run_check()
 {
     local name="$1"; shift
-    local log="$logs/$name.log" start=$SECONDS status=0
-    "$@" >"$log" 2>&1 || status=$?
+    local log="$logs/$name.log" start=$SECONDS status=0 hung=0
+    rm -f "$logs/$name.stacks"
+
+    "$@" >"$log" 2>&1 &
+    local pid=$!
+    while kill -0 "$pid" 2>/dev/null; do
+        if [ $((SECONDS - start)) -ge "$hang_seconds" ]; then
+            hung=1
+            end_hung_run "$pid" "$logs/$name.stacks"
+            break
+        fi
+        sleep 1
+    done
+    wait "$pid" || status=$?
 
     local verdict="passed"
-    if [ $status -gt 128 ]; then
+    if [ $hung -ne 0 ]; then
+        verdict="FAILED (hung after ${hang_seconds}s; stacks: $logs/$name.stacks)"
+        status=1
+    elif [ $status -gt 128 ]; then
         verdict="FAILED (crashed: signal $((status - 128)))"
     elif [ $status -ne 0 ]; then
         verdict="FAILED (exit code $status)"

@@ -75,6 +75,16 @@ void NqBitCrusher::quantise (const juce::dsp::AudioBlock<float>& block, float sc
         for (size_t c = 0; c < channels; ++c)
         {
             auto& sample = block.getChannelPointer (c)[i];
+
+            // Digital silence in gives silence out: no dither, and nothing of
+            // the loops' memory, which with faint or no input can settle into
+            // a cycle of one step either way and sound for ever at -90 dBFS.
+            if (sample == 0.0f)
+            {
+                error[c] = integrator[c] = lastOutput[c] = 0.0f;
+                continue;
+            }
+
             auto x = gainIn * sample;
             float y;
 

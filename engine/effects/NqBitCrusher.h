@@ -10,7 +10,8 @@
 // second-order noise shaping without dither; mode 2: plain rounding with
 // dither and no memory. The quality knob drives the quantiser softer (an input
 // gain D below 1 with 1/D after it). Faint input enters the quantiser as 0
-// and the loop states leak away, so quiet passages end in digital silence.
+// and the loop states leak away; a sample of digital silence comes out as 0
+// and clears the loops, so silence in is silence out.
 class NqBitCrusher : public juce::dsp::ProcessorBase
 {
 public:

@@ -64,12 +64,18 @@ void NqGrainShifter2::reset() noexcept
     buffer.clear();
     phaseBlock.clear();
     writePositions.fill (0);
-    phasor.reset();
     lengthRamp.setCurrentAndTargetValue (lengthRamp.getTargetValue());
     pitchRamp.setCurrentAndTargetValue (pitchRamp.getTargetValue());
     currentLength = lengthFor (lengthRamp.getCurrentValue());
     clearGrains();
     blockLength = 0;
+
+    // The phasor starts at the rate of the landed settings. Otherwise the
+    // first block after a reset would glide its rate in from the one before
+    // (set at another sample rate, or midway along the length ramp), and a
+    // restarted unit would sound different from a new one.
+    phasor.setFrequency (pitchRamp.getCurrentValue() / std::max (currentLength, shortestGrainSeconds));
+    phasor.reset();
 
     // The random grain lengths start over with the rest, so a reset unit
     // plays the same as a new one (a render from the song start repeats).

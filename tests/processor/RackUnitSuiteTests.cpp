@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -60,6 +61,8 @@ namespace
 
 TEST_P (RackUnitSuite, ANoiseBurstDecaysToExactSilence)
 {
+    float loudestEnd = 0.0f; // what a unit with a known long tail still plays after tailSeconds
+
     for (const auto rate : hostRates)
     {
         for (const auto blockSize : hostBlockSizes)
@@ -79,6 +82,7 @@ TEST_P (RackUnitSuite, ANoiseBurstDecaysToExactSilence)
             else if (traits.tailFault != nullptr)
             {
                 const auto limit = burst.getNumSamples() + samplesOf (traits.tailSeconds, rate);
+                loudestEnd = std::max (loudestEnd, nqtest::peak (out, limit));
                 EXPECT_LE (nqtest::peak (out, limit), traits.tailFloor) << where (rate, blockSize);
             }
             else
@@ -95,7 +99,9 @@ TEST_P (RackUnitSuite, ANoiseBurstDecaysToExactSilence)
     }
 
     if (traits.tailFault != nullptr)
-        std::cout << "[  KNOWN   ] " << unit.name() << ": " << traits.tailFault << std::endl;
+        std::cout << "[  KNOWN   ] " << unit.name() << ": " << traits.tailFault << " (peak after "
+                  << traits.tailSeconds << " s up to " << juce::Decibels::gainToDecibels (loudestEnd) << " dBFS)"
+                  << std::endl;
 }
 
 TEST_P (RackUnitSuite, LoudNoiseDcAndNyquistStayFiniteWithinTheClip)

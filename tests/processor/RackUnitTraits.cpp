@@ -29,17 +29,15 @@ namespace nqtest
                   // Its default decay (60 dB in 1.25 s) rings past the second
                   // the suite allows; it reaches exact silence later.
                   t.tailSeconds = 4.0;
-                  t.roundTripFault = "a restored resonator bank sounds different from the original from sample "
-                                     "167 of its first block on";
+                  t.roundTripFault = "a state load applies the host parameters first and then the filter tree, "
+                                     "whose own copies of the Freq, Decay, Color and Gain knobs (A6_w0..z0) a "
+                                     "parameter change does not update: the restored bank plays the tree's values "
+                                     "while its parameters show the saved ones (a fix in the state load is needed)";
               }) },
             // Delays: their default feedback rings for many seconds, longer
             // than the suite renders, so only a bounded tail is checked.
             { 1, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 2, -1, with ([] (RackUnitTraits& t) {
-                  longTail (t);
-                  t.tuningFault = "its grain shifter, moved to a new rate, departs from one prepared at that rate "
-                                  "about 30 ms after a transport restart (as the pitch shifter's does)";
-              }) },
+            { 2, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 3, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 4, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 5, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
@@ -47,8 +45,6 @@ namespace nqtest
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {
-                  t.tailFault = "its dithered error-feedback quantiser now and then holds its last step "
-                                "(-90 dBFS) for over a second after the input stops (seen at 192 kHz, 1-sample blocks)";
                   t.sweepStep = 1.5f;
                   t.randomised = true;
                   t.tuningFault = "its noise is random, so two instances are not compared sample by sample";
@@ -56,10 +52,6 @@ namespace nqtest
             // Pulse modulation chops the signal into a pulse train: hard
             // steps are what it does.
             { 24, -1, with ([] (RackUnitTraits& t) { t.sweepStep = 3.0f; }) },
-            { 25, -1, with ([] (RackUnitTraits& t) {
-                  t.tuningFault = "moved to a new rate it departs from a unit prepared at that rate about 30 ms "
-                                  "after a transport restart";
-              }) },
             // Reverbs: a default decay rings past the second the suite renders.
             { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
             { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },

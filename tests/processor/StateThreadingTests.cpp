@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 // Hosts load and save states from threads of their own while the message
 // thread runs the processor's timers, the parameter state's flush into its
@@ -32,6 +34,26 @@ namespace
         p->modMainTree.getOrCreateChildWithName ("M_A0_", nullptr).setProperty ("M_A0_a0", 1, nullptr);
         p->trigSeqTree.getOrCreateChildWithName ("gridptrn1", nullptr).setProperty ("G_1", "1 2 3", nullptr);
         return chunkOf (*p);
+    }
+
+    // A host's audio thread: blocks of noise (main pair and sidechain) until
+    // `stop` is raised, with `eachBlock` called before every block.
+    template <typename EachBlock>
+    void processNoiseUntil (NQVantorAudioProcessor& p, const std::atomic<bool>& stop, int blockSize,
+                            EachBlock&& eachBlock)
+    {
+        juce::AudioBuffer<float> buffer (3, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+
+        while (! stop.load())
+        {
+            for (int ch = 0; ch < 3; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            eachBlock (random);
+            p.processBlock (buffer, midi);
+        }
     }
 
     // Runs the message loop until the flag is set, so a host thread waiting
@@ -60,19 +82,8 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     // The audio thread processes and automates a knob, as a host does.
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (3, 128);
-        juce::MidiBuffer midi;
-        juce::Random random (5);
         auto* pan = p.getParameters()[2];
-
-        while (! stop.load())
-        {
-            for (int ch = 0; ch < 3; ++ch)
-                for (int i = 0; i < 128; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-            pan->setValueNotifyingHost (random.nextFloat());
-            p.processBlock (buffer, midi);
-        }
+        processNoiseUntil (p, stop, 128, [pan] (juce::Random& random) { pan->setValueNotifyingHost (random.nextFloat()); });
         audioDone = true;
     });
 
@@ -128,4 +139,96 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     auto reference = std::make_unique<NQVantorAudioProcessor>();
     reference->setStateInformation (busyChunk.getData(), (int) busyChunk.getSize());
     EXPECT_EQ (stateText (p), stateText (*reference));
+}
+
+// A validator's parameter fuzzing: a host thread sets every parameter to
+// random values and reads their texts, while a second host thread loads
+// states and the audio thread processes. Every thread gets through (none
+// waits for another for good), and once all is quiet the host has heard the
+// stored value of every stepped parameter last, so it reads back what a
+// saved state restores.
+TEST (StateThreading, HostThreadsFuzzParametersWhileStatesLoadAndAudioRuns)
+{
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    p.setRateAndBufferSizeDetails (48000.0, 64);
+    p.prepareToPlay (48000.0, 64);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
+
+    const auto& parameters = p.getParameters();
+    const auto numParameters = (size_t) parameters.size();
+
+    // What the host last heard of each parameter, from whichever thread.
+    struct HostView : juce::AudioProcessorListener
+    {
+        explicit HostView (size_t size) : heard (size) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            if (juce::isPositiveAndBelow (index, (int) heard.size()))
+                heard[(size_t) index].store (value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::atomic<float>> heard;
+    } host (numParameters);
+    p.addListener (&host);
+
+    const auto defaultChunk = chunkOf (p);
+    const auto busyChunk = busyState();
+
+    std::atomic<bool> stop { false }, audioDone { false }, loaderDone { false }, fuzzDone { false };
+
+    std::thread audio ([&]
+    {
+        processNoiseUntil (p, stop, 64, [] (juce::Random&) {});
+        audioDone = true;
+    });
+
+    std::thread loader ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            const auto& chunk = i % 2 == 0 ? busyChunk : defaultChunk;
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+        loaderDone = true;
+    });
+
+    // As the validator does: five random values per parameter, each set,
+    // read back and turned into text, for a few rounds.
+    std::thread fuzz ([&]
+    {
+        juce::Random random (13);
+        for (int round = 0; round < 3; ++round)
+            for (auto* parameter : parameters)
+                for (int i = 0; i < 5; ++i)
+                {
+                    const auto value = random.nextFloat();
+                    parameter->setValueNotifyingHost (value);
+                    parameter->getText (parameter->getValue(), 1024);
+                    parameter->getCurrentValueAsText();
+                }
+        fuzzDone = true;
+    });
+
+    pumpUntil (fuzzDone);
+    fuzz.join();
+    stop = true;
+    pumpUntil (loaderDone);
+    pumpUntil (audioDone);
+    loader.join();
+    audio.join();
+
+    // The message thread's watch announces what is still pending.
+    nqtest::runMessageLoopFor (400);
+    for (auto index : p.parameterTable.discreteIndices)
+    {
+        SCOPED_TRACE (p.parameterIds[index]);
+        auto* parameter = parameters[index];
+        const auto steps = parameter->getNumSteps() - 1;
+        const auto stored = parameter->getValue();
+        EXPECT_NEAR (stored * (float) steps, std::round (stored * (float) steps), 1.0e-4f);
+        EXPECT_FLOAT_EQ (host.heard[(size_t) index].load(), stored);
+    }
+
+    p.removeListener (&host);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -406,6 +407,43 @@ TEST (NqBitCrusher, FaintInputEndsInDigitalSilence)
             crusher.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
         EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f) << c.first;
+    }
+}
+
+// Loud noise, then digital silence, in one-sample blocks (where the loops'
+// leak acts on every sample): every mode gives exact silence at once, for
+// any noise. The error-feedback loops used to settle now and then into a
+// cycle of one step either way that sounded at -90 dBFS for ever.
+TEST (NqBitCrusher, DigitalSilenceInIsSilenceOut)
+{
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        int sounding = 0;
+        for (int seed = 0; seed < 100; ++seed)
+        {
+            NqBitCrusher crusher;
+            crusher.prepare ({ 192000.0, 1, 2 });
+            crusher.setMode (mode);
+            crusher.setBits (1.0f);
+            crusher.snapBits();
+            crusher.setQuality (1.0f);
+
+            juce::Random random (seed);
+            float samples[2] = {};
+            float* channels[2] = { samples, samples + 1 };
+            float peakAfter = 0.0f;
+            for (int i = 0; i < 2000; ++i)
+            {
+                for (auto& x : samples)
+                    x = i < 1000 ? 0.5f * (2.0f * random.nextFloat() - 1.0f) : 0.0f;
+                juce::dsp::AudioBlock<float> block (channels, 2, 1);
+                crusher.process (juce::dsp::ProcessContextReplacing<float> (block));
+                if (i >= 1000)
+                    peakAfter = std::max ({ peakAfter, std::abs (samples[0]), std::abs (samples[1]) });
+            }
+            sounding += peakAfter > 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ (sounding, 0) << "mode " << mode << ": noise bursts of 100 after which silence still sounds";
     }
 }
 

@@ -310,3 +310,60 @@ TEST (GrainDelay, FeedbackKeepsItsSignOutsidePingPong)
         EXPECT_EQ (first * second > 0.0f, c.sameSign) << "invert " << c.invert;
     }
 }
+
+// After a reset (a transport restart) or a new prepare, a shifter plays what a
+// new one plays, whatever it heard and at whatever rate: the grain-rate
+// phasor must not glide in from a rate set before the reset (one step of
+// the slow length ramp per block leaves that rate depending on history).
+TEST (GrainShifter, AResetShifterPlaysAsANewOne)
+{
+    struct Case
+    {
+        double firstRate;
+        int historyBlocks;
+    };
+
+    const auto play = [] (NqGrainShifter2& shifter, int blocks, int seed)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
+            shifter.setPitch (-2.4f);
+            shifter.setGrainLength (0.4f);
+            shifter.setPitchRandom (0.3f);
+            shifter.beginBlock (blockSize);
+            juce::dsp::AudioBlock<float> block (buffer);
+            shifter.process (juce::dsp::ProcessContextReplacing<float> (block));
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+        return out;
+    };
+
+    for (const auto c : { Case{ rate, 0 }, Case{ rate, 40 }, Case{ 44100.0, 30 }, Case{ 192000.0, 30 } })
+    {
+        const juce::dsp::ProcessSpec spec{ rate, (juce::uint32) blockSize, 2 };
+        NqGrainShifter2 fresh, used;
+        fresh.prepare (spec);
+        play (fresh, 20, 1);
+        fresh.reset();
+        const auto expected = play (fresh, 30, 2);
+
+        used.prepare ({ c.firstRate, (juce::uint32) blockSize, 2 });
+        play (used, c.historyBlocks, 3);
+        used.prepare (spec);
+        play (used, 20, 1);
+        used.reset();
+        const auto actual = play (used, 30, 2);
+
+        int firstDifference = -1;
+        for (size_t i = 0; i < expected.size() && firstDifference < 0; ++i)
+            if (expected[i] != actual[i])
+                firstDifference = (int) i;
+        EXPECT_EQ (firstDifference, -1) << "after " << c.historyBlocks << " blocks at " << c.firstRate << " Hz";
+    }
+}
