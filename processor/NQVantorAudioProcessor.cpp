@@ -416,6 +416,11 @@ void NQVantorAudioProcessor::setPresetName (const juce::String& name)
     }
 }
 
+juce::String NQVantorAudioProcessor::getPresetName() const
+{
+    return filterMainTree.getProperty ("presetname", "Preset").toString();
+}
+
 void NQVantorAudioProcessor::copySequencerPattern (int sourcePattern, int targetPattern)
 {
     auto& tree = trigSeqTree;

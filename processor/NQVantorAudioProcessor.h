@@ -61,6 +61,8 @@ public:
 
     // The preset name lives in the "filtermain" tree, so it travels with the state.
     void setPresetName (const juce::String& name) override;
+    // "presetname" of "filtermain", or "Preset" when the state has none.
+    juce::String getPresetName() const;
 
     // Saved state and whole presets (written and read by PluginStateXml).
     void writeStateToXml (juce::XmlElement& element);

@@ -178,19 +178,6 @@ void NQVantorAudioProcessorEditor::filesDropped (const juce::StringArray& files,
         loadPresetFile (file);
 }
 
-void NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
-{
-    const auto xml = juce::XmlDocument::parse (file);
-    if (xml == nullptr)
-        return;
-
-    // A file of another kind is refused by the processor, but it still
-    // becomes the current preset path.
-    processor.loadStateFromXml (xml.get(), file.getFileNameWithoutExtension());
-    processor.setCurrentPresetFile (file.getFullPathName());
-    processor.setCurrentPresetFolder (file.getParentDirectory().getFullPathName());
-}
-
 juce::Value& NQVantorAudioProcessorEditor::getSharedGuiValue (int index)
 {
     return sharedGuiValues[(size_t) juce::jlimit (0, (int) sharedGuiValues.size() - 1, index)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/NqMainMenuHandler.h"
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/lookandfeel/NqBgComp.h"
@@ -25,7 +26,8 @@ class ScopeFifo;
 // aspect, may be sized from 55 % to 400 % and remembers its scale in the
 // user's settings. While an editor exists the shared plain look is the
 // default look-and-feel, so every text resolves to the embedded faces.
-class NQVantorAudioProcessorEditor : public juce::AudioProcessorEditor,
+class NQVantorAudioProcessorEditor : public NqMainMenuHandler,
+                                     public juce::AudioProcessorEditor,
                                      public juce::FileDragAndDropTarget,
                                      public juce::DragAndDropContainer,
                                      private juce::MultiTimer
@@ -49,8 +51,45 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // Loads a whole-preset file; a file that is no XML changes nothing.
-    void loadPresetFile (const juce::File& file);
+    //==============================================================================
+    // Whole presets and the main menu (EditorPresets.cpp).
+
+    // The main menu's and the preset bar's commands, and the preset list's ids.
+    void handleMenuResult (int itemId) override;
+
+    // Loads a whole-preset file. Only a readable file holding this plug-in's
+    // state changes anything: then it becomes the current preset and the
+    // undo history starts anew. Any other file is reported and changes nothing.
+    bool loadPresetFile (const juce::File& file);
+
+    // The preset menu under the preset bar's name button.
+    void showPresetMenu (juce::Button& clickedButton);
+    // Loads entry itemId - 1 of the last built preset list.
+    void loadListedPreset (int itemId);
+    // The preset after (or before) the current one, wrapping around.
+    void stepPreset (bool next);
+    // Saves over the current preset, or under a new name (also when there
+    // is no current preset); an existing file is never replaced unasked
+    // when the name is new, and a failed write is reported.
+    void savePreset (bool saveAs);
+
+    // Writes the current state as a whole preset to target (replacing it
+    // only once the new text is written) and makes it the current preset;
+    // reports a failure and returns false.
+    bool writePresetTo (const juce::File& target);
+
+    // The root of the preset library ("presetLocation").
+    juce::File getPresetFolder() const;
+
+    // "Preset folder not found".
+    void showPresetFolderNotFound();
+
+    // Seams in front of the native dialogs, set by tests: the save-as chooser
+    // (hands back the chosen file, or none when cancelled) and the question
+    // before an existing preset is replaced.
+    std::function<void (const juce::File& startFolder, std::function<void (const juce::File&)> onChosen)>
+        chooseSaveTarget;
+    std::function<void (const juce::File& existing, std::function<void (bool replace)> onAnswer)> askToReplace;
 
     NQVantorAudioProcessor& getProcessor() const noexcept { return processor; }
     ScopeFifo& getScopeFifo() const noexcept { return scopeFifo; }
@@ -126,6 +165,7 @@ private:
     };
 
     void timerCallback (int timerId) override;
+    void saveUnderChosenName (const juce::File& chosen);
     void storeScale (float scale);
     void saveSettingsNow();
 
@@ -139,6 +179,7 @@ private:
     ScopeFifo& scopeFifo;
     NQVantorAudioProcessor& processor;
     WindowConstrainer constrainer;
+    std::unique_ptr<juce::FileChooser> presetChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessorEditor)
 };

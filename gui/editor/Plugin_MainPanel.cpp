@@ -1,4 +1,5 @@
 #include "gui/editor/Plugin_MainPanel.h"
+#include "model/PropertyBinder.h"
 #include "gui/lookandfeel/FaceText.h"
 
 
@@ -105,6 +106,16 @@ void Plugin_MainPanel::refreshAfterStateLoad()
     });
 
     updateFilterSectionEnabled();
+}
+
+void Plugin_MainPanel::initialiseAll()
+{
+    if (binder.undoManager != nullptr)
+        binder.undoManager->beginNewTransaction();
+
+    fxRack.getContent().clearRack();
+    master.resetToDefaults();
+    filterSection.resetToDefaults();
 }
 
 void Plugin_MainPanel::refreshCtrlSeq()

@@ -43,6 +43,10 @@ public:
     // filter section follows the effect rack's power.
     void refreshAfterStateLoad();
 
+    // "Initialize All Param Values", as one undo step: the effect rack
+    // empties, the master and the filter section return to their defaults.
+    void initialiseAll();
+
     // After the control-sequencer patterns changed.
     void refreshCtrlSeq();
 

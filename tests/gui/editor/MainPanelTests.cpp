@@ -68,7 +68,8 @@ TEST_F (MainPanelFixture, BackgroundFramesAndHeaderTextsDrawWhereTheyBelong)
     const auto at = [&image] (int x, int y) { return image.getPixelAt (x, y).getARGB(); };
 
     EXPECT_EQ (at (0, 0), 0xff303132u) << "panel background";
-    EXPECT_EQ (at (580, 15), 0xff303132u) << "the preset bar is still empty";
+    EXPECT_EQ (at (330, 15), 0xff303132u) << "the preset bar's empty first slot";
+    EXPECT_EQ (at (580, 15), 0xff3b3c3du) << "the face of the preset-name button";
     EXPECT_EQ (at (100, 200), 0xff3e3e3eu) << "inside the filter box: the SVF page's control column";
     EXPECT_EQ (at (6, 200), 0xff191b1cu) << "the filter box's dark rim";
     EXPECT_EQ (at (950, 60), 0xff6b6b6bu) << "the CTRL SEQ header strip";
