@@ -97,6 +97,7 @@ void Plugin_MainPanel::buildFrameArt()
 
 void Plugin_MainPanel::refreshAfterStateLoad()
 {
+    modRack.rebuildFromOrder();
     fxRack.rebuildFromOrder();
 
     juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
