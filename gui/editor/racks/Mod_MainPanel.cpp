@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace
-{
-    constexpr int viewPositionTimer = 0;
-}
-
 //==============================================================================
 std::vector<ModRackOrder::Entry> ModRackOrder::parse (const juce::String& orderText)
 {
@@ -241,7 +236,11 @@ juce::String Mod_CenterContent::buildOrderString() const
 
 void Mod_CenterContent::setOrderText (const juce::String& text, juce::UndoManager* undo)
 {
-    if (tree.getProperty (orderId).toString() != text || ! tree.hasProperty (orderId))
+    // A state without modulators may lack the order; writing the empty order
+    // there changes nothing the user could undo.
+    if (! tree.hasProperty (orderId))
+        tree.setProperty (orderId, text, text.isEmpty() ? nullptr : undo);
+    else if (tree.getProperty (orderId).toString() != text)
         tree.setProperty (orderId, text, undo);
 }
 
@@ -459,132 +458,26 @@ void Mod_CenterContent::timerCallback (int timerId)
 }
 
 //==============================================================================
-Mod_MainPanel::Mod_MainPanel (juce::ValueTree modMainTree, ModDataHandler& model, PropertyBinder& binderToUse)
-    : binder (binderToUse), content (*this, modMainTree, model, binderToUse), tree (modMainTree)
+Mod_MainPanel::Mod_MainPanel (juce::ValueTree modMainTree, ModDataHandler& model, PropertyBinder& binder)
+    : NqRackPanelBase (modMainTree), content (*this, modMainTree, model, binder)
 {
-    addAndMakeVisible (sidePanel);
-    sidePanel.bindPowerButton (tree, binder, "M_Z0_a0");
-    sidePanel.getTitleLabel().setText ("MOD", juce::dontSendNotification);
-    sidePanel.getPowerButton().setTooltip ("Modulation rack on/off");
-    sidePanel.getMenuButton().setTooltip ("Opens the modulation rack menu");
-
-    addAndMakeVisible (viewport);
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (false, true);
-
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.setAutoHide (false);
-    bar.addListener (this);
-    bar.setLookAndFeel (&scrollbarLook.get());
-    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffaaaaaa));
-    bar.addMouseListener (this, false);
-    bar.setColour (juce::ScrollBar::backgroundColourId, theme->getColour (1).brighter (0.12f));
-
-    viewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
-
-    juce::Timer::callAfterDelay (2000, [safeThis = juce::Component::SafePointer<Mod_MainPanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->startTimer (viewPositionTimer, 1000);
-    });
+    setUpFrame (content, binder, "M_Z0_a0", "MOD", "Modulation rack on/off", "Opens the modulation rack menu");
 }
 
 Mod_MainPanel::~Mod_MainPanel()
 {
-    stopTimer (viewPositionTimer);
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.removeListener (this);
-    bar.removeMouseListener (this);
-    bar.setLookAndFeel (nullptr);
-    viewport.setViewedComponent (nullptr, false);
+    releaseContent();
 }
 
 void Mod_MainPanel::resized()
 {
-    const auto w = getWidth(), h = getHeight();
-    area = { 1, 1, juce::jmax (0, w - 2), juce::jmax (0, h - 2) };
-
-    const auto s = juce::jmin ((int) ((float) area.getWidth() * 0.025f), area.getWidth());
-    sidePanel.setBounds (1, 1, s, area.getHeight());
-    area.removeFromLeft (s);
-
-    const auto t = juce::jmax (2, (int) ((float) area.getHeight() * 0.045f));
-    const auto needed = content.layoutUnits (
-        { area.getX(), area.getY(), area.getWidth(), juce::jmax (0, area.getHeight() - t) });
-
-    viewport.setBounds (area);
-    viewport.setScrollBarThickness (t);
-
-    if (area.getWidth() < juce::jmax (needed, 0))
-        content.setBounds (area.getX(), area.getY(), needed, area.getHeight() - juce::jmin (t, area.getHeight()));
-    else
-        content.setBounds (area);
-
-    restoreViewPosition();
-}
-
-void Mod_MainPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    viewport.useMouseWheelMoveIfNeeded (e, wheel);
-}
-
-void Mod_MainPanel::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
-{
-    if (bar != nullptr)
-        viewport.getHorizontalScrollBar().setCurrentRangeStart (newRangeStart);
-}
-
-void Mod_MainPanel::timerCallback (int timerId)
-{
-    if (timerId != viewPositionTimer)
-        return;
-
-    const auto width = content.getWidth();
-
-    if (width > 0
-        && (double) viewport.getViewPositionX() / (double) width != (double) tree.getProperty (viewPosId, 0.0))
-        saveViewPosition();
-}
-
-void Mod_MainPanel::saveViewPosition()
-{
-    const auto width = content.getWidth();
-
-    if (tree.isValid() && width > 0)
-        tree.setProperty (viewPosId, (double) viewport.getViewPositionX() / (double) width, nullptr);
-}
-
-void Mod_MainPanel::restoreViewPosition()
-{
-    const auto width = content.getWidth();
-
-    if (width > 0)
-        viewport.setViewPosition ((int) (width * (double) tree.getProperty (viewPosId, 0.0)), 0);
+    layOutFrame ([this] (juce::Rectangle<int> unitArea) { return content.layoutUnits (unitArea); });
 }
 
 void Mod_MainPanel::scrollToUnit (int typeId)
 {
-    auto* unit = content.findUnit (typeId);
-
-    if (unit == nullptr)
-        return;
-
-    const auto left = unit->getX(), right = left + unit->getWidth();
-
-    if (left <= 0 || right <= 0)
-        return;
-
-    const auto viewX = viewport.getViewPositionX();
-    const auto margin = 2 * content.getInsertButtonWidth();
-    int newX = 0;
-
-    if (left < viewX)
-        newX = left - margin;
-    else if (viewX + viewport.getViewWidth() >= right || content.getWidth() < 1)
-        return;
-    else
-        newX = margin + right - (int) viewport.getHorizontalScrollBar().getCurrentRangeSize();
-
-    viewport.setViewPosition (juce::jmax (newX, 0), 0);
+    if (auto* unit = content.findUnit (typeId))
+        scrollToSpan (unit->getX(), unit->getRight(), 2 * content.getInsertButtonWidth());
 }
 
 void Mod_MainPanel::clearRack()

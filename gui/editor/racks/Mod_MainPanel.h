@@ -3,8 +3,6 @@
 #include "gui/editor/racks/AddComp.h"
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
 #include "gui/editor/racks/NqRackPanelBase.h"
-#include "gui/editor/racks/ParentRackSidePanel.h"
-#include "gui/lookandfeel/NqCLAF_Scrollbar.h"
 #include "model/UnitPrefixTable.h"
 
 #include <memory>
@@ -133,19 +131,13 @@ private:
 // The modulation rack: the side strip (power, "MOD", menu), the viewport
 // with the unit list and its horizontal scroll bar, and the stored scroll
 // position "viewposfactorx".
-class Mod_MainPanel : public NqRackPanelBase, public juce::MultiTimer, public juce::ScrollBar::Listener
+class Mod_MainPanel : public NqRackPanelBase
 {
 public:
     Mod_MainPanel (juce::ValueTree modMainTree, ModDataHandler& model, PropertyBinder& binder);
     ~Mod_MainPanel() override;
 
     void resized() override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
-    void timerCallback (int timerId) override;
-
-    void saveViewPosition() override;
-    void restoreViewPosition();
     void scrollToUnit (int typeId);
 
     void clearRack();
@@ -157,18 +149,9 @@ public:
     const juce::PopupMenu& getModSourceMenu() const noexcept { return content.getSourceMenu(); }
 
     Mod_CenterContent& getContent() noexcept { return content; }
-    ParentRackSidePanel& getSidePanel() noexcept { return sidePanel; }
-    MyViewport& getViewport() noexcept { return viewport; }
 
 private:
-    juce::SharedResourcePointer<NqCLAF_Scrollbar> scrollbarLook;
-    PropertyBinder& binder;
-    juce::Rectangle<int> area;
-    MyViewport viewport;
     Mod_CenterContent content;
-    ParentRackSidePanel sidePanel;
-    juce::ValueTree tree;
-    const juce::Identifier viewPosId { "viewposfactorx" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MainPanel)
 };
