@@ -34,6 +34,7 @@ void Mod_FrameOnlyPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinde
     else
         modMainTree.appendChild (unitTree, binder.undoManager);
 
+    undoManager = binder.undoManager;
     binder.bindButton (unitTree, prefix + "a0", true, powerButton, true);
     binder.bindButton (unitTree, prefix + "z0", false, minimiseButton, true);
     bindCtrlSeqTarget (unitTree, prefix, binder);
@@ -47,9 +48,11 @@ void Mod_FrameOnlyPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinde
 
 void Mod_FrameOnlyPanel::resetToDefaults()
 {
-    unitTree.setProperty (prefix + "0", 0, nullptr);
-    unitTree.setProperty (prefix + "a0", true, nullptr);
-    unitTree.setProperty (prefix + "z0", false, nullptr);
+    // Through the undo manager: undoing a removal brings the unit back as
+    // it was, not reset.
+    unitTree.setProperty (prefix + "0", 0, undoManager);
+    unitTree.setProperty (prefix + "a0", true, undoManager);
+    unitTree.setProperty (prefix + "z0", false, undoManager);
 }
 
 void Mod_FrameOnlyPanel::powerStateChanged()

@@ -19,5 +19,7 @@ public:
     void resized() override;
 
 private:
+    juce::UndoManager* undoManager = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_FrameOnlyPanel)
 };

@@ -305,11 +305,14 @@ void Mod_CenterContent::syncWithOrder()
         return std::any_of (entries.begin(), entries.end(), [type] (const ModRackOrder::Entry& e) { return e.type == type; });
     };
 
+    // A unit the order no longer names goes as it is: its tree normally
+    // went with the undone step already, and resetting it would be a write.
     for (int i = units.size(); --i >= 0;)
     {
         if (auto* unit = units[i]; ! named (unit->getTypeId()))
         {
-            resetAndForget (*unit, nullptr);
+            unit->closeAdvancedEditor();
+            tree.removeChild (unit->getUnitTree(), nullptr);
             deleteUnit (*unit);
         }
     }
@@ -327,7 +330,8 @@ void Mod_CenterContent::syncWithOrder()
             // A unit tree the undo did not bring back is made here, outside
             // the undo history, so binding the unit records nothing.
             if (! tree.getChildWithName (prefix).isValid())
-                tree.appendChild (juce::ValueTree (prefix), nullptr);
+                tree.appendChild (juce::ValueTree (prefix).setProperty (prefix + "z0", entry.minimised, nullptr),
+                                  nullptr);
 
             if (auto* unit = createUnit (entry.type, present, false))
                 unit->getMinimiseButton().setToggleState (entry.minimised, juce::dontSendNotification);

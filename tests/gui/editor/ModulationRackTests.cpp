@@ -211,6 +211,7 @@ TEST_F (ModRackFixture, ClosingAUnitIsUndoneInPlace)
 
     undoOrRedo (false);
     EXPECT_EQ (types(), (std::vector<int> { 0, 8, 12 })) << "back at its place";
+    EXPECT_FALSE (content.findUnit (8)->getPowerButton().getToggleState()) << "as it was, not reset";
     EXPECT_EQ (order(), "MOD:10 90 130");
     EXPECT_TRUE (p.undoManager.canRedo());
 
@@ -262,7 +263,8 @@ TEST_F (ModRackFixture, HeaderDragsAreAcceptedByDescriptionAndSource)
     // An effect unit's header names effect type 8 in the same form.
     auto& fxContent = rig.editor->getMainPanel()->getFxRack().getContent();
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return fxContent.getNumUnits() > 0; }, 3000));
-    EXPECT_FALSE (lfo->isInterestedInDragSource ({ "0_panel", fxContent.getUnit (0), {} }));
+    EXPECT_FALSE (rnd->isInterestedInDragSource ({ "0_panel", fxContent.getUnit (0), {} }));
+    EXPECT_TRUE (rnd->isInterestedInDragSource ({ "0_panel", lfo, {} }));
 
     lfo->itemDropped ({ rnd->getDragDescription(), rnd, {} });
     EXPECT_EQ (types(), (std::vector<int> { 8, 0, 12 }));
