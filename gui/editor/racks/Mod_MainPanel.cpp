@@ -259,7 +259,7 @@ void Mod_CenterContent::removeOrphanTrees (juce::UndoManager* undo)
             continue;
 
         // Macro unit k's tree carries the prefix of its first macro, 40 + 4 k.
-        const auto type = index >= 40 ? 40 + (index - 40) / 4 : index;
+        const auto type = index >= 40 && index < 48 ? 40 + (index - 40) / 4 : index;
 
         if (findUnit (type) == nullptr)
             tree.removeChild (i, undo);

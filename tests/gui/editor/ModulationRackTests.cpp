@@ -109,7 +109,9 @@ TEST_F (ModRackFixture, ARebuildDropsUnitTreesWithoutAUnit)
 {
     p.modMainTree.appendChild (juce::ValueTree ("M_B2_"), nullptr);
     p.modMainTree.appendChild (juce::ValueTree ("M_H4_"), nullptr);
-    loadOrder ("MOD:420 10");
+    p.modMainTree.appendChild (juce::ValueTree ("M_I0_"), nullptr);
+    loadOrder ("MOD:420 10 490");
+    EXPECT_TRUE (p.modMainTree.getChildWithName ("M_I0_").isValid()) << "the gate sequencer's tree";
     EXPECT_FALSE (p.modMainTree.getChildWithName ("M_B2_").isValid()) << "no RND3 in the rack";
     EXPECT_TRUE (p.modMainTree.getChildWithName ("M_H4_").isValid()) << "the tree of macro unit 5-8";
     EXPECT_TRUE (p.modMainTree.getChildWithName ("M_A0_").isValid());
