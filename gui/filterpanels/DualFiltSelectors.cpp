@@ -17,18 +17,10 @@ void DualFiltRow::setSelectedIndex (float value) { selectByValue (value); }
 
 void DualFiltRow::buttonClicked (juce::Button* button)
 {
-    if (button == nullptr || ! button->getToggleState())
-        return;
-
-    const int index = button->getProperties()["index"];
-    if (index == selectedIndex || index < 0)
-        return;
-
-    selectedIndex = index;
     // Synchronously, so the attachment has written the parameter when the
     // page looks at the new choice.
-    valueSlider.setValue (index, juce::sendNotificationSync);
-    choiceChanged();
+    if (selectClicked (button, juce::sendNotificationSync))
+        choiceChanged();
 }
 
 //==============================================================================

@@ -27,3 +27,19 @@ void FilterPageStyle::colourSectionKnob (NqModulatableKnob& knob, const GuiColou
     knob.setSubKnobColour (theme.getColour (23));
     knob.setFontSize (1.6f);
 }
+
+void FilterPageStyle::setUpPageSwitch (juce::Component& owner, juce::TextButton& button, juce::LookAndFeel& look,
+                                       const GuiColourTheme& theme, juce::Colour offColour, const juce::String& tooltip)
+{
+    owner.addAndMakeVisible (button);
+    button.setLookAndFeel (&look);
+    button.setClickingTogglesState (true);
+    button.getProperties().set ("fontsize", 0.6);
+    ComponentStyleProperties::setColour (button, "bgcolor", theme.getColour (4));
+    ComponentStyleProperties::setColour (button, "outlinecolor", theme.getColour (3).darker (0.3f));
+    button.setColour (juce::TextButton::buttonOnColourId, theme.getColour (3));
+    button.setColour (juce::TextButton::buttonColourId, offColour);
+    button.setColour (juce::TextButton::textColourOffId, theme.getColour (3).darker (0.1f));
+    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
+    button.setTooltip (tooltip);
+}

@@ -25,4 +25,10 @@ namespace FilterPageStyle
     // The colours every round knob of the section shares: grey body, light
     // value text (the label's too), thumb and slot knobs, at font size 1.6.
     void colourSectionKnob (NqModulatableKnob& knob, const GuiColourTheme& theme);
+
+    // The two-state switches of the pages (routing, drive position): added,
+    // visible, toggling on click, in the given look, lit in the theme's
+    // highlight and dark in offColour when off.
+    void setUpPageSwitch (juce::Component& owner, juce::TextButton& button, juce::LookAndFeel& look,
+                          const GuiColourTheme& theme, juce::Colour offColour, const juce::String& tooltip);
 }

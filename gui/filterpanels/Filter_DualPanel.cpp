@@ -184,17 +184,8 @@ void Filter_DualPanel::setUpPowerButton (juce::TextButton& button)
 
 void Filter_DualPanel::setUpRouteButton()
 {
-    addAndMakeVisible (routeButton);
-    routeButton.setLookAndFeel (&routeLook.get());
-    routeButton.setClickingTogglesState (true);
-    routeButton.getProperties().set ("fontsize", 0.6);
-    Style::setColour (routeButton, "bgcolor", theme->getColour (4));
-    Style::setColour (routeButton, "outlinecolor", theme->getColour (3).darker (0.3f));
-    routeButton.setColour (juce::TextButton::buttonOnColourId, theme->getColour (3));
-    routeButton.setColour (juce::TextButton::buttonColourId, theme->getColour (5).darker (0.5f));
-    routeButton.setColour (juce::TextButton::textColourOffId, theme->getColour (3).darker (0.1f));
-    routeButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-    routeButton.setTooltip ("Selects the filter routing(serial/parallel)");
+    FilterPageStyle::setUpPageSwitch (*this, routeButton, routeLook.get(), *theme, theme->getColour (5).darker (0.5f),
+                                      "Selects the filter routing(serial/parallel)");
 }
 
 void Filter_DualPanel::setUpPoleSelector (juce::Slider& box)

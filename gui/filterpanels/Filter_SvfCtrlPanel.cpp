@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_SvfCtrlPanel.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
@@ -68,18 +69,8 @@ void Filter_SvfCtrlPanel::setUpLabel (juce::Label& label, const juce::String& te
 
 void Filter_SvfCtrlPanel::setUpDrivePositionButton()
 {
-    auto& b = drivePositionButton;
-    addAndMakeVisible (b);
-    b.setLookAndFeel (&switchLook.get());
-    b.setClickingTogglesState (true);
-    b.getProperties().set ("fontsize", 0.6);
-    Style::setColour (b, "bgcolor", theme->getColour (4));
-    Style::setColour (b, "outlinecolor", theme->getColour (3).darker (0.3f));
-    b.setColour (juce::TextButton::buttonOnColourId, theme->getColour (3));
-    b.setColour (juce::TextButton::buttonColourId, theme->getColour (4).darker (0.6f));
-    b.setColour (juce::TextButton::textColourOffId, theme->getColour (3).darker (0.1f));
-    b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-    b.setTooltip ("Drive position pre/post the filter process");
+    FilterPageStyle::setUpPageSwitch (*this, drivePositionButton, switchLook.get(), *theme,
+                                      theme->getColour (4).darker (0.6f), "Drive position pre/post the filter process");
 }
 
 void Filter_SvfCtrlPanel::bindToModel (juce::AudioProcessorValueTreeState& parameters)

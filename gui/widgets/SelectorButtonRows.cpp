@@ -170,17 +170,20 @@ void TimerSelectorRow::sliderValueChanged (juce::Slider*) { startTimer (mirrorTi
 
 void TimerSelectorRow::valueChanged (juce::Value&) { startTimer (mirrorTimer, mirrorDelayMs); }
 
-void TimerSelectorRow::buttonClicked (juce::Button* button)
+void TimerSelectorRow::buttonClicked (juce::Button* button) { selectClicked (button, juce::sendNotification); }
+
+bool TimerSelectorRow::selectClicked (juce::Button* button, juce::NotificationType notification)
 {
     if (button == nullptr || ! button->getToggleState())
-        return;
+        return false;
 
     const int index = button->getProperties()["index"];
     if (index == selectedIndex || index < 0)
-        return;
+        return false;
 
     selectedIndex = index;
-    valueSlider.setValue (index, juce::sendNotification);
+    valueSlider.setValue (index, notification);
+    return true;
 }
 
 void TimerSelectorRow::selectByValue (float value)

@@ -111,6 +111,10 @@ protected:
     // Switches on the button of the truncated, limited value as a click would.
     void selectByValue (float value);
 
+    // A click's work: takes the clicked button's index and sets the hidden
+    // slider with the given notification. False when nothing changed.
+    bool selectClicked (juce::Button* button, juce::NotificationType notification);
+
     // After each mirror, whether or not the index changed.
     virtual void mirrored() {}
 };
