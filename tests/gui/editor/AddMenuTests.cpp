@@ -167,7 +167,7 @@ TEST_F (RackRig, ChoosingACatalogueEntryInsertsItsType)
     EXPECT_FALSE (catalogueOf (*modContent.getInsertButton (1))->getEntry (9).isEnabled());
 
     auto fx = catalogueOf (*fxContent.getInsertButton (1));
-    EXPECT_FALSE (fx->getEntry (0).isEnabled());
+    EXPECT_TRUE (fx->getEntry (12).isEnabled());
     fx->getEntry (12).onClick();
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return fxContent.getNumUnits() == 2; }, 2000));
     EXPECT_EQ (fxContent.getUnit (1)->getTypeId(), 12);
