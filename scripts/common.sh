@@ -7,8 +7,13 @@ NQ_BUILD="${NQ_BUILD:-$NQ_ROOT/build}"
 NQ_JOBS="${NQ_JOBS:-$(nproc)}"
 
 export CCACHE_BASEDIR="$NQ_ROOT"
+# Debug builds would otherwise hash the build folder's path, so a fresh clone
+# in another folder (CI, a second worktree) would miss every cached object.
+export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=time_macros
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The Linux, benchmark and Windows builds together need more than ccache's
+# usual 5 GB; a smaller cache evicts them between runs.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export GSETTINGS_BACKEND=memory
 
 nq_install_packages()

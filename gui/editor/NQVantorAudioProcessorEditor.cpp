@@ -1,4 +1,5 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/NqMessageWindow.h"
 #include "processor/NQVantorAudioProcessor.h"
 
 #include <cmath>
@@ -92,6 +93,7 @@ NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
     storeScale ((float) juce::jmax (getWidth(), 1) / (float) baseWidth);
     saveSettingsNow();
 
+    messageWindow.reset();
     mainPanel.reset();
 
     // The plain look goes back to JUCE's own default unless another editor
@@ -128,6 +130,9 @@ void NQVantorAudioProcessorEditor::resized()
         mainPanel->setBounds (base);
         mainPanel->setTransform (transform);
     }
+
+    if (messageWindow != nullptr)
+        messageWindow->setBounds (getLocalBounds());
 }
 
 void NQVantorAudioProcessorEditor::storeScale (float scale)
@@ -253,13 +258,33 @@ void NQVantorAudioProcessorEditor::setModulePresetFolder (const juce::String& pa
     processor.saveSettings();
 }
 
-void NQVantorAudioProcessorEditor::showMessageWindow (const juce::String& title, const juce::String& text)
+void NQVantorAudioProcessorEditor::showMessage (const juce::String& title, const juce::String& text, float fontFactor)
 {
-    // The message window itself arrives with the modal windows.
-    juce::ignoreUnused (title, text);
+    closeMessageWindow();
+
+    // Not scaled with the content: the window covers the editor as it is.
+    messageWindow = std::make_unique<NqMessageWindow> (title, text, fontFactor, juce::Colour (0xff505050),
+                                                       juce::Colour (0xffdddddd), juce::Colour (0xff000000),
+                                                       juce::Colour (0xff000000), juce::Colour (0xff000000),
+                                                       juce::Colour (0xff000000));
+    addAndMakeVisible (*messageWindow);
+    messageWindow->setBounds (getLocalBounds());
+    messageWindow->toFront (false);
 }
 
-void NQVantorAudioProcessorEditor::closeMessageWindow() {}
+void NQVantorAudioProcessorEditor::showMessageWindow (const juce::String& title, const juce::String& text)
+{
+    showMessage (title, text, 0.21f);
+}
+
+void NQVantorAudioProcessorEditor::closeMessageWindow()
+{
+    if (messageWindow == nullptr)
+        return;
+
+    removeChildComponent (messageWindow.get());
+    messageWindow.reset();
+}
 
 void NQVantorAudioProcessorEditor::showFolderPermissionDenied()
 {

@@ -90,9 +90,12 @@ public:
     void setModulePresetFolder (const juce::String& path);
 
     // The message window over the whole editor: a new message replaces the
-    // one shown; a click on it closes it.
+    // one shown; a click on it closes it. showMessageWindow uses the font
+    // factor of the file messages (0.21).
+    void showMessage (const juce::String& title, const juce::String& text, float fontFactor);
     void showMessageWindow (const juce::String& title, const juce::String& text);
     void closeMessageWindow();
+    juce::Component* getMessageWindow() const noexcept { return messageWindow.get(); }
     // "Folder permission denied." over "Please check the folder permissions."
     void showFolderPermissionDenied();
 
@@ -139,6 +142,7 @@ private:
     juce::SharedResourcePointer<ModSourceNameTable> sourceNames;
     NqBgComp background { juce::Colours::black };
     std::unique_ptr<Plugin_MainPanel> mainPanel;
+    std::unique_ptr<juce::Component> messageWindow;
     SharedGuiValues sharedGuiValues;
     ScopeFifo& scopeFifo;
     NQVantorAudioProcessor& processor;

@@ -1,6 +1,7 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/racks/FilterSectionUnitPresets.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "model/PropertyBinder.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -71,4 +72,20 @@ void FX_FrameOnlyPanel::powerStateChanged()
 void FX_FrameOnlyPanel::resized()
 {
     layoutFrame();
+}
+
+std::unique_ptr<juce::XmlElement> FX_FrameOnlyPanel::createPresetTree (const juce::String& presetName)
+{
+    if (typeId == FxUnitTypeTable::filterSectionType)
+        return FilterSectionUnitPresets::create (*this, presetName);
+
+    return FX_UnitPanelBase::createPresetTree (presetName);
+}
+
+void FX_FrameOnlyPanel::applyPresetTree (const juce::ValueTree& preset)
+{
+    if (typeId == FxUnitTypeTable::filterSectionType)
+        FilterSectionUnitPresets::apply (*this, preset);
+    else
+        FX_UnitPanelBase::applyPresetTree (preset);
 }

@@ -21,6 +21,10 @@ public:
     void powerStateChanged() override;
     void resized() override;
 
+    // The filter section's unit saves and loads the whole filter section.
+    std::unique_ptr<juce::XmlElement> createPresetTree (const juce::String& presetName) override;
+    void applyPresetTree (const juce::ValueTree& preset) override;
+
     // The header colour of the filter section's unit.
     static constexpr juce::uint32 filterUnitArgb = 0xff353535;
 

@@ -1,6 +1,7 @@
 #include "gui/editor/racks/FX_UnitPanelBase.h"
 
 #include "gui/editor/racks/FX_MainPanel.h"
+#include "model/UnitPresetTree.h"
 
 FX_UnitPanelBase::FX_UnitPanelBase (int type, FxDataHandler& data)
     : typeId (type), prefix (prefixTable->getFxPrefix (type)), fxData (data)
@@ -25,6 +26,16 @@ FX_UnitPanelBase::FX_UnitPanelBase (int type, FxDataHandler& data)
 }
 
 FX_UnitPanelBase::~FX_UnitPanelBase() = default;
+
+std::unique_ptr<juce::XmlElement> FX_UnitPanelBase::createPresetTree (const juce::String& presetName)
+{
+    return createUnitPresetTree (unitTree, presetName);
+}
+
+void FX_UnitPanelBase::applyPresetTree (const juce::ValueTree& preset)
+{
+    applyUnitPresetTree (unitTree, prefix, preset, excludedPresetSuffixes);
+}
 
 int FX_UnitPanelBase::typeOfUnitDrag (const juce::String& description)
 {

@@ -26,6 +26,11 @@ public:
     juce::String getTypeIdString() const override { return juce::String (typeId); }
     void closeUnit() override;
 
+    // The unit preset of the unit tree: each property under its suffix,
+    // applied without undo, never the reserved suffixes.
+    std::unique_ptr<juce::XmlElement> createPresetTree (const juce::String& presetName) override;
+    void applyPresetTree (const juce::ValueTree& preset) override;
+
     // Adopts or creates the unit's child tree of "fxmain" and binds the
     // controls; the rack calls it once, right after construction.
     virtual void bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder) = 0;

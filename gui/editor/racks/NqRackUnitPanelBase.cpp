@@ -1,7 +1,11 @@
 #include "gui/editor/racks/NqRackUnitPanelBase.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/NqOverWritePresetWndw.h"
+#include "gui/editor/PresetFiles.h"
 #include "model/PropertyBinder.h"
+
+#include <utility>
 
 namespace
 {
@@ -313,9 +317,23 @@ void NqRackUnitPanelBase::itemDropped (const SourceDetails& details)
 //==============================================================================
 juce::PopupMenu NqRackUnitPanelBase::buildUnitMenu()
 {
-    // The unit-preset entries join the menu with the unit presets.
     juce::PopupMenu menu;
     menu.setLookAndFeel (&menuLook.get());
+
+    if (presetsEnabled)
+    {
+        juce::PopupMenu presets;
+        presets.setLookAndFeel (&menuLook.get());
+        scanUnitPresets (presets);
+        menu.addSubMenu ("Preset", presets);
+        menu.addSeparator();
+        menu.addItem (saveItem, "Save");
+        menu.addItem (saveAsItem, "Save as");
+        menu.addSeparator();
+        menu.addItem (openFolderItem, "Open Preset Folder");
+        menu.addItem (setFolderItem, "Set Preset Folder");
+    }
+
     menu.addSeparator();
     menu.addItem (initializeItem, "Initialize");
 
@@ -356,7 +374,33 @@ std::function<void (int)> NqRackUnitPanelBase::unitMenuCallback (NqRackUnitPanel
 
 void NqRackUnitPanelBase::handleUnitMenuResult (int result)
 {
-    if (result == initializeItem)
+    if (result == saveItem)
+    {
+        overwriteTarget.clear();
+
+        if (presetFiles.contains (currentPresetPath))
+            confirmOverwrite (&titleLabel);
+        else
+            saveUnitPreset (saveAsNew);
+    }
+    else if (result == saveAsItem)
+    {
+        saveUnitPreset (saveAsNew);
+    }
+    else if (result == openFolderItem)
+    {
+        openPresetFolder();
+    }
+    else if (result == setFolderItem)
+    {
+        choosePresetFolder();
+    }
+    else if (result >= firstPresetItem && result - firstPresetItem < presetFiles.size())
+    {
+        loadPresetAt (result - firstPresetItem);
+        presetLoaded();
+    }
+    else if (result == initializeItem)
     {
         resetToDefaults();
     }
@@ -368,4 +412,232 @@ void NqRackUnitPanelBase::handleUnitMenuResult (int result)
                 safeThis->closeUnit();
         });
     }
+}
+
+//==============================================================================
+std::function<void (const NqRackUnitPanelBase::ChooserRequest&)> NqRackUnitPanelBase::chooserLaunchHookForTesting;
+
+juce::String NqRackUnitPanelBase::getPresetRootFolder() const
+{
+    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+        return editor->getModulePresetFolder();
+
+    return {};
+}
+
+juce::File NqRackUnitPanelBase::presetRootDirectory() const
+{
+    const auto path = getPresetRootFolder();
+
+    // A folder from the settings file that is no absolute path names nothing.
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File folder (path);
+    return folder.isDirectory() ? folder : juce::File();
+}
+
+void NqRackUnitPanelBase::openPresetFolder()
+{
+    const auto folder = presetRootDirectory();
+
+    if (folder != juce::File())
+        PresetFiles::revealFolder (folder);
+}
+
+void NqRackUnitPanelBase::launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
+                                         void (NqRackUnitPanelBase::*onChosen) (const juce::File&))
+{
+    // Kept alive by the unit until the next chooser of its kind or the unit's end.
+    holder = std::make_unique<juce::FileChooser> (request.title, request.initialLocation, request.filter, true);
+
+    if (chooserLaunchHookForTesting)
+    {
+        chooserLaunchHookForTesting (request);
+        return;
+    }
+
+    // The rack may be rebuilt while the chooser is open.
+    holder->launchAsync (request.flags, [safeThis = juce::Component::SafePointer<NqRackUnitPanelBase> (this),
+                                         onChosen] (const juce::FileChooser& chooser) {
+        if (safeThis != nullptr)
+            (safeThis.getComponent()->*onChosen) (chooser.getResult());
+    });
+}
+
+void NqRackUnitPanelBase::choosePresetFolder()
+{
+    const auto path = getPresetRootFolder();
+    const auto start = juce::File::isAbsolutePath (path) ? juce::File (path).getParentDirectory() : juce::File();
+
+    launchChooser (folderChooser,
+                   { "Select Preset Folder", start, "",
+                     juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories },
+                   &NqRackUnitPanelBase::presetFolderChosen);
+}
+
+void NqRackUnitPanelBase::presetFolderChosen (const juce::File& folder)
+{
+    // A cancelled chooser keeps the folder the user had.
+    if (folder == juce::File())
+        return;
+
+    presetFolder = folder.getFullPathName();
+
+    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+        editor->setModulePresetFolder (presetFolder);
+}
+
+//==============================================================================
+void NqRackUnitPanelBase::scanUnitPresets (juce::PopupMenu& target)
+{
+    presetFolder = getPresetRootFolder();
+    presetFiles.clear();
+
+    const auto root = presetRootDirectory();
+
+    if (root == juce::File())
+        return;
+
+    const auto addItems = [this] (juce::PopupMenu& menu, const juce::Array<juce::File>& files) {
+        for (const auto& file : files)
+        {
+            const auto path = file.getFullPathName();
+            const auto id = firstPresetItem + presetFiles.size();
+            presetFiles.add (path);
+            menu.addItem (id, file.getFileNameWithoutExtension(), true, path.equalsIgnoreCase (currentPresetPath));
+        }
+    };
+
+    for (const auto& folder : PresetFiles::findSubFolders (root, false))
+    {
+        juce::PopupMenu subMenu;
+        subMenu.setLookAndFeel (&menuLook.get());
+        addItems (subMenu, PresetFiles::findFiles (folder, presetExtension, true));
+        target.addSubMenu (folder.getFileName(), subMenu, true);
+    }
+
+    addItems (target, PresetFiles::findFiles (root, presetExtension, false));
+}
+
+void NqRackUnitPanelBase::loadPresetAt (int index)
+{
+    if (! juce::isPositiveAndBelow (index, presetFiles.size()))
+        return;
+
+    const auto path = presetFiles[index];
+
+    if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+
+    currentPresetPath = path;
+
+    if (const auto xml = juce::parseXML (juce::File (path)))
+    {
+        const auto preset = juce::ValueTree::fromXml (*xml);
+
+        if (preset.isValid())
+            applyPresetTree (preset);
+    }
+}
+
+void NqRackUnitPanelBase::saveUnitPreset (int mode)
+{
+    presetFolder = getPresetRootFolder();
+
+    if (mode == saveOver && currentPresetPath.isNotEmpty())
+    {
+        const auto current = juce::File::isAbsolutePath (currentPresetPath) ? juce::File (currentPresetPath) : juce::File();
+
+        // A loaded preset that was deleted or moved since cannot be saved over.
+        if (current.existsAsFile())
+            writePresetFile (current);
+        else
+            showFolderPermissionDenied();
+
+        return;
+    }
+
+    const auto folder = presetRootDirectory();
+
+    if (folder == juce::File())
+        return;
+
+    launchChooser (presetChooser,
+                   { "save preset as...", folder, presetExtension.isEmpty() ? "*" : "*" + presetExtension,
+                     juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                         | juce::FileBrowserComponent::warnAboutOverwriting },
+                   &NqRackUnitPanelBase::saveAsFileChosen);
+}
+
+void NqRackUnitPanelBase::saveAsFileChosen (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    const auto target = PresetFiles::withExtension (chosen, presetExtension);
+
+    // The chooser warned about the name it was given, not about the one
+    // with the extension added.
+    if (target != chosen && target.exists())
+    {
+        overwriteTarget = target.getFullPathName();
+        confirmOverwrite (&titleLabel);
+        return;
+    }
+
+    writePresetFile (target);
+}
+
+void NqRackUnitPanelBase::dialogResult (int choice)
+{
+    const auto target = std::exchange (overwriteTarget, {});
+
+    if (choice == 0)
+    {
+        if (target.isEmpty())
+            saveUnitPreset (saveOver);
+        else
+            writePresetFile (juce::File (target));
+    }
+    else if (choice == 1)
+    {
+        saveUnitPreset (saveAsNew);
+    }
+}
+
+void NqRackUnitPanelBase::writePresetFile (const juce::File& target)
+{
+    const auto xml = createPresetTree (target.getFileNameWithoutExtension());
+
+    if (xml == nullptr)
+        return;
+
+    // The old file stays as it was unless the new one was written whole.
+    if (target.isDirectory() || ! PresetFiles::replaceWithXml (target, *xml))
+        showFolderPermissionDenied();
+}
+
+void NqRackUnitPanelBase::showFolderPermissionDenied()
+{
+    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+        editor->showFolderPermissionDenied();
+}
+
+void NqRackUnitPanelBase::confirmOverwrite (juce::Component* anchor)
+{
+    auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>();
+
+    if (editor == nullptr || anchor == nullptr)
+        return;
+
+    auto window = std::make_unique<NqOverWritePresetWndw> (
+        this, "Overwrite existing file?", juce::Colour (0xff303030), juce::Colour (0xffdddddd), juce::Colour (0xff303030),
+        juce::Colour (0xffdddddd), juce::Colour (0xffdddddd), juce::Colour (0xff303030));
+    window->setSize ((int) (0.19f * (float) editor->getWidth()), (int) (0.16f * (float) editor->getHeight()));
+
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (window),
+                                                        editor->getLocalArea (anchor, anchor->getLocalBounds()), editor);
+    box.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xff303030));
+    box.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xffaaaaaa));
 }

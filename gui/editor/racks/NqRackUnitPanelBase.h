@@ -53,11 +53,24 @@ public:
     NqRackUnitPanelBase();
     ~NqRackUnitPanelBase() override;
 
-    // Menu ids of the unit menu.
+    // Menu ids of the unit menu; preset i of the last listing is
+    // firstPresetItem + i.
     enum MenuId
     {
+        saveItem = 1000,
+        saveAsItem = 1001,
+        openFolderItem = 1002,
+        setFolderItem = 1003,
         initializeItem = 1004,
-        deleteItem = 1005
+        deleteItem = 1005,
+        firstPresetItem = 1009
+    };
+
+    // The modes of saveUnitPreset.
+    enum SaveMode
+    {
+        saveOver = 1000,
+        saveAsNew = 1001
     };
 
     virtual void resetToDefaults() {}
@@ -69,24 +82,68 @@ public:
     virtual juce::String getTypeIdString() const { return {}; }
     virtual void refreshDependentControls() {}
 
-    // Unit presets: the format operations each kind of unit base supplies,
-    // and the folder operations. The base builds an empty element and does
-    // nothing else (createPresetTree gives no element).
+    // Unit presets: the format operations each kind of unit base supplies
+    // (the base has no format: createPresetTree gives no element), and the
+    // folder operations, the same for every unit: the module-preset folder
+    // the editor keeps, empty outside an editor.
     virtual std::unique_ptr<juce::XmlElement> createPresetTree (const juce::String& presetName);
     virtual void applyPresetTree (const juce::ValueTree& preset) { juce::ignoreUnused (preset); }
-    virtual juce::String getPresetRootFolder() const { return {}; }
-    virtual void openPresetFolder() {}
-    virtual void choosePresetFolder() {}
+    virtual juce::String getPresetRootFolder() const;
+    virtual void openPresetFolder();
+    virtual void choosePresetFolder();
 
     virtual void powerStateChanged() {}
     virtual void closeUnit() {}
 
-    // The unit menu: "Initialize", and "Delete This Module" unless the unit
-    // cannot be removed. Shown asynchronously over the editor; a result that
-    // arrives after the unit was deleted is ignored.
+    // The unit menu: the preset entries (unless the unit has none),
+    // "Initialize", and "Delete This Module" unless the unit cannot be
+    // removed. Shown asynchronously over the editor; a result that arrives
+    // after the unit was deleted is ignored.
     void showUnitMenu (juce::Component* anchor);
     juce::PopupMenu buildUnitMenu();
     void handleUnitMenuResult (int result);
+
+    // "Overwrite" (0) saves over the file the question was asked for,
+    // "Save as new" (1) asks for a new name.
+    void dialogResult (int choice) override;
+
+    // Fills the "Preset" submenu from the module-preset folder: one submenu
+    // per folder below it (sorted by path, empty ones too), then the
+    // folder's own files; the unit's extension in any case; the loaded
+    // preset ticked. presetFiles keeps the listed paths in id order.
+    void scanUnitPresets (juce::PopupMenu& target);
+    // Loads entry index of the last listing; never touches the reserved
+    // suffixes nor the CTRL SEQ track.
+    void loadPresetAt (int index);
+    // saveOver writes over the loaded preset; saveAsNew asks for a name.
+    void saveUnitPreset (int mode);
+    // Asks "Overwrite existing file?" in a call-out box at the anchor.
+    void confirmOverwrite (juce::Component* anchor);
+
+    // What a finished "save preset as..." chooser leads to: the unit's
+    // extension is appended first; a file of that name that the chooser
+    // did not see is only written after the overwrite question.
+    void saveAsFileChosen (const juce::File& chosen);
+    // What a finished folder chooser leads to; nothing for a cancelled one.
+    void presetFolderChosen (const juce::File& folder);
+
+    const juce::StringArray& getPresetFiles() const noexcept { return presetFiles; }
+    const juce::String& getCurrentPresetPath() const noexcept { return currentPresetPath; }
+    const juce::String& getPresetFolder() const noexcept { return presetFolder; }
+    bool hasPresetEntries() const noexcept { return presetsEnabled; }
+
+    // What a file chooser is launched with.
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File initialLocation;
+        juce::String filter;
+        int flags = 0;
+    };
+
+    // Tests stand in for the file choosers: when set, a chooser's request is
+    // handed here instead of showing it.
+    static std::function<void (const ChooserRequest&)> chooserLaunchHookForTesting;
 
     // The handler the shown menu reports to: it holds the unit safely and
     // does nothing once the unit is gone.
@@ -171,8 +228,25 @@ protected:
     juce::String presetExtension;
     juce::String currentPresetPath;
     std::vector<juce::String> excludedPresetSuffixes;
+    std::unique_ptr<juce::FileChooser> folderChooser;
 
 private:
+    // Writes the unit's preset into target (named after its file name);
+    // a failed write shows the folder-permission message.
+    void writePresetFile (const juce::File& target);
+    void showFolderPermissionDenied();
+    // The module-preset folder as a directory, or none when it is empty,
+    // not an absolute path or missing.
+    juce::File presetRootDirectory() const;
+    // Replaces the chooser in holder with a new one and launches it; its
+    // result goes to onChosen while this unit exists.
+    void launchChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
+                        void (NqRackUnitPanelBase::*onChosen) (const juce::File&));
+
+    // The file the pending overwrite question is about; empty for the
+    // loaded preset.
+    juce::String overwriteTarget;
+
     void setUpHeaderButton (juce::TextButton& button, const juce::String& name, const char* svgName, double scale,
                             const juce::String& tooltip, juce::Colour onColour, juce::Colour offColour,
                             juce::Colour textOnColour, juce::Colour textOffColour);

@@ -95,7 +95,7 @@ TEST_F (UnitFrameFixture, DragStartsOnlyInTheHeaderAboveItsBottomSquareAfter40Ms
     EXPECT_FALSE (unit->canStartUnitDragAt (eventAt (10, 440, 100))) << "in the bottom square";
 }
 
-TEST_F (UnitFrameFixture, UnitMenuOffersInitializeAndDeleteExceptOnTheFilterUnit)
+TEST_F (UnitFrameFixture, UnitMenuOffersPresetsInitializeAndDeleteExceptOnTheFilterUnit)
 {
     const auto menuTexts = [] (juce::PopupMenu menu) {
         juce::StringArray texts;
@@ -105,9 +105,14 @@ TEST_F (UnitFrameFixture, UnitMenuOffersInitializeAndDeleteExceptOnTheFilterUnit
         return texts;
     };
 
-    EXPECT_EQ (menuTexts (makeUnit (7, 100, 200)->buildUnitMenu()),
-               juce::StringArray ("Initialize", "Delete This Module"));
-    EXPECT_EQ (menuTexts (makeUnit (0, 100, 200)->buildUnitMenu()), juce::StringArray ("Initialize"));
+    const juce::StringArray presetEntries ("Preset", "Save", "Save as", "Open Preset Folder", "Set Preset Folder");
+    auto withDelete = presetEntries;
+    withDelete.addArray (juce::StringArray ("Initialize", "Delete This Module"));
+    auto withoutDelete = presetEntries;
+    withoutDelete.add ("Initialize");
+
+    EXPECT_EQ (menuTexts (makeUnit (7, 100, 200)->buildUnitMenu()), withDelete);
+    EXPECT_EQ (menuTexts (makeUnit (0, 100, 200)->buildUnitMenu()), withoutDelete);
 }
 
 TEST_F (UnitFrameFixture, AMenuResultForADeletedUnitIsIgnored)
