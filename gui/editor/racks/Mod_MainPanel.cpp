@@ -236,11 +236,9 @@ juce::String Mod_CenterContent::buildOrderString() const
 
 void Mod_CenterContent::setOrderText (const juce::String& text, juce::UndoManager* undo)
 {
-    // A state without modulators may lack the order; writing the empty order
-    // there changes nothing the user could undo.
-    if (! tree.hasProperty (orderId))
-        tree.setProperty (orderId, text, text.isEmpty() ? nullptr : undo);
-    else if (tree.getProperty (orderId).toString() != text)
+    // A state without modulators may lack the order, which reads as empty:
+    // opening the editor on it leaves the state as it was.
+    if (tree.getProperty (orderId).toString() != text)
         tree.setProperty (orderId, text, undo);
 }
 

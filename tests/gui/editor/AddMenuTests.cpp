@@ -39,7 +39,7 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (nqtest::runMessageLoopUntil (
-                [this] { return fxContent.getNumUnits() > 0 && p.modMainTree.hasProperty ("M_Z0_b0"); }, 3000));
+                [this] { return fxContent.getNumUnits() > 0 && modContent.getNumInsertButtons() > 0; }, 3000));
         }
 
         std::unique_ptr<AddMenuContentBase> catalogueOf (AddComp& button)

@@ -23,9 +23,8 @@ namespace
 
         void SetUp() override
         {
-            // The rack builds itself half a second after it was made; an
-            // empty rack writes "" over the missing order.
-            ASSERT_TRUE (nqtest::runMessageLoopUntil ([this] { return p.modMainTree.hasProperty ("M_Z0_b0"); }, 3000));
+            // The rack builds itself half a second after it was made.
+            ASSERT_TRUE (nqtest::runMessageLoopUntil ([this] { return content.getNumInsertButtons() > 0; }, 3000));
         }
 
         juce::String order() const { return p.modMainTree.getProperty ("M_Z0_b0").toString(); }
