@@ -85,6 +85,7 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
 {
     stopTimer (saveScaleTimer);
+    stopTimer (undoSyncTimer);
 
     if (getWidth() != processor.windowWidth)
         processor.setWindowSize (getWidth(), getHeight());
@@ -149,7 +150,27 @@ void NQVantorAudioProcessorEditor::saveSettingsNow()
 void NQVantorAudioProcessorEditor::timerCallback (int timerId)
 {
     if (timerId == saveScaleTimer)
+    {
         saveSettingsNow();
+    }
+    else if (timerId == undoSyncTimer)
+    {
+        stopTimer (undoSyncTimer);
+
+        if (mainPanel != nullptr)
+            mainPanel->getModRack().getContent().syncAndRefreshUnits();
+    }
+}
+
+void NQVantorAudioProcessorEditor::performUndoRedo (bool redo)
+{
+    if (redo)
+        processor.redo();
+    else
+        processor.undo();
+
+    processor.updateUndoRedoState();
+    startTimer (undoSyncTimer, undoSyncDelayMs);
 }
 
 void NQVantorAudioProcessorEditor::handleCommandMessage (int commandId)

@@ -110,6 +110,13 @@ public:
     void setHoveredModSource (const juce::String& name, bool entering);
     void setHoveredCtrlSeqTrack (const juce::String& name, bool entering);
 
+    // Undo (false) or redo (true) one step of the processor's undo manager;
+    // 20 ms later the modulation rack follows its order again and every
+    // modulator unit refreshes, also when there was nothing to undo.
+    void performUndoRedo (bool redo);
+
+    static constexpr int undoSyncDelayMs = 20;
+
     // Window size: 100 %, or a scale of the base size (the main menu's sizes).
     void resetWindowSize();
     void setWindowScale (float scale);
@@ -161,6 +168,7 @@ private:
 
     enum TimerId
     {
+        undoSyncTimer = 2,
         saveScaleTimer = 3
     };
 

@@ -98,6 +98,7 @@ void Plugin_MainPanel::buildFrameArt()
 
 void Plugin_MainPanel::refreshAfterStateLoad()
 {
+    modRack.rebuildFromOrder();
     fxRack.rebuildFromOrder();
 
     juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
@@ -110,6 +111,8 @@ void Plugin_MainPanel::refreshAfterStateLoad()
 
 void Plugin_MainPanel::initialiseAll()
 {
+    modRack.clearRack();
+
     if (binder.undoManager != nullptr)
         binder.undoManager->beginNewTransaction();
 

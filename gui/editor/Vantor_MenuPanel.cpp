@@ -205,13 +205,7 @@ void Vantor_MenuPanel::showSaveMenu()
 
 void Vantor_MenuPanel::undoOrRedo (bool redo)
 {
-    auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>();
-    if (editor == nullptr)
-        return;
-
-    auto& processor = editor->getProcessor();
-    if (redo)
-        processor.redo();
-    else
-        processor.undo();
+    // Through the editor, so the modulation rack follows the step.
+    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+        editor->performUndoRedo (redo);
 }

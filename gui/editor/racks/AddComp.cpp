@@ -1,6 +1,9 @@
 #include "gui/editor/racks/AddComp.h"
 
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/racks/AddMenuContent.h"
 #include "gui/editor/racks/FX_MainPanel.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
 
 AddComp::AddComp (int index) : insertIndex (index)
 {
@@ -68,13 +71,60 @@ void AddComp::mouseDown (const juce::MouseEvent&)
         showAddMenu();
 }
 
+std::unique_ptr<juce::PopupMenu::CustomComponent> AddComp::createCatalogue()
+{
+    auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>();
+
+    if (editor == nullptr)
+        return {};
+
+    const auto W = editor->getWidth(), H = editor->getHeight();
+
+    if (auto* modContent = findParentComponentOfClass<Mod_CenterContent>())
+    {
+        bool available[ModAddMenuContent2::numEntries];
+        modContent->getAvailableTypes (available);
+        return std::make_unique<ModAddMenuContent2> ((int) (W * 0.5), (int) (H * 0.41), juce::Colours::white, this,
+                                                     available);
+    }
+
+    if (auto* fxContent = findParentComponentOfClass<FX_CenterContent>())
+    {
+        bool available[FxAddMenuContent2::numEntries];
+        fxContent->getAvailableTypes (available);
+        return std::make_unique<FxAddMenuContent2> ((int) (W * 0.6), (int) (H * 0.41), juce::Colours::white, this,
+                                                    available);
+    }
+
+    return {};
+}
+
 void AddComp::showAddMenu()
 {
+    auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>();
+
+    if (auto catalogue = createCatalogue(); catalogue != nullptr && editor != nullptr)
+    {
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&menuLook.get());
+        menu.addCustomItem (1, std::move (catalogue), nullptr);
+        menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (editor).withTargetComponent (&menuAnchor));
+    }
+
     repaint();
 }
 
 void AddComp::insertModule (int type)
 {
+    if (auto* modContent = findParentComponentOfClass<Mod_CenterContent>())
+    {
+        // Everything the insertion needs is taken first: adding the unit
+        // rebuilds the insert buttons and deletes this one.
+        const auto index = insertIndex;
+        modContent->addUnit (type, index);
+        return;
+    }
+
     auto* content = findParentComponentOfClass<FX_CenterContent>();
 
     if (content == nullptr)

@@ -6,11 +6,6 @@
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "model/PropertyBinder.h"
 
-namespace
-{
-    constexpr int viewPositionTimer = 0;
-}
-
 //==============================================================================
 std::vector<FxRackOrder::Entry> FxRackOrder::parse (const juce::String& orderText)
 {
@@ -336,43 +331,15 @@ void FX_CenterContent::timerCallback (int timerId)
 }
 
 //==============================================================================
-FX_MainPanel::FX_MainPanel (juce::ValueTree fxMainTree, FxDataHandler& fxData, PropertyBinder& binderToUse)
-    : binder (binderToUse), content (this, fxMainTree, fxData, binderToUse), tree (fxMainTree)
+FX_MainPanel::FX_MainPanel (juce::ValueTree fxMainTree, FxDataHandler& fxData, PropertyBinder& binder)
+    : NqRackPanelBase (fxMainTree), content (this, fxMainTree, fxData, binder)
 {
-    addAndMakeVisible (sidePanel);
-    sidePanel.bindPowerButton (tree, binder, "F_Z0_a0");
-    sidePanel.getTitleLabel().setText ("FX", juce::dontSendNotification);
-    sidePanel.getPowerButton().setTooltip ("FX rack on/off");
-    sidePanel.getMenuButton().setTooltip ("Opens the effect rack menu");
-
-    addAndMakeVisible (viewport);
-    viewport.setViewedComponent (&content, false);
-    viewport.setScrollBarsShown (false, true);
-
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.setAutoHide (false);
-    bar.addListener (this);
-    bar.setLookAndFeel (&scrollbarLook.get());
-    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xffaaaaaa));
-    bar.addMouseListener (this, false);
-    bar.setColour (juce::ScrollBar::backgroundColourId, theme->getColour (1).brighter (0.12f));
-
-    viewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
-
-    juce::Timer::callAfterDelay (2000, [safeThis = juce::Component::SafePointer<FX_MainPanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->startTimer (viewPositionTimer, 1000);
-    });
+    setUpFrame (content, binder, "F_Z0_a0", "FX", "FX rack on/off", "Opens the effect rack menu");
 }
 
 FX_MainPanel::~FX_MainPanel()
 {
-    stopTimer (viewPositionTimer);
-    auto& bar = viewport.getHorizontalScrollBar();
-    bar.removeListener (this);
-    bar.removeMouseListener (this);
-    bar.setLookAndFeel (nullptr);
-    viewport.setViewedComponent (nullptr, false);
+    releaseContent();
 }
 
 bool FX_MainPanel::isRackPowerOn() const
@@ -382,92 +349,13 @@ bool FX_MainPanel::isRackPowerOn() const
 
 void FX_MainPanel::resized()
 {
-    const auto w = getWidth(), h = getHeight();
-    area = { 1, 1, juce::jmax (0, w - 2), juce::jmax (0, h - 2) };
-
-    const auto s = juce::jmin ((int) ((float) area.getWidth() * 0.025f), area.getWidth());
-    sidePanel.setBounds (area.getX(), area.getY(), s, area.getHeight());
-    area.removeFromLeft (s);
-
-    const auto t = juce::jmax (2, (int) ((float) area.getHeight() * 0.045f));
-    const auto contentWidth = content.layoutUnits (
-        { area.getX(), area.getY(), area.getWidth(), juce::jmax (0, area.getHeight() - t) });
-
-    viewport.setBounds (area);
-    viewport.setScrollBarThickness (t);
-
-    if (contentWidth > area.getWidth())
-        content.setBounds (area.getX(), area.getY(), contentWidth,
-                           area.getHeight() - juce::jmin (area.getHeight(), t));
-    else
-        content.setBounds (area);
-
-    restoreViewPosition();
-}
-
-void FX_MainPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    viewport.useMouseWheelMoveIfNeeded (e, wheel);
-}
-
-void FX_MainPanel::scrollBarMoved (juce::ScrollBar* bar, double newRangeStart)
-{
-    if (bar != nullptr)
-        viewport.getHorizontalScrollBar().setCurrentRangeStart (newRangeStart);
-}
-
-void FX_MainPanel::timerCallback (int timerId)
-{
-    if (timerId != viewPositionTimer)
-        return;
-
-    const auto width = content.getWidth();
-
-    if (width > 0
-        && (double) viewport.getViewPositionX() / (double) width != (double) tree.getProperty (viewPosId, 0.0))
-        saveViewPosition();
-}
-
-void FX_MainPanel::saveViewPosition()
-{
-    const auto width = content.getWidth();
-
-    if (tree.isValid() && width > 0)
-        tree.setProperty (viewPosId, (double) viewport.getViewPositionX() / (double) width, nullptr);
-}
-
-void FX_MainPanel::restoreViewPosition()
-{
-    const auto width = content.getWidth();
-
-    if (width > 0)
-        viewport.setViewPosition ((int) (width * (double) tree.getProperty (viewPosId, 0.0)), 0);
+    layOutFrame ([this] (juce::Rectangle<int> unitArea) { return content.layoutUnits (unitArea); });
 }
 
 void FX_MainPanel::scrollToUnit (int type)
 {
-    auto* unit = content.findUnit (type);
-
-    if (unit == nullptr)
-        return;
-
-    const auto x0 = unit->getX(), x1 = x0 + unit->getWidth();
-
-    if (x0 <= 0 || x1 <= 0)
-        return;
-
-    const auto viewX = viewport.getViewPositionX(), viewW = viewport.getViewWidth();
-    const auto margin = 2 * content.getInsertButtonWidth();
-    int newX = 0;
-
-    if (x0 < viewX)
-        newX = x0 - margin;
-    else if (viewX + viewW < x1 && content.getWidth() > 0)
-        newX = x1 + margin - (int) viewport.getHorizontalScrollBar().getCurrentRangeSize();
-    else
-        return;
-
-    viewport.setViewPosition (juce::jmax (0, newX), 0);
+    if (auto* unit = content.findUnit (type))
+        scrollToSpan (unit->getX(), unit->getRight(), 2 * content.getInsertButtonWidth());
 }
 
 void FX_MainPanel::rebuildFromOrder()

@@ -101,19 +101,13 @@ private:
 // unit list and its horizontal scroll bar, and the stored scroll position
 // "viewposfactorx". The rack's power ("F_Z0_a0") also switches the filter
 // section.
-class FX_MainPanel : public NqRackPanelBase, public juce::MultiTimer, public juce::ScrollBar::Listener
+class FX_MainPanel : public NqRackPanelBase
 {
 public:
     FX_MainPanel (juce::ValueTree fxMainTree, FxDataHandler& fxData, PropertyBinder& binder);
     ~FX_MainPanel() override;
 
     void resized() override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
-    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
-    void timerCallback (int timerId) override;
-
-    void saveViewPosition() override;
-    void restoreViewPosition();
     void scrollToUnit (int type);
 
     // After a state load: the unit list follows the order, the units the power.
@@ -126,18 +120,9 @@ public:
     bool isRackPowerOn() const;
 
     FX_CenterContent& getContent() noexcept { return content; }
-    ParentRackSidePanel& getSidePanel() noexcept { return sidePanel; }
-    MyViewport& getViewport() noexcept { return viewport; }
 
 private:
-    juce::SharedResourcePointer<NqCLAF_Scrollbar> scrollbarLook;
-    PropertyBinder& binder;
-    juce::Rectangle<int> area;
-    MyViewport viewport;
     FX_CenterContent content;
-    ParentRackSidePanel sidePanel;
-    juce::ValueTree tree;
-    const juce::Identifier viewPosId { "viewposfactorx" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainPanel)
 };

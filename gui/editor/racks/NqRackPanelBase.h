@@ -1,24 +1,10 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/editor/racks/ParentRackSidePanel.h"
+#include "gui/lookandfeel/NqCLAF_Scrollbar.h"
 
-// The common base of the two rack frames.
-class NqRackPanelBase : public NqGuiBase
-{
-public:
-    NqRackPanelBase() = default;
-
-    // Stores the rack's horizontal scroll position as a fraction of its width.
-    virtual void saveViewPosition() = 0;
-
-    // The shared rack-module menu, shown over the editor; its result is not
-    // acted on by the rack.
-    virtual void showModuleMenu (juce::Component* target);
-    virtual juce::PopupMenu buildModuleMenu();
-
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqRackPanelBase)
-};
+class PropertyBinder;
 
 // The viewport of both racks. Wheel events over the units do not scroll the
 // rack (they stay with the knobs under the pointer); the rack frame scrolls
@@ -35,4 +21,60 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyViewport)
+};
+
+// The common frame of the two racks: the side strip (power, name, rack
+// menu) at the left, the viewport with the unit list and its horizontal
+// scroll bar, and the scroll position kept in the rack's tree as a fraction
+// of the content width ("viewposfactorx", saved every second while it
+// changes, restored on every layout).
+class NqRackPanelBase : public NqGuiBase, public juce::MultiTimer, public juce::ScrollBar::Listener
+{
+public:
+    explicit NqRackPanelBase (juce::ValueTree rackTree);
+    ~NqRackPanelBase() override;
+
+    // Stores the rack's horizontal scroll position as a fraction of its width.
+    virtual void saveViewPosition();
+    void restoreViewPosition();
+
+    // The shared rack-module menu, shown over the editor; its result is not
+    // acted on by the rack.
+    virtual void showModuleMenu (juce::Component* target);
+    virtual juce::PopupMenu buildModuleMenu();
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
+    void timerCallback (int timerId) override;
+
+    ParentRackSidePanel& getSidePanel() noexcept { return sidePanel; }
+    MyViewport& getViewport() noexcept { return viewport; }
+
+protected:
+    // Shows the content in the viewport, binds the side strip's power to the
+    // property and names the rack; derived frames call it once their
+    // content exists.
+    void setUpFrame (juce::Component& content, PropertyBinder& binder, const juce::String& powerProperty,
+                     const juce::String& title, const juce::String& powerTooltip, const juce::String& menuTooltip);
+    // Before the content goes.
+    void releaseContent();
+
+    // Lays out side strip, viewport and content; layOutContent places the
+    // units in the area it is given and returns the width they need.
+    void layOutFrame (const std::function<int (juce::Rectangle<int>)>& layOutContent);
+
+    // Brings the span [left, right) of the content into view, with a margin.
+    void scrollToSpan (int left, int right, int margin);
+
+    juce::SharedResourcePointer<NqCLAF_Scrollbar> scrollbarLook;
+    juce::Rectangle<int> area;
+    MyViewport viewport;
+    ParentRackSidePanel sidePanel;
+    juce::ValueTree tree;
+    const juce::Identifier viewPosId { "viewposfactorx" };
+
+private:
+    juce::Component* content = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqRackPanelBase)
 };

@@ -2,6 +2,7 @@
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/racks/FX_MainPanel.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -80,6 +81,8 @@ void ParentRackSidePanel::rackPowerChanged()
 {
     if (auto* fxRack = findParentComponentOfClass<FX_MainPanel>())
         fxRack->applyRackPower();
+    else if (auto* modRack = findParentComponentOfClass<Mod_MainPanel>())
+        modRack->getContent().setRackEnabled();
 }
 
 //==============================================================================
@@ -153,12 +156,16 @@ void ParentRackSidePanel::clearOwningRack()
 {
     if (auto* fxRack = findParentComponentOfClass<FX_MainPanel>())
         fxRack->getContent().clearRack();
+    else if (auto* modRack = findParentComponentOfClass<Mod_MainPanel>())
+        modRack->clearRack();
 }
 
 void ParentRackSidePanel::setOwningRackMinimised (bool minimise)
 {
     if (auto* fxRack = findParentComponentOfClass<FX_MainPanel>())
         fxRack->setAllMinimised (minimise);
+    else if (auto* modRack = findParentComponentOfClass<Mod_MainPanel>())
+        modRack->setAllMinimised (minimise);
 }
 
 //==============================================================================
