@@ -69,53 +69,7 @@ int FX_CenterContent::indexOfType (int type) const noexcept
 int FX_CenterContent::layoutUnits (juce::Rectangle<int> area)
 {
     lastArea = area;
-    cells.clearQuick();
-
-    const auto W = area.getWidth(), H = area.getHeight();
-    const auto m = juce::jmax (2, (int) ((float) H * 0.03f));
-    const auto iw = juce::jmax (0, (int) ((float) W * 0.0086022f));
-    const auto ch = juce::jmax (0, H - 2 * m);
-    const auto count = getNumInsertButtons() + units.size();
-
-    auto x = m;
-
-    for (int j = 0; j < count; ++j)
-    {
-        auto width = iw;
-
-        if (j % 2 == 1)
-        {
-            auto* unit = units[j / 2];
-            const auto factor = unit == nullptr || unit->isMinimised() ? minimisedWidthFactor
-                                                                       : unit->getPanelHeightFactor();
-            width = juce::jmax (0, (int) ((float) H * factor));
-        }
-
-        cells.add ({ x, m, width, ch });
-        x += width + m;
-    }
-
-    const auto contentWidth = (cells.isEmpty() ? 0 : cells.getLast().getRight())
-                              + juce::jmax ((int) ((float) W * 0.015f), 5);
-
-    const auto k = (int) ((float) ch * 0.2f);
-
-    for (int j = 0; j < cells.size(); ++j)
-    {
-        const auto cell = cells[j];
-
-        if (j % 2 == 1)
-        {
-            if (auto* unit = units[j / 2])
-                unit->setBounds (cell);
-        }
-        else if (j / 2 < getNumInsertButtons())
-        {
-            insertButtons[(size_t) (j / 2)]->setBounds (cell.getX(), cell.getY() + k, cell.getWidth(),
-                                                        juce::jmax (0, ch - 2 * k));
-        }
-    }
-
+    const auto contentWidth = layOutRackRow (area, minimisedWidthFactor, units, insertButtons, cells);
     insertButtonWidth = cells.isEmpty() ? 0 : cells.getFirst().getWidth();
     return contentWidth;
 }

@@ -78,3 +78,58 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqRackPanelBase)
 };
+
+// Lays a rack's content out in one row: insert buttons and units alternate
+// in cells (insert cells narrow, units as wide as the rack height times their
+// height factor, or the minimised factor), and each insert button takes the
+// middle of its cell. Fills cells and returns the width the content needs.
+template <typename UnitList, typename ButtonList>
+int layOutRackRow (juce::Rectangle<int> area, float minimisedWidthFactor, const UnitList& units,
+                   const ButtonList& insertButtons, juce::Array<juce::Rectangle<int>>& cells)
+{
+    cells.clearQuick();
+
+    const auto W = area.getWidth(), H = area.getHeight();
+    const auto m = juce::jmax (2, (int) ((float) H * 0.03f));
+    const auto iw = juce::jmax (0, (int) ((float) W * 0.0086022f));
+    const auto ch = juce::jmax (0, H - 2 * m);
+    const auto count = (int) insertButtons.size() + units.size();
+
+    auto x = m;
+
+    for (int j = 0; j < count; ++j)
+    {
+        auto width = iw;
+
+        if (j % 2 == 1)
+        {
+            auto* unit = units[j / 2];
+            const auto factor = unit == nullptr || unit->isMinimised() ? minimisedWidthFactor
+                                                                       : unit->getPanelHeightFactor();
+            width = juce::jmax (0, (int) ((float) H * factor));
+        }
+
+        cells.add ({ x, m, width, ch });
+        x += width + m;
+    }
+
+    const auto k = (int) ((float) ch * 0.2f);
+
+    for (int j = 0; j < cells.size(); ++j)
+    {
+        const auto cell = cells[j];
+
+        if (j % 2 == 1)
+        {
+            if (auto* unit = units[j / 2])
+                unit->setBounds (cell);
+        }
+        else if (j / 2 < (int) insertButtons.size())
+        {
+            insertButtons[(size_t) (j / 2)]->setBounds (cell.getX(), cell.getY() + k, cell.getWidth(),
+                                                        juce::jmax (0, ch - 2 * k));
+        }
+    }
+
+    return (cells.isEmpty() ? 0 : cells.getLast().getRight()) + juce::jmax ((int) ((float) W * 0.015f), 5);
+}
