@@ -43,3 +43,55 @@ void FilterPageStyle::setUpPageSwitch (juce::Component& owner, juce::TextButton&
     button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
     button.setTooltip (tooltip);
 }
+
+void FilterPageStyle::buildResponseGrid (std::array<juce::DrawablePath, 6>& layers, float w, float h,
+                                         juce::Colour fieldColour)
+{
+    // Frequencies on the display's log scale, in 256ths of its width.
+    static constexpr float fineLines[] = { 0.027297f,  18.013f,    26.565f,    33.553f,    39.461f,    44.5789f,
+                                           49.093f,    79.696f,    95.2356f,   106.2613f,  114.8134f,  121.801f,
+                                           127.7089f,  132.8266f,  137.3407f,  167.94403f, 183.48373f, 194.50935f,
+                                           203.06148f, 210.04906f, 215.95699f, 221.07468f, 225.58878f };
+    static constexpr float decadeLines[] = { 0.20755371f, 0.5522684f, 0.8969809f };
+
+    juce::Path field;
+    field.addRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
+    layers[0].setPath (field);
+    layers[0].setFill (fieldColour);
+
+    juce::Path outline;
+    juce::PathStrokeType (0.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+        .createStrokedPath (outline, field);
+    layers[1].setPath (outline);
+    layers[1].setFill (juce::Colour (0xff050505));
+
+    juce::Path levels;
+    for (int i = 0; i < 7; ++i)
+        if (i != 3)
+        {
+            const auto y = (float) (i + 1) * h * 0.125f;
+            levels.addLineSegment ({ 1.0f, y, w + 1.0f, y }, 0.4f);
+        }
+    layers[2].setPath (levels);
+    layers[2].setFill (juce::Colour (0xff505050));
+
+    juce::Path fine;
+    for (auto v : fineLines)
+    {
+        const auto x = v / 256.0f * w;
+        fine.addLineSegment ({ x, 1.0f, x, h + 1.0f }, 0.3f);
+    }
+    layers[3].setPath (fine);
+    layers[3].setFill (juce::Colour (0xff505050));
+
+    juce::Path decades;
+    for (auto f : decadeLines)
+        decades.addLineSegment ({ w * f, 1.0f, w * f, h + 1.0f }, 0.6f);
+    layers[4].setPath (decades);
+    layers[4].setFill (juce::Colour (0xff636363));
+
+    juce::Path centre;
+    centre.addLineSegment ({ 1.0f, h / 2.0f + 1.0f, w + 1.0f, h / 2.0f + 1.0f }, 0.65f);
+    layers[5].setPath (centre);
+    layers[5].setFill (juce::Colour (0xff636363));
+}

@@ -1,6 +1,7 @@
 #include "gui/filterpanels/Filter_DualDispPanel.h"
 
 #include "engine/filters/DualDisplayResponse.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_DualPanel.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/FilterEngineData.h"
@@ -157,49 +158,7 @@ void DualDispBgPanel::rebuildGrid()
     const auto w = std::max (0.0f, (float) getWidth() - 2.0f);
     const auto h = std::max (0.0f, (float) getHeight() - 2.0f);
 
-    juce::Path box;
-    box.addRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
-    drawables[0].setPath (box);
-    drawables[0].setFill (theme->getColour (3).darker (4.0f));
-
-    juce::Path boxOutline;
-    strokeOf (0.5f).createStrokedPath (boxOutline, box);
-    drawables[1].setPath (boxOutline);
-    drawables[1].setFill (juce::Colour (0xff050505));
-
-    juce::Path levels;
-    for (int i = 0; i < 7; ++i)
-        if (i != 3)
-        {
-            const auto y = (float) (i + 1) * h * 0.125f;
-            levels.addLineSegment ({ 1.0f, y, w + 1.0f, y }, 0.4f);
-        }
-    drawables[2].setPath (levels);
-    drawables[2].setFill (juce::Colour (0xff505050));
-
-    static constexpr float frequencyLines[] = { 0.027297f,  18.013f,    26.565f,    33.553f,    39.461f,    44.5789f,
-                                                49.093f,    79.696f,    95.2356f,   106.2613f,  114.8134f,  121.801f,
-                                                127.7089f,  132.8266f,  137.3407f,  167.94403f, 183.48373f, 194.50935f,
-                                                203.06148f, 210.04906f, 215.95699f, 221.07468f, 225.58878f };
-    juce::Path frequencies;
-    for (auto v : frequencyLines)
-    {
-        const auto x = v / 256.0f * w;
-        frequencies.addLineSegment ({ x, 1.0f, x, h + 1.0f }, 0.3f);
-    }
-    drawables[3].setPath (frequencies);
-    drawables[3].setFill (juce::Colour (0xff505050));
-
-    juce::Path decades;
-    for (auto f : { 0.20755371f, 0.5522684f, 0.8969809f })
-        decades.addLineSegment ({ w * f, 1.0f, w * f, h + 1.0f }, 0.6f);
-    drawables[4].setPath (decades);
-    drawables[4].setFill (juce::Colour (0xff636363));
-
-    juce::Path centre;
-    centre.addLineSegment ({ 1.0f, h / 2.0f + 1.0f, w + 1.0f, h / 2.0f + 1.0f }, 0.65f);
-    drawables[5].setPath (centre);
-    drawables[5].setFill (juce::Colour (0xff636363));
+    FilterPageStyle::buildResponseGrid (drawables, w, h, theme->getColour (3).darker (4.0f));
 
     for (auto& d : drawables)
         composite.addAndMakeVisible (d);

@@ -155,16 +155,9 @@ void Filter_DualPanel::setUpDualKnob (NqModulatableKnob& knob, const juce::Strin
 
 void Filter_DualPanel::setUpDualChannelLabel (juce::Label& label, const juce::String& text)
 {
-    addAndMakeVisible (label);
-    label.setLookAndFeel (&labelLook.get());
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::Label::backgroundColourId, theme->getColour (4));
-    label.setColour (juce::Label::textColourId, theme->getColour (3));
-    Style::setColour (label, "bgcolor", theme->getColour (4));
-    label.getProperties().set ("fontsize", 0.85);
-    label.getProperties().set ("fontface", "Bold");
+    FilterPageStyle::setUpCaption (*this, label, labelLook.get(),
+                                   { text, juce::Justification::centred, theme->getColour (4), theme->getColour (3),
+                                     0.85, "Bold" });
 }
 
 void Filter_DualPanel::setUpPowerButton (juce::TextButton& button)

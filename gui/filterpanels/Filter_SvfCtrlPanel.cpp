@@ -55,16 +55,9 @@ Filter_SvfCtrlPanel::~Filter_SvfCtrlPanel()
 
 void Filter_SvfCtrlPanel::setUpLabel (juce::Label& label, const juce::String& text)
 {
-    addAndMakeVisible (label);
-    label.setLookAndFeel (&labelLook.get());
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::Label::backgroundColourId, theme->getColour (4));
-    label.setColour (juce::Label::textColourId, theme->getColour (3));
-    Style::setColour (label, "bgcolor", theme->getColour (4));
-    label.getProperties().set ("fontsize", 0.6);
-    label.getProperties().set ("fontface", "Regular");
+    FilterPageStyle::setUpCaption (*this, label, labelLook.get(),
+                                   { text, juce::Justification::centred, theme->getColour (4), theme->getColour (3),
+                                     0.6, "Regular" });
 }
 
 void Filter_SvfCtrlPanel::setUpDrivePositionButton()

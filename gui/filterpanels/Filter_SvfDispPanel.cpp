@@ -1,6 +1,7 @@
 #include "gui/filterpanels/Filter_SvfDispPanel.h"
 
 #include "engine/filters/SvfDisplayResponse.h"
+#include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_SvfPanel.h"
 #include "model/FilterEngineData.h"
 
@@ -12,16 +13,6 @@ namespace
 {
     // The curve's horizontal step: 80 points from the left edge to (almost) the right.
     constexpr float pointStep = 0.0126582f;
-
-    // Positions of the fine frequency lines in 256ths of the width: 25 Hz
-    // (the left edge), 40..90 Hz, 200..900 Hz and 2..9 kHz.
-    constexpr float fineLinePositions[] = { 0.027297f, 18.013f,   26.565f,   33.553f,   39.461f,  44.5789f,
-                                            49.093f,   79.696f,   95.2356f,  106.2613f, 114.8134f, 121.801f,
-                                            127.7089f, 132.8266f, 137.3407f, 167.944f,  183.4837f, 194.5094f,
-                                            203.0615f, 210.0491f, 215.957f,  221.0747f, 225.5888f };
-
-    // 100 Hz, 1 kHz and 10 kHz on the grid's own scale.
-    constexpr float decadeLinePositions[] = { 0.20755371f, 0.5522684f, 0.8969809f };
 
     juce::Path stroked (const juce::Path& path, float thickness)
     {
@@ -62,43 +53,7 @@ void SvfDispBgPanel::rebuildGrid()
 
     const auto w = (float) juce::jmax (0, getWidth() - 2), h = (float) juce::jmax (0, getHeight() - 2);
 
-    juce::Path field;
-    field.addRoundedRectangle (1.0f, 1.0f, w, h, 4.0f);
-    layers[0].setPath (field);
-    layers[0].setFill (theme->getColour (3).darker (4.0f));
-
-    layers[1].setPath (stroked (field, 0.5f));
-    layers[1].setFill (juce::Colour (0xff050505));
-
-    juce::Path levels;
-    for (int i = 0; i < 7; ++i)
-        if (i != 3)
-        {
-            const auto y = (float) (i + 1) * h * 0.125f;
-            levels.addLineSegment ({ 1.0f, y, w + 1.0f, y }, 0.4f);
-        }
-    layers[2].setPath (levels);
-    layers[2].setFill (juce::Colour (0xff505050));
-
-    juce::Path fine;
-    for (auto p : fineLinePositions)
-    {
-        const auto x = p * w / 256.0f;
-        fine.addLineSegment ({ x, 1.0f, x, h + 1.0f }, 0.3f);
-    }
-    layers[3].setPath (fine);
-    layers[3].setFill (juce::Colour (0xff505050));
-
-    juce::Path decades;
-    for (auto p : decadeLinePositions)
-        decades.addLineSegment ({ w * p, 1.0f, w * p, h + 1.0f }, 0.6f);
-    layers[4].setPath (decades);
-    layers[4].setFill (juce::Colour (0xff636363));
-
-    juce::Path middle;
-    middle.addLineSegment ({ 1.0f, h / 2.0f + 1.0f, w + 1.0f, h / 2.0f + 1.0f }, 0.65f);
-    layers[5].setPath (middle);
-    layers[5].setFill (juce::Colour (0xff636363));
+    FilterPageStyle::buildResponseGrid (layers, w, h, theme->getColour (3).darker (4.0f));
 
     for (auto& layer : layers)
         composite.addAndMakeVisible (layer);
