@@ -239,6 +239,7 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::XmlElement xml (stateTag);
     {
         const MessageThreadAccess access;
+        steppedEcho.settleBeforeSave();
         writeStateToXml (xml);
     }
     hostStateCallSinceTick.store (true, std::memory_order_release);

@@ -38,7 +38,8 @@ void SteppedParameterEcho::attach (juce::AudioProcessor& processor, const juce::
     announced = noneArray ((size_t) all.size());
     loadedValue = noneArray ((size_t) all.size());
     replacedValue = noneArray ((size_t) all.size());
-    restorePasses.store (0);
+    announcedAgain = std::make_unique<std::atomic<bool>[]> ((size_t) all.size());
+    watchingLoad.store (false);
 
     for (auto index : steppedIndexes)
         if (juce::isPositiveAndBelow (index, all.size()))
@@ -67,7 +68,16 @@ void SteppedParameterEcho::parameterValueChanged (int parameterIndex, float newV
         return;
 
     auto* parameter = parameters[(size_t) parameterIndex];
-    if (parameter == nullptr || std::abs (parameter->getValue() - newValue) < 1.0e-6f)
+    if (parameter == nullptr)
+        return;
+
+    // Under a load's watch, any set off the audio thread may be the replaced
+    // value coming back from the host's queue: look at once.
+    if (! onAudioThread && watchingLoad.load (std::memory_order_acquire)
+        && ! std::isnan (loadedValue[(size_t) parameterIndex].load()))
+        triggerAsyncUpdate();
+
+    if (std::abs (parameter->getValue() - newValue) < 1.0e-6f)
         return;
 
     pending[(size_t) parameterIndex].store (true, std::memory_order_release);
@@ -89,61 +99,101 @@ void SteppedParameterEcho::afterHostLoad()
 
     for (size_t i = 0; i < parameters.size(); ++i)
     {
-        const auto told = announced[i].exchange (none);
-        if (std::isnan (told) || parameters[i] == nullptr)
+        if (parameters[i] == nullptr)
             continue;
 
         const auto loaded = parameters[i]->getValue();
-        if (told == loaded)
-            continue; // what waits in the host is what was loaded
+        auto told = announced[i].exchange (none);
+        if (std::isnan (told))
+            told = replacedValue[i].load(); // still watched from an earlier load
+
+        if (std::isnan (told) || told == loaded)
+        {
+            endWatch (i); // what may wait in the host is what was loaded
+            continue;
+        }
 
         replacedValue[i].store (told);
         loadedValue[i].store (loaded);
+        announcedAgain[i].store (false);
         any = true;
     }
 
     if (any)
     {
-        restorePasses.store (2);
+        watchEnd.store (juce::Time::getMillisecondCounter() + loadWatchMs);
+        watchingLoad.store (true, std::memory_order_release);
         triggerAsyncUpdate();
     }
 }
 
-void SteppedParameterEcho::restoreLoadedValues()
+void SteppedParameterEcho::settleBeforeSave()
 {
-    const auto passes = restorePasses.load();
-    if (passes <= 0)
+    restoreLoadedValues (false);
+}
+
+void SteppedParameterEcho::endWatch (size_t index) noexcept
+{
+    loadedValue[index].store (none);
+    replacedValue[index].store (none);
+}
+
+void SteppedParameterEcho::restoreLoadedValues (bool announceAgain)
+{
+    if (! watchingLoad.load (std::memory_order_acquire))
         return;
 
-    const auto last = passes == 1;
-    restorePasses.store (passes - 1);
+    const auto expired = (juce::int32) (juce::Time::getMillisecondCounter() - watchEnd.load()) >= 0;
+    auto anyLeft = false;
 
     for (size_t i = 0; i < parameters.size(); ++i)
     {
-        const auto loaded = last ? loadedValue[i].exchange (none) : loadedValue[i].load();
-        const auto replaced = last ? replacedValue[i].exchange (none) : replacedValue[i].load();
+        const auto loaded = loadedValue[i].load();
         auto* parameter = parameters[i];
         if (std::isnan (loaded) || parameter == nullptr)
             continue;
 
         // Announced anew since the load, or set by the host to something
         // else: that is the newer word.
+        const auto replaced = replacedValue[i].load();
         const auto told = announced[i].load();
         const auto current = parameter->getValue();
         if ((! std::isnan (told) && told != loaded) || (current != loaded && current != replaced))
+        {
+            endWatch (i);
             continue;
+        }
 
-        announced[i].store (loaded);
-        if (current == loaded)
+        if (current == replaced)
+        {
+            // The queued value came back; it comes back once, so the watch
+            // ends with it undone.
+            endWatch (i);
+            announced[i].store (loaded);
+            parameter->setValueNotifyingHost (loaded);
+            continue;
+        }
+
+        if (announceAgain && ! announcedAgain[i].exchange (true))
+        {
+            // Told again, the host's queue holds the loaded value instead.
+            announced[i].store (loaded);
             parameter->sendValueChangedMessageToListeners (loaded);
+        }
+
+        if (expired)
+            endWatch (i);
         else
-            parameter->setValueNotifyingHost (loaded); // the queued value came back: undo it
+            anyLeft = true;
     }
+
+    if (! anyLeft)
+        watchingLoad.store (false, std::memory_order_release);
 }
 
 void SteppedParameterEcho::announcePending()
 {
-    restoreLoadedValues();
+    restoreLoadedValues (true);
 
     if (! anyPending.exchange (false, std::memory_order_acq_rel))
         return;

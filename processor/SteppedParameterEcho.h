@@ -43,28 +43,40 @@ public:
     // still wait in the host's own queue: a host that takes announcements
     // made off its own thread as a queued set (JUCE's VST3 host does, and on
     // Linux the plug-in's message thread is not the host's) hands it back to
-    // the plug-in after the load and would undo the loaded value. Each such
-    // parameter's loaded value is announced again by the next two calls of
-    // announcePending (the first may still meet the host inside its load),
-    // and put back when the queued value has already undone it.
+    // the plug-in after the load and would undo the loaded value. For a short
+    // watch after the load, each such parameter's loaded value is announced
+    // again, and put back the moment the queued value returns.
     void afterHostLoad();
+
+    // Before a save, on the host's thread while the message thread is held,
+    // or on the message thread: a queued value that came back since the load
+    // is put back first, so the state never holds what the load replaced.
+    void settleBeforeSave();
 
 private:
     void handleAsyncUpdate() override { announcePending(); }
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
-    void restoreLoadedValues();
+    void restoreLoadedValues (bool announceAgain);
+    void endWatch (size_t index) noexcept;
+
+    // Long enough for a host's queue to be flushed (JUCE's runs at 60 Hz and
+    // before every state call), short enough that a host's own later set of
+    // the same value is taken as it stands.
+    static constexpr juce::uint32 loadWatchMs = 250;
 
     std::vector<juce::AudioProcessorParameter*> parameters; // by processor index; null when not stepped
     std::unique_ptr<std::atomic<bool>[]> pending;
     std::atomic<bool> anyPending { false };
 
     // By processor index, NaN for none: the last value announced since the
-    // last host load, and for a load's re-announcement the loaded value and
-    // the announced value it replaced.
+    // last host load, and for a load under watch the loaded value and the
+    // announced value it replaced.
     std::unique_ptr<std::atomic<float>[]> announced, loadedValue, replacedValue;
-    std::atomic<int> restorePasses { 0 };
+    std::unique_ptr<std::atomic<bool>[]> announcedAgain;
+    std::atomic<bool> watchingLoad { false };
+    std::atomic<juce::uint32> watchEnd { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (SteppedParameterEcho)
 };

@@ -94,7 +94,7 @@ end_hung_run()
 
 # Runs one validation with its log in $logs/$1.log and reports it in one line.
 # A failed check fails at once: a check that passes only now and then hides a
-# race, and a retry would hide it too (one known, open fault excepted below).
+# race, and a retry would hide it too.
 run_check()
 {
     local name="$1"; shift
@@ -124,20 +124,6 @@ run_check()
     elif grep -q "tests failed" "$log" && ! grep -q " 0 tests failed" "$log"; then
         verdict="FAILED (see the log)"
         status=1
-    fi
-
-    # One known, open fault (a rare race between a host's state restore and
-    # the editor's parameter echo, "X not restored on setStateInformation")
-    # is run once more in the quick check instead of failing it; the first
-    # failure stays in the output and in "$log.first". Any other failure, or
-    # the same one twice, fails.
-    if [ $status -ne 0 ] && [ "$mode" = quick ] && [ "${NQ_RETRIED:-}" != "$name" ] \
-        && grep -q "not restored on setStateInformation" "$log"; then
-        printf '%-34s %s in %ds, run again: %s\n' "$name" "$verdict" $((SECONDS - start)) \
-            "$(grep -m1 'not restored on setStateInformation' "$log")"
-        cp "$log" "$log.first"
-        NQ_RETRIED="$name" run_check "$name" "$@"
-        return
     fi
 
     printf '%-34s %s in %ds\n' "$name" "$verdict" $((SECONDS - start))

@@ -488,21 +488,25 @@ TEST (Processor, ProcessBlockDoesNotAllocateOnceReady)
 
 // A host that queues what the plug-in announces from its own message thread
 // (JUCE's VST3 host does when that thread is not its own) may hand a step
-// announced just before a load back to the plug-in after the load. The loaded
-// value must win then, while a value the host sets anew is left alone.
+// announced just before a load back to the plug-in after the load, at its
+// next flush or at the start of its next state call. The loaded value must
+// win then, in the parameter and in a save made straight after, while a value
+// the host sets anew, or long after, is left alone.
 TEST (Processor, AStepAnnouncedBeforeAHostLoadDoesNotUndoTheLoad)
 {
-
     struct Case
     {
         const char* what;
+        int waitMs;      // message loop run between the load and the host's set
         float afterLoad; // what the host hands over after the load; < 0 for nothing
         float expected;
     };
     const Case cases[] {
-        { "the announced step comes back", 0.4f, 0.0f },
-        { "nothing comes back", -1.0f, 0.0f },
-        { "the host sets another step", 0.8f, 0.8f },
+        { "the announced step comes back at once", 0, 0.4f, 0.0f },
+        { "the announced step comes back after two watch ticks", 120, 0.4f, 0.0f },
+        { "nothing comes back", 0, -1.0f, 0.0f },
+        { "the host sets another step", 0, 0.8f, 0.8f },
+        { "the host sets the same step long after", 600, 0.4f, 0.4f },
     };
 
     for (const auto& c : cases)
@@ -521,8 +525,17 @@ TEST (Processor, AStepAnnouncedBeforeAHostLoadDoesNotUndoTheLoad)
 
         p.setStateInformation (saved.getData(), (int) saved.getSize());
         ASSERT_FLOAT_EQ (type->getValue(), 0.0f);
+        if (c.waitMs > 0)
+            nqtest::runMessageLoopFor (c.waitMs);
         if (c.afterLoad >= 0.0f)
             type->setValueNotifyingHost (c.afterLoad);
+
+        // A save before any message has run holds what the parameter settles on.
+        juce::MemoryBlock chunk;
+        p.getStateInformation (chunk);
+        auto restored = std::make_unique<NQVantorAudioProcessor>();
+        restored->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_FLOAT_EQ (restored->getParameters()[1]->getValue(), c.expected);
 
         nqtest::runMessageLoopFor (200); // the watch timer's 50 ms ticks, a few times over
         EXPECT_FLOAT_EQ (type->getValue(), c.expected);
