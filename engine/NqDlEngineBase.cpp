@@ -19,6 +19,11 @@ namespace
     constexpr double timeGlideHz = 0.18;
     constexpr double filterRampSeconds = 0.001;
     constexpr double inputRampSeconds = 0.01;
+
+    // Added to every unit's reach: the time glide's last steps, the
+    // interpolated read's second sample and the short ring of a band-pass in
+    // the loop.
+    constexpr double tailMarginSeconds = 0.01;
 } // namespace
 
 NqDlEngineBase::NqDlEngineBase (int typeIdToUse, FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
@@ -91,6 +96,7 @@ void NqDlEngineBase::clearState() noexcept
     ducker.reset();
     reverseBuffer.reset();
     reverseActive = false;
+    tailSilence.reset();
     updateMaxDelay();
     forceUpdate = true;
 }
@@ -100,6 +106,13 @@ void NqDlEngineBase::updateMaxDelay() noexcept
     maxDelaySeconds = std::min (longestDelayForTempo (gateData->tempoReciprocal.get()), timeLimitSeconds);
     maxDelaySamples = std::min (maxDelaySeconds * sampleRate, delayLine.getMaximumDelay());
     maxDelaySeconds = std::min (maxDelaySeconds, maxDelaySamples / sampleRate);
+}
+
+double NqDlEngineBase::longestReadSamples() const noexcept
+{
+    // The glide moves from where the reads are toward the block's times.
+    const auto target = static_cast<double> (std::max (delayTimeLeft, delayTimeRight)) * sampleRate;
+    return std::max ({ target, smoothedDelay[0], smoothedDelay[1] });
 }
 
 float NqDlEngineBase::slotModulation (const FxModSlot& slot, int numSamples, int curveType) const noexcept
@@ -213,6 +226,26 @@ void NqDlEngineBase::setDuckerParameters (const DelayParamsBase& record) noexcep
 {
     ducker.setAmount (record.duckAmount.get());
     ducker.setRelease (record.duckRelease.get());
+}
+
+void NqDlEngineBase::endTail (const juce::dsp::AudioBlock<float>& wet, bool inputQuiet, bool muted) noexcept
+{
+    // A muted block's wet part is cleared below, so only a running loop's
+    // output is looked at.
+    const auto quiet = inputQuiet && (muted || TailSilence::isBelow (wet));
+    const auto reach = longestReadSamples() + tailMarginSeconds * sampleRate;
+
+    if (tailSilence.update (quiet, static_cast<int> (wet.getNumSamples()), reach))
+    {
+        // Everything the loop could still play came from samples under the
+        // floor: the small states go now, the line drains through the open loop.
+        feedbackSamples.fill (0.0f);
+        highPassState.fill (0.0f);
+        lowPassState.fill (0.0f);
+    }
+
+    if (tailSilence.hasEnded())
+        wet.clear();
 }
 
 void NqDlEngineBase::endKernel (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -4,6 +4,7 @@
 #include "engine/NqFxEngineBase.h"
 #include "engine/effects/common/FastTanh.h"
 #include "engine/dsp/StereoDelayRing.h"
+#include "engine/dsp/TailSilence.h"
 #include "engine/effects/FxDelayBuffer.h"
 #include "engine/effects/NqDucker_Engine.h"
 #include "engine/filters/OnePoleTpt.h"
@@ -87,6 +88,12 @@ protected:
     // The time limit from the tempo, held within the line.
     void updateMaxDelay() noexcept;
 
+    // The longest delay, in samples, at which the unit may still read a
+    // sample it holds (line, loop stage and pre-stage together): how long its
+    // tail must stay under the silence floor before it is ended. The base
+    // gives the glided line times; engines whose reads reach further add to it.
+    virtual double longestReadSamples() const noexcept;
+
     // Left and right delay time of this block (seconds), at most timeLimit.
     void updateDelayTimes (const DelayParamsBase& record, int numSamples) noexcept;
 
@@ -140,7 +147,8 @@ private:
     template <typename PreStage, typename Loop>
     void runDelayChunk (const juce::dsp::AudioBlock<float>& block, const DelayParamsBase& record, PreStage& preStage,
                         Loop& loop) noexcept;
-    template <typename Loop> void processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop) noexcept;
+    template <typename Loop>
+    void processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop, bool inputQuiet) noexcept;
     template <typename Loop>
     void runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float d,
                       Loop& loop) noexcept;
@@ -155,6 +163,11 @@ private:
     float readLine (Loop& loop, int channel, int sample, float glidedDelay, const LineConstants& k) noexcept;
 
     void updateToneFilters() noexcept;
+
+    // After the kernel wrote the wet block: ends a tail that stayed under the
+    // silence floor for the unit's reach, and keeps the wet block at exact 0
+    // while the input stays there (see processDelayKernel).
+    void endTail (const juce::dsp::AudioBlock<float>& wet, bool inputQuiet, bool muted) noexcept;
     void endKernel (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     float sampleRate = 44100.0f;
@@ -171,6 +184,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowPassRamp{ 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain{ 1.0f };
     bool forceUpdate = true;
+    TailSilence tailSilence;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqDlEngineBase)
 };

@@ -54,19 +54,28 @@ void NqDlEngineBase::runDelayChunk (const juce::dsp::AudioBlock<float>& block, c
     }
 
     preStage (block);
-    processDelayKernel (block, loop);
+    // What enters the line, after any stage in front of it (a ringing
+    // resonator or a grain shifter's memory counts as input).
+    processDelayKernel (block, loop, TailSilence::isBelow (block));
     endTriggerGate (block);
 }
 
 template <typename Loop>
-void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop) noexcept
+void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop, bool inputQuiet) noexcept
 {
     const auto numChannels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());
     const auto cross = pingPong && numChannels > 1;
     // The saturation is odd, so adding the fed-back sample is subtracting it with the gain negated.
     const auto flip = invertFeedback != (feedbackAddsWhenStraight && ! cross);
-    const auto d = feedbackRamp.getNextValue() * (flip ? -1.0f : 1.0f);
+    const auto feedback = feedbackRamp.getNextValue();
+
+    // After the tail has ended, and while the input stays under the floor,
+    // the loop runs open: the line takes the (silent) input alone, so it
+    // fills with it instead of being wiped in one block (a line holds up to
+    // a minute at 192 kHz), and the wet block is 0.
+    const auto muted = inputQuiet && tailSilence.hasEnded();
+    const auto d = muted ? 0.0f : feedback * (flip ? -1.0f : 1.0f);
 
     if (timesSnapped)
     {
@@ -85,6 +94,7 @@ void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& blo
     }
 
     loop.endBlock (block);
+    endTail (block, inputQuiet, muted);
     endKernel (block);
 }
 

@@ -39,6 +39,13 @@ void NqGrnDlEngine::reset() noexcept
     firstBlock = true;
 }
 
+double NqGrnDlEngine::longestReadSamples() const noexcept
+{
+    // A switched-in shifter reads its own ring, in front of the line or in the loop.
+    const auto shifterReach = dataHandler->grnDlParams.shifterOn.get() ? shifter.getBufferLength() : 0;
+    return NqDlEngineBase::longestReadSamples() + static_cast<double> (shifterReach);
+}
+
 void NqGrnDlEngine::updateShifter (const GrnDlParams& record, int numSamples) noexcept
 {
     const auto fine = readModulatedKnob (record.fine, numSamples, knobLow, knobHigh, cubicCurve) - 0.5f;

@@ -45,6 +45,7 @@ private:
     };
 
     void updateShifter (const GrnDlParams& record, int numSamples) noexcept;
+    double longestReadSamples() const noexcept override;
 
     bool shifterResetPending = false;
     NqGrainShifter2 shifter;

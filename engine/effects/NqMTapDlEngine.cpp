@@ -68,6 +68,19 @@ void NqMTapDlEngine::reset() noexcept
     firstBlock = true;
 }
 
+double NqMTapDlEngine::longestReadSamples() const noexcept
+{
+    // The last tap, (1 + 3s) D, with D and s where their glides are or go.
+    float ms = 0.0f, spread = 0.0f;
+    for (size_t c = 0; c < maxChannels; ++c)
+    {
+        ms = std::max ({ ms, loop.time[c].getCurrentValue(), loop.time[c].getTargetValue() });
+        spread = std::max ({ spread, loop.spread[c].getCurrentValue(), loop.spread[c].getTargetValue() });
+    }
+    const auto base = std::max (ms + sweepWidthMs * (1.0f + sweepDepth), 1.0f) * loop.samplesPerMs;
+    return static_cast<double> (base * (1.0f + 3.0f * spread));
+}
+
 void NqMTapDlEngine::updateTaps (const MTapDlParams& record, int numSamples) noexcept
 {
     const auto s = record.timeSpread.value.get() + 0.9f * slotModulation (record.timeSpread, numSamples, cubicCurve);

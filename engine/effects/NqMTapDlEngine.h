@@ -70,6 +70,7 @@ private:
     };
 
     void updateTaps (const MTapDlParams& record, int numSamples) noexcept;
+    double longestReadSamples() const noexcept override;
 
     StereoDelayRing tapRing;
     SineSweep sweep;

@@ -52,6 +52,12 @@ void NqModDlEngine::reset() noexcept
     firstBlock = true;
 }
 
+double NqModDlEngine::longestReadSamples() const noexcept
+{
+    // The sweep reads up to time + 6.5 ms x (1 + depth / 2).
+    return NqDlEngineBase::longestReadSamples() + 2.0 * static_cast<double> (loop.widthSamples);
+}
+
 void NqModDlEngine::updateSweep (const ModDlParams& record, int numSamples) noexcept
 {
     rateHz = rateForKnob (readModulatedKnob (record.rate, numSamples, knobLow, 1.0f, cubicCurve));

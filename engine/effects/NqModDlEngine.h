@@ -43,6 +43,7 @@ private:
     };
 
     void updateSweep (const ModDlParams& record, int numSamples) noexcept;
+    double longestReadSamples() const noexcept override;
 
     SineSweep sweep;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> depthRamp{ 0.0f };

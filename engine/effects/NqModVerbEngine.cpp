@@ -86,7 +86,11 @@ void NqModVerbEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
             auto wet = block;
             core.diffuse (wet);
             chorus.process (juce::dsp::ProcessContextReplacing<float> (wet));
-            core.processTail (wet);
+            // The chorus holds the last few milliseconds of the diffused
+            // tail; it goes with the core's, or it would feed the cleared
+            // tank again.
+            if (core.processTail (wet))
+                chorus.reset();
         },
         [this] (int numSamples) { updateModulation (numSamples); });
 }

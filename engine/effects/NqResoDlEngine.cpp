@@ -45,6 +45,13 @@ void NqResoDlEngine::reset() noexcept
     firstBlock = true;
 }
 
+double NqResoDlEngine::longestReadSamples() const noexcept
+{
+    // A switched-in resonator keeps a period of the string in its own loop.
+    const auto period = dataHandler->resoDlParams.resonatorOn.get() ? resonator.getDelaySamples() : 0.0f;
+    return NqDlEngineBase::longestReadSamples() + static_cast<double> (period);
+}
+
 void NqResoDlEngine::updateResonator (const ResoDlParams& record, int numSamples) noexcept
 {
     resonator.setPitch (noteFor (record.note.value.get(), slotModulation (record.note, numSamples, sCurve)),

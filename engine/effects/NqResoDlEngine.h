@@ -27,6 +27,7 @@ public:
 
 private:
     void updateResonator (const ResoDlParams& record, int numSamples) noexcept;
+    double longestReadSamples() const noexcept override;
 
     NqPluckResonator2 resonator;
     bool resonatorResetPending = false;

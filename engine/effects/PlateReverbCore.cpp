@@ -38,10 +38,44 @@ void PlateReverbCore::setGainRampSeconds (double seconds) noexcept
 
 void PlateReverbCore::reset() noexcept
 {
+    clearRings();
+    outputGain.reset();
+    tailSilence.reset();
+}
+
+void PlateReverbCore::clearRings() noexcept
+{
     highPassState = lowPassState = 0.0f;
     diffuser.reset();
     tank.reset();
-    outputGain.reset();
+}
+
+double PlateReverbCore::longestPathSamples() const noexcept
+{
+    double samples = std::max (diffuser.getPreDelaySamples(), diffuser.getPreDelayTargetSamples()) + 1.0;
+    for (int k = 0; k < DattoroDiffuser::numAllpasses; ++k)
+        samples += diffuser.getAllpass (k).getDelaySamples();
+
+    for (int side = 0; side < 2; ++side)
+    {
+        const auto& lineB = tank.getDelayB (side);
+        samples += tank.getInputAllpass (side).getRingLength() + tank.getDecayAllpass (side).getDelaySamples()
+                   + tank.getDelayA (side).getLength()
+                   + lineB.getLength() * (1.0 + static_cast<double> (DattoroTank::tapSweepFraction));
+    }
+    return samples;
+}
+
+bool PlateReverbCore::endTail (const juce::dsp::AudioBlock<float>& block, bool inputQuiet) noexcept
+{
+    const auto stereo = block.getSubsetChannelBlock (0, std::min (block.getNumChannels(), static_cast<size_t> (2)));
+    const auto quiet = inputQuiet && TailSilence::isBelow (stereo);
+    if (! tailSilence.update (quiet, static_cast<int> (block.getNumSamples()), longestPathSamples()))
+        return false;
+
+    clearRings();
+    stereo.clear();
+    return true;
 }
 
 void PlateReverbCore::setHighPassCutoff (float hz) noexcept
@@ -80,6 +114,8 @@ void PlateReverbCore::diffuse (const juce::dsp::AudioBlock<float>& block) noexce
     if (channels == 0)
         return;
 
+    diffusedInputQuiet = TailSilence::isBelow (block);
+
     auto* left = block.getChannelPointer (0);
     auto* right = channels >= 2 ? block.getChannelPointer (1) : nullptr;
     filterMono (left, right, left, total);
@@ -89,12 +125,15 @@ void PlateReverbCore::diffuse (const juce::dsp::AudioBlock<float>& block) noexce
         juce::FloatVectorOperations::copy (block.getChannelPointer (c), left, total);
 }
 
-void PlateReverbCore::processTail (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept
+bool PlateReverbCore::processTail (const juce::dsp::AudioBlock<float>& block, bool bypassed) noexcept
 {
     const auto channels = block.getNumChannels();
     const auto total = static_cast<int> (block.getNumSamples());
     if (channels == 0)
-        return;
+        return false;
+
+    // What the owner's stage handed on, and what the core took in before it.
+    const auto inputQuiet = diffusedInputQuiet && TailSilence::isBelow (block);
 
     auto* left = block.getChannelPointer (0);
     auto* right = channels >= 2 ? block.getChannelPointer (1) : work.getWritePointer (1);
@@ -109,11 +148,14 @@ void PlateReverbCore::processTail (const juce::dsp::AudioBlock<float>& block, bo
         tank.process (left + start, channels >= 2 ? r : left + start, left + start, r, n);
     }
 
+    const auto ended = endTail (block, inputQuiet);
+
     if (! bypassed)
     {
         auto stereo = block.getSubsetChannelBlock (0, std::min (channels, static_cast<size_t> (2)));
         outputGain.process (juce::dsp::ProcessContextReplacing<float> (stereo));
     }
+    return ended;
 }
 
 void PlateReverbCore::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -129,6 +171,7 @@ void PlateReverbCore::process (const juce::dsp::ProcessContextReplacing<float>& 
     auto* mono = work.getWritePointer (0);
     auto* spare = work.getWritePointer (1);
     const auto chunk = work.getNumSamples();
+    const auto inputQuiet = TailSilence::isBelow (block);
 
     // The diffused mono signal feeds both sides of the tank.
     for (int start = 0; start < total; start += chunk)
@@ -138,6 +181,8 @@ void PlateReverbCore::process (const juce::dsp::ProcessContextReplacing<float>& 
         diffuser.processMono (mono, n);
         tank.process (mono, mono, left + start, right != nullptr ? right + start : spare, n);
     }
+
+    endTail (block, inputQuiet);
 
     if (! context.isBypassed)
     {

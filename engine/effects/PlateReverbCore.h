@@ -3,6 +3,7 @@
 
 #include "engine/effects/DattoroDiffuser.h"
 #include "engine/effects/DattoroTank.h"
+#include "engine/dsp/TailSilence.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,6 +15,12 @@
 //
 // An owner that works between diffusion and tank (the modulated reverb's
 // chorus) calls diffuse and processTail instead of process.
+//
+// Silence floor: once what enters the core and what leaves the tank have
+// stayed under TailSilence's floor for longer than a sample can take through
+// pre-delay, diffuser and a whole figure-of-eight of the tank, the filters,
+// diffuser and tank are cleared, so a tail ends in exact zeros instead of
+// circling toward float underflow for a minute.
 class PlateReverbCore
 {
 public:
@@ -32,7 +39,14 @@ public:
     void diffuse (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     // Tank and output gain on channels 0 and 1 of the block, in place.
-    void processTail (const juce::dsp::AudioBlock<float>& block, bool bypassed = false) noexcept;
+    // True in the block where the tail ended and the core was cleared: the
+    // owner clears what it runs between diffuse and processTail.
+    bool processTail (const juce::dsp::AudioBlock<float>& block, bool bypassed = false) noexcept;
+
+    // How long, in samples, a sample can stay inside before it shows at the
+    // tank's output: the pre-delay, the diffuser's all-passes and both sides
+    // of the tank.
+    double longestPathSamples() const noexcept;
 
     void setHighPassCutoff (float hz) noexcept;
     void setLowPassCutoff (float hz) noexcept;
@@ -48,6 +62,11 @@ public:
 
 private:
     void filterMono (const float* left, const float* right, float* mono, int n) noexcept;
+    void clearRings() noexcept;
+
+    // Counts the block toward the silence floor; clears the core and the
+    // block when the tail ends. The block holds the tank's output.
+    bool endTail (const juce::dsp::AudioBlock<float>& block, bool inputQuiet) noexcept;
 
     juce::dsp::Gain<float> outputGain;
     double sampleRate = 44100.0;
@@ -56,6 +75,8 @@ private:
     float highPassG = 0.0f, lowPassG = 0.0f;
     float highPassState = 0.0f, lowPassState = 0.0f;
     juce::AudioBuffer<float> work; // mono sum and a spare output, maximum block size each
+    TailSilence tailSilence;
+    bool diffusedInputQuiet = false; // what the last diffuse call received
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlateReverbCore)
 };
