@@ -61,7 +61,8 @@ void NqDlEngineBase::runDelayChunk (const juce::dsp::AudioBlock<float>& block, c
 }
 
 template <typename Loop>
-void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop, bool inputQuiet) noexcept
+void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop,
+                                         bool inputQuiet) noexcept
 {
     const auto numChannels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());

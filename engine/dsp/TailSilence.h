@@ -28,8 +28,7 @@ class TailSilence
 public:
     static constexpr float floor = 5.9604645e-8f; // 2^-24
 
-    // True when every sample of every channel lies within +-level (a NaN
-    // counts as loud).
+    // True when every sample of every channel lies within +-level.
     static bool isBelow (const juce::dsp::AudioBlock<const float>& block, float level = floor) noexcept
     {
         const auto n = static_cast<int> (block.getNumSamples());

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,6 +39,77 @@ namespace
     {
         EXPECT_EQ (rig.allocations, 0u) << "allocations while processing " << context;
         EXPECT_EQ (rig.locks, 0u) << "locks taken while processing " << context;
+    }
+
+    // Tails longer than this (feedback delays, reverbs: many seconds) are
+    // rendered at every rate with one block size and at every block size at
+    // the lowest rate, instead of at all 25 pairs: the block size changes how
+    // a unit cuts its work, the rate how long its tail is in samples, and
+    // rendering tens of seconds 25 times over per unit would make the suite
+    // crawl. The row's tailSeconds alone decides, so a new unit with a long
+    // tail is picked up without an edit here.
+    constexpr double longTailSeconds = 5.0;
+    constexpr int longTailBlockSize = 512;
+
+    std::vector<std::pair<double, int>> tailCombinations (const nqtest::RackUnitTraits& traits)
+    {
+        std::vector<std::pair<double, int>> pairs;
+        for (const auto rate : hostRates)
+            for (const auto blockSize : hostBlockSizes)
+                if (traits.tailSeconds <= longTailSeconds || blockSize == longTailBlockSize || rate == hostRates[0])
+                    pairs.emplace_back (rate, blockSize);
+        return pairs;
+    }
+
+    struct TailRun
+    {
+        int soundsUntil = 0; // index after the last sample that is not exactly 0
+        float peak = 0.0f;
+        float peakAfterLimit = 0.0f;
+        bool finite = true;
+    };
+
+    // The burst, then silence until limit and a hold after it, in pieces of
+    // whole host blocks. A long tail stops early once its output has been
+    // exactly 0 for the hold: longer than the gap between two echoes, so a
+    // delay waiting for its next repeat is not taken for silent.
+    TailRun renderTail (RackUnitRig& rig, const juce::AudioBuffer<float>& burst, int limit,
+                        const nqtest::RackUnitTraits& traits)
+    {
+        const auto longTail = traits.tailSeconds > longTailSeconds;
+        const auto hold = samplesOf (longTail ? 1.0 : 0.1, rig.rate);
+        const auto end = limit + hold;
+        const auto piece = std::max (1, samplesOf (0.25, rig.rate) / rig.blockSize) * rig.blockSize;
+        const auto stopEarly = longTail && ! traits.sustains && traits.tailFault == nullptr;
+
+        TailRun run;
+        juce::AudioBuffer<float> input (2, piece);
+        for (int start = 0; start < end; start += piece)
+        {
+            const auto n = std::min (piece, end - start);
+            input.setSize (2, n, false, false, true);
+            input.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = start; i < std::min (start + n, burst.getNumSamples()); ++i)
+                    input.setSample (ch, i - start, burst.getSample (ch, i));
+
+            const auto out = rig.render (input);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = out.getSample (ch, i);
+                    run.finite = run.finite && std::isfinite (x);
+                    run.peak = std::max (run.peak, std::abs (x));
+                    if (start + i >= limit)
+                        run.peakAfterLimit = std::max (run.peakAfterLimit, std::abs (x));
+                    if (x != 0.0f)
+                        run.soundsUntil = std::max (run.soundsUntil, start + i + 1);
+                }
+
+            if (stopEarly && start + n >= burst.getNumSamples() && start + n - run.soundsUntil >= hold)
+                break;
+        }
+        return run;
     }
 
     using nqtest::addFullDepthLfo;
@@ -63,39 +136,33 @@ TEST_P (RackUnitSuite, ANoiseBurstDecaysToExactSilence)
 {
     float loudestEnd = 0.0f; // what a unit with a known long tail still plays after tailSeconds
 
-    for (const auto rate : hostRates)
+    for (const auto& [rate, blockSize] : tailCombinations (traits))
     {
-        for (const auto blockSize : hostBlockSizes)
+        RackUnitRig rig (unit, rate, blockSize);
+        const auto burst = nqtest::noise (samplesOf (0.05, rate), 0.5f, 11);
+        const auto limit = burst.getNumSamples() + samplesOf (traits.tailSeconds, rate);
+        const auto run = renderTail (rig, burst, limit, traits);
+
+        ASSERT_TRUE (run.finite) << where (rate, blockSize);
+
+        if (traits.sustains)
         {
-            RackUnitRig rig (unit, rate, blockSize);
-            const auto burst = nqtest::noise (samplesOf (0.05, rate), 0.5f, 11);
-            juce::AudioBuffer<float> silence (2, samplesOf (traits.tailSeconds + 0.1, rate));
-            silence.clear();
-            const auto out = rig.render (nqtest::concat ({ &burst, &silence }));
-
-            ASSERT_TRUE (nqtest::allFinite (out)) << where (rate, blockSize);
-
-            if (traits.sustains)
-            {
-                EXPECT_LE (nqtest::peak (out), traits.sustainPeak) << where (rate, blockSize) << ": " << traits.note;
-            }
-            else if (traits.tailFault != nullptr)
-            {
-                const auto limit = burst.getNumSamples() + samplesOf (traits.tailSeconds, rate);
-                loudestEnd = std::max (loudestEnd, nqtest::peak (out, limit));
-                EXPECT_LE (nqtest::peak (out, limit), traits.tailFloor) << where (rate, blockSize);
-            }
-            else
-            {
-                const auto limit = burst.getNumSamples() + samplesOf (traits.tailSeconds, rate);
-                EXPECT_LE (nqtest::silentFrom (out), limit)
-                    << where (rate, blockSize) << ": still sounding "
-                    << (nqtest::silentFrom (out) - burst.getNumSamples()) / rate << " s after the burst, peak of the end "
-                    << nqtest::peak (out, limit);
-            }
-
-            expectRealTimeSafe (rig, where (rate, blockSize));
+            EXPECT_LE (run.peak, traits.sustainPeak) << where (rate, blockSize) << ": " << traits.note;
         }
+        else if (traits.tailFault != nullptr)
+        {
+            loudestEnd = std::max (loudestEnd, run.peakAfterLimit);
+            EXPECT_LE (run.peakAfterLimit, traits.tailFloor) << where (rate, blockSize);
+        }
+        else
+        {
+            EXPECT_LE (run.soundsUntil, limit)
+                << where (rate, blockSize) << ": still sounding "
+                << (run.soundsUntil - burst.getNumSamples()) / rate << " s after the burst, peak of the end "
+                << run.peakAfterLimit;
+        }
+
+        expectRealTimeSafe (rig, where (rate, blockSize));
     }
 
     if (traits.tailFault != nullptr)

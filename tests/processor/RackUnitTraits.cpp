@@ -18,26 +18,23 @@ namespace nqtest
             return t;
         }
 
-        void longTail (RackUnitTraits& t)
-        {
-            t.tailFault = "the tail still sounds 1 s after the burst (exact silence not checked)";
-            t.tailFloor = 0.5f;
-        }
-
         const Row rows[] = {
             { 0, 5, with ([] (RackUnitTraits& t) {
                   // Its default decay (60 dB in 1.25 s) rings past the second
                   // the suite allows; it reaches exact silence later.
                   t.tailSeconds = 4.0;
               }) },
-            // Delays: their default feedback rings for many seconds, longer
-            // than the suite renders, so only a bounded tail is checked.
-            { 1, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 2, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 3, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 4, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 5, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 6, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            // Delays: the default feedback (0.5 in the loop, a repeat every
+            // 0.375 s; the multi-tap feeds back its last tap, 1.3 times later)
+            // repeats until the tail falls under the silence floor, which
+            // ends it in exact zeros: measured 10.1 to 12.7 s after the
+            // burst, the multi-tap 17.3 s.
+            { 1, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 14.0; }) },
+            { 2, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 14.0; }) },
+            { 3, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 14.0; }) },
+            { 4, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 14.0; }) },
+            { 5, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 19.0; }) },
+            { 6, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 12.5; }) },
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {
@@ -48,10 +45,13 @@ namespace nqtest
             // Pulse modulation chops the signal into a pulse train: hard
             // steps are what it does.
             { 24, -1, with ([] (RackUnitTraits& t) { t.sweepStep = 3.0f; }) },
-            // Reverbs: a default decay rings past the second the suite renders.
-            { 31, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 32, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
-            { 33, -1, with ([] (RackUnitTraits& t) { longTail (t); }) },
+            // Reverbs: the tank's lines are fixed sample counts, so the
+            // default decay rings longest at the lowest rate; the silence
+            // floor ends it 12.8 to 13.1 s after the burst at 22.05 kHz, 6 s
+            // at 48 kHz and 1.5 s at 192 kHz.
+            { 31, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 15.0; }) },
+            { 32, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 15.0; }) },
+            { 33, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 15.0; }) },
             // The envelope trigger gates the signal by its own envelope: after
             // the loud part a -12 dBFS tone does not open it again.
             { 41, -1, with ([] (RackUnitTraits& t) { t.soundsAfterExtremes = false; }) },
