@@ -58,24 +58,7 @@ namespace
             }
         }
 
-        DelayParamsBase& record (int type)
-        {
-            switch (type)
-            {
-            case 1:
-                return fx.smpDlParams;
-            case 2:
-                return fx.grnDlParams;
-            case 3:
-                return fx.resoDlParams;
-            case 4:
-                return fx.modDlParams;
-            case 5:
-                return fx.mTapDlParams;
-            default:
-                return fx.filterDlParams;
-            }
-        }
+        DelayParamsBase& record (int type) { return modfxtest::delayRecordOf (fx, type); }
     };
 
     // Wet only at unity input gain, tone filters wide open.

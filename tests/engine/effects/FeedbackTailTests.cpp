@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <iostream>
+#include <memory>
 #include <string>
 
 using namespace modfxtest;
@@ -22,41 +22,15 @@ namespace
 
     bool isReverb (int type) { return type >= reverbType; }
 
-    ReverbParamsBase& reverbRecord (FxDataHandler& fx, int type)
+    // A unit of either family at its defaults, but wet only.
+    std::unique_ptr<EngineRig> makeWetRig (int type)
     {
-        if (type == modVerbType)
-            return fx.modVerbParams;
-        if (type == tremVerbType)
-            return fx.tremVerbParams;
-        return fx.reverbParams;
-    }
-
-    DelayParamsBase& delayRecord (FxDataHandler& fx, int type)
-    {
-        switch (type)
-        {
-        case 1:
-            return fx.smpDlParams;
-        case 2:
-            return fx.grnDlParams;
-        case 3:
-            return fx.resoDlParams;
-        case 4:
-            return fx.modDlParams;
-        case 5:
-            return fx.mTapDlParams;
-        default:
-            return fx.filterDlParams;
-        }
-    }
-
-    // The mix knob of either family.
-    void setMix (EngineRig& rig, int type, float mix)
-    {
+        auto rig = makeRig (type);
         if (isReverb (type))
-            reverbRecord (rig.fx, type).mix.value = mix;
+            reverbRecordOf (rig->fx, type).mix.value = 1.0f;
         else
-            delayRecord (rig.fx, type).mix.value = mix;
+            delayRecordOf (rig->fx, type).mix.value = 1.0f;
+        return rig;
     }
 
     // 50 ms of noise at the given peak, then silence.
@@ -136,12 +110,11 @@ TEST (FeedbackTails, EndInExactZerosUnderTheFloorWithinTheirTime)
     const Burst burst (1.0f);
     for (const auto& c : cases)
     {
-        auto rig = makeRig (c.type);
-        setMix (*rig, c.type, 1.0f);
+        auto rig = makeWetRig (c.type);
         if (isReverb (c.type))
-            reverbRecord (rig->fx, c.type).decay.value = c.loopKnob;
+            reverbRecordOf (rig->fx, c.type).decay.value = c.loopKnob;
         else
-            delayRecord (rig->fx, c.type).feedback.value = c.loopKnob;
+            delayRecordOf (rig->fx, c.type).feedback.value = c.loopKnob;
 
         const auto out = render (*rig, c.endsWithinSeconds + 1.5, burst);
         const auto end = soundsUntil (out);
@@ -167,12 +140,8 @@ TEST (FeedbackTails, AQuietTailIsTheLoudOneScaledDownUntilTheFloor)
 
     for (const auto type : feedbackUnits)
     {
-        auto loudRig = makeRig (type);
-        auto quietRig = makeRig (type);
-        setMix (*loudRig, type, 1.0f);
-        setMix (*quietRig, type, 1.0f);
-        const auto loud = render (*loudRig, 8.0, loudBurst);
-        const auto quiet = render (*quietRig, 8.0, quietBurst);
+        const auto loud = render (*makeWetRig (type), 8.0, loudBurst);
+        const auto quiet = render (*makeWetRig (type), 8.0, quietBurst);
 
         long compared = 0, lastCompared = 0;
         float worst = 0.0f;
@@ -205,16 +174,12 @@ TEST (FeedbackTails, SoundAgainAfterTheirTailEnded)
     const Burst burst (0.5f);
     for (const auto type : feedbackUnits)
     {
-        auto used = makeRig (type);
-        auto fresh = makeRig (type);
-        setMix (*used, type, 1.0f);
-        setMix (*fresh, type, 1.0f);
-
+        auto used = makeWetRig (type);
         const auto first = render (*used, 30.0, burst);
         ASSERT_LT (soundsUntil (first), (long) (28.0 * rate)) << nameOf (type) << ": the first tail ended";
 
         const auto again = render (*used, 1.5, burst);
-        const auto reference = render (*fresh, 1.5, burst);
+        const auto reference = render (*makeWetRig (type), 1.5, burst);
         const auto early = rmsOf (again, 0, (long) (0.6 * rate)) / rmsOf (reference, 0, (long) (0.6 * rate));
         const auto late = rmsOf (again, (long) (0.8 * rate), (long) (1.5 * rate))
                           / rmsOf (reference, (long) (0.8 * rate), (long) (1.5 * rate));

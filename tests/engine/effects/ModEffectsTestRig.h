@@ -70,4 +70,34 @@ namespace modfxtest
     {
         return std::make_unique<EngineRig> (typeId, sampleRate);
     }
+
+    // The record of a delay type (1 to 6; any other type: the filter delay's).
+    inline DelayParamsBase& delayRecordOf (FxDataHandler& fx, int type)
+    {
+        switch (type)
+        {
+        case 1:
+            return fx.smpDlParams;
+        case 2:
+            return fx.grnDlParams;
+        case 3:
+            return fx.resoDlParams;
+        case 4:
+            return fx.modDlParams;
+        case 5:
+            return fx.mTapDlParams;
+        default:
+            return fx.filterDlParams;
+        }
+    }
+
+    // The record of a reverb type (32 MODVERB, 33 TREMVERB, any other: REVERB).
+    inline ReverbParamsBase& reverbRecordOf (FxDataHandler& fx, int type)
+    {
+        if (type == 32)
+            return fx.modVerbParams;
+        if (type == 33)
+            return fx.tremVerbParams;
+        return fx.reverbParams;
+    }
 } // namespace modfxtest

@@ -16,15 +16,6 @@ namespace
 {
     constexpr int reverbType = 31, modVerbType = 32, tremVerbType = 33;
 
-    ReverbParamsBase& recordOf (FxDataHandler& fx, int type)
-    {
-        if (type == modVerbType)
-            return fx.modVerbParams;
-        if (type == tremVerbType)
-            return fx.tremVerbParams;
-        return fx.reverbParams;
-    }
-
     float noise (juce::Random& random) { return random.nextFloat() * 2.0f - 1.0f; }
 
     // Runs numBlocks blocks of silence.
@@ -152,7 +143,7 @@ TEST (ReverbEngine, PowerOnStartsFromAnEmptyReverb)
     for (const auto type : { reverbType, modVerbType, tremVerbType })
     {
         auto rig = makeRig (type);
-        auto& record = recordOf (rig->fx, type);
+        auto& record = reverbRecordOf (rig->fx, type);
         record.preDelay.value = 1.0f;
         juce::Random random (7);
         for (int b = 0; b < 40; ++b)
@@ -210,7 +201,7 @@ TEST (ReverbEngine, TailStaysBoundedAtFullDecay)
     for (const auto type : { reverbType, modVerbType, tremVerbType })
     {
         auto rig = makeRig (type);
-        auto& r = recordOf (rig->fx, type);
+        auto& r = reverbRecordOf (rig->fx, type);
         std::vector<FxModSlot*> slots{ &r.preDelay, &r.gain, &r.highPass, &r.lowPass, &r.mix, &r.decay };
         if (type == modVerbType)
         {
@@ -273,7 +264,7 @@ TEST (ReverbEngine, EveryReverbFallsSilentAfterItsTail)
     for (const auto type : { reverbType, modVerbType, tremVerbType })
     {
         auto rig = makeRig (type);
-        recordOf (rig->fx, type).decay.value = 0.0f;
+        reverbRecordOf (rig->fx, type).decay.value = 0.0f;
         juce::Random random (17);
         for (int b = 0; b < 10; ++b)
             rig->runBlock ([&] (int, int) { return noise (random); });
@@ -423,7 +414,7 @@ TEST (TremVerbEngine, PostSwitchPlacesTheTremolo)
     const auto render = [] (int type, int position)
     {
         auto rig = makeRig (type);
-        auto& r = recordOf (rig->fx, type);
+        auto& r = reverbRecordOf (rig->fx, type);
         r.mix.value = 1.0f;
         r.decay.value = 0.9f;
         rig->fx.tremVerbParams.tremPosition = position;
