@@ -10,6 +10,12 @@
 #   scripts/validate.sh --quick  the test command's step: per format one
 #                                strictness-10 run without the editor and one
 #                                with it (under Xvfb), then the VST3 validator
+#   scripts/validate.sh --all-units [RUNS]
+#                                the shuffled, repeated form on a validation
+#                                build of its own (build-validation/) whose
+#                                plug-in starts with every unit type in its
+#                                effect rack, so the validators drive every
+#                                engine; on demand, not part of the test command
 #
 # Logs go to build/validation/. Exits non-zero on any failed test or crash.
 # A run still going after NQ_VALIDATE_HANG_SECONDS (default 540, under
@@ -35,6 +41,10 @@ mode=repeated
 runs=3
 case "${1:-}" in
     --quick) mode=quick ;;
+    --all-units)
+        runs="${2:-3}"
+        NQ_BUILD="$NQ_ROOT/build-validation"
+        ;;
     "") ;;
     *) runs="$1" ;;
 esac
@@ -47,7 +57,9 @@ fi
 validators="$(cd "$validators" && pwd)"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_VALIDATOR_PACKAGES[@]}"
-if [ ! -f "$NQ_BUILD/CMakeCache.txt" ]; then
+if [ "${1:-}" = --all-units ]; then
+    nq_configure -DNQ_VALIDATION_START_STATE=ON -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_TOOLS=OFF >/dev/null
+elif [ ! -f "$NQ_BUILD/CMakeCache.txt" ]; then
     nq_configure -DNQ_BUILD_TESTS=ON -DNQ_BUILD_TOOLS=ON
 fi
 cmake --build "$NQ_BUILD" -j "$NQ_JOBS" --target NQVantor_VST3 NQVantor_VST
