@@ -147,8 +147,11 @@ bool NqFxEngineBase::takePowerSwitch (bool powerOn) noexcept
 float NqFxEngineBase::readModulatedKnob (const FxModSlot& slot, int numSamples, float low, float high,
                                          int curveType) const noexcept
 {
-    const auto value = slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                                                  modulationReadIndex, 2, curveType);
+    // Most knobs are not modulated; their blocks skip the evaluation call.
+    const auto modulation = slot.enabled.get() ? evaluateModulationSlot (*fxCurveTables, modulationBlock, slot,
+                                                                         numSamples, modulationReadIndex, 2, curveType)
+                                               : 0.0f;
+    const auto value = slot.value.get() + modulation;
 
     if (! (value >= low))
         return low;

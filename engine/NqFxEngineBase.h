@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/CurveTables.h"
+#include "engine/KnobMappingCache.h"
 #include "engine/effects/common/FxDryWetMixer.h"
 
 #include <juce_dsp/juce_dsp.h>

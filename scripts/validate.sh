@@ -11,12 +11,13 @@
 #                                strictness-10 run without the editor and one
 #                                with it (under Xvfb), then the VST3 validator
 #   scripts/validate.sh --all-units [RUNS]
-#                                the shuffled, repeated form on a validation
-#                                build of its own (build-validation/) whose
-#                                plug-in starts with every unit type in its
-#                                effect rack, so the validators drive every
-#                                engine; on demand, not part of the test command
+#                                the shuffled, repeated form on the validation
+#                                plug-ins (build/validation-plugins/), which
+#                                start with every unit type in the effect rack
+#                                so the validators drive every engine
 #
+# The quick check ends with one shuffled, repeated run per format on the
+# validation plug-ins.
 # Logs go to build/validation/. Exits non-zero on any failed test or crash.
 # A run still going after NQ_VALIDATE_HANG_SECONDS (default 540, under
 # pluginval's own 600 s limit for one test) is taken as hung: the stacks of
@@ -42,8 +43,8 @@ runs=3
 case "${1:-}" in
     --quick) mode=quick ;;
     --all-units)
+        mode=all-units
         runs="${2:-3}"
-        NQ_BUILD="$NQ_ROOT/build-validation"
         ;;
     "") ;;
     *) runs="$1" ;;
@@ -57,13 +58,13 @@ fi
 validators="$(cd "$validators" && pwd)"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_VALIDATOR_PACKAGES[@]}"
-if [ "${1:-}" = --all-units ]; then
-    nq_configure -DNQ_VALIDATION_START_STATE=ON -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_TOOLS=OFF >/dev/null
-elif [ ! -f "$NQ_BUILD/CMakeCache.txt" ]; then
+if [ ! -f "$NQ_BUILD/CMakeCache.txt" ] || ! grep -q "^NQ_BUILD_TESTS:BOOL=ON" "$NQ_BUILD/CMakeCache.txt"; then
     nq_configure -DNQ_BUILD_TESTS=ON -DNQ_BUILD_TOOLS=ON
 fi
-cmake --build "$NQ_BUILD" -j "$NQ_JOBS" --target NQVantor_VST3 NQVantor_VST
+cmake --build "$NQ_BUILD" -j "$NQ_JOBS" --target NQVantor_VST3 NQVantor_VST nq_validation_VST3 nq_validation_VST
 nq_plugin_binaries
+all_units_vst3="$NQ_BUILD/validation-plugins/NQ-Vantor.vst3"
+all_units_vst2="$NQ_BUILD/validation-plugins/libNQ-Vantor.so"
 
 logs="$NQ_BUILD/validation"
 mkdir -p "$logs"
@@ -148,22 +149,35 @@ run_check()
 
 pluginval=("$validators/pluginval" --strictness-level 10 --timeout-ms 600000)
 
-for format in vst3 vst2; do
-    plugin="$NQ_VST3_BUNDLE"
-    [ "$format" = vst2 ] && plugin="$NQ_VST2_LIBRARY"
+shuffled=(--skip-gui-tests --repeat 10 --randomise)
 
-    if [ "$mode" = quick ]; then
-        run_check "pluginval.$format" "${pluginval[@]}" --skip-gui-tests --validate "$plugin"
-        run_check "pluginval.$format.editor" xvfb-run -a "${pluginval[@]}" --validate "$plugin"
-    else
-        for run in $(seq 1 "$runs"); do
-            run_check "pluginval.$format.shuffled.$run" "${pluginval[@]}" --skip-gui-tests \
-                --repeat 10 --randomise --validate "$plugin"
-        done
-    fi
+for format in vst3 vst2; do
+    plugin="$NQ_VST3_BUNDLE" all_units="$all_units_vst3"
+    [ "$format" = vst2 ] && plugin="$NQ_VST2_LIBRARY" all_units="$all_units_vst2"
+
+    case "$mode" in
+        quick)
+            run_check "pluginval.$format" "${pluginval[@]}" --skip-gui-tests --validate "$plugin"
+            run_check "pluginval.$format.editor" xvfb-run -a "${pluginval[@]}" --validate "$plugin"
+            run_check "pluginval.$format.all-units" "${pluginval[@]}" "${shuffled[@]}" --validate "$all_units"
+            ;;
+        all-units)
+            for run in $(seq 1 "$runs"); do
+                run_check "pluginval.$format.all-units.$run" "${pluginval[@]}" "${shuffled[@]}" --validate "$all_units"
+            done
+            ;;
+        *)
+            for run in $(seq 1 "$runs"); do
+                run_check "pluginval.$format.shuffled.$run" "${pluginval[@]}" "${shuffled[@]}" --validate "$plugin"
+            done
+            ;;
+    esac
 done
 
 run_check "vst3-validator" "$validators/vst3-validator" -e "$NQ_VST3_BUNDLE"
+if [ "$mode" = all-units ]; then
+    run_check "vst3-validator.all-units" "$validators/vst3-validator" -e "$all_units_vst3"
+fi
 
 if [ $failures -ne 0 ]; then
     echo "Plug-in validation: $failures check(s) failed"

@@ -66,7 +66,14 @@ void FxLfo::setPhaseOffset (float offset) noexcept
 
 void FxLfo::setTempo (float bpm) noexcept
 {
-    tempo = bpm > 10.0f ? bpm : 10.0f;
+    const auto newTempo = bpm > 10.0f ? bpm : 10.0f;
+
+    // Synced owners set the tempo every block; prepare recomputes the beat
+    // length for a new rate, so an unchanged tempo leaves nothing to do.
+    if (newTempo == tempo)
+        return;
+
+    tempo = newTempo;
     samplesPerBeat = sampleRate * 60.0f / tempo;
 }
 

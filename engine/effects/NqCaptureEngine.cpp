@@ -200,13 +200,21 @@ void NqCaptureEngine::updateParameters (bool controlled, bool gateOn, int positi
     highPassRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, params.highPass.get()));
     const auto lp = lowPassRamp.getNextValue();
     const auto hp = highPassRamp.getNextValue();
-    lowPassGain = onePoleGain (50.0f * std::pow (400.0f, lp), sampleRate);  // 50 .. 20000 Hz
-    highPassGain = onePoleGain (20.0f * std::pow (250.0f, hp), sampleRate); // 20 .. 5000 Hz
+    lowPassGain = lowPassOfKnob ([] (float x, float rate) { return onePoleGain (50.0f * std::pow (400.0f, x), rate); },
+                                 lp, sampleRate); // 50 .. 20000 Hz
+    highPassGain = highPassOfKnob ([] (float x, float rate) { return onePoleGain (20.0f * std::pow (250.0f, x), rate); },
+                                   hp, sampleRate); // 20 .. 5000 Hz
 
     output.gain.setGainLinear (2.0f * readModulatedKnob (params.volume, numSamples, 0.0f, 1.0f, sCurve));
 
-    const auto m = std::pow (readModulatedKnob (params.mix, numSamples, 0.0f, 1.0f, sCurve), 2.1f);
-    mix.setWetMixProportion (m < 1.0e-7f ? 1.0e-7f : std::min (m, 0.9999999f));
+    const auto wet = wetOfMixKnob (
+        [] (float knob)
+        {
+            const auto m = std::pow (knob, 2.1f);
+            return m < 1.0e-7f ? 1.0e-7f : std::min (m, 0.9999999f);
+        },
+        readModulatedKnob (params.mix, numSamples, 0.0f, 1.0f, sCurve));
+    mix.setWetMixProportion (wet);
 
     output.panner.setPan (readModulatedKnob (params.pan, numSamples, 1.0e-5f, 0.999999f, sCurve) * 2.0f - 1.0f);
 }

@@ -42,6 +42,9 @@ public:
     bool isVoicePlaying (int v) const noexcept { return voices[(size_t) v].playing; }
     int getVoiceLength (int v) const noexcept { return voices[(size_t) v].length; }
     size_t getCaptureCapacity() const noexcept { return voices[0].capture[0].size(); }
+    // The one-pole coefficients of the low-pass and high-pass, g / (1 + g).
+    float getLowPassCoefficient() const noexcept { return lowPassGain; }
+    float getHighPassCoefficient() const noexcept { return highPassGain; }
 
 private:
     struct Voice
@@ -78,6 +81,9 @@ private:
     float lowPassState[2]{}, highPassState[2]{};
     std::vector<float> gains;
     bool triggerOn = false;
+    // Their pow and tan run only in a block where the knob (or the rate) moved.
+    KnobMappingCache<2> lowPassOfKnob, highPassOfKnob;
+    KnobMappingCache<1> wetOfMixKnob;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqCaptureEngine)
 };

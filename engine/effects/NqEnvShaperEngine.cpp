@@ -52,8 +52,7 @@ void NqEnvShaperEngine::updateParameters (int numSamples) noexcept
 
     if (! takePowerSwitch (record.power.get()))
     {
-        mixer.setWetMixProportion (0.0f);
-        mixer.update();
+        mixer.setWetMixProportion (0.0f); // retargets the gains itself
         return;
     }
 
@@ -80,7 +79,6 @@ void NqEnvShaperEngine::updateParameters (int numSamples) noexcept
         shaper.setAttack (attackRamp.getNextValue());
 
     mixer.setWetMixProportion (readModulatedKnob (record.mix, numSamples, 1.0e-7f, 0.9999999f));
-    mixer.update();
 }
 
 void NqEnvShaperEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

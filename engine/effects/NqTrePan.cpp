@@ -58,7 +58,8 @@ void NqTrePan::setRate (float hz, bool synced) noexcept
 
 void NqTrePan::setMix (float depth) noexcept
 {
-    mixer.setWetProportion (std::pow (juce::jlimit (0.0f, 1.0f, depth), 0.75f));
+    mixer.setWetProportion (
+        wetOfDepth ([] (float d) { return std::pow (juce::jlimit (0.0f, 1.0f, d), 0.75f); }, depth));
 }
 
 void NqTrePan::setStartPhase (float phase) noexcept
@@ -83,7 +84,7 @@ void NqTrePan::setWaveform (int newWaveform) noexcept
 
 void NqTrePan::setGainDecibels (float dB) noexcept
 {
-    gain.setTargetValue (juce::Decibels::decibelsToGain (dB));
+    gain.setTargetValue (gainOfDecibels ([] (float d) { return juce::Decibels::decibelsToGain (d); }, dB));
 }
 
 const juce::dsp::LookupTableTransform<float>& NqTrePan::getWaveformTable (int index) const noexcept
@@ -128,19 +129,47 @@ void NqTrePan::processChunk (const juce::dsp::AudioBlock<float>& block, bool sep
     auto* left = block.getChannelPointer (0);
     auto* right = block.getChannelPointer (channels > 1 ? 1 : 0);
 
+    // At shape 0 the curve is 0.5 + 0.5 t to the bit, without the division.
+    const auto k = juce::jlimit (0.0f, maximumShape, shape);
+    const auto curve = [&table, k] (float phase) noexcept
+    { return k == 0.0f ? 0.5f + 0.5f * table[phase] : gainAt (table, phase, k); };
+
+    if (! gain.isSmoothing() && ! mixer.isGliding())
+    {
+        // Gains at rest (most blocks): the same products as below, with the
+        // wet gain times the output gain taken once.
+        const auto wetTimesGain = mixer.getWetTarget() * gain.getTargetValue();
+        const auto dryGain = mixer.getDryTarget();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g0 = curve (phase0[i]);
+            const auto xl = left[i];
+            left[i] = wetTimesGain * g0 * xl + dryGain * xl;
+
+            if (channels > 1)
+            {
+                const auto g1 = separateChannels ? curve (phase1[i]) : g0;
+                const auto xr = right[i];
+                right[i] = wetTimesGain * g1 * xr + dryGain * xr;
+            }
+        }
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto g = gain.getNextValue();
         float dryGain, wetGain;
         mixer.next (dryGain, wetGain);
 
-        const auto g0 = gainAt (table, phase0[i], shape);
+        const auto g0 = curve (phase0[i]);
         const auto xl = left[i];
         left[i] = wetGain * g * g0 * xl + dryGain * xl;
 
         if (channels > 1)
         {
-            const auto g1 = separateChannels ? gainAt (table, phase1[i], shape) : g0;
+            const auto g1 = separateChannels ? curve (phase1[i]) : g0;
             const auto xr = right[i];
             right[i] = wetGain * g * g1 * xr + dryGain * xr;
         }

@@ -1,6 +1,7 @@
 // Tremolo and auto-pan: each channel times an LFO-driven gain curve.
 #pragma once
 
+#include "engine/KnobMappingCache.h"
 #include "engine/dsp/FxLfo.h"
 #include "engine/effects/common/InlineDryWet.h"
 
@@ -45,6 +46,7 @@ public:
     float getRateTarget() const noexcept { return rateRamp.getTargetValue(); }
     float getRate() const noexcept { return rateRamp.getCurrentValue(); }
     float getWetProportion() const noexcept { return mixer.getWetProportion(); }
+    float getGainTarget() const noexcept { return gain.getTargetValue(); }
     int getWaveform() const noexcept { return waveform; }
 
 private:
@@ -61,6 +63,7 @@ private:
     int maxBlockSize = 0;
     int waveform = 0;
     float shape = 0.0f;
+    KnobMappingCache<1> wetOfDepth, gainOfDecibels; // their pow runs only when the knob moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqTrePan)
 };

@@ -41,7 +41,9 @@ void NqUtilEngine::process (const juce::dsp::ProcessContextReplacing<float>& con
     width.setWidth (readModulatedKnob (record.width, n, 0.00001f, 0.999999f) * 2.0f);
     gainPan.panner.setPan (
         juce::jlimit (-1.0f, 1.0f, readModulatedKnob (record.pan, n, 0.00001f, 0.999999f) * 2.0f - 1.0f));
-    gainPan.gain.setGainDecibels (readModulatedKnob (record.gain, n, 0.0f, 1.0f) * 24.0f - 12.0f);
+    const auto decibels = readModulatedKnob (record.gain, n, 0.0f, 1.0f) * 24.0f - 12.0f;
+    gainPan.gain.setGainLinear (
+        gainOfDecibels ([] (float dB) { return juce::Decibels::decibelsToGain (dB); }, decibels));
 
     // The gain and pan start at their settings; the width glides in from half
     // width, as a new unit always has.

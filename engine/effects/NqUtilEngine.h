@@ -16,10 +16,12 @@ public:
     void reset() noexcept override;
 
     const NqStereoWidth& getWidth() const noexcept { return width; }
+    float getGainTarget() const noexcept { return gainPan.gain.getGainLinear(); }
 
 private:
     GainPanStage gainPan;
     NqStereoWidth width;
+    KnobMappingCache<1> gainOfDecibels;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqUtilEngine)
 };

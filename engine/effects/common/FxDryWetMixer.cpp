@@ -86,7 +86,7 @@ void FxDryWetMixer::reset() noexcept
 
 void FxDryWetMixer::update() noexcept
 {
-    const auto gains = gainsForRule (mixingRule, mix);
+    const auto gains = ruleGains (gainsForRule, mixingRule, mix);
     dryGain.setTargetValue (gains.dry);
     wetGain.setTargetValue (gains.wet);
 }

@@ -1,6 +1,8 @@
 // Dry/wet mixer of the effect engines, with a dry store lent by the engine handler.
 #pragma once
 
+#include "engine/KnobMappingCache.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // Works like juce::dsp::DryWetMixer (same mixing rules, linear gain ramps,
@@ -89,6 +91,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryGain;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain;
     juce::dsp::AudioBlock<float> dryStore;
+    KnobMappingCache<2, Gains> ruleGains; // engines set their mix every block; the rule's sin/pow runs on a change
 
     float mix = 1.0f;
     int mixingRule = linear;

@@ -1,7 +1,6 @@
 #include "engine/effects/common/InlineDryWet.h"
 
 #include "engine/effects/common/EngineMath.h"
-#include "engine/effects/common/FxDryWetMixer.h"
 
 void InlineDryWet::prepare (double sampleRate) noexcept
 {
@@ -15,7 +14,8 @@ void InlineDryWet::setWetProportion (float proportion) noexcept
         return;
 
     mix = juce::jlimit (0.0f, 1.0f, proportion);
-    const auto gains = FxDryWetMixer::gainsForRule (FxDryWetMixer::squareRoot3dB, mix);
+    const auto gains = ruleGains ([] (float x) { return FxDryWetMixer::gainsForRule (FxDryWetMixer::squareRoot3dB, x); },
+                                  mix);
     dryGain.setTargetValue (gains.dry);
     wetGain.setTargetValue (gains.wet);
 }

@@ -1,6 +1,8 @@
 // Dry/wet gains of a unit that blends inside its own sample loop.
 #pragma once
 
+#include "engine/effects/common/FxDryWetMixer.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The gains of juce::dsp::DryWetMixer with the squareRoot3dB rule and its
@@ -37,4 +39,5 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetGain{ 1.0f };
     float mix = 1.0f;
     int steps = 0;
+    KnobMappingCache<1, FxDryWetMixer::Gains> ruleGains;
 };

@@ -264,3 +264,32 @@ TEST (FxDryWetMixer, PushAndMixDoNotAllocate)
     }
     EXPECT_EQ (counter.getCount(), 0u);
 }
+
+// The rule's gains are kept between blocks; a new rule or a new proportion,
+// alone or together, retargets both gains in the call that sets it.
+TEST (FxDryWetMixer, GainTargetsFollowEveryChangeOfRuleOrProportion)
+{
+    struct Step
+    {
+        int rule;
+        float proportion;
+        float expectedMix;
+    };
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    FxDryWetMixer mixer;
+    mixer.prepare ({ 48000.0, 64, 2 });
+
+    for (const auto s : { Step{ FxDryWetMixer::linear, 0.3f, 0.3f }, Step{ FxDryWetMixer::linear, 0.3f, 0.3f },
+                          Step{ FxDryWetMixer::squareRoot3dB, 0.3f, 0.3f },
+                          Step{ FxDryWetMixer::squareRoot3dB, 0.6f, 0.6f }, Step{ FxDryWetMixer::sin3dB, 0.6f, 0.6f },
+                          Step{ FxDryWetMixer::sin3dB, nan, 0.6f }, Step{ FxDryWetMixer::balanced, 1.5f, 1.0f },
+                          Step{ FxDryWetMixer::linear, -0.5f, 0.0f } })
+    {
+        mixer.setMixingRule (s.rule);
+        mixer.setWetMixProportion (s.proportion);
+        const auto expected = FxDryWetMixer::gainsForRule (s.rule, s.expectedMix);
+        EXPECT_EQ (mixer.getTargetDryGain(), expected.dry) << "rule " << s.rule << " x " << s.proportion;
+        EXPECT_EQ (mixer.getTargetWetGain(), expected.wet) << "rule " << s.rule << " x " << s.proportion;
+    }
+}
