@@ -1,5 +1,6 @@
 #include "engine/filters/Filter_SvfEngine.h"
 
+#include "engine/dsp/TailSilence.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/HalfLifeRate.h"
 #include "model/FilterEngineData.h"
@@ -144,7 +145,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
     const auto audio = block.getSubsetChannelBlock (0, channels);
 
-    const auto inputSilent = isSilent (audio, 0.0f);
+    const auto inputSilent = TailSilence::isBelow (audio, 0.0f);
 
     for (size_t start = 0; start < numSamples; start += chunk)
         processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
@@ -153,7 +154,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     // going in the states for good; once the input is silent and the tail
     // has fallen below tailFloor, the states are cleared so silence ends in
     // exact zeros.
-    if (inputSilent && isSilent (audio, tailFloor))
+    if (inputSilent && TailSilence::isBelow (audio, tailFloor))
     {
         audio.clear();
         kernel.reset();
@@ -161,18 +162,6 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     }
 
     publishDisplayValues();
-}
-
-bool Filter_SvfEngine::isSilent (const juce::dsp::AudioBlock<float>& block, float floor) noexcept
-{
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto range = juce::FloatVectorOperations::findMinAndMax (block.getChannelPointer (ch),
-                                                                       static_cast<int> (block.getNumSamples()));
-        if (! (range.getStart() >= -floor && range.getEnd() <= floor))
-            return false;
-    }
-    return true;
 }
 
 void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) noexcept

@@ -55,7 +55,6 @@ private:
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
     void publishDisplayValues() noexcept;
-    static bool isSilent (const juce::dsp::AudioBlock<float>& block, float floor) noexcept;
 
     static constexpr float tailFloor = 1.0e-5f; // -100 dBFS
 
