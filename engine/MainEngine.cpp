@@ -150,8 +150,9 @@ void MainEngine::clearSignalState() noexcept
 
 void MainEngine::updateMasterSection() noexcept
 {
-    inputGain.setGainDecibels (knobToDecibels (filterData.masterInput));
-    outputGain.setGainDecibels (knobToDecibels (filterData.masterOutput));
+    const auto knobToGain = [] (float knob) { return juce::Decibels::decibelsToGain (knobToDecibels (knob)); };
+    inputGain.setGainLinear (inputGainMapping (knobToGain, filterData.masterInput.get()));
+    outputGain.setGainLinear (outputGainMapping (knobToGain, filterData.masterOutput.get()));
     masterMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, filterData.masterMix.get()));
 
     // The dry path waits for the rack's latency, as far as the mixer's delay reaches.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/CtrlSeq_Engine.h"
+#include "engine/KnobMappingCache.h"
 #include "engine/NqMainEngBase.h"
 #include "engine/NqVantor_FxEngineHandler.h"
 #include "engine/NqVantor_ModEngineHandler.h"
@@ -87,6 +88,7 @@ private:
 
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> outputGain;
+    KnobMappingCache<1> inputGainMapping, outputGainMapping; // the knobs' dB to gain, run when they move
     WholeSampleDryWetMixer masterMixer { maximumDryLatency };
     juce::dsp::Gain<float> fadeGain;
 
