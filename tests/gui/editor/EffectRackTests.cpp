@@ -6,50 +6,16 @@
 #include "support/HeadlessJuce.h"
 #include "support/ProcessorRackRig.h"
 
+#include "RackFixture.h"
 #include "../widgets/EditorRig.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A processor with its editor open and the effect rack built.
-    struct EffectRackFixture : public ::testing::Test
+    // The effect rack, with drags between its units as the editor makes them.
+    struct EffectRackFixture : public nqtest::RackFixture<nqtest::EffectRackSide>
     {
-        nqtest::EditorRig rig;
-        NQVantorAudioProcessor& p = *rig.processor;
-        FX_MainPanel& rack = rig.editor->getMainPanel()->getFxRack();
-        FX_CenterContent& content = rack.getContent();
-
-        void SetUp() override
-        {
-            // The rack builds itself half a second after it was made.
-            ASSERT_TRUE (nqtest::runMessageLoopUntil ([this] { return content.getNumUnits() > 0; }, 3000));
-        }
-
-        juce::String order() const { return p.fxMainTree.getProperty ("F_Z0_b0").toString(); }
-
-        void loadOrder (const juce::String& text)
-        {
-            p.fxMainTree.setProperty ("F_Z0_b0", text, nullptr);
-            rack.rebuildFromOrder();
-        }
-
-        std::vector<int> types() const
-        {
-            std::vector<int> result;
-            for (int i = 0; i < content.getNumUnits(); ++i)
-                result.push_back (content.getUnit (i)->getTypeId());
-            return result;
-        }
-
-        std::vector<bool> minimised() const
-        {
-            std::vector<bool> result;
-            for (int i = 0; i < content.getNumUnits(); ++i)
-                result.push_back (content.getUnit (i)->isMinimised());
-            return result;
-        }
-
         // Drops the header drag of one unit on another, as the editor does.
         void dropUnitOn (int draggedType, int targetType)
         {

@@ -7,56 +7,16 @@
 #include "support/HeadlessJuce.h"
 #include "support/ProcessorRackRig.h"
 
+#include "RackFixture.h"
 #include "../widgets/EditorRig.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A processor with its editor open and the modulation rack built once.
-    struct ModRackFixture : public ::testing::Test
+    // The modulation rack, with undo and redo as the editor runs them.
+    struct ModRackFixture : public nqtest::RackFixture<nqtest::ModulationRackSide>
     {
-        nqtest::EditorRig rig;
-        NQVantorAudioProcessor& p = *rig.processor;
-        Mod_MainPanel& rack = rig.editor->getMainPanel()->getModRack();
-        Mod_CenterContent& content = rack.getContent();
-
-        void SetUp() override
-        {
-            // The rack builds itself half a second after it was made.
-            ASSERT_TRUE (nqtest::runMessageLoopUntil ([this] { return content.getNumInsertButtons() > 0; }, 3000));
-        }
-
-        juce::String order() const { return p.modMainTree.getProperty ("M_Z0_b0").toString(); }
-
-        void loadOrder (const juce::String& text)
-        {
-            p.modMainTree.setProperty ("M_Z0_b0", text, nullptr);
-            rack.rebuildFromOrder();
-        }
-
-        std::vector<int> types() const
-        {
-            std::vector<int> result;
-            for (int i = 0; i < content.getNumUnits(); ++i)
-                result.push_back (content.getUnit (i)->getTypeId());
-            return result;
-        }
-
-        std::vector<bool> minimised() const
-        {
-            std::vector<bool> result;
-            for (int i = 0; i < content.getNumUnits(); ++i)
-                result.push_back (content.getUnit (i)->isMinimised());
-            return result;
-        }
-
-        // Waits until the content's order timer has written the order.
-        bool orderBecomes (const juce::String& text)
-        {
-            return nqtest::runMessageLoopUntil ([&] { return order() == text; }, 2000);
-        }
-
         void undoOrRedo (bool redo)
         {
             rig.editor->performUndoRedo (redo);
