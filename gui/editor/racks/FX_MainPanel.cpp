@@ -2,8 +2,8 @@
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
-#include "gui/editor/racks/FX_FrameOnlyPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
+#include "gui/fxpanels/FxPanelFactory.h"
 #include "model/PropertyBinder.h"
 
 //==============================================================================
@@ -83,7 +83,7 @@ FX_UnitPanelBase* FX_CenterContent::createUnit (int type, int index)
     if (type == FxUnitTypeTable::scopeType && findParentComponentOfClass<NQVantorAudioProcessorEditor>() == nullptr)
         return nullptr;
 
-    auto* unit = new FX_FrameOnlyPanel (type, fxData);
+    auto* unit = createFxUnitPanel (type, fxData);
     addAndMakeVisible (unit);
     unit->bindToModel (tree, binder);
     unit->getMinimiseButton().setToggleState (false, juce::dontSendNotification);

@@ -2,7 +2,7 @@
 
 #include "gui/editor/racks/ModSourceMenu.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
-#include "gui/editor/racks/Mod_FrameOnlyPanel.h"
+#include "gui/modpanels/ModPanelFactory.h"
 #include "model/PropertyBinder.h"
 
 #include <algorithm>
@@ -91,7 +91,7 @@ Mod_UnitPanelBase* Mod_CenterContent::createUnit (int typeId, int index, bool re
     if (! ModUnitTypeTable::hasPanel (typeId) || findUnit (typeId) != nullptr)
         return nullptr;
 
-    auto* unit = new Mod_FrameOnlyPanel (typeId, &model);
+    auto* unit = createModUnitPanel (typeId, &model);
     addAndMakeVisible (unit);
     unit->bindToModel (tree, binder);
 

@@ -1,0 +1,6 @@
+#include "gui/fxpanels/FxPanelFactory.h"
+
+FX_UnitPanelBase* createModulationFxPanel (int /*type*/, FxDataHandler& /*fxData*/)
+{
+    return nullptr;
+}
