@@ -132,6 +132,41 @@ TEST (LimiterEngine, LookAheadIsReportedAndQuietSignalPassesDelayedByIt)
     }
 }
 
+// A new unit, and one reset after it ran at another threshold, starts
+// settled at its own threshold: quiet input passes untouched from the first
+// sample, not pulled down while the envelope releases from an old threshold.
+TEST (LimiterEngine, StartsSettledAtItsThresholdWhenNewAndAfterAReset)
+{
+    const auto quiet = [] (int ch, long i) { return 0.1f * stereoPair (ch, i); };
+    const auto expectUntouched = [&] (Rig& rig, const char* context)
+    {
+        for (int b = 0; b < 8; ++b)
+        {
+            const auto& out = rig.runBlock (quiet);
+            const auto start = rig.position - rig.blockSize;
+            for (int i = 0; i < rig.blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto index = start + i - 96;
+                    ASSERT_EQ (out.getSample (ch, i), index < 0 ? 0.0f : quiet (ch, index))
+                        << context << ", sample " << start + i;
+                }
+        }
+    };
+
+    Rig fresh (limiterType, 48000.0, 64);
+    fresh.fx.limiterParams.threshold.value = 0.84f; // -0.96 dB, the panel's default
+    expectUntouched (fresh, "new");
+
+    Rig reset (limiterType, 48000.0, 64);
+    reset.fx.limiterParams.threshold.value = 0.999f;
+    reset.runSeconds (0.1, quiet);
+    reset.engine->reset();
+    reset.position = 0;
+    reset.fx.limiterParams.threshold.value = 0.5f; // -3 dB
+    expectUntouched (reset, "reset");
+}
+
 TEST (LimiterEngine, PowerOffPassesTheInputWithTheSameLatency)
 {
     Rig rig (limiterType, 48000.0, 64);
