@@ -153,6 +153,7 @@ protected:
         feedbackGlidesPerSample = true;
         toneRampSeconds = 0.01;
     }
+
     bool pingPongAllowed = true; // the record's ping-pong switch is honoured
     bool invertAllowed = true;   // the record's feedback inversion is honoured
     bool feedbackAddsWhenStraight = false; // outside ping-pong the line gets input plus feedback
