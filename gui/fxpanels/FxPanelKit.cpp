@@ -156,6 +156,34 @@ void FxPanelKit::setUpCutoffKnob (juce::Slider& slider, const juce::String& name
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
 }
 
+void FxPanelKit::setUpDelayLabel (juce::Label& label, const juce::String& text, juce::Colour background,
+                                  juce::Colour textColour, float fontSize)
+{
+    setUpPanelLabel (label, text, background, textColour, fontSize);
+}
+
+void FxPanelKit::setUpMorphButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
+{
+    owner.addAndMakeVisible (button);
+    button.setButtonText (text);
+    button.setLookAndFeel (&dirButtonLook.get());
+    button.setClickingTogglesState (true);
+    button.setTooltip (tooltip);
+    button.getProperties().set ("fontsize", 1.0);
+    Style::setColour (button, "outlinecolor", theme->getColour (16).darker (0.5f));
+    button.setColour (juce::TextButton::buttonOnColourId, theme->getColour (16));
+    button.setColour (juce::TextButton::buttonColourId, theme->getColour (7));
+    button.setColour (juce::TextButton::textColourOffId, theme->getColour (19).darker (0.2f));
+    button.setColour (juce::TextButton::textColourOnId, theme->getColour (18));
+}
+
+void FxPanelKit::setUpVowelSelector (juce::Slider& slider, const juce::String& name, const juce::String& tooltip,
+                                     juce::LookAndFeel* look)
+{
+    setUpCutoffKnob (slider, name, tooltip, look);
+    slider.setRange (0.0, 4.0, 1.0);
+}
+
 //==============================================================================
 FxControl FxControl::withRange (juce::NormalisableRange<double> r) const
 {
