@@ -210,7 +210,10 @@ void PluginStateXml::migrateDelayUnits (juce::ValueTree fxMain)
     }
 }
 
-bool PluginStateXml::nestsTooDeeply (const juce::String& text) { return nestsDeeperThan (text, maxNestingDepth); }
+bool PluginStateXml::nestsTooDeeply (const juce::String& text)
+{
+    return nestsDeeperThan (text, maxNestingDepth);
+}
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const juce::String& text)
 {

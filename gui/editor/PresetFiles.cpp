@@ -106,7 +106,7 @@ bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
 }
 
 #if JUCE_LINUX || JUCE_BSD
-juce::String folderBrowserCommand { "xdg-open" };
+juce::String folderBrowserCommand{ "xdg-open" };
 
 bool launchDetached (const juce::StringArray& arguments)
 {

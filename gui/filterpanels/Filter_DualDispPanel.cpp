@@ -3,6 +3,7 @@
 #include "engine/filters/DualDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_DualPanel.h"
+#include "gui/filterpanels/ResponseCurveSource.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/FilterEngineData.h"
 
@@ -192,9 +193,10 @@ Filter_DualDispPanel::Filter_DualDispPanel (FilterEngineData& data) : engineData
     {
         const auto& taken = engineData.dualDisplayInputs.read().filters;
         const FilterEngineData::DualDisplayInputs startUp;
-        const auto isStartUp = [] (const auto& a, const auto& b) {
-            return a.on == b.on && a.mode == b.mode && a.type == b.type && a.cutoff == b.cutoff && a.reso == b.reso
-                   && a.morph == b.morph;
+        const auto isStartUp = [] (const auto& a, const auto& b)
+        {
+            return a.on == b.on && a.mode == b.mode && a.type == b.type && a.cutoff == b.cutoff && a.reso == b.reso &&
+                   a.morph == b.morph;
         };
         if (isStartUp (taken[0], startUp.filters[0]) && isStartUp (taken[1], startUp.filters[1]))
             havePublishedList = false;
@@ -219,12 +221,13 @@ bool Filter_DualDispPanel::isModulated() const noexcept
 bool Filter_DualDispPanel::storedInputsMoved() noexcept
 {
     const auto inputs = DualDisplayResponse::storedInputs (engineData);
-    const auto same = [] (const FilterEngineData::DualDisplayInputs& a, const FilterEngineData::DualDisplayInputs& b) {
+    const auto same = [] (const FilterEngineData::DualDisplayInputs& a, const FilterEngineData::DualDisplayInputs& b)
+    {
         for (size_t i = 0; i < a.filters.size(); ++i)
         {
             const auto &x = a.filters[i], &y = b.filters[i];
-            if (x.on != y.on || x.mode != y.mode || x.type != y.type || x.cutoff != y.cutoff || x.reso != y.reso
-                || x.morph != y.morph)
+            if (x.on != y.on || x.mode != y.mode || x.type != y.type || x.cutoff != y.cutoff || x.reso != y.reso ||
+                x.morph != y.morph)
                 return false;
         }
         return true;
@@ -244,22 +247,21 @@ void Filter_DualDispPanel::takeStoredList()
 
 void Filter_DualDispPanel::pollValues()
 {
-    // Without modulation the engine plays the stored values, so the curves
-    // are drawn from them, with or without audio, and agree with the
-    // handles. Modulated values exist only on the audio thread: while a slot
-    // moves a cutoff, reso, morph or the link, the engine's list is drawn.
     const auto fresh = takePublishedList (false);
     const auto storedMoved = storedInputsMoved();
-    const auto useEngine = isModulated() && havePublishedList;
 
-    if (useEngine && (fresh || ! showingPublishedList))
+    switch (ResponseCurveSource::choose (isModulated(), havePublishedList, fresh, storedMoved, showingPublishedList))
+    {
+    case ResponseCurveSource::Choice::engine:
         coefficientCopy = publishedList;
-    else if (! useEngine && (storedMoved || showingPublishedList))
+        break;
+    case ResponseCurveSource::Choice::stored:
         takeStoredList();
-    else
+        break;
+    case ResponseCurveSource::Choice::unchanged:
         return;
+    }
 
-    showingPublishedList = useEngine;
     newData = true;
 }
 

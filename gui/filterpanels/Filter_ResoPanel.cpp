@@ -413,8 +413,8 @@ void Filter_ResoPanel::resized()
     // lies under the row: they may reach below it, so their captions get a
     // readable height. Drive and its switch end with the usable height.
     const auto sideKnobW = (int) (0.155f * (float) midW);
-    const auto sideKnobH = juce::jmax ((int) ((float) rowH / 1.45f),
-                                       juce::jmin (sideKnobW, (int) ((float) (bottom - rowY) / 1.45f)));
+    const auto sideKnobH =
+        juce::jmax ((int) ((float) rowH / 1.45f), juce::jmin (sideKnobW, (int) ((float) (bottom - rowY) / 1.45f)));
     knobs[driveKnob].setBounds (midX, rowY, sideKnobW, sideKnobH);
     knobs[resoKnob].setBounds (midX + midW - sideKnobW, rowY, sideKnobW, sideKnobH);
 

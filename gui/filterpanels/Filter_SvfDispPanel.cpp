@@ -3,6 +3,7 @@
 #include "engine/filters/SvfDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_SvfPanel.h"
+#include "gui/filterpanels/ResponseCurveSource.h"
 #include "model/FilterEngineData.h"
 
 #include <algorithm>
@@ -123,22 +124,22 @@ bool Filter_SvfDispPanel::takeEngineValues (bool evenWithoutNews)
 
 void Filter_SvfDispPanel::pollValues()
 {
-    // Without modulation the engine plays the stored values, so the curve
-    // is drawn from them, with or without audio, and agrees with the
-    // handle. Modulated values exist only on the audio thread: while a slot
-    // moves Cutoff, Reso or Morph, the engine's hand-over is drawn.
     const auto fresh = takeEngineValues (false);
     const auto storedMoved = storedValuesMoved();
-    const auto useEngine = isModulated() && haveEngineCoefficients;
 
-    if (useEngine && (fresh || ! showingEngineValues))
+    switch (
+        ResponseCurveSource::choose (isModulated(), haveEngineCoefficients, fresh, storedMoved, showingEngineValues))
+    {
+    case ResponseCurveSource::Choice::engine:
         coefficients = engineCoefficients;
-    else if (! useEngine && (storedMoved || showingEngineValues))
+        break;
+    case ResponseCurveSource::Choice::stored:
         takeStoredValues();
-    else
+        break;
+    case ResponseCurveSource::Choice::unchanged:
         return;
+    }
 
-    showingEngineValues = useEngine;
     haveCoefficients = true;
     requestCurveUpdate();
 }

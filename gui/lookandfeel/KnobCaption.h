@@ -17,4 +17,4 @@ namespace KnobCaption
     {
         return showsValue (slider) ? slider.getTextFromValue (slider.getValue()) : slider.getName();
     }
-}
+} // namespace KnobCaption

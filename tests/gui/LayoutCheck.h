@@ -26,7 +26,7 @@ namespace nqtest
         const char* mangled = typeid (c).name();
         int status = 0;
         std::unique_ptr<char, void (*) (void*)> demangled (abi::__cxa_demangle (mangled, nullptr, nullptr, &status),
-                                                          std::free);
+                                                           std::free);
         return status == 0 && demangled != nullptr ? juce::String (demangled.get()) : juce::String (mangled);
     }
 
@@ -37,7 +37,8 @@ namespace nqtest
             text << " \"" << c.getName() << "\"";
         if (auto* label = dynamic_cast<const juce::Label*> (&c))
             text << " '" << label->getText() << "'";
-        if (auto* button = dynamic_cast<const juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+        if (auto* button = dynamic_cast<const juce::Button*> (&c);
+            button != nullptr && button->getButtonText().isNotEmpty())
             text << " '" << button->getButtonText() << "'";
         return text;
     }
@@ -66,10 +67,10 @@ namespace nqtest
 
     inline bool showsText (const juce::Component& c)
     {
-        return dynamic_cast<const juce::Label*> (&c) != nullptr || dynamic_cast<const juce::Button*> (&c) != nullptr
-               || dynamic_cast<const juce::Slider*> (&c) != nullptr
-               || dynamic_cast<const juce::ComboBox*> (&c) != nullptr
-               || dynamic_cast<const juce::TextEditor*> (&c) != nullptr;
+        return dynamic_cast<const juce::Label*> (&c) != nullptr || dynamic_cast<const juce::Button*> (&c) != nullptr ||
+               dynamic_cast<const juce::Slider*> (&c) != nullptr ||
+               dynamic_cast<const juce::ComboBox*> (&c) != nullptr ||
+               dynamic_cast<const juce::TextEditor*> (&c) != nullptr;
     }
 
     // Walks every visible descendant of root and lists what breaks the rules,
@@ -89,12 +90,17 @@ namespace nqtest
             // A viewport's viewed component is larger than its window on
             // purpose; JUCE pads a drawable composite's bounds around what it
             // draws (its children are checked themselves).
-            const bool exempt = (viewport != nullptr && viewport->getViewedComponent() == child)
-                                || dynamic_cast<juce::DrawableComposite*> (child) != nullptr;
+            const bool exempt = (viewport != nullptr && viewport->getViewedComponent() == child) ||
+                                dynamic_cast<juce::DrawableComposite*> (child) != nullptr;
 
-            if (! exempt && ! bounds.isEmpty() && ! parent.getLocalBounds().contains (bounds))
-                faults.add (childPath + ": " + bounds.toString() + " outside its parent's "
-                            + parent.getLocalBounds().toString());
+            // A stroked line along an edge may reach half its width over it,
+            // which the parent clips: a drawable may overhang by a pixel.
+            const auto room = dynamic_cast<juce::Drawable*> (child) != nullptr ? parent.getLocalBounds().expanded (1)
+                                                                               : parent.getLocalBounds();
+
+            if (! exempt && ! bounds.isEmpty() && ! room.contains (bounds))
+                faults.add (childPath + ": " + bounds.toString() + " outside its parent's " +
+                            parent.getLocalBounds().toString());
 
             if (! bounds.isEmpty() && showsText (*child) && child->getHeight() < minReadableHeight)
                 faults.add (childPath + ": only " + juce::String (child->getHeight()) + " px high");
@@ -113,4 +119,4 @@ namespace nqtest
         collectLayoutFaults (root, describe (root), faults);
         return faults;
     }
-}
+} // namespace nqtest

@@ -226,7 +226,7 @@ void NqRackUnitPanelBase::setUpTitleLabel (juce::Label& label, const juce::Strin
 }
 
 NqRackUnitPanelBase::HeaderIconColours NqRackUnitPanelBase::headerIconColours (juce::Colour header,
-                                                                              const GuiColourTheme& palette)
+                                                                               const GuiColourTheme& palette)
 {
     // The light grey icons read on the dark and saturated headers, not on the
     // light ones (yellow, pink, light blue, beige, yellow-green): those show

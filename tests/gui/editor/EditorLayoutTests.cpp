@@ -39,7 +39,7 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) model));
         nqtest::runMessageLoopUntil ([&] { return section.getShownModel() == model; }, 2000);
     }
-}
+} // namespace
 
 TEST (EditorLayout, EveryVisibleChildLiesInsideItsParentAndIsReadable)
 {

@@ -229,8 +229,10 @@ namespace
     // WCAG's contrast ratio of two opaque colours (1 to 21).
     double contrast (juce::Colour a, juce::Colour b)
     {
-        const auto luminance = [] (juce::Colour c) {
-            const auto channel = [] (juce::uint8 v) {
+        const auto luminance = [] (juce::Colour c)
+        {
+            const auto channel = [] (juce::uint8 v)
+            {
                 const auto s = v / 255.0;
                 return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
             };
@@ -239,7 +241,7 @@ namespace
         const auto la = luminance (a), lb = luminance (b);
         return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
     }
-}
+} // namespace
 
 TEST (RackUnitHeader, IconsOnLightHeadersAreDarkAndReadable)
 {
@@ -250,9 +252,8 @@ TEST (RackUnitHeader, IconsOnLightHeadersAreDarkAndReadable)
         bool lightHeader;
     };
     // LFO, RND, ENV, XY, STPSQ, SHAPER, 2DLFO, MCR, GATESQ, MATH.
-    for (const auto& c : { Case { 0, false }, Case { 8, true }, Case { 12, false }, Case { 16, true },
-                           Case { 24, false }, Case { 28, true }, Case { 32, true }, Case { 40, false },
-                           Case { 48, false }, Case { 52, true } })
+    for (const auto& c : { Case{ 0, false }, Case{ 8, true }, Case{ 12, false }, Case{ 16, true }, Case{ 24, false },
+                           Case{ 28, true }, Case{ 32, true }, Case{ 40, false }, Case{ 48, false }, Case{ 52, true } })
     {
         SCOPED_TRACE (ModUnitTypeTable::titleOf (c.type));
         Mod_FrameOnlyPanel unit (c.type, nullptr);
@@ -263,7 +264,8 @@ TEST (RackUnitHeader, IconsOnLightHeadersAreDarkAndReadable)
 
         EXPECT_EQ (on, c.lightHeader ? theme->headerIconOff : theme->headerIconOn);
         EXPECT_EQ (unit.getMinimiseButton().findColour (juce::TextButton::textColourOnId), on);
-        EXPECT_EQ (unit.getModDragItem().getIconColour(), c.lightHeader ? theme->headerIconOff : juce::Colour (0xffb0b0b0));
+        EXPECT_EQ (unit.getModDragItem().getIconColour(),
+                   c.lightHeader ? theme->headerIconOff : juce::Colour (0xffb0b0b0));
 
         if (! c.lightHeader)
             continue;
@@ -283,7 +285,7 @@ TEST (RackUnitHeader, IconsOnLightHeadersAreDarkAndReadable)
 
     // The filter unit's dark header keeps the light icons.
     juce::UndoManager undo;
-    FxDataHandler fxData { &undo };
+    FxDataHandler fxData{ &undo };
     FX_FrameOnlyPanel filterUnit (FxUnitTypeTable::filterSectionType, fxData);
     EXPECT_EQ (filterUnit.getPowerButton().findColour (juce::TextButton::textColourOnId), theme->headerIconOn);
 }

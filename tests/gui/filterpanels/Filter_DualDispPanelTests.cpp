@@ -32,7 +32,10 @@ namespace
 
     // The engine's list is drawn only while a slot modulates a filter: those
     // values exist only on the audio thread.
-    void modulate (FilterEngineData& data) { data.dualFilters[0].cutoff.enabled = true; }
+    void modulate (FilterEngineData& data)
+    {
+        data.dualFilters[0].cutoff.enabled = true;
+    }
 } // namespace
 
 TEST (MyConstrainer2, KeepsTheHandleInsideItsLimit)
@@ -191,9 +194,9 @@ TEST (Filter_DualDispPanel, WithoutAudioTheCurvesFollowTheStoredKnobValues)
         float cutoff1, cutoff2, link, morph;
         size_t listSize;
     };
-    for (const auto& c : { Case { true, true, 0, 0.3f, 0.7f, 0.5f, 0.4f, 12 },
-                           Case { true, false, 1, 0.6f, 0.2f, 0.75f, 1.0f, 7 },
-                           Case { false, true, 1, 0.1f, 0.9f, 0.25f, 0.5f, 7 } })
+    for (const auto& c :
+         { Case{ true, true, 0, 0.3f, 0.7f, 0.5f, 0.4f, 12 }, Case{ true, false, 1, 0.6f, 0.2f, 0.75f, 1.0f, 7 },
+           Case{ false, true, 1, 0.1f, 0.9f, 0.25f, 0.5f, 7 } })
     {
         data.dualFilters[0].on = c.on1;
         data.dualFilters[1].on = c.on2;
@@ -207,10 +210,11 @@ TEST (Filter_DualDispPanel, WithoutAudioTheCurvesFollowTheStoredKnobValues)
 
         ASSERT_EQ (display.coefficientCopy.size(), c.listSize);
         const auto shift = 2.0f * c.link - 1.0f;
-        const auto first = c.on1 ? DualDisplayResponse::computeCoefficients (0, 0, juce::jlimit (0.0f, 1.0f, c.cutoff1 + shift),
-                                                                            0.0f, c.morph)
-                                 : DualDisplayResponse::computeCoefficients (c.mode2, 0, juce::jlimit (0.0f, 1.0f, c.cutoff2 + shift),
-                                                                            0.0f, c.mode2 == 0 ? c.morph : 0.0f);
+        const auto first =
+            c.on1 ? DualDisplayResponse::computeCoefficients (0, 0, juce::jlimit (0.0f, 1.0f, c.cutoff1 + shift), 0.0f,
+                                                              c.morph)
+                  : DualDisplayResponse::computeCoefficients (c.mode2, 0, juce::jlimit (0.0f, 1.0f, c.cutoff2 + shift),
+                                                              0.0f, c.mode2 == 0 ? c.morph : 0.0f);
         for (size_t i = 0; i < 6; ++i)
             EXPECT_NEAR (display.coefficientCopy[i], first[i], 1.0e-5f) << i;
         EXPECT_FALSE (display.curves[0].getPath().isEmpty());

@@ -406,7 +406,7 @@ TEST (Filter_SvfDispPanel, WithoutAudioTheCurveFollowsTheStoredKnobValues)
     {
         float cutoff, reso, morph;
     };
-    for (const auto& c : { Case { 0.2f, 0.6f, 0.0f }, Case { 0.7f, 0.1f, 0.5f }, Case { 0.0f, 1.0f, 1.0f } })
+    for (const auto& c : { Case{ 0.2f, 0.6f, 0.0f }, Case{ 0.7f, 0.1f, 0.5f }, Case{ 0.0f, 1.0f, 1.0f } })
     {
         SCOPED_TRACE (juce::String (c.cutoff) + " " + juce::String (c.reso) + " " + juce::String (c.morph));
         page.setPlain ("A1_a0", c.cutoff);
@@ -433,13 +433,14 @@ TEST (Filter_SvfDispPanel, WithoutAudioTheCurveFollowsTheStoredKnobValues)
 
     // What an engine hands over counts only while a slot modulates one of
     // the three knobs: those values exist only on the audio thread.
-    const auto publish = [&data] (float cutoff) {
+    const auto publish = [&data] (float cutoff)
+    {
         auto& slot = data.svfDisplayInputs.writeSlot();
         slot.cutoff = cutoff;
         slot.reso = 0.0f;
         slot.morph = 1.0f;
         data.svfDisplayInputs.publish();
-        };
+    };
     const auto stored = SvfDisplayResponse::computeCoefficients (0.5f, 0.8f, 0.0f);
     publish (0.9f);
     display.timerCallback (Filter_SvfDispPanel::coefficientTimer);

@@ -10,12 +10,11 @@
 namespace
 {
     // A knob on screen, so the pointer can really be over it.
-    template <typename Look>
-    struct KnobOnScreen
+    template <typename Look> struct KnobOnScreen
     {
         juce::SharedResourcePointer<Look> look;
         juce::Component window;
-        juce::Slider slider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
+        juce::Slider slider{ juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
 
         KnobOnScreen()
         {
@@ -70,8 +69,7 @@ namespace
         return true;
     }
 
-    template <typename Look>
-    void checkCaptionShowsTheValueWhileHovered (juce::Rectangle<float> strip)
+    template <typename Look> void checkCaptionShowsTheValueWhileHovered (juce::Rectangle<float> strip)
     {
         KnobOnScreen<Look> knob;
         auto& slider = knob.slider;
@@ -105,11 +103,12 @@ namespace
         slider.setValue (1.0, juce::sendNotificationSync);
         EXPECT_TRUE (samePixels (knob.caption (strip), atRest));
     }
-}
+} // namespace
 
 TEST (KnobCaption, FilterSectionKnobShowsItsValueInPlaceOfItsNameWhileHovered)
 {
-    checkCaptionShowsTheValueWhileHovered<NqCLAF_NormKnobNoBg> (NqCLAF_NormKnobNoBg::geometryFor (60, 70, 60).nameStrip);
+    checkCaptionShowsTheValueWhileHovered<NqCLAF_NormKnobNoBg> (
+        NqCLAF_NormKnobNoBg::geometryFor (60, 70, 60).nameStrip);
 }
 
 TEST (KnobCaption, MasterKnobShowsItsValueInPlaceOfItsNameWhileHovered)
