@@ -105,4 +105,32 @@ namespace CtrlSeqStyle
         controls.clockType.setVisible (sync);
         controls.freeRate.setVisible (! sync);
     }
+
+    void layoutRateControls (const TempoControls& controls, juce::Rectangle<int> area)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        const auto row = juce::jmin (part (0.4f, h), h);
+        const auto buttonWidth = juce::jmin (part (1.03f, row), w);
+        controls.syncButton.setBounds (x, y, buttonWidth, row);
+        const auto gap = juce::jmin (part (0.18f, buttonWidth), w - buttonWidth);
+        controls.clockType.setBounds (x + buttonWidth + gap, y, w - buttonWidth - gap, row);
+        const auto gap2 = juce::jmin (part (0.3f, row), h - row);
+        controls.syncRate.setBounds (x, y + row + gap2, w, h - row - gap2);
+        controls.freeRate.setBounds (controls.syncRate.getBounds());
+    }
+
+    void layoutShuffleAndSize (const TempoControls& controls, juce::Label& shuffleLabel, juce::Label& sizeLabel,
+                               juce::Rectangle<int> area, int columnWidth)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        const auto labelHeight = juce::jmin (part (0.35f, h), h);
+        const auto gap = juce::jmin (part (0.28f, labelHeight), h - labelHeight);
+        const auto boxY = y + labelHeight + gap, boxHeight = h - labelHeight - gap;
+        shuffleLabel.setBounds (x, y, columnWidth, labelHeight);
+        controls.shuffle.setBounds (x, boxY, columnWidth, boxHeight);
+
+        const auto sizeWidth = juce::jmin (columnWidth, w - columnWidth);
+        sizeLabel.setBounds (x + w - sizeWidth, y, sizeWidth, labelHeight);
+        controls.size.setBounds (x + w - sizeWidth, boxY, sizeWidth, boxHeight);
+    }
 } // namespace CtrlSeqStyle

@@ -54,4 +54,19 @@ namespace CtrlSeqStyle
 
     // Shows either the synced rate with the clock type or the free rate.
     void showRateControls (const TempoControls& controls);
+
+    // A single-precision product truncated toward zero.
+    inline int part (float factor, int value)
+    {
+        return (int) (factor * (float) value);
+    }
+
+    // The sync button and the clock type on top of the area, the rate box
+    // (either one) below them.
+    void layoutRateControls (const TempoControls& controls, juce::Rectangle<int> area);
+
+    // "Shuffle" at the left and "Size" at the right of a row of the given
+    // width, each a caption over its box, each column columnWidth wide.
+    void layoutShuffleAndSize (const TempoControls& controls, juce::Label& shuffleLabel, juce::Label& sizeLabel,
+                               juce::Rectangle<int> area, int columnWidth);
 } // namespace CtrlSeqStyle

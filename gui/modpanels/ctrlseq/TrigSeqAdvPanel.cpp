@@ -99,8 +99,11 @@ TrigSeqAdvPanel::TrigSeqAdvPanel (GateCtrlSeqData* playingStepSource)
     syncButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff4e4e4e));
     clockType.setButtonColour (juce::Colour (0xff1f1f1f));
 
+    // The value bar is translucent, as in the main window, so the value
+    // stays readable over it.
     const CtrlSeqStyle::NumberBoxColours boxColours{ panelColour, juce::Colour (0xffcccccc), juce::Colour (0xff707070),
-                                                     theme->getColour (5).brighter (0.8f) };
+                                                     theme->getColour (5).brighter (0.8f).withAlpha (
+                                                         (juce::uint8) 0x33) };
     const auto styleBox = [&] (juce::Slider& box, const char* name, const char* tooltip, float fontSize)
     {
         CtrlSeqStyle::styleNumberBox (box, *numboxLook, name, tooltip, fontSize, boxColours);
@@ -258,14 +261,7 @@ void TrigSeqAdvPanel::resized()
     const auto CX = RX + g + s, CW2 = juce::jmax (RW2 - 2 * s, 0);
     const auto CY = m + t1 - e1, CH = juce::jmax (B1 - t1 + 2 * e1, 0);
     const auto half = juce::jmin (part (0.5f, CW2), CW2);
-    const auto row = juce::jmin (part (0.4f, CH), CH);
-    const auto sw = juce::jmin (part (1.03f, row), half);
-    syncButton.setBounds (CX, CY, sw, row);
-    const auto k = juce::jmin (part (0.18f, sw), half - sw);
-    clockType.setBounds (CX + sw + k, CY, half - sw - k, row);
-    const auto k2 = juce::jmin (part (0.3f, row), CH - row);
-    syncRateBox.setBounds (CX, CY + row + k2, half, CH - row - k2);
-    freeRateBox.setBounds (syncRateBox.getBounds());
+    CtrlSeqStyle::layoutRateControls (tempoControls(), { CX, CY, half, CH });
 
     const auto gap3 = juce::jmin (part (0.05f, RW2), R1 - B1);
     const auto Y2 = m + B1 + gap3;
@@ -276,13 +272,7 @@ void TrigSeqAdvPanel::resized()
     const auto top2 = Y2 + t2 - e2;
     const auto H2 = juce::jmax (B2 - t2 + 2 * e2, 0);
     const auto LW3 = juce::jmin (part (0.46f, CW2), CW2);
-    const auto lh = juce::jmin (part (0.35f, H2), H2);
-    const auto k3 = juce::jmin (part (0.28f, lh), H2 - lh);
-    shuffleLabel.setBounds (CX, top2, LW3, lh);
-    shuffleBox.setBounds (CX, top2 + lh + k3, LW3, H2 - lh - k3);
-    const auto LW4 = juce::jmin (LW3, CW2 - LW3);
-    sizeLabel.setBounds (CX + CW2 - LW4, top2, LW4, lh);
-    sizeBox.setBounds (CX + CW2 - LW4, top2 + lh + k3, LW4, H2 - lh - k3);
+    CtrlSeqStyle::layoutShuffleAndSize (tempoControls(), shuffleLabel, sizeLabel, { CX, top2, CW2, H2 }, LW3);
 
     const auto R4 = R3 - B2;
     const auto gap4 = juce::jmin (part (0.1f, RW2), R4);

@@ -8,14 +8,10 @@
 
 #include <cmath>
 
+using CtrlSeqStyle::part;
+
 namespace
 {
-    // A single-precision product truncated toward zero.
-    int part (float factor, int value)
-    {
-        return (int) (factor * (float) value);
-    }
-
     // The nearest whole number, halves to even.
     int nearest (float x)
     {
@@ -416,23 +412,11 @@ void TrigSeqPanel::resized()
         const auto x1 = X + m + c, w1 = juce::jmax (Wb - 2 * c, 0);
         const auto lw = juce::jmin (part (0.41f, w1), w1), rw = w1 - lw;
 
-        const auto bh = juce::jmin (part (0.4f, h1), h1), bw = juce::jmin (part (1.03f, bh), lw);
-        syncButton.setBounds (x1, y1, bw, bh);
-        const auto g = juce::jmin (part (0.18f, bw), lw - bw);
-        clockTypeButton.setBounds (x1 + bw + g, y1, lw - bw - g, bh);
-        const auto e = juce::jmin (part (0.3f, bh), h1 - bh);
-        syncRateBox.setBounds (x1, y1 + bh + e, lw, h1 - bh - e);
-        freeRateBox.setBounds (syncRateBox.getBounds());
+        CtrlSeqStyle::layoutRateControls (tempoControls(), { x1, y1, lw, h1 });
 
         const auto kw = juce::jmin (part (0.92f, rw), rw), kx = x1 + lw + (rw - kw);
-        const auto sw = juce::jmin (part (0.47f, kw), kw);
-        const auto lh = juce::jmin (part (0.35f, h1), h1);
-        const auto e2 = juce::jmin (part (0.28f, lh), h1 - lh);
-        shuffleLabel.setBounds (kx, y1, sw, lh);
-        shuffleBox.setBounds (kx, y1 + lh + e2, sw, h1 - lh - e2);
-        const auto zw = juce::jmin (sw, kw - sw), zx = kx + kw - zw;
-        sizeLabel.setBounds (zx, y1, zw, lh);
-        sizeBox.setBounds (zx, y1 + lh + e2, zw, h1 - lh - e2);
+        CtrlSeqStyle::layoutShuffleAndSize (tempoControls(), shuffleLabel, sizeLabel, { kx, y1, kw, h1 },
+                                            juce::jmin (part (0.47f, kw), kw));
     }
 
     // Row 2: the centre panel.
