@@ -8,19 +8,15 @@
 
 //==============================================================================
 EnvfDispPanel::EnvfDispPanel (ModDataHandler* modelToUse, int index)
-    : ModDisplayBase (pollIntervalMs)
+    : SweepTraceDisplay (pollIntervalMs)
     , model (modelToUse)
     , unitIndex (index)
     , traceColour (theme->getColour (28).brighter (0.1f))
 {
-    for (auto* shape : { &frame, &traceDrawable })
-    {
-        shape->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (*shape);
-    }
-
+    frame.setInterceptsMouseClicks (false, false);
     frame.setFill (theme->getColour (7));
-    traceDrawable.setFill (juce::Colours::transparentBlack);
+    addAndMakeVisible (frame);
+    addTraceDrawable();
 }
 
 void EnvfDispPanel::resized()
@@ -36,18 +32,7 @@ void EnvfDispPanel::resized()
 void EnvfDispPanel::poll()
 {
     const auto level = model != nullptr ? model->envfUnits.at ((size_t) unitIndex).displayValue.get() : 0.0f;
-    trace.addPoint (plot, level);
-    traceDrawable.setFill (traceColour.brighter (0.1f));
-    traceDrawable.setPath (strokedOutline (trace.getPath(), 1.5f));
-}
-
-void EnvfDispPanel::activeStateChanged (bool resumed)
-{
-    traceDrawable.setVisible (isActive());
-
-    // Polling that resumes starts a fresh sweep at the left edge.
-    if (resumed)
-        trace.restart();
+    addTracePoint (level, traceColour.brighter (0.1f));
 }
 
 //==============================================================================

@@ -11,29 +11,22 @@
 
 // The envelope follower's output level as a trace that sweeps from left to
 // right, one point per 55 ms poll of the unit's EnvfUnitRecord.
-class EnvfDispPanel : public ModDisplayBase
+class EnvfDispPanel : public SweepTraceDisplay
 {
 public:
     EnvfDispPanel (ModDataHandler* model, int unitIndex);
 
     void resized() override;
 
-    const juce::DrawablePath& getTraceDrawable() const noexcept { return traceDrawable; }
-    const SweepTrace& getTrace() const noexcept { return trace; }
-    juce::Rectangle<float> getPlotArea() const noexcept { return plot; }
-
     static constexpr int pollIntervalMs = 55;
 
 private:
     void poll() override;
-    void activeStateChanged (bool resumed) override;
 
     ModDataHandler* model;
     const int unitIndex;
     const juce::Colour traceColour;
-    juce::Rectangle<float> plot;
-    SweepTrace trace;
-    juce::DrawablePath frame, traceDrawable;
+    juce::DrawablePath frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvfDispPanel)
 };

@@ -17,18 +17,18 @@ namespace
 
 //==============================================================================
 SahDispPanel::SahDispPanel (ModDataHandler* modelToUse, int index)
-    : ModDisplayBase (pollIntervalMs)
+    : SweepTraceDisplay (pollIntervalMs)
     , model (modelToUse)
     , unitIndex (index)
     , traceColour (lightened (theme->getColour (27), traceLightening))
 {
-    for (auto* shape : { &frame, &centreLine, &traceDrawable })
+    for (auto* shape : { &frame, &centreLine })
     {
         shape->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*shape);
     }
 
-    traceDrawable.setFill (juce::Colours::transparentBlack);
+    addTraceDrawable();
 }
 
 void SahDispPanel::resized()
@@ -88,17 +88,7 @@ void SahDispPanel::poll()
     if (! running)
         return;
 
-    trace.addPoint (plot, value);
-    traceDrawable.setPath (strokedOutline (trace.getPath(), 1.5f));
-    traceDrawable.setFill (lightened (traceColour, traceLightening));
-}
-
-void SahDispPanel::activeStateChanged (bool resumed)
-{
-    traceDrawable.setVisible (isActive());
-
-    if (resumed)
-        trace.restart();
+    addTracePoint (value, lightened (traceColour, traceLightening));
 }
 
 //==============================================================================

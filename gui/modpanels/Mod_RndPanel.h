@@ -14,7 +14,7 @@
 // A chart recorder of the random modulator's output: once the engine's
 // clock has moved, one point per 55 ms poll at the value it last published;
 // a grey centre line while the unit is bipolar.
-class SahDispPanel : public ModDisplayBase
+class SahDispPanel : public SweepTraceDisplay
 {
 public:
     SahDispPanel (ModDataHandler* model, int unitIndex);
@@ -22,27 +22,21 @@ public:
     void resized() override;
     void rebuildBackground();
 
-    const juce::DrawablePath& getTraceDrawable() const noexcept { return traceDrawable; }
     const juce::DrawablePath& getCentreLine() const noexcept { return centreLine; }
-    const SweepTrace& getTrace() const noexcept { return trace; }
-    juce::Rectangle<float> getPlotArea() const noexcept { return plot; }
     bool isRunning() const noexcept { return running; }
 
     static constexpr int pollIntervalMs = 55;
 
 private:
     void poll() override;
-    void activeStateChanged (bool resumed) override;
 
     ModDataHandler* model;
     const int unitIndex;
     const juce::Colour traceColour;
-    juce::Rectangle<float> plot;
     juce::Path framePath, centreLinePath;
-    SweepTrace trace;
     float lastPhase = 0.0f, value = 1.0f;
     bool running = false, lastBipolar = false, layoutChanged = false;
-    juce::DrawablePath frame, centreLine, traceDrawable;
+    juce::DrawablePath frame, centreLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SahDispPanel)
 };
