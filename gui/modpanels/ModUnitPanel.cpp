@@ -87,3 +87,10 @@ ModUnitPanel::BodyInset ModUnitPanel::insetBody() const
     const auto top = juce::jmin (Y + m, Y + H - 1);
     return { X + m, top, juce::jmax (W - 2 * m, 0), Y + H - 1 - top };
 }
+
+bool ModUnitPanel::layOutFrameAndDisplay (juce::Component& display)
+{
+    layoutFrame();
+    enableDisplay (display);
+    return ! isMinimised();
+}

@@ -43,6 +43,10 @@ protected:
     // The display as above, and every control with the power.
     void enableWithPower (juce::Component& display, std::initializer_list<juce::Component*> controls);
 
+    // Lays out the frame and enables the display as above; false while the
+    // unit is minimised, when the body is not laid out.
+    bool layOutFrameAndDisplay (juce::Component& display);
+
     // The body area inside its margin (3 % of its height, 1 to 12 pixels),
     // one pixel shorter at the bottom.
     struct BodyInset

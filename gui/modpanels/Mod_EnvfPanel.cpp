@@ -146,10 +146,7 @@ void Mod_EnvfPanel::powerStateChanged()
 
 void Mod_EnvfPanel::resized()
 {
-    layoutFrame();
-    enableDisplay (display);
-
-    if (isMinimised())
+    if (! layOutFrameAndDisplay (display))
         return;
 
     const auto [left, top, innerW, remH] = insetBody();

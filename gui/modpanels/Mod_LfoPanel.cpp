@@ -245,10 +245,7 @@ void Mod_LfoPanel::powerStateChanged()
 
 void Mod_LfoPanel::resized()
 {
-    layoutFrame();
-    enableDisplay (waveDisplay);
-
-    if (isMinimised())
+    if (! layOutFrameAndDisplay (waveDisplay))
         return;
 
     const auto [left, top, innerW, remH] = insetBody();

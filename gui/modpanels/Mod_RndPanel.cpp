@@ -193,10 +193,7 @@ void Mod_RndPanel::powerStateChanged()
 
 void Mod_RndPanel::resized()
 {
-    layoutFrame();
-    enableDisplay (display);
-
-    if (isMinimised())
+    if (! layOutFrameAndDisplay (display))
         return;
 
     const auto [left, top, w, remH] = insetBody();

@@ -266,10 +266,7 @@ void Mod_XyPanel::powerStateChanged()
 
 void Mod_XyPanel::resized()
 {
-    layoutFrame();
-    enableDisplay (pad);
-
-    if (isMinimised())
+    if (! layOutFrameAndDisplay (pad))
         return;
 
     const auto [left, top, A, R] = insetBody();
