@@ -39,6 +39,27 @@ public:
     std::array<NqModulatableKnob, N> knobs;
 
 protected:
+    // One column of rows, each a caption over its knob: rows rowFraction of
+    // the inner height apart by gapFraction, centred; 4 % side padding.
+    void layOutColumn (float rowFraction, float gapFraction)
+    {
+        const auto width = getWidth();
+        const auto pad = juce::jmin (juce::jlimit (1, 8, (int) ((float) width * 0.04f)), width - 1);
+        const auto colW = width - 1 - pad;
+        const auto innerH = juce::jmax (getHeight() - 2, 0);
+        const auto rowH = (int) ((float) innerH * rowFraction), gap = (int) ((float) innerH * gapFraction);
+        auto y = 1 + (innerH - (int) N * rowH - ((int) N - 1) * gap) / 2;
+
+        for (size_t i = 0; i < N; ++i)
+        {
+            const auto labelH = juce::jmin ((int) ((float) rowH * 0.425f), rowH);
+            labels[i].setBounds (pad, y, colW, labelH);
+            const auto t = juce::jmin (1, rowH - labelH);
+            knobs[i].setBounds (pad, y + labelH + t, colW, rowH - labelH - t);
+            y += rowH + gap;
+        }
+    }
+
     // Called from the owner's constructor, once the theme is there.
     void setUpControls (double captionSize, const juce::String& captionFace, const ModPanelKit::KnobStyle& style)
     {

@@ -100,21 +100,7 @@ Mod_SahNumboxPanel::Mod_SahNumboxPanel()
 
 void Mod_SahNumboxPanel::resized()
 {
-    const auto width = getWidth();
-    const auto pad = juce::jmin (juce::jlimit (1, 8, (int) ((float) width * 0.04f)), width - 1);
-    const auto colW = width - 1 - pad;
-    const auto innerH = juce::jmax (getHeight() - 2, 0);
-    const auto rowH = (int) ((float) innerH * 0.45f), gap = (int) ((float) innerH * 0.05f);
-    auto y = 1 + (innerH - 2 * rowH - gap) / 2;
-
-    for (size_t i = 0; i < knobs.size(); ++i)
-    {
-        const auto labelH = juce::jmin ((int) ((float) rowH * 0.425f), rowH);
-        labels[i].setBounds (pad, y, colW, labelH);
-        const auto t = juce::jmin (1, rowH - labelH);
-        knobs[i].setBounds (pad, y + labelH + t, colW, rowH - labelH - t);
-        y += rowH + gap;
-    }
+    layOutColumn (0.45f, 0.05f);
 }
 
 //==============================================================================
