@@ -18,13 +18,9 @@ ModUnitPanel::ModUnitPanel (int type, ModDataHandler* modelToUse, float sizeFact
 
     setUpTitleLabel (titleLabel, ModUnitTypeTable::titleOf (type), accentColour, theme->getColour (8), 0.9f);
     applyUnitColour();
-    powerButton.getToggleStateValue().addListener (this);
 }
 
-ModUnitPanel::~ModUnitPanel()
-{
-    powerButton.getToggleStateValue().removeListener (this);
-}
+ModUnitPanel::~ModUnitPanel() = default;
 
 void ModUnitPanel::beginBinding (juce::ValueTree& modMainTree, PropertyBinder& binder)
 {
@@ -53,11 +49,6 @@ void ModUnitPanel::finishBinding (juce::ValueTree& modMainTree, PropertyBinder& 
                                  });
 
     copyExistingProperties (unitTree, modMainTree);
-}
-
-void ModUnitPanel::valueChanged (juce::Value&)
-{
-    powerStateChanged();
 }
 
 void ModUnitPanel::relayoutRack()
