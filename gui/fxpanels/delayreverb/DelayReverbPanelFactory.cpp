@@ -1,6 +1,16 @@
 #include "gui/fxpanels/FxPanelFactory.h"
 
-FX_UnitPanelBase* createDelayReverbFxPanel (int /*type*/, FxDataHandler& /*fxData*/)
+#include "gui/fxpanels/delayreverb/FX_SimpleDelayPanels.h"
+
+FX_UnitPanelBase* createDelayReverbFxPanel (int type, FxDataHandler& fxData)
 {
-    return nullptr;
+    switch (type)
+    {
+    case 1:
+        return new FX_SmpDLPnl (type, fxData);
+    case 5:
+        return new FX_MTapDLPnl (type, fxData);
+    default:
+        return nullptr;
+    }
 }

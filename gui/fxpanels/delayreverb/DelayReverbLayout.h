@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Layout arithmetic of the delay and reverb panels: every part of a length
+// is the integer length times a single-precision factor, truncated.
+namespace DelayReverbLayout
+{
+    inline int part (float factor, int length)
+    {
+        return (int) (factor * (float) length);
+    }
+
+    // A unit body inset by clamp(3 % of its height, 1, 12) on every side.
+    inline juce::Rectangle<int> insetBody (juce::Rectangle<int> body)
+    {
+        const auto m = juce::jlimit (1, 12, part (0.03f, body.getHeight()));
+        return { body.getX() + m, body.getY() + m, juce::jmax (0, body.getWidth() - 2 * m),
+                 juce::jmax (0, body.getHeight() - 2 * m) };
+    }
+
+    // The half-pixel line between two parts, in the middle of the gap that
+    // starts at left.
+    inline juce::Path dividerLine (int left, int gap, int top, int height)
+    {
+        juce::Path line;
+        line.addRectangle ((float) left + 0.5f * (float) gap - 0.25f, (float) top, 0.5f, (float) height);
+        return line;
+    }
+} // namespace DelayReverbLayout
