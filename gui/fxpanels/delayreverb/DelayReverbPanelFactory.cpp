@@ -1,5 +1,6 @@
 #include "gui/fxpanels/FxPanelFactory.h"
 
+#include "gui/fxpanels/delayreverb/FX_SectionDelayPanels.h"
 #include "gui/fxpanels/delayreverb/FX_SimpleDelayPanels.h"
 
 FX_UnitPanelBase* createDelayReverbFxPanel (int type, FxDataHandler& fxData)
@@ -8,6 +9,12 @@ FX_UnitPanelBase* createDelayReverbFxPanel (int type, FxDataHandler& fxData)
     {
     case 1:
         return new FX_SmpDLPnl (type, fxData);
+    case 2:
+        return new FX_GrnDLPnl (type, fxData);
+    case 3:
+        return new FX_ResoDLPnl (type, fxData);
+    case 4:
+        return new FX_ModDLPnl (type, fxData);
     case 5:
         return new FX_MTapDLPnl (type, fxData);
     default:
