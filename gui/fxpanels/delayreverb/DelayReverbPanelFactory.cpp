@@ -1,5 +1,6 @@
 #include "gui/fxpanels/FxPanelFactory.h"
 
+#include "gui/fxpanels/delayreverb/FX_FilterDLPnl.h"
 #include "gui/fxpanels/delayreverb/FX_SectionDelayPanels.h"
 #include "gui/fxpanels/delayreverb/FX_SimpleDelayPanels.h"
 
@@ -17,6 +18,8 @@ FX_UnitPanelBase* createDelayReverbFxPanel (int type, FxDataHandler& fxData)
         return new FX_ModDLPnl (type, fxData);
     case 5:
         return new FX_MTapDLPnl (type, fxData);
+    case 6:
+        return new FX_FilterDLPnl (type, fxData);
     default:
         return nullptr;
     }
