@@ -1,6 +1,7 @@
 #include "gui/fxpanels/FxPanelFactory.h"
 
 #include "gui/fxpanels/delayreverb/FX_FilterDLPnl.h"
+#include "gui/fxpanels/delayreverb/FX_ReverbPanels.h"
 #include "gui/fxpanels/delayreverb/FX_SectionDelayPanels.h"
 #include "gui/fxpanels/delayreverb/FX_SimpleDelayPanels.h"
 
@@ -20,6 +21,12 @@ FX_UnitPanelBase* createDelayReverbFxPanel (int type, FxDataHandler& fxData)
         return new FX_MTapDLPnl (type, fxData);
     case 6:
         return new FX_FilterDLPnl (type, fxData);
+    case 31:
+        return new FX_ReverbPnl (type, fxData);
+    case 32:
+        return new FX_ModVerbPnl (type, fxData);
+    case 33:
+        return new FX_TremVerbPnl (type, fxData);
     default:
         return nullptr;
     }
