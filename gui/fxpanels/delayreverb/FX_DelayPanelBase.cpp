@@ -2,6 +2,7 @@
 
 #include "gui/fxpanels/delayreverb/DelayReverbLayout.h"
 #include "gui/fxpanels/delayreverb/DelayReverbTexts.h"
+#include "gui/fxpanels/delayreverb/DuckingControls.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 
 namespace
@@ -80,13 +81,8 @@ FX_DelayPanelBase::FX_DelayPanelBase (int type, FxDataHandler& data, bool spare)
             .withCaptionLabel (knobLabels[inputKnob]),
         toggle (feedbackButtons[0], "n0", "xfb", {}, false, false),
         toggle (feedbackButtons[1], "o0", "inv", "Inverts the feedback signal", false, false),
-        numberBox (duckBoxes[0], "w0", "box",
-                   "The higher this value, the ducking will occur at a lower threshold level", 0.0f, 0.0,
-                   FxValueTexts::percentValueText)
-            .withCaptionLabel (duckLabels[0]),
-        numberBox (duckBoxes[1], "x0", "box", "Sets the time it takes the ducking signal to return to initial value",
-                   0.5f, 0.5, T::duckRelease)
-            .withCaptionLabel (duckLabels[1]),
+        DuckingControls::sensitivity (duckBoxes[0], duckLabels[0], "w0"),
+        DuckingControls::release (duckBoxes[1], duckLabels[1], "x0"),
         toggle (reverseButton, "A0", "REV", "Reverses the delayed signal", false, false),
     };
 

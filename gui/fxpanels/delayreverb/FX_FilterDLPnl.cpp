@@ -92,11 +92,8 @@ void FX_FilterDLPnl::resized()
 
     const auto xs = section.getX(), y = section.getY(), ws = section.getWidth(), h = section.getHeight();
 
-    const auto b = juce::jmin (h, part (0.65f, h));
-    const auto bp = b - juce::jmin (b, juce::jlimit (1, 8, part (0.07f, b)));
-    juce::Path plate;
-    plate.addRoundedRectangle ((float) xs, (float) y, (float) ws, (float) bp, 2.0f);
-    displayPlate.setPath (plate);
+    int b = 0;
+    const auto bp = DelayReverbLayout::topPlate (section, 0.65f, 0.07f, displayPlate, b).getHeight();
 
     const auto d = juce::jmax (1, part (0.03f, ws)), e = part (0.1f, ws);
     display.setBounds (xs + d, y + e, juce::jmax (0, ws - 2 * d), juce::jmax (0, bp - 2 * e));

@@ -3,6 +3,7 @@
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/fxpanels/delayreverb/DelayReverbLayout.h"
 #include "gui/fxpanels/delayreverb/DelayReverbTexts.h"
+#include "gui/fxpanels/delayreverb/DuckingControls.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -70,13 +71,8 @@ FX_ReverbPanelBase::FX_ReverbPanelBase (int type, FxDataHandler& data, const juc
                 })
             .withCaptionLabel (decayLabel)
             .withCaptionLabel (decaySlots),
-        numberBox (duckBoxes[0], "k0", "box",
-                   "The higher this value, the ducking will occur at a lower threshold level", 0.0f, 0.0,
-                   FxValueTexts::percentValueText)
-            .withCaptionLabel (duckCaptions[0]),
-        numberBox (duckBoxes[1], "l0", "box", "Sets the time it takes the ducking signal to return to initial value",
-                   0.5f, 0.5, T::duckRelease)
-            .withCaptionLabel (duckCaptions[1]),
+        DuckingControls::sensitivity (duckBoxes[0], duckCaptions[0], "k0"),
+        DuckingControls::release (duckBoxes[1], duckCaptions[1], "l0"),
     };
     for (size_t i = 0; i < knobCaptions.size(); ++i)
         controls[i] = controls[i].withCaptionLabel (knobCaptions[i]);
@@ -263,6 +259,32 @@ void FX_SplitReverbPanel::resized()
                      { x, rows.row2Y, cw, l2 });
 }
 
+void FX_SplitReverbPanel::setUpSideColumn (ModVerbModButton& positionRow, juce::Label& positionCaption,
+                                           const juce::StringArray& captions, const juce::StringArray& tooltips,
+                                           double defaultValue, FxValueTexts::ValueText rateText)
+{
+    const char* const names[] = { "Mod Rate", "Mod Depth" };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        setUpCaption (sideCaptions[i], captions[(int) i], 5, 0.83f);
+        kit.setUpModKnob (sideKnobs[i], names[i], 0.65f);
+        sideKnobs[i].setKnobTooltip (tooltips[(int) i]);
+    }
+
+    using namespace FxControls;
+    controls.push_back (
+        choice (positionRow, "m0", 0.0,
+                [&positionRow] (juce::ValueTree& tree, PropertyBinder& binder, const juce::String& property)
+                { positionRow.bindToTree (tree, binder, property); })
+            .withCaptionLabel (positionCaption));
+    controls.push_back (
+        modKnob (sideKnobs[0], "n", names[0], tooltips[0], (float) defaultValue, defaultValue, std::move (rateText))
+            .withCaptionLabel (sideCaptions[0]));
+    controls.push_back (modKnob (sideKnobs[1], "o", names[1], tooltips[1], (float) defaultValue, defaultValue,
+                                 FxValueTexts::percentText)
+                            .withCaptionLabel (sideCaptions[1]));
+}
+
 void FX_SplitReverbPanel::layoutSideKnobs (juce::Rectangle<int> rate, juce::Rectangle<int> rateCaption,
                                            juce::Rectangle<int> depth, juce::Rectangle<int> depthCaption)
 {
@@ -282,25 +304,9 @@ FX_ModVerbPnl::FX_ModVerbPnl (int type, FxDataHandler& data)
 
     setUpCaption (modPosLabel, "Mod Pos", 7, 0.79f);
     modPosLabel.setJustificationType (juce::Justification::centred);
-    setUpCaption (sideCaptions[0], "ModRate", 5, 0.83f);
-    setUpCaption (sideCaptions[1], "ModDep", 5, 0.83f);
-
-    const juce::String rateTip ("Sets the modulation speed"), depthTip ("Sets the modulation depth");
-    kit.setUpModKnob (sideKnobs[0], "Mod Rate", 0.65f);
-    kit.setUpModKnob (sideKnobs[1], "Mod Depth", 0.65f);
-    sideKnobs[0].setKnobTooltip (rateTip);
-    sideKnobs[1].setKnobTooltip (depthTip);
-
-    using namespace FxControls;
-    controls.push_back (choice (modPosRow, "m0", 0.0,
-                                [this] (juce::ValueTree& tree, PropertyBinder& binder, const juce::String& property)
-                                { modPosRow.bindToTree (tree, binder, property); })
-                            .withCaptionLabel (modPosLabel));
-    controls.push_back (
-        modKnob (sideKnobs[0], "n", "Mod Rate", rateTip, 0.3f, 0.3, FxValueTexts::expRateText (300.0, 496.0, 5.0))
-            .withCaptionLabel (sideCaptions[0]));
-    controls.push_back (modKnob (sideKnobs[1], "o", "Mod Depth", depthTip, 0.3f, 0.3, FxValueTexts::percentText)
-                            .withCaptionLabel (sideCaptions[1]));
+    setUpSideColumn (modPosRow, modPosLabel, { "ModRate", "ModDep" },
+                     { "Sets the modulation speed", "Sets the modulation depth" }, 0.3,
+                     FxValueTexts::expRateText (300.0, 496.0, 5.0));
 }
 
 FX_ModVerbPnl::~FX_ModVerbPnl() = default;
@@ -333,29 +339,16 @@ FX_TremVerbPnl::FX_TremVerbPnl (int type, FxDataHandler& data)
 
     setUpCaption (tremoloLabel, "Tremolo", 7, 0.65f);
     tremoloLabel.setJustificationType (juce::Justification::centred);
-    setUpCaption (sideCaptions[0], "Rate", 5, 0.83f);
-    setUpCaption (sideCaptions[1], "Depth", 5, 0.83f);
+    setUpSideColumn (prePostRow, tremoloLabel, { "Rate", "Depth" },
+                     { "Sets the tremolo speed", "Sets the tremolo depth" }, 0.5,
+                     FxValueTexts::expRateText (96.0, 1996.0, 5.0));
 
-    const juce::String rateTip ("Sets the tremolo speed"), depthTip ("Sets the tremolo depth");
-    kit.setUpModKnob (sideKnobs[0], "Mod Rate", 0.65f);
-    kit.setUpModKnob (sideKnobs[1], "Mod Depth", 0.65f);
+    const juce::String rateTip ("Sets the tremolo speed");
     kit.setUpModKnob (syncedRateKnob, "Mod S-Rate", 0.65f);
-    sideKnobs[0].setKnobTooltip (rateTip);
-    sideKnobs[1].setKnobTooltip (depthTip);
     syncedRateKnob.setKnobTooltip (rateTip);
     kit.setUpSyncButton (syncButton, "sync", "BPM sync");
 
     using namespace FxControls;
-    controls.push_back (choice (prePostRow, "m0", 0.0,
-                                [this] (juce::ValueTree& tree, PropertyBinder& binder, const juce::String& property)
-                                { prePostRow.bindToTree (tree, binder, property); })
-                            .withCaptionLabel (tremoloLabel));
-    controls.push_back (
-        modKnob (sideKnobs[0], "n", "Mod Rate", rateTip, 0.5f, 0.5, FxValueTexts::expRateText (96.0, 1996.0, 5.0))
-            .withCaptionLabel (sideCaptions[0]));
-    controls.push_back (modKnob (sideKnobs[1], "o", "Mod Depth", depthTip, 0.5f, 0.5, FxValueTexts::percentText)
-                            .withCaptionLabel (sideCaptions[1]));
-
     // A new unit starts the synced rate at 1/4, "Initialize" at 1/2.
     auto synced = sharedSlotKnob (syncedRateKnob, "p", "n", "Mod S-Rate", 4.0f, 3.0, { 0.0, 8.0, 1.0 },
                                   FxValueTexts::syncDivisionText (syncedRateKnob.knob, clockTypeRow, divisionNames()));

@@ -114,6 +114,12 @@ public:
     std::array<NqModulatableKnob, 2> sideKnobs; // rate, depth
 
 protected:
+    // The right column: the position row ("m0") with its caption, the rate
+    // ("n") and depth ("o") knobs with theirs, both starting at defaultValue.
+    void setUpSideColumn (ModVerbModButton& positionRow, juce::Label& positionCaption,
+                          const juce::StringArray& captions, const juce::StringArray& tooltips, double defaultValue,
+                          FxValueTexts::ValueText rateText);
+
     // Places the right part's top plate contents in (its inset area).
     virtual void layoutSidePlate (juce::Rectangle<int> area) = 0;
     // Places the right column's rate and depth knobs; the default places

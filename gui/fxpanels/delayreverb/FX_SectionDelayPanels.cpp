@@ -68,12 +68,8 @@ void FX_SectionDelayPanel::resized()
     const auto section = layoutBaseAndDivider (divider);
     const auto xs = section.getX(), y = section.getY(), ws = section.getWidth(), h = section.getHeight();
 
-    const auto v = juce::jmin (h, part (0.24f, h));
-    const auto hh = v - juce::jmin (v, juce::jlimit (1, 8, part (0.14f, v)));
-    juce::Path plate;
-    plate.addRoundedRectangle ((float) xs, (float) y, (float) ws, (float) hh, 2.0f);
-    headerPlate.setPath (plate);
-    layoutSectionHeader ({ xs, y, ws, hh });
+    int v = 0;
+    layoutSectionHeader (DelayReverbLayout::topPlate (section, 0.24f, 0.14f, headerPlate, v));
 
     // Two columns of two captioned knobs under the header.
     const auto yk = y + v, hk = h - v;
@@ -209,10 +205,8 @@ FX_GrnDLPnl::~FX_GrnDLPnl()
 
 void FX_GrnDLPnl::layoutSectionHeader (juce::Rectangle<int> plate)
 {
-    const auto hh = plate.getHeight();
-    const auto f = part (0.15f, hh);
-    const auto ix = plate.getX() + f, iy = plate.getY() + f;
-    const auto iw = juce::jmax (0, plate.getWidth() - 2 * f), ih = juce::jmax (0, hh - 2 * f);
+    const auto inner = DelayReverbLayout::insetByHeight (plate, 0.15f);
+    const auto ix = inner.getX(), iy = inner.getY(), iw = inner.getWidth(), ih = inner.getHeight();
 
     const auto s = juce::jmin (iw, part (0.8f, ih));
     sectionPowerButton.setBounds (ix, iy + ih / 2 - s / 2, s, s);
@@ -259,10 +253,8 @@ FX_ResoDLPnl::~FX_ResoDLPnl() = default;
 
 void FX_ResoDLPnl::layoutSectionHeader (juce::Rectangle<int> plate)
 {
-    const auto hh = plate.getHeight();
-    const auto f = part (0.16f, hh);
-    const auto ix = plate.getX() + f, iy = plate.getY() + f;
-    const auto iw = juce::jmax (0, plate.getWidth() - 2 * f), ih = juce::jmax (0, hh - 2 * f);
+    const auto inner = DelayReverbLayout::insetByHeight (plate, 0.16f);
+    const auto ix = inner.getX(), iy = inner.getY(), iw = inner.getWidth(), ih = inner.getHeight();
 
     const auto s = juce::jmin (iw, part (0.9f, ih));
     sectionPowerButton.setBounds (ix, iy, s, ih);
@@ -301,9 +293,7 @@ FX_ModDLPnl::~FX_ModDLPnl() = default;
 
 void FX_ModDLPnl::layoutSectionHeader (juce::Rectangle<int> plate)
 {
-    const auto f = part (0.16f, plate.getHeight());
-    sectionLabel.setBounds (plate.getX() + f, plate.getY() + f, juce::jmax (0, plate.getWidth() - 2 * f),
-                            juce::jmax (0, plate.getHeight() - 2 * f));
+    sectionLabel.setBounds (DelayReverbLayout::insetByHeight (plate, 0.16f));
 }
 
 void FX_ModDLPnl::powerExtras (bool on)
