@@ -218,21 +218,32 @@ juce::Slider* FxControl::valueSlider() const
 
 namespace FxControls
 {
+    namespace
+    {
+        FxControl makeRow (FxControl::Kind kind, juce::Component& widget, const juce::String& suffix,
+                       const juce::String& caption, const juce::String& tooltip, float bindDefault, double resetValue,
+                       FxValueTexts::ValueText text = {}, bool bipolar = false)
+        {
+            FxControl c;
+            c.kind = kind;
+            c.suffix = suffix;
+            c.widget = &widget;
+            c.caption = caption;
+            c.tooltip = tooltip;
+            c.bindDefault = bindDefault;
+            c.resetValue = resetValue;
+            c.text = std::move (text);
+            c.bipolar = bipolar;
+            return c;
+        }
+    } // namespace
+
     FxControl modKnob (NqModulatableKnob& knob, const juce::String& letter, const juce::String& caption,
                        const juce::String& tooltip, float bindDefault, double resetValue, FxValueTexts::ValueText text,
                        bool bipolar)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::modKnob;
-        c.suffix = letter;
-        c.widget = &knob;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault;
-        c.resetValue = resetValue;
-        c.text = std::move (text);
-        c.bipolar = bipolar;
-        return c;
+        return makeRow (FxControl::Kind::modKnob, knob, letter, caption, tooltip, bindDefault, resetValue, std::move (text),
+                    bipolar);
     }
 
     FxControl sharedSlotKnob (NqModulatableKnob& knob, const juce::String& letter, const juce::String& slotLetter,
@@ -249,31 +260,15 @@ namespace FxControls
                          const juce::String& tooltip, float bindDefault, double resetValue,
                          FxValueTexts::ValueText text, bool bipolar)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::numberBox;
-        c.suffix = suffix;
-        c.widget = &slider;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault;
-        c.resetValue = resetValue;
-        c.text = std::move (text);
-        c.bipolar = bipolar;
-        return c;
+        return makeRow (FxControl::Kind::numberBox, slider, suffix, caption, tooltip, bindDefault, resetValue,
+                    std::move (text), bipolar);
     }
 
     FxControl toggle (juce::Button& button, const juce::String& suffix, const juce::String& caption,
                       const juce::String& tooltip, bool bindDefault, bool resetValue)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::toggle;
-        c.suffix = suffix;
-        c.widget = &button;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault ? 1.0f : 0.0f;
-        c.resetValue = resetValue ? 1.0 : 0.0;
-        return c;
+        return makeRow (FxControl::Kind::toggle, button, suffix, caption, tooltip, bindDefault ? 1.0f : 0.0f,
+                    resetValue ? 1.0 : 0.0);
     }
 
     FxControl syncToggle (juce::TextButton& button, const juce::String& suffix, const juce::String& tooltip,
@@ -287,12 +282,7 @@ namespace FxControls
     FxControl choice (juce::Component& widget, const juce::String& suffix, double resetValue,
                       std::function<void (juce::ValueTree&, PropertyBinder&, const juce::String&)> bind)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::choice;
-        c.suffix = suffix;
-        c.widget = &widget;
-        c.resetValue = resetValue;
-        c.bindDefault = (float) resetValue;
+        auto c = makeRow (FxControl::Kind::choice, widget, suffix, {}, {}, (float) resetValue, resetValue);
         c.bindChoice = std::move (bind);
         return c;
     }

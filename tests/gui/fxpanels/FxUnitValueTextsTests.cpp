@@ -1,25 +1,11 @@
 #include "gui/fxpanels/FxUnitValueTexts.h"
 
+#include "TextCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace FxValueTexts;
-
-namespace
-{
-    struct TextCase
-    {
-        const char* what;
-        ValueText text;
-        double x;
-        const char* expected;
-    };
-
-    void expectTexts (const std::vector<TextCase>& cases)
-    {
-        for (const auto& c : cases)
-            EXPECT_EQ (c.text (c.x), juce::String (c.expected)) << c.what << " at " << c.x;
-    }
-} // namespace
+using nqtest::expectTexts;
 
 TEST (FxUnitValueTexts, TiltAndFormantTextsAtTheirSamplePoints)
 {
