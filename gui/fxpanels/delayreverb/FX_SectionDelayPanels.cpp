@@ -24,22 +24,22 @@ FX_SectionDelayPanel::FX_SectionDelayPanel (int type, FxDataHandler& data)
 FX_SectionDelayPanel::~FX_SectionDelayPanel() = default;
 
 void FX_SectionDelayPanel::setUpSection (const juce::String& caption, float captionFontSize,
-                                         const std::array<SectionKnob, 4>& knobSpecs)
+                                         const std::array<SectionKnob, 4>& knobRows)
 {
     kit.setUpDelayLabel (sectionLabel, caption, theme->getColour (7), sectionCaptionColour, captionFontSize);
 
-    for (size_t i = 0; i < knobSpecs.size(); ++i)
+    for (size_t i = 0; i < knobRows.size(); ++i)
     {
-        const auto& spec = knobSpecs[i];
-        kit.setUpDelayLabel (sectionCaptions[i], spec.caption, theme->getColour (5), theme->getColour (15),
-                             spec.captionFontSize);
-        kit.setUpModKnob (sectionKnobs[i], spec.caption, 0.65f);
-        if (spec.tooltip.isNotEmpty())
-            sectionKnobs[i].setKnobTooltip (spec.tooltip);
+        const auto& row = knobRows[i];
+        kit.setUpDelayLabel (sectionCaptions[i], row.caption, theme->getColour (5), theme->getColour (15),
+                             row.captionFontSize);
+        kit.setUpModKnob (sectionKnobs[i], row.caption, 0.65f);
+        if (row.tooltip.isNotEmpty())
+            sectionKnobs[i].setKnobTooltip (row.tooltip);
 
-        controls.push_back (FxControls::modKnob (sectionKnobs[i], spec.letter, spec.caption, spec.tooltip,
-                                                 spec.bindDefault, spec.resetValue, spec.text, spec.bipolar)
-                                .withRange (spec.range)
+        controls.push_back (FxControls::modKnob (sectionKnobs[i], row.letter, row.caption, row.tooltip, row.bindDefault,
+                                                 row.resetValue, row.text, row.bipolar)
+                                .withRange (row.range)
                                 .withCaptionLabel (sectionCaptions[i]));
     }
 }
