@@ -1,5 +1,6 @@
 #include "gui/modpanels/Mod_MacroPanel.h"
 
+#include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/editor/racks/Mod_MainPanel.h"
 #include "model/MacroPresetTree.h"
 #include "model/PropertyBinder.h"
@@ -87,6 +88,9 @@ void Mod_MacroPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder& b
         unitTree = existing;
     else
         modMainTree.appendChild (unitTree, binder.undoManager);
+
+    // Hidden: each macro drags from its own item. It names the first macro.
+    modDragItem.setDragDescription (ModUnitTypeTable::dragNameOf (typeId));
 
     const int s = typeId - firstType;
     for (int i = 0; i < numMacros; ++i)
