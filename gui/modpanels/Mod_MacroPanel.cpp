@@ -12,10 +12,14 @@ namespace
         return (int) v;
     }
 
-    // A plus and a minus sign in a 24 x 24 box.
+    // A plus and a minus sign in a 24 x 24 box. The box's corners are part
+    // of the path, so a button scales the box, not the sign, to its size
+    // (a bare minus would be stretched into a block).
     juce::Path signPath (bool plus)
     {
         juce::Path p;
+        p.startNewSubPath (0.0f, 0.0f);
+        p.startNewSubPath (24.0f, 24.0f);
         if (plus)
         {
             const float points[] = { 19, 13, 13, 13, 13, 19, 11, 19, 11, 13, 5,  13,
