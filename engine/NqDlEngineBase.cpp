@@ -17,7 +17,6 @@ namespace
     constexpr float highPassLowHz = 20.0f, highPassHighHz = 1500.0f;
     constexpr float lowPassLowHz = 200.0f, lowPassHighHz = 20000.0f;
     constexpr double timeGlideHz = 0.18;
-    constexpr double filterRampSeconds = 0.001;
     constexpr double inputRampSeconds = 0.01;
 
     // Added to every unit's reach: the time glide's last steps, the
@@ -75,12 +74,12 @@ void NqDlEngineBase::prepareDelay (const juce::dsp::ProcessSpec& newSpec, double
     inputGain.reset (spec.sampleRate, inputRampSeconds);
     inputGain.setCurrentAndTargetValue (inputGain.getTargetValue());
 
-    const auto steps = rampStepCount (filterRampSeconds, spec.sampleRate);
+    feedbackRamp.reset (rampStepCount (feedbackRampSeconds, spec.sampleRate));
+    const auto toneSteps = rampStepCount (toneRampSeconds, spec.sampleRate);
+    highPassRamp.reset (toneSteps);
+    lowPassRamp.reset (toneSteps);
     for (auto* ramp : { &feedbackRamp, &highPassRamp, &lowPassRamp })
-    {
-        ramp->reset (steps);
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-    }
 
     updateMaxDelay();
 }
@@ -193,9 +192,15 @@ bool NqDlEngineBase::updateParameters (const DelayParamsBase& record, int numSam
 
     updateDelayTimes (record, numSamples);
 
-    const auto feedback =
-        feedbackScale * record.feedback.value.get() + slotModulation (record.feedback, numSamples, sCurve);
-    feedbackRamp.setTargetValue (std::isfinite (feedback) ? juce::jlimit (1.0e-5f, feedbackScale, feedback) : 1.0e-5f);
+    const auto knob = record.feedback.value.get();
+    const auto m = slotModulation (record.feedback, numSamples, sCurve);
+    auto feedback = feedbackScaleCoversModulation ? feedbackScale * juce::jlimit (1.0e-5f, 1.0f, knob + m)
+                                                  : juce::jlimit (1.0e-5f, feedbackScale, feedbackScale * knob + m);
+    if (! std::isfinite (feedback))
+        feedback = feedbackScaleCoversModulation ? feedbackScale * 1.0e-5f : 1.0e-5f;
+    if (feedbackGlidesPerSample && invertAllowed && record.invertFeedback.get())
+        feedback = -feedback;
+    feedbackRamp.setTargetValue (feedback);
 
     highPassRamp.setTargetValue (readModulatedKnob (record.highPass, numSamples, knobLow, knobHigh, sCurve));
     lowPassRamp.setTargetValue (readModulatedKnob (record.lowPass, numSamples, knobLow, knobHigh, sCurve));

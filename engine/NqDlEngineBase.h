@@ -46,6 +46,10 @@ public:
     float getMaxDelaySeconds() const noexcept { return maxDelaySeconds; }
     float getLineCapacitySeconds() const noexcept;
     float getFeedbackTarget() const noexcept { return feedbackRamp.getTargetValue(); }
+    // Where the feedback and the tone positions are in their glides (views for tests).
+    float getFeedbackNow() const noexcept { return feedbackRamp.getCurrentValue(); }
+    float getHighPassPosition() const noexcept { return highPassRamp.getCurrentValue(); }
+    float getLowPassPosition() const noexcept { return lowPassRamp.getCurrentValue(); }
     float getWetProportion() const noexcept { return delayMixer.getWetMixProportion(); }
     const NqDucker_Engine& getDucker() const noexcept { return ducker; }
 
@@ -128,6 +132,28 @@ protected:
     float timeLimitSeconds = 1.0e9f; // engines with a shorter range lower it (before prepare)
     bool limitRightTime = true;      // the right time is held to the limit too
     float feedbackScale = 1.2f;
+    // Feedback = scale x (knob + modulation) rather than scale x knob + modulation.
+    bool feedbackScaleCoversModulation = false;
+
+    // The glides of feedback and tone (set before prepare). By default the
+    // feedback and both tone positions take one step of a 1 ms ramp per block.
+    // A unit whose feedback glides per sample takes the feedback's sign into
+    // its ramp, so an inverted loop glides through 0 instead of jumping.
+    double feedbackRampSeconds = 0.001;
+    bool feedbackGlidesPerSample = false;
+    double toneRampSeconds = 0.001;
+
+    // The glides of the swept delays (modulated and multi-tap): feedback
+    // 1.2 x (knob + modulation) gliding per sample over 50 ms, tone positions
+    // stepped once per block along a 10 ms ramp.
+    void useSweepDelayGlides() noexcept
+    {
+        feedbackScaleCoversModulation = true;
+        feedbackRampSeconds = 0.05;
+        feedbackGlidesPerSample = true;
+        toneRampSeconds = 0.01;
+    }
+
     bool pingPongAllowed = true; // the record's ping-pong switch is honoured
     bool invertAllowed = true;   // the record's feedback inversion is honoured
     bool feedbackAddsWhenStraight = false; // outside ping-pong the line gets input plus feedback
@@ -150,8 +176,8 @@ private:
     template <typename Loop>
     void processDelayKernel (const juce::dsp::AudioBlock<float>& block, Loop& loop, bool inputQuiet) noexcept;
     template <typename Loop>
-    void runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float d,
-                      Loop& loop) noexcept;
+    void runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float blockFeedback,
+                      bool feedbackPerSample, Loop& loop) noexcept;
     // Held in locals for the sample loop, so stores to the audio do not make
     // the compiler read them again.
     struct LineConstants

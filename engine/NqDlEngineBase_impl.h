@@ -67,16 +67,19 @@ void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& blo
     const auto numChannels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());
     const auto cross = pingPong && numChannels > 1;
-    // The saturation is odd, so adding the fed-back sample is subtracting it with the gain negated.
-    const auto flip = invertFeedback != (feedbackAddsWhenStraight && ! cross);
-    const auto feedback = feedbackRamp.getNextValue();
+    // The saturation is odd, so adding the fed-back sample is subtracting it
+    // with the gain negated. A per-sample glide already carries the inversion.
+    const auto invert = invertFeedback && ! feedbackGlidesPerSample;
+    const auto flip = invert != (feedbackAddsWhenStraight && ! cross);
 
     // After the tail has ended, and while the input stays under the floor,
     // the loop runs open: the line takes the (silent) input alone, so it
     // fills with it instead of being wiped in one block (a line holds up to
     // a minute at 192 kHz), and the wet block is 0.
     const auto muted = inputQuiet && tailSilence.hasEnded();
-    const auto d = muted ? 0.0f : feedback * (flip ? -1.0f : 1.0f);
+    const auto sign = muted ? 0.0f : (flip ? -1.0f : 1.0f);
+    // One step of the block-rate glide here, or the kernel steps it per sample.
+    const auto d = feedbackGlidesPerSample ? sign : sign * feedbackRamp.getNextValue();
 
     if (timesSnapped)
     {
@@ -91,7 +94,7 @@ void NqDlEngineBase::processDelayKernel (const juce::dsp::AudioBlock<float>& blo
     {
         const auto count = std::min (subBlockSize, n - start);
         loop.beginSubBlock (count);
-        runSubBlock (data, numChannels, start, count, cross, d, loop);
+        runSubBlock (data, numChannels, start, count, cross, d, feedbackGlidesPerSample, loop);
     }
 
     loop.endBlock (block);
@@ -111,8 +114,8 @@ forcedinline float NqDlEngineBase::readLine (Loop& loop, int channel, int sample
 }
 
 template <typename Loop>
-void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start, int count, bool cross, float d,
-                                  Loop& loop) noexcept
+void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start, int count, bool cross,
+                                  float blockFeedback, bool feedbackPerSample, Loop& loop) noexcept
 {
     // The 0.18 Hz glide moves by far less than a float's step at long
     // delays, so its state is kept in double.
@@ -124,6 +127,7 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
     for (int i = start; i < start + count; ++i)
     {
         const auto g = inputGain.getNextValue();
+        const auto d = feedbackPerSample ? blockFeedback * feedbackRamp.getNextValue() : blockFeedback;
         if constexpr (Loop::followsLineTime)
             for (int c = 0; c < numChannels; ++c)
                 smoothed[c] = OnePoleTpt::lowPass (target[c], timeSmootherG, smoothed[c]);

@@ -6,8 +6,9 @@ namespace
 {
 using L = StoredValueLimits;
 
-// Knob values are 0..1 unless the field stores an index or a note number.
-// Synced divisions list their table's last index; note kinds are 0..2.
+// Knob values are 0..1 unless the field stores an index, a note number or
+// semitones. Synced divisions list their table's last index; note kinds are
+// 0..2.
 constexpr int noteKinds = 3;
 
 // Shared by the six delays (types 1..6).
@@ -101,7 +102,8 @@ const L::Row rows[] = {
     L::knob (42, 'c', 0.3f), L::knob (42, 'd', 0.5f), L::knob (42, 'e', 0.5f),
 
     // 25, 26 shifters.
-    L::knob (25, 'c', 0.0f), L::knob (25, 'd', 0.5f), L::knob (25, 'e', 0.5f), L::knob (25, 'f', 1.0f),
+    L::slotIn (25, 'c', -12.0f, 12.0f, 0.0f), L::knob (25, 'd', 0.5f), L::knob (25, 'e', 0.5f),
+    L::knob (25, 'f', 1.0f),
     L::knob (26, 'c', 0.5f), L::knob (26, 'd', 0.5f), L::knob (26, 'e', 0.0f), L::knob (26, 'g', 1.0f),
     L::knob (26, 'f', 1.0f),
 
@@ -115,7 +117,7 @@ const L::Row rows[] = {
     // 31..33 reverbs.
     NQ_REVERB_BASE_ROWS (31),
     NQ_REVERB_BASE_ROWS (32), L::openChoice (32, 'm'), L::knob (32, 'n', 0.3f), L::knob (32, 'o', 0.3f),
-    NQ_REVERB_BASE_ROWS (33), L::choice (33, 'm', 2, 0), L::toggle (33, 'q', false), L::choice (33, 'r', noteKinds, 0),
+    NQ_REVERB_BASE_ROWS (33), L::openChoice (33, 'm'), L::toggle (33, 'q', false), L::choice (33, 'r', noteKinds, 0),
     L::slotIn (33, 'p', 0.0f, 8.0f, 4.0f), L::knob (33, 'n', 0.5f), L::knob (33, 'o', 0.5f),
 
     // 34..37 utilities and the scope.

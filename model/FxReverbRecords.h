@@ -41,7 +41,7 @@ struct ModVerbParams : ReverbParamsBase
 
 struct TremVerbParams : ReverbParamsBase
 {
-    RelaxedAtomic<int> tremPosition { 0 }; // m: 0 before the reverb, 1 after it
+    RelaxedAtomic<int> tremPosition { 0 }; // m: 0 before the reverb, 1 after it, any other value none
     RelaxedAtomic<bool> sync { false };    // q
     RelaxedAtomic<int> noteKind { 0 };     // r: 0 straight, 1 triplet, 2 dotted
     FxModSlot syncedRate { 4.0f };         // p: division index, 4/1 .. 1/64

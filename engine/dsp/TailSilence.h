@@ -28,6 +28,13 @@ class TailSilence
 public:
     static constexpr float floor = 5.9604645e-8f; // 2^-24
 
+    // A resonant filter at the edge of self-oscillation is a loop whose gain
+    // rounds to 1: fed silence, it keeps whatever ring it holds, loud or far
+    // under the floor, and only its level tells a tone the user hears from
+    // rounding residue. Such a ring under -100 dBFS, with silence going in,
+    // is ended; anything louder plays on.
+    static constexpr float ringFloor = 1.0e-5f; // -100 dBFS
+
     // True when every sample of every channel lies within +-level.
     static bool isBelow (const juce::dsp::AudioBlock<const float>& block, float level = floor) noexcept
     {

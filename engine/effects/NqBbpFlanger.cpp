@@ -45,7 +45,11 @@ void NqBbpFlanger::prepare (const juce::dsp::ProcessSpec& spec)
     feedbackRamp.reset (rampStepCount (knobRampSeconds, sampleRate));
     gain.reset (rampStepCount (gainRampSeconds, sampleRate));
 
+    // The LFO lands on the held rate at the new sample rate, as its prepare
+    // lands every glide: a glide from the old rate's increment would leave
+    // the sweep out of step with a unit prepared there from the start.
     lfo.setRate (rate);
+    lfo.rateRamp.setCurrentAndTargetValue (lfo.rateRamp.getTargetValue());
     reset();
 }
 
@@ -55,17 +59,9 @@ void NqBbpFlanger::reset() noexcept
     for (auto& voice : feedbackState)
         voice.fill (0.0f);
 
-    landGlides();
-}
-
-void NqBbpFlanger::landGlides() noexcept
-{
     mixer.reset();
     for (auto* ramp : { &depthRamp, &feedbackRamp, &gain })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-
-    // The LFO keeps its phase: only its glides land.
-    lfo.rateRamp.setCurrentAndTargetValue (lfo.rateRamp.getTargetValue());
     lfo.stereoRamp.setCurrentAndTargetValue (lfo.stereoRamp.getTargetValue());
 }
 

@@ -26,12 +26,10 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Clears the voices and lands the glides; the LFO keeps its phase.
+    // Clears the voices and lands depth, feedback, gain, mix and stereo
+    // offset on the targets they had; the settings read after a reset glide
+    // from there. The LFO keeps its phase and its rate glide.
     void reset() noexcept;
-
-    // Every glide (the LFO's rate and stereo offset included) lands on its
-    // target; the voices and the LFO's phase carry on.
-    void landGlides() noexcept;
 
     // One or two channels in place; further channels are left as they are.
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
@@ -56,6 +54,8 @@ public:
     float getDepth() const noexcept { return depth; }
     float getFeedback() const noexcept { return feedback; }
     float getGainTarget() const noexcept { return gain.getTargetValue(); }
+    float getGainNow() const noexcept { return gain.getCurrentValue(); }
+    float getDepthNow() const noexcept { return depthRamp.getCurrentValue(); }
     float getWetProportion() const noexcept { return mixer.getWetProportion(); }
 
 private:

@@ -55,12 +55,4 @@ void NqBbpFlangerEngine::updateParameters (int numSamples) noexcept
     unit.setStereo (readModulatedKnob (record.stereo, numSamples, knobLow, 1.0f, sCurve));
     unit.setGain (readModulatedKnob (record.gain, numSamples, knobLow, 1.0f, sCurve));
     unit.setMix (readModulatedKnob (record.mix, numSamples, knobLow, 1.0f, sCurve));
-
-    // After a reset (prepare included) the settings apply at once. The LFO
-    // keeps its phase through a reset, so a rate glide from the last value
-    // (an increment of another sample rate after prepare) would leave the
-    // sweep out of step for good.
-    if (firstBlock)
-        unit.landGlides();
-    firstBlock = false;
 }

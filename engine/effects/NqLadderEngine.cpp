@@ -18,6 +18,11 @@ namespace
     constexpr double driveRampSeconds = 0.0002;
     constexpr double displayRate = 44100.0;
 
+    // The longest period the filter can ring at (its corner's bottom, about
+    // 40 Hz on the 2x signal), twice: a block that happens to sit between
+    // the peaks of the slowest audible ring is never taken for its end.
+    constexpr double ringReachSeconds = 0.05;
+
     // A geometric glide never lands on its target in float; this close it is there.
     constexpr float cutoffArrival = 1.0e-6f;
 
@@ -70,7 +75,8 @@ void NqLadderEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     processingRate = static_cast<float> (rateFactor * spec.sampleRate);
 
     oversampler.prepare (std::max<size_t> (spec.numChannels, 1), std::max<size_t> (spec.maximumBlockSize, 1));
-    gateCopy.delay.setDelay (getLatencyInSamples());
+    gateCopy.delay.setDelay (oversampler.getLatencyInSamples());
+    reachSamples = ringReachSeconds * spec.sampleRate + std::ceil (oversampler.getLatencyInSamples());
 
     // The core takes the host rate while it runs at twice that (see the class note).
     core.prepare (spec);
@@ -99,7 +105,23 @@ void NqLadderEngine::reset() noexcept
     smoothedCutoff = 0.0f;
     oversampler.reset();
     gateCopy.clear();
+    tailSilence.reset();
     firstBlock = true;
+}
+
+void NqLadderEngine::endTail (const juce::dsp::AudioBlock<float>& wet, bool inputQuiet) noexcept
+{
+    const auto quiet = inputQuiet && TailSilence::isBelow (wet, TailSilence::ringFloor);
+    tailSilence.update (quiet, static_cast<int> (wet.getNumSamples()), reachSamples);
+
+    // Ended, and still nothing above the floor going in: what the filter
+    // would make of that is dropped too, so no residue builds up again.
+    if (tailSilence.hasEnded())
+    {
+        core.reset();
+        oversampler.reset();
+        wet.clear();
+    }
 }
 
 void NqLadderEngine::readKnobs (int numSamples, DisplayValues& current) noexcept
@@ -171,9 +193,11 @@ void NqLadderEngine::processChunk (const juce::dsp::AudioBlock<float>& block) no
     const auto channels = std::min (
         { block.getNumChannels(), oversampler.getNumChannels(), static_cast<size_t> (LadderFilterCore::maxChannels) });
     const auto audio = block.getSubsetChannelBlock (0, channels);
+    const auto inputQuiet = TailSilence::isBelow (audio);
     const auto up = oversampler.processSamplesUp (audio);
     filterUpsampled (up);
     oversampler.processSamplesDown (audio);
+    endTail (audio, inputQuiet);
 
     endTriggerGate (block);
 

@@ -3,8 +3,9 @@
 
 #include "engine/NqFxEngineBase.h"
 #include "engine/dsp/HalfBandOversampler2x.h"
+#include "engine/dsp/TailSilence.h"
 #include "engine/dsp/UpdateStepRamp.h"
-#include "engine/effects/WholeSampleDelay.h"
+#include "engine/effects/FractionalSampleDelay.h"
 #include "engine/effects/common/AlignedGateCopy.h"
 #include "engine/filters/LadderFilterCore.h"
 #include "model/FxFilterRecords.h"
@@ -20,9 +21,14 @@
 // few blocks. Power off bypasses through the gate's crossfade; the filter
 // keeps running.
 //
-// The unit reports the oversampler's whole-sample latency, and the gate's dry
-// copy is delayed by the same samples, so a gate or power crossfade sums two
-// aligned signals.
+// Near full resonance the ladder's loop gain rounds to 1 and a ring can go
+// on for good, far under hearing; once silence has gone in for the unit's
+// reach and the ring stays under TailSilence::ringFloor, the filter is
+// cleared and the tail ends in exact zeros. A louder ring plays on.
+//
+// The unit reports the oversampler's latency in whole samples; the gate's dry
+// copy is delayed by that latency exactly, fraction included, as the wet
+// path is, so a gate or power crossfade sums two aligned signals.
 //
 // The display values (response, spare value, resonance and cutoff positions)
 // go to the message thread through the lock-free hand-over in the unit's
@@ -70,6 +76,7 @@ private:
     void readKnobs (int numSamples, DisplayValues& current) noexcept;
     void filterUpsampled (juce::dsp::AudioBlock<float> up) noexcept;
     void applyCutoffStep() noexcept;
+    void endTail (const juce::dsp::AudioBlock<float>& wet, bool inputQuiet) noexcept;
 
     float processingRate = 44100.0f;
     float cutoffTarget = 1.0f;
@@ -79,8 +86,10 @@ private:
     LadderFilterCore core;
     HalfBandOversampler2x oversampler;
     juce::dsp::LookupTableTransform<float> cutoffTable;
-    AlignedGateCopy<WholeSampleDelay> gateCopy;
+    AlignedGateCopy<FractionalSampleDelay> gateCopy;
     DisplayValues sentDisplay;
+    TailSilence tailSilence;
+    double reachSamples = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqLadderEngine)
 };

@@ -22,6 +22,12 @@ void NqLimiter::reset() noexcept
     ring.clear();
     holdCounter = 0;
     writeIndex = 0;
+    settle();
+}
+
+void NqLimiter::settle() noexcept
+{
+    holdCounter = 0;
     heldPeak = threshold;
     envelope = threshold;
 }

@@ -16,6 +16,10 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
 
+    // The envelope and held peak rest at the current threshold (no reduction);
+    // the look-ahead ring is kept.
+    void settle() noexcept;
+
     void setThreshold (float dB) noexcept;
     // Sets the look-ahead (kept below the ring size) and the attack time.
     void setAttack (float seconds) noexcept;

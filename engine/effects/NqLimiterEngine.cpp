@@ -71,9 +71,15 @@ void NqLimiterEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
         releaseRamp.snap();
         inputGain.reset();
     }
-    firstBlock = false;
     limiter.setThreshold (thresholdRamp.step() * 6.0f - 6.0f);
     limiter.setRelease (releaseSeconds (releaseRamp.step()));
+
+    // A fresh or reset unit starts settled at its own threshold, not at the
+    // one it was built or last reset with: from there the envelope would
+    // release over the release time and pull quiet input down meanwhile.
+    if (firstBlock)
+        limiter.settle();
+    firstBlock = false;
 
     inputGain.process (context);
     limiter.process (block);

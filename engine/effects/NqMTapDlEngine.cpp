@@ -19,6 +19,7 @@ NqMTapDlEngine::NqMTapDlEngine (int typeIdToUse, FxDataHandler& fxDataToUse, Mod
     limitRightTime = false;
     pingPongAllowed = false;
     invertAllowed = false;
+    useSweepDelayGlides();
     loop.sweep = &sweep;
 }
 

@@ -18,6 +18,7 @@ NqModDlEngine::NqModDlEngine (int typeIdToUse, FxDataHandler& fxDataToUse, ModDa
 {
     timeLimitSeconds = 1.0f;
     limitRightTime = false;
+    useSweepDelayGlides();
     loop.sweep = &sweep;
 }
 

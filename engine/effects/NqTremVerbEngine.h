@@ -6,7 +6,8 @@
 
 // The plate reverb with a tremolo before it ("Pre": the reverb gets the
 // chopped input, so its tail stays smooth) or after it ("Post": the tail
-// itself is chopped). The tremolo rate is free (0.01 .. 20 Hz) or a note
+// itself is chopped); a stored position other than those two runs the reverb
+// without tremolo. The tremolo rate is free (0.01 .. 20 Hz) or a note
 // division of the host tempo that follows the song position while the host
 // plays.
 class NqTremVerbEngine : public NqReverbEngineBase

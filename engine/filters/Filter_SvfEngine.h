@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/dsp/HalfBandOversampler2x.h"
+#include "engine/dsp/TailSilence.h"
 #include "engine/filters/Filter_EngineBase.h"
 #include "engine/filters/NqOverDrive.h"
 #include "engine/filters/TptSvfKernel.h"
@@ -56,7 +57,7 @@ private:
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
     void publishDisplayValues() noexcept;
 
-    static constexpr float tailFloor = 1.0e-5f; // -100 dBFS
+    static constexpr float tailFloor = TailSilence::ringFloor; // -100 dBFS
 
     TptSvfKernel kernel;
     NqOverDrive drive;

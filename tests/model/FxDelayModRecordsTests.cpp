@@ -20,8 +20,8 @@ std::vector<RecordField<Record>> delayFields (float lrOffsetInitial, std::vector
         scalarField<Record> ("o0", K::toggle, 0.0f, &B::invertFeedback),
         scalarField<Record> ("A0", K::toggle, 0.0f, &B::reverse),
         scalarField<Record> ("h0", K::toggle, 1.0f, &B::tempoSync),
-        scalarField<Record> ("i0", K::integer, 2.0f, &B::noteKind),
-        slotField<Record> ("j0", 4.0f, &B::syncedTime),
+        scalarField<Record> ("i0", K::integer, 2.0f, &B::noteKind).within (0, 2),
+        slotField<Record> ("j0", 4.0f, &B::syncedTime).within (0, 7),
         slotField<Record> ("k0", 0.5f, &B::time),
         slotField<Record> ("c0", lrOffsetInitial, &B::lrOffset),
         slotField<Record> ("l0", 0.5f, &B::feedback),
@@ -47,8 +47,8 @@ std::vector<RecordField<Record>> sweepFields (float rate, float mix, std::vector
     auto fields = withHeader<Record> ({
         scalarField<Record> ("k0", K::toggle, 0.0f, &S::invert),
         scalarField<Record> ("l0", K::toggle, 0.0f, &S::tempoSync),
-        scalarField<Record> ("m0", K::integer, 0.0f, &S::noteKind),
-        slotField<Record> ("n0", 0.0f, &S::syncedRate),
+        scalarField<Record> ("m0", K::integer, 0.0f, &S::noteKind).within (0, 2),
+        slotField<Record> ("n0", 0.0f, &S::syncedRate).within (0, 13),
         slotField<Record> ("c0", rate, &S::rate),
         slotField<Record> ("h0", mix, &S::mix),
     });
@@ -76,8 +76,8 @@ struct RecordTable<GrnDlParams>
     {
         return delayFields<R> (0.5f, {
             scalarField<R> ("t0", FieldKind::toggle, 1.0f, &R::shifterOn),
-            scalarField<R> ("y0", FieldKind::integer, 0.0f, &R::shifterPosition),
-            slotField<R> ("p0", 0.0f, &R::pitch),
+            scalarField<R> ("y0", FieldKind::integer, 0.0f, &R::shifterPosition).within (0, 1),
+            slotField<R> ("p0", 0.0f, &R::pitch).within (-12, 12),
             slotField<R> ("q0", 0.5f, &R::fine),
             slotField<R> ("r0", 0.5f, &R::grainLength),
             slotField<R> ("s0", 0.0f, &R::pitchRandom),
@@ -95,7 +95,7 @@ struct RecordTable<ResoDlParams>
     {
         return delayFields<R> (0.5f, {
             scalarField<R> ("t0", FieldKind::toggle, 1.0f, &R::resonatorOn),
-            slotField<R> ("p0", 36.0f, &R::note),
+            slotField<R> ("p0", 36.0f, &R::note).within (0, 72),
             slotField<R> ("q0", 0.5f, &R::fine),
             slotField<R> ("r0", 0.5f, &R::decay),
             slotField<R> ("s0", 0.8f, &R::colour),
@@ -218,7 +218,7 @@ struct RecordTable<FlangerParams>
     static auto fields()
     {
         return sweepFields<R> (0.2f, 0.5f, {
-            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).clampedTo (0, 1),
+            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).clampedTo (0, 1).openChoice (0, 1),
             scalarField<R> ("j0", FieldKind::real, 0.0f, &R::highPass),
             slotField<R> ("d0", 0.25f, &R::delay),
             slotField<R> ("e0", 0.5f, &R::depth),
@@ -237,7 +237,7 @@ struct RecordTable<BbpFlangerParams>
     static auto fields()
     {
         return sweepFields<R> (0.2f, 0.5f, {
-            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode),
+            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).openChoice (0, 1),
             scalarField<R> ("j0", FieldKind::real, 0.0f, &R::highPass),
             slotField<R> ("d0", 0.5f, &R::depth),
             slotField<R> ("e0", 0.7f, &R::feedback),
@@ -256,8 +256,8 @@ struct RecordTable<PhaserParams>
     static auto fields()
     {
         return sweepFields<R> (0.4f, 1.0f, {
-            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).clampedTo (0, 1),
-            scalarField<R> ("j0", FieldKind::integer, 0.0f, &R::stageChoice).clampedTo (0, 4),
+            scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).clampedTo (0, 1).openChoice (0, 1),
+            scalarField<R> ("j0", FieldKind::integer, 0.0f, &R::stageChoice).clampedTo (0, 4).within (0, 4),
             slotField<R> ("d0", 0.481f, &R::centre),
             slotField<R> ("e0", 0.5f, &R::depth),
             slotField<R> ("f0", 0.4f, &R::feedback),
@@ -298,10 +298,10 @@ struct RecordTable<TrePanParams>
     {
         return withHeader<R> ({
             scalarField<R> ("i0", FieldKind::toggle, 1.0f, &R::tempoSync),
-            scalarField<R> ("j0", FieldKind::integer, 0.0f, &R::noteKind),
-            scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::waveform).clampedTo (0, 3),
+            scalarField<R> ("j0", FieldKind::integer, 0.0f, &R::noteKind).within (0, 2),
+            scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::waveform).clampedTo (0, 3).openChoice (0, 3),
             slotField<R> ("c0", 0.5f, &R::rate),
-            slotField<R> ("k0", 4.0f, &R::syncedRate),
+            slotField<R> ("k0", 4.0f, &R::syncedRate).within (0, 8),
             slotField<R> ("d0", 1.0f, &R::depth),
             slotField<R> ("e0", 0.0f, &R::startPhase),
             slotField<R> ("g0", 0.0f, &R::shape),

@@ -18,7 +18,7 @@ struct RecordTable<PchShifterParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ slotField<R> ("c", 0.0f, &R::tune),
+        return withHeader<R> ({ slotField<R> ("c", 0.0f, &R::tune).within (-12, 12),
                                 slotField<R> ("d", 0.5f, &R::fine),
                                 slotField<R> ("e", 0.5f, &R::grainSize),
                                 slotField<R> ("f", 1.0f, &R::mix) });
@@ -143,7 +143,8 @@ struct RecordTable<ModVerbParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return reverbBaseFields<R> ({ scalarField<R> ("m0", FieldKind::integer, 0.0f, &R::modPosition),
+        return reverbBaseFields<R> ({ scalarField<R> ("m0", FieldKind::integer, 0.0f, &R::modPosition)
+                                          .openChoice (0, 1),
                                       slotField<R> ("n", 0.3f, &R::modRate),
                                       slotField<R> ("o", 0.3f, &R::modDepth) });
     }
@@ -158,10 +159,11 @@ struct RecordTable<TremVerbParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return reverbBaseFields<R> ({ scalarField<R> ("m0", FieldKind::integer, 0.0f, &R::tremPosition),
+        return reverbBaseFields<R> ({ scalarField<R> ("m0", FieldKind::integer, 0.0f, &R::tremPosition)
+                                          .openChoice (0, 2),
                                       scalarField<R> ("q0", FieldKind::toggle, 0.0f, &R::sync),
-                                      scalarField<R> ("r0", FieldKind::integer, 0.0f, &R::noteKind),
-                                      slotField<R> ("p", 4.0f, &R::syncedRate),
+                                      scalarField<R> ("r0", FieldKind::integer, 0.0f, &R::noteKind).within (0, 2),
+                                      slotField<R> ("p", 4.0f, &R::syncedRate).within (0, 8),
                                       slotField<R> ("n", 0.5f, &R::rate),
                                       slotField<R> ("o", 0.5f, &R::depth) });
     }
@@ -217,7 +219,7 @@ struct RecordTable<ScopeParams>
     static std::vector<RecordField<R>> fields()
     {
         return { scalarField<R> ("a0", FieldKind::power, 1.0f, &R::power),
-                 scalarField<R> ("c0", FieldKind::integer, 0.0f, &R::source) };
+                 scalarField<R> ("c0", FieldKind::integer, 0.0f, &R::source).openChoice (0, 1) };
     }
 };
 
@@ -232,9 +234,9 @@ struct RecordTable<TapeStopParams>
     {
         return withHeader<R> ({ scalarField<R> ("f0", FieldKind::toggle, 0.0f, &R::sync),
                                 slotField<R> ("c", 0.5f, &R::time),
-                                slotField<R> ("d", 4.0f, &R::syncedTime),
+                                slotField<R> ("d", 4.0f, &R::syncedTime).within (0, 8),
                                 slotField<R> ("e", 0.0f, &R::engaged),
-                                scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::noteKind) });
+                                scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::noteKind).within (0, 2) });
     }
 };
 
@@ -243,8 +245,8 @@ std::vector<RecordField<R>> reverseFields()
 {
     return withHeader<R> ({ scalarField<R> ("f0", FieldKind::toggle, 0.0f, &R::sync),
                             slotField<R> ("c", 0.4f, &R::duration),
-                            slotField<R> ("d", 2.0f, &R::syncedDuration),
-                            scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::noteKind),
+                            slotField<R> ("d", 2.0f, &R::syncedDuration).within (0, 9),
+                            scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::noteKind).within (0, 2),
                             slotField<R> ("e", 0.0f, &R::engaged),
                             slotField<R> ("h", 0.5f, &R::playSpeed),
                             slotField<R> ("i", 0.5f, &R::volume),

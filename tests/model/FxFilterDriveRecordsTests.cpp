@@ -16,7 +16,7 @@ struct RecordTable<BiquadParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::filterShape),
+        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::filterShape).openChoice (0, 6),
                                 slotField<R> ("c", 1.0f, &R::cutoff),
                                 slotField<R> ("d", 0.0f, &R::q),
                                 slotField<R> ("e", 0.5f, &R::gain) });
@@ -32,8 +32,8 @@ struct RecordTable<LadderParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::mode),
-                                scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::secondMode),
+        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::mode).within (0, 2),
+                                scalarField<R> ("g0", FieldKind::integer, 0.0f, &R::secondMode).openChoice (0, 0),
                                 scalarField<R> ("h0", FieldKind::real, 0.3f, &R::smooth),
                                 slotField<R> ("c", 1.0f, &R::cutoff),
                                 slotField<R> ("d", 0.0f, &R::resonance),
@@ -72,15 +72,17 @@ struct RecordTable<VowelParams>
     static std::vector<RecordField<R>> fields()
     {
         return withHeader<R> ({ scalarField<R> ("g0", FieldKind::toggle, 0.0f, &R::morphOn),
-                                scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::voiceSize).clampedTo (0, 2),
-                                slotField<R> ("c", 0.0f, &R::vowel),
+                                scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::voiceSize)
+                                    .clampedTo (0, 2)
+                                    .openChoice (0, 2),
+                                slotField<R> ("c", 0.0f, &R::vowel).within (0, 4),
                                 slotField<R> ("d", 0.5f, &R::smooth),
                                 slotField<R> ("e", 0.5f, &R::gain),
                                 slotField<R> ("f", 1.0f, &R::mix),
                                 slotField<R> ("l", 0.0f, &R::morph),
-                                scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::morphVowelA),
-                                scalarField<R> ("j0", FieldKind::integer, 1.0f, &R::morphVowelB),
-                                scalarField<R> ("k0", FieldKind::integer, 3.0f, &R::morphVowelC) });
+                                scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::morphVowelA).within (0, 4),
+                                scalarField<R> ("j0", FieldKind::integer, 1.0f, &R::morphVowelB).within (0, 4),
+                                scalarField<R> ("k0", FieldKind::integer, 3.0f, &R::morphVowelC).within (0, 4) });
     }
 };
 
@@ -111,7 +113,7 @@ struct RecordTable<LofiParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode),
+        return withHeader<R> ({ scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).openChoice (0, 2),
                                 scalarField<R> ("g0", FieldKind::real, 0.0f, &R::highPass),
                                 scalarField<R> ("h0", FieldKind::real, 1.0f, &R::lowPass),
                                 slotField<R> ("c", 1.0f, &R::sampleRate),
@@ -133,7 +135,7 @@ struct RecordTable<ClipperParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::mode),
+        return withHeader<R> ({ scalarField<R> ("h0", FieldKind::integer, 0.0f, &R::mode).openChoice (0, 3),
                                 scalarField<R> ("f0", FieldKind::real, 0.0f, &R::highPass),
                                 scalarField<R> ("g0", FieldKind::real, 1.0f, &R::lowPass),
                                 slotField<R> ("c", 0.0f, &R::drive),
@@ -151,7 +153,7 @@ struct RecordTable<OdDistParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::mode),
+        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::integer, 0.0f, &R::mode).openChoice (0, 2),
                                 scalarField<R> ("j0", FieldKind::real, 0.5f, &R::lowGain),
                                 scalarField<R> ("k0", FieldKind::real, 0.5f, &R::midGain),
                                 scalarField<R> ("l0", FieldKind::real, 0.5f, &R::highGain),
@@ -188,7 +190,7 @@ struct RecordTable<PulseModParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode),
+        return withHeader<R> ({ scalarField<R> ("i0", FieldKind::integer, 0.0f, &R::mode).openChoice (0, 2),
                                 scalarField<R> ("j0", FieldKind::real, 0.0f, &R::highPass),
                                 scalarField<R> ("k0", FieldKind::real, 1.0f, &R::lowPass),
                                 slotField<R> ("c", 0.5f, &R::pulseWidth),

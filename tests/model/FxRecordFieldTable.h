@@ -6,6 +6,7 @@
 #include "model/FxDataHandler.h"
 #include "model/FxFieldLimits.h"
 #include "model/RelaxedAtomic.h"
+#include "processor/NQVantorAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,10 +43,33 @@ struct RecordField
     std::function<const FxModSlot& (const Record&)> slot;
     std::optional<std::pair<int, int>> intRange; // limits applied when the record is filled
 
+    // The values a loaded state may leave in the field: low..high as the
+    // unit's record and engine define them. Unset: 0..16 for the track, 0..1
+    // for everything else; an integer field always names its range. An open
+    // range is a mode index whose meaning the engine defines: low..high are
+    // the values the panel writes, a stored value past them is the engine's
+    // to read (it stays past the end it passed).
+    std::optional<std::pair<float, float>> storedRange;
+    bool openRange = false;
+
     RecordField clampedTo (int low, int high) const
     {
         auto copy = *this;
         copy.intRange = std::make_pair (low, high);
+        return copy;
+    }
+
+    RecordField within (float low, float high) const
+    {
+        auto copy = *this;
+        copy.storedRange = std::make_pair (low, high);
+        return copy;
+    }
+
+    RecordField openChoice (int panelLow, int panelHigh) const
+    {
+        auto copy = within ((float) panelLow, (float) panelHigh);
+        copy.openRange = true;
         return copy;
     }
 };
@@ -113,6 +138,40 @@ std::vector<float> snapshot (const Record& record, int skipIndex = -1)
 }
 
 inline juce::String letterOf (const juce::String& suffix) { return suffix.substring (0, 1); }
+
+// The handler's record of a record type.
+template <typename Record>
+const Record& recordIn (const FxDataHandler& h)
+{
+    using H = FxDataHandler;
+    static constexpr std::tuple members {
+        &H::smpDlParams,       &H::grnDlParams,       &H::resoDlParams,     &H::modDlParams,      &H::mTapDlParams,
+        &H::filterDlParams,    &H::chorusParams,      &H::triChorusParams,  &H::vibratoParams,    &H::flangerParams,
+        &H::bbpFlangerParams,  &H::phaserParams,      &H::dualCombParams,   &H::trePanParams,     &H::biquadParams,
+        &H::ladderParams,      &H::threeBandEqParams, &H::vowelParams,      &H::tiltEqParams,     &H::lofiParams,
+        &H::clipperParams,     &H::odDistParams,      &H::wavefolderParams, &H::pulseModParams,   &H::pchShifterParams,
+        &H::freqShifterParams, &H::compParams,        &H::gateParams,       &H::envShaperParams,  &H::limiterParams,
+        &H::reverbParams,      &H::modVerbParams,     &H::tremVerbParams,   &H::utilParams,       &H::haasParams,
+        &H::bassMonoParams,    &H::scopeParams,       &H::tapeStopParams,   &H::reverseParams,    &H::repeatParams,
+        &H::envTrigParams,     &H::ringModParams,
+    };
+    return h.*std::get<Record H::*> (members);
+}
+
+// The range a loaded state may leave in a field (see RecordField::storedRange).
+template <typename Record>
+std::pair<float, float> storedRangeOf (const RecordField<Record>& field)
+{
+    if (field.storedRange.has_value())
+        return *field.storedRange;
+    return { 0.0f, field.kind == FieldKind::track ? 16.0f : 1.0f };
+}
+
+template <typename Record>
+float storedValueOf (const RecordField<Record>& field, const Record& record)
+{
+    return field.kind == FieldKind::slot ? field.slot (record).value.get() : field.scalar (record);
+}
 
 template <typename Record>
 void apply (Record& record, const juce::String& suffix, float value)
@@ -235,6 +294,99 @@ TYPED_TEST_P (FxRecordFields, EachPropertySetsOnlyItsOwnField)
 
     for (int i = 0; i < static_cast<int> (fields.size()); ++i)
         fxrecordtest::expectFieldTakesProbes (fields[static_cast<size_t> (i)], i);
+}
+
+// Every field of the record through the real state load (a host state, as a
+// reopened project gives it to the processor) at both ends of its range,
+// inside it and past both ends: a value in range arrives as it was saved, one
+// past an end arrives at that end. An open mode index past the panel's values
+// stays past them, for the engine to read.
+TYPED_TEST_P (FxRecordFields, LoadedStatesKeepEveryValueInItsRangeAndHoldTheRestAtItsEnds)
+{
+    using namespace fxrecordtest;
+    const juce::String prefix (RecordTable<TypeParam>::prefix);
+    const auto fields = RecordTable<TypeParam>::fields();
+
+    struct Probe
+    {
+        const char* name;
+        float (*value) (float low, float high);
+    };
+    const Probe probes[] = {
+        { "low end", [] (float low, float) { return low; } },
+        { "high end", [] (float, float high) { return high; } },
+        { "inside", [] (float low, float high) { return low + 0.375f * (high - low); } },
+        { "below", [] (float low, float high) { return low - (high - low) - 1.5f; } },
+        { "above", [] (float low, float high) { return high + (high - low) + 1.5f; } },
+    };
+
+    for (const auto& field : fields)
+        if (field.kind == FieldKind::integer)
+            ASSERT_TRUE (field.storedRange.has_value()) << field.suffix << ": an integer field names its range";
+
+    NQVantorAudioProcessor saved, reopened;
+    for (const auto& probe : probes)
+    {
+        auto unit = saved.fxMainTree.getOrCreateChildWithName (prefix, nullptr);
+        for (const auto& field : fields)
+        {
+            if (field.kind == FieldKind::display)
+                continue;
+            const auto [low, high] = storedRangeOf (field);
+            const auto suffix = field.kind == FieldKind::slot ? letterOf (field.suffix) + "0" : field.suffix;
+            unit.setProperty (prefix + suffix, probe.value (low, high), nullptr);
+        }
+
+        juce::MemoryBlock chunk;
+        saved.getStateInformation (chunk);
+        reopened.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        const auto& record = recordIn<TypeParam> (reopened.fxData);
+
+        for (const auto& field : fields)
+        {
+            if (field.kind == FieldKind::display)
+                continue;
+
+            const auto [low, high] = storedRangeOf (field);
+            const auto sent = probe.value (low, high);
+            const auto stored = storedValueOf (field, record);
+            const auto context = prefix + field.suffix + " = " + juce::String (sent) + " (" + probe.name + " of " +
+                                 juce::String (low) + " .. " + juce::String (high) + ")";
+
+            switch (field.kind)
+            {
+            case FieldKind::power:
+            case FieldKind::toggle:
+                EXPECT_EQ (stored, std::clamp (sent, low, high) > 0.5f ? 1.0f : 0.0f) << context;
+                break;
+
+            case FieldKind::track:
+            case FieldKind::integer:
+            {
+                const auto keep = [&] (int value) {
+                    return field.intRange.has_value()
+                               ? std::clamp (value, field.intRange->first, field.intRange->second)
+                               : value;
+                };
+                if (field.openRange && sent < low)
+                    EXPECT_LE (stored, low) << context;
+                else if (field.openRange && sent > high)
+                    EXPECT_GE (stored, (float) keep ((int) high)) << context;
+                else
+                    EXPECT_EQ (stored, (float) keep ((int) std::clamp (sent, low, high))) << context;
+                break;
+            }
+
+            case FieldKind::real:
+            case FieldKind::slot:
+                EXPECT_EQ (stored, std::clamp (sent, low, high)) << context;
+                break;
+
+            case FieldKind::display:
+                break;
+            }
+        }
+    }
 }
 
 // Letters the unit does not list belong to the panel ("z0", "z1", "b0") or to
@@ -361,7 +513,8 @@ REGISTER_TYPED_TEST_SUITE_P (FxRecordFields,
                              StartAtTheirInitialValues,
                              EachPropertySetsOnlyItsOwnField,
                              UnlistedSuffixesChangeNothing,
-                             DamagedValuesArriveFiniteAndInRange);
+                             DamagedValuesArriveFiniteAndInRange,
+                             LoadedStatesKeepEveryValueInItsRangeAndHoldTheRestAtItsEnds);
 
 // Names the instantiated tests after the record type.
 struct FxRecordTypeNames

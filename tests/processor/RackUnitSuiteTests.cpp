@@ -258,10 +258,15 @@ TEST_P (RackUnitSuite, PowerOffGivesTheDrySignalInTimeWithTheLatency)
             const auto latency = rig.processor().getLatencySamples();
             const auto from = samplesOf (0.2, rate);
 
+            const auto f = (float) traits.dryFractionOfASample;
             float worst = 0.0f;
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = juce::jmax (from, latency); i < out.getNumSamples(); ++i)
-                    worst = juce::jmax (worst, std::abs (out.getSample (ch, i) - input.getSample (ch, i - latency)));
+                for (int i = juce::jmax (from, latency + 1); i < out.getNumSamples(); ++i)
+                {
+                    const auto dry =
+                        (1.0f - f) * input.getSample (ch, i - latency) + f * input.getSample (ch, i - latency - 1);
+                    worst = juce::jmax (worst, std::abs (out.getSample (ch, i) - dry));
+                }
 
             EXPECT_LE (worst, 1.0e-5f) << where (rate, blockSize) << ", latency " << latency;
             expectRealTimeSafe (rig, where (rate, blockSize));

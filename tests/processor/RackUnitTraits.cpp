@@ -1,5 +1,9 @@
 #include "processor/RackUnitTraits.h"
 
+#include "engine/dsp/HalfBandOversampler2x.h"
+
+#include <cmath>
+
 namespace nqtest
 {
     namespace
@@ -35,6 +39,22 @@ namespace nqtest
             { 4, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 14.0; }) },
             { 5, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 19.0; }) },
             { 6, -1, with ([] (RackUnitTraits& t) { t.tailSeconds = 12.5; }) },
+            // Band-pass flanger: its LFO keeps its phase through every reset,
+            // and a new unit's first settings glide from its built-in ones
+            // (the LFO rate over 0.3 ms) as in the rest of its family, so a
+            // unit moved to a rate and one prepared there sweep about 1e-4
+            // of a cycle apart for good: 0.3 to 1.4 % RMS measured.
+            { 11, -1, with ([] (RackUnitTraits& t) { t.tuningTolerance = 0.03; }) },
+            // Ladder: its dry copy follows the oversampler's exact latency.
+            { 16, -1,
+              with (
+                  [] (RackUnitTraits& t)
+                  {
+                      HalfBandOversampler2x oversampler;
+                      oversampler.prepare (2, 1);
+                      const auto latency = (double) oversampler.getLatencyInSamples();
+                      t.dryFractionOfASample = latency - std::floor (latency);
+                  }) },
             // Lo-fi: bit depth and sample-rate reduction make steps by design;
             // its noise is random.
             { 20, -1, with ([] (RackUnitTraits& t) {

@@ -24,6 +24,12 @@ namespace nqtest
         // A sine after the extreme input still comes through.
         bool soundsAfterExtremes = true;
 
+        // Power off plays the dry signal this share of a sample after the
+        // reported (whole-sample) latency, read between samples as a linearly
+        // interpolating delay line reads it: a unit whose dry copy follows the
+        // exact latency of its oversampled wet path.
+        double dryFractionOfASample = 0.0;
+
         // Uses random numbers that a new instance does not repeat: a restored
         // state is compared by level, not sample by sample.
         bool randomised = false;

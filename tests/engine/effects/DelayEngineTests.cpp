@@ -10,6 +10,7 @@
 #include "model/ModDataHandler.h"
 
 #include "../filters/BlockRunner.h"
+#include "FilterFxRig.h"
 #include "ModEffectsTestRig.h"
 #include "support/AllocationCounter.h"
 
@@ -379,6 +380,90 @@ TEST (ModDelay, TimesHeldToOneSecondRightUpToFourThirds)
     EXPECT_FLOAT_EQ (engine->getDelayTimeLeft(), 1.0f);
     EXPECT_NEAR (engine->getDelayTimeRight(), 1.3333333f, 1.0e-5f);
     EXPECT_GT (engine->getLineCapacitySeconds(), 1.3333333f + 2.0f * 0.0065f);
+}
+
+// The modulated and multi-tap delays glide their feedback per sample over
+// 50 ms and step their tone positions once per block along a 10 ms ramp
+// (480 steps at 48 kHz): the same feedback after the same time, and the same
+// tone after the same number of blocks, whatever the host's block size.
+TEST (SweptDelays, FeedbackGlidesFiftyMillisecondsAndToneFourHundredEightyBlocksAtAnyBlockSize)
+{
+    constexpr double rate = 48000.0;
+    constexpr float lowest = 1.0e-5f, highest = 0.999999f;
+    const auto silence = [] (int, long) { return 0.0f; };
+
+    for (const auto type : { 4, 5 })
+    {
+        for (const auto blockSize : { 64, 1024 })
+        {
+            const auto context = "type " + std::to_string (type) + ", blocks of " + std::to_string (blockSize);
+            filterfx::Rig rig (type, rate, blockSize);
+            auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
+            auto& r = modfxtest::delayRecordOf (rig.fx, type);
+            r.feedback.value = 0.0f;
+            r.highPass.value = 0.0f;
+            rig.runBlock (silence); // the first block takes its settings at once
+
+            // 1.2 x the knob, reached after 2400 samples along a straight line.
+            const auto runSamples = [&] (int n)
+            {
+                for (int b = 0; b < n / blockSize; ++b)
+                    rig.runBlock (silence);
+            };
+            r.feedback.value = 1.0f;
+            runSamples (1024);
+            const auto start = 1.2f * lowest;
+            EXPECT_NEAR (engine.getFeedbackNow(), start + (1.2f - start) * 1024.0f / 2400.0f, 1.0e-4f) << context;
+            runSamples (2048);
+            EXPECT_FLOAT_EQ (engine.getFeedbackNow(), 1.2f) << context;
+
+            r.highPass.value = 1.0f;
+            for (int b = 0; b < 240; ++b)
+                rig.runBlock (silence);
+            EXPECT_NEAR (engine.getHighPassPosition(), lowest + (highest - lowest) * 0.5f, 1.0e-4f) << context;
+            for (int b = 0; b < 239; ++b)
+                rig.runBlock (silence);
+            EXPECT_LT (engine.getHighPassPosition(), highest) << context << ": one step left";
+            rig.runBlock (silence);
+            EXPECT_FLOAT_EQ (engine.getHighPassPosition(), highest) << context;
+        }
+    }
+}
+
+// Feedback is 1.2 x (knob + modulation), limited to 1.2 x 1e-5 .. 1.2; the
+// modulation is scaled with the knob. Inversion turns the glide's target
+// round, so the loop glides through 0 instead of jumping to the other sign.
+TEST (SweptDelays, FeedbackModulationIsScaledWithTheKnobAndInversionGlidesThroughZero)
+{
+    for (const auto type : { 4, 5 })
+    {
+        DelayRig rig (type);
+        auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
+        auto& r = rig.record (type);
+        r.feedback.value = 0.25f;
+        r.feedback.rowA = 1;
+        r.feedback.amountA = 1.0f;
+        r.feedback.enabled = true;
+        rig.setModulationLevel (0.25f);
+        rig.runBlock ([] (int, int) { return 0.0f; });
+        EXPECT_NEAR (engine.getFeedbackTarget(), 1.2f * (0.25f + 0.25f), 1.0e-5f) << type;
+
+        rig.setModulationLevel (0.9f);
+        rig.runBlock ([] (int, int) { return 0.0f; });
+        EXPECT_FLOAT_EQ (engine.getFeedbackTarget(), 1.2f) << type << ": at most 1.2";
+    }
+
+    // The multi-tap delay has no inversion of its own.
+    DelayRig rig (4);
+    auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
+    auto& r = rig.fx.modDlParams;
+    r.feedback.value = 0.5f;
+    rig.runBlock ([] (int, int) { return 0.0f; });
+    r.invertFeedback = true;
+    rig.runBlock ([] (int, int) { return 0.0f; });
+    EXPECT_FLOAT_EQ (engine.getFeedbackTarget(), -0.6f);
+    const auto afterOneBlock = 0.6f - 1.2f * (float) modfxtest::blockSize / 2400.0f;
+    EXPECT_NEAR (engine.getFeedbackNow(), afterOneBlock, 1.0e-4f) << "a straight glide from +0.6, not a jump";
 }
 
 TEST (MultiTapDelay, FourTapsAtTheSpreadAndTheWorstCaseFits)

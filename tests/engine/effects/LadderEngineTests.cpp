@@ -1,6 +1,7 @@
 #include "FilterFxRig.h"
 
 #include "engine/effects/BiquadResponse.h"
+#include "engine/dsp/HalfBandOversampler2x.h"
 #include "engine/effects/NqLadderEngine.h"
 #include "support/AllocationCounter.h"
 
@@ -25,6 +26,14 @@ namespace
     }
 
     const auto silence = [] (int, long) { return 0.0f; };
+
+    // The latency of the oversampler the engine runs in, fraction included.
+    float exactLatency()
+    {
+        HalfBandOversampler2x oversampler;
+        oversampler.prepare (2, 64);
+        return oversampler.getLatencyInSamples();
+    }
 } // namespace
 
 TEST (LadderEngine, ResponsesPassAndStopWhereTheirCornerSays)
@@ -67,7 +76,7 @@ TEST (LadderEngine, ResponsesPassAndStopWhereTheirCornerSays)
     EXPECT_LT (rig.gainDb (4000.0) - reference, -15.0);
 }
 
-TEST (LadderEngine, ReportsTwoSamplesAndDelaysTheBypassCopyByThem)
+TEST (LadderEngine, ReportsTwoWholeSamplesAndDelaysTheBypassCopyByTheExactLatency)
 {
     for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
@@ -75,16 +84,27 @@ TEST (LadderEngine, ReportsTwoSamplesAndDelaysTheBypassCopyByThem)
         auto& engine = ladderOf (rig);
         EXPECT_EQ (engine.getLatencyInSamples(), 2) << rate;
 
+        // The wet path's latency, fraction included: the oversampler's.
+        const auto latency = (double) exactLatency();
+        ASSERT_GT (latency, 2.0);
+        ASSERT_LT (latency, 3.0);
+        const auto fraction = latency - 2.0;
+
         // Powered off, once the gate has crossfaded and the filter's tail has
-        // gone: the input, exactly latency samples late.
+        // gone: the input read between its samples at the exact latency, as
+        // a linearly interpolating delay line reads it.
+        const auto input = [] (int ch, long n) { return 0.3f * std::sin (0.05f * (float) (n + 7 * ch)); };
         rig.fx.ladderParams.power = false;
-        rig.runSeconds (0.2, [] (int ch, long n) { return 0.3f * std::sin (0.05f * (float) (n + 7 * ch)); });
+        rig.runSeconds (0.2, input);
         const auto start = rig.position;
-        const auto& out = rig.runBlock ([] (int ch, long n) { return 0.3f * std::sin (0.05f * (float) (n + 7 * ch)); });
+        const auto& out = rig.runBlock (input);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_EQ (out.getSample (ch, i), 0.3f * std::sin (0.05f * (float) (start + i - 2 + 7 * ch)))
-                    << rate << " ch " << ch << " i " << i;
+            {
+                const auto n = start + i - 2;
+                const auto expected = (1.0 - fraction) * input (ch, n) + fraction * input (ch, n - 1);
+                ASSERT_NEAR (out.getSample (ch, i), expected, 1.0e-6) << rate << " ch " << ch << " i " << i;
+            }
     }
 }
 
@@ -110,7 +130,11 @@ TEST (LadderEngine, PowerCrossfadeSumsAlignedSignals)
         lowest = std::min (lowest, rmsOfBlock());
     const auto after = rmsOfBlock();
 
-    EXPECT_NEAR (after, 0.25f / std::sqrt (2.0f), 1.0e-4f) << "powered off: the input";
+    // Powered off: the input through the interpolation, |1 - f + f e^-jw|.
+    const auto f = (double) exactLatency() - 2.0;
+    const auto w = juce::MathConstants<double>::twoPi * 6000.0 / 48000.0;
+    const auto gain = std::abs (std::complex<double> (1.0 - f) + f * std::polar (1.0, -w));
+    EXPECT_NEAR (after, 0.25 / std::sqrt (2.0) * gain, 1.0e-4) << "powered off: the input";
     EXPECT_GT (lowest, 0.8f * std::min (before, after)) << "no notch while crossfading";
 }
 
@@ -238,6 +262,59 @@ TEST (LadderEngine, BoundedAtTheTopOfEveryKnobAndSilentAfterwards)
     EXPECT_EQ (out.getSample (1, out.getNumSamples() - 1), 0.0f);
 }
 
+// At full resonance the loop's gain rounds to 1 and a ring goes on with
+// silence going in. Far under hearing it is ended in exact zeros once the
+// input has been silent for the unit's reach; a ring the user hears plays on.
+TEST (LadderEngine, AFullResonanceRingUnderHearingEndsInZerosAndAnAudibleOnePlaysOn)
+{
+    struct Case
+    {
+        float cutoff;
+        float burst; // peak of the noise that starts the ring
+        bool audible;
+    };
+    const Case cases[] = {
+        { 0.1f, 1.0e-6f, false }, // a slow ring, about -140 dBFS: it would fall 0.5 dB a second
+        { 0.1f, 0.3f, true },     // the same ring about -26 dBFS
+        { 0.9f, 1.0e-3f, true },  // a self-oscillation, grown to -7 dBFS
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto blockSize : { 16, 512 })
+        {
+            Rig rig (ladderType, 48000.0, blockSize);
+            auto& r = rig.fx.ladderParams;
+            r.resonance.value = 1.0f;
+            r.cutoff.value = c.cutoff;
+            r.smooth = 0.0f;
+            juce::Random random (5);
+            rig.runSeconds (0.2, [&] (int, long) { return c.burst * (2.0f * random.nextFloat() - 1.0f); });
+            rig.runSeconds (1.0, silence);
+
+            float peak = 0.0f;
+            bool zeros = true;
+            for (int b = 0; b < 48000 / blockSize; ++b)
+            {
+                const auto& out = rig.runBlock (silence);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < out.getNumSamples(); ++i)
+                    {
+                        peak = std::max (peak, std::abs (out.getSample (ch, i)));
+                        zeros = zeros && out.getSample (ch, i) == 0.0f;
+                    }
+            }
+
+            const auto context = "cutoff " + std::to_string (c.cutoff) + ", burst " + std::to_string (c.burst) +
+                                 ", blocks of " + std::to_string (blockSize);
+            if (c.audible)
+                EXPECT_GT (peak, 1.0e-3f) << context << ": the ring plays on";
+            else
+                EXPECT_TRUE (zeros) << context << ": still " << juce::Decibels::gainToDecibels (peak) << " dBFS";
+        }
+    }
+}
+
 TEST (LadderEngine, RunsLongBlocksAndResetsWithoutAllocating)
 {
     Rig rig (ladderType, 48000.0, 64);
@@ -267,7 +344,8 @@ TEST (LadderEngine, DisplayCoefficientsReachTheMessageSideOncePerChange)
     std::array<float, 6> raw{};
 
     rig.runBlock (silence);
-    ASSERT_TRUE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw)) << "the first block after a reset always publishes";
+    ASSERT_TRUE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw))
+        << "the first block after a reset always publishes";
     rig.runBlock (silence);
     EXPECT_FALSE (NqLadderEngine::takeDisplayCoefficients (rig.fx.ladderParams, raw)) << "nothing moved";
 

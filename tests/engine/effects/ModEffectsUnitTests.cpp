@@ -159,6 +159,37 @@ TEST (NqTriChorus, EachVoiceSitsAtTheBaseDelayPlusItsOffset)
     EXPECT_EQ (peakIndex (right, 330, 500), 312 + 37);
 }
 
+// A reset lands the band-pass flanger's glides on the settings it held; the
+// settings read after it glide from there (50 ms for depth, 40 ms for the
+// gain) rather than jumping, and the LFO keeps its phase.
+TEST (NqBbpFlanger, SettingsReadAfterAResetGlideFromTheHeldOnes)
+{
+    EngineRig rig (11);
+    auto& r = rig.fx.bbpFlangerParams;
+    r.depth.value = 0.0f; // 0.05
+    r.gain.value = 0.5f;  // 0 dB
+    rig.runBlock ([] (int, int) { return 0.0f; });
+    for (int b = 0; b < 20; ++b)
+        rig.runBlock ([] (int, int) { return 0.0f; });
+
+    const auto& unit = rig.as<NqBbpFlangerEngine>().getUnit();
+    const auto phase = unit.getLfo().phase;
+    rig.engine->reset();
+    EXPECT_EQ (unit.getLfo().phase, phase);
+
+    r.depth.value = 1.0f; // 1.0
+    r.gain.value = 1.0f;  // +12 dB
+    rig.runBlock ([] (int, int) { return 0.0f; });
+    EXPECT_NEAR (unit.getDepthNow(), 0.05f + 0.95f * (float) blockSize / 2400.0f, 1.0e-4f);
+    const auto plus12 = juce::Decibels::decibelsToGain (12.0f);
+    EXPECT_NEAR (unit.getGainNow(), 1.0f + (plus12 - 1.0f) * (float) blockSize / 1920.0f, 1.0e-4f);
+
+    for (int b = 0; b < 10; ++b)
+        rig.runBlock ([] (int, int) { return 0.0f; });
+    EXPECT_FLOAT_EQ (unit.getDepthNow(), 1.0f);
+    EXPECT_FLOAT_EQ (unit.getGainNow(), plus12);
+}
+
 TEST (PhaserUnit, EngineMapsTheStageChoiceToFourToTwelveStages)
 {
     struct Case

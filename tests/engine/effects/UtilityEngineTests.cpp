@@ -18,6 +18,29 @@ namespace
     {
         return ch == 0 ? 0.5f * (float) std::sin (0.01 * (double) i) : 0.3f * (float) std::sin (0.037 * (double) i);
     }
+
+    float quietPair (int ch, long i)
+    {
+        return 0.1f * stereoPair (ch, i);
+    }
+
+    // Blocks of a quiet pair through the limiter come out untouched, 96
+    // samples (the 2 ms look-ahead at 48 kHz) late.
+    void expectQuietPassesDelayed (Rig& rig, int numBlocks, const char* context)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto& out = rig.runBlock (quietPair);
+            const auto start = rig.position - rig.blockSize;
+            for (int i = 0; i < rig.blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const auto index = start + i - 96;
+                    ASSERT_EQ (out.getSample (ch, i), index < 0 ? 0.0f : quietPair (ch, index))
+                        << context << ", sample " << start + i;
+                }
+        }
+    }
 } // namespace
 
 TEST (UtilityEngine, WidthChangeGlidesFor44StepsOf64SamplesAtAnyRate)
@@ -118,18 +141,25 @@ TEST (LimiterEngine, LookAheadIsReportedAndQuietSignalPassesDelayedByIt)
     Rig rig (limiterType, 48000.0, 64);
     ASSERT_EQ (rig.engine->getLatencyInSamples(), 96);
 
-    const auto quiet = [] (int ch, long i) { return 0.1f * stereoPair (ch, i); };
-    for (int b = 0; b < 20; ++b)
-    {
-        const auto& out = rig.runBlock (quiet);
-        const auto start = rig.position - rig.blockSize;
-        for (int i = 0; i < rig.blockSize; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto index = start + i - 96;
-                EXPECT_FLOAT_EQ (out.getSample (ch, i), index < 0 ? 0.0f : quiet (ch, index));
-            }
-    }
+    expectQuietPassesDelayed (rig, 20, "defaults");
+}
+
+// A new unit, and one reset after it ran at another threshold, starts
+// settled at its own threshold: quiet input passes untouched from the first
+// sample, not pulled down while the envelope releases from an old threshold.
+TEST (LimiterEngine, StartsSettledAtItsThresholdWhenNewAndAfterAReset)
+{
+    Rig fresh (limiterType, 48000.0, 64);
+    fresh.fx.limiterParams.threshold.value = 0.84f; // -0.96 dB, the panel's default
+    expectQuietPassesDelayed (fresh, 8, "new");
+
+    Rig reset (limiterType, 48000.0, 64);
+    reset.fx.limiterParams.threshold.value = 0.999f;
+    reset.runSeconds (0.1, quietPair);
+    reset.engine->reset();
+    reset.position = 0;
+    reset.fx.limiterParams.threshold.value = 0.5f; // -3 dB
+    expectQuietPassesDelayed (reset, 8, "reset");
 }
 
 TEST (LimiterEngine, PowerOffPassesTheInputWithTheSameLatency)
