@@ -140,41 +140,52 @@ juce::Rectangle<int> FxModeRowLayout::buttonBounds (const FxModeRowSpec& spec, i
 }
 
 //==============================================================================
-SelectorRow::HeldLook FxModeRow::heldLook (FxModeRowSpec::Look look)
+template <typename RowBase>
+FxModeRowBase<RowBase>::FxModeRowBase (const FxModeRowSpec& rowSpec)
+    : RowBase (rowSpec.texts,
+               [&rowSpec]
+               {
+                   auto [holder, look] = shareModeLook (rowSpec.look);
+                   return typename RowBase::HeldLook{ holder, look };
+               }())
+    , spec (rowSpec)
 {
-    auto [holder, lookAndFeel] = shareModeLook (look);
-    return { holder, lookAndFeel };
+    this->setTooltips (spec.tooltips.isEmpty() ? juce::StringArray{ juce::String() } : spec.tooltips);
+
+    int i = 0;
+    for (auto edges : spec.connectedEdges)
+        if (i < this->buttons.size())
+            this->buttons.getUnchecked (i++)->setConnectedEdges (edges);
 }
 
+template <typename RowBase>
+void FxModeRowBase<RowBase>::bindToTree (juce::ValueTree tree, const juce::String& property, PropertyBinder& binder)
+{
+    const auto last = this->buttons.size() - 1;
+    this->bindSliderToTree (std::move (tree), binder, property, 0.0f, (double) last, last);
+}
+
+template <typename RowBase> void FxModeRowBase<RowBase>::resized()
+{
+    const auto n = this->buttons.size();
+    for (int i = 0; i < n; ++i)
+        this->buttons.getUnchecked (i)->setBounds (
+            FxModeRowLayout::buttonBounds (spec, i, n, this->getWidth(), this->getHeight()));
+}
+
+template class FxModeRowBase<TimerSelectorRow>;
+template class FxModeRowBase<UpdateSelectorRow>;
+
+//==============================================================================
 FxModeRow::FxModeRow (const FxModeRowSpec& rowSpec)
-    : TimerSelectorRow (rowSpec.texts, heldLook (rowSpec.look))
-    , spec (rowSpec)
+    : FxModeRowBase (rowSpec)
 {
     styleButtons ({ spec.fontSize, 2.0, theme->getColour (5), theme->getColour (7), theme->getColour (5).darker (0.2f),
                     theme->getColour (3).brighter (0.1f), theme->getColour (3).darker (0.2f),
                     juce::Colour (0xff121212) });
-    setTooltips (spec.tooltips.isEmpty() ? juce::StringArray{ juce::String() } : spec.tooltips);
-
-    int i = 0;
-    for (auto edges : spec.connectedEdges)
-        if (i < buttons.size())
-            buttons.getUnchecked (i++)->setConnectedEdges (edges);
 }
 
 FxModeRow::~FxModeRow() = default;
-
-void FxModeRow::bindToTree (juce::ValueTree tree, const juce::String& property, PropertyBinder& binder)
-{
-    const auto last = buttons.size() - 1;
-    bindSliderToTree (std::move (tree), binder, property, 0.0f, (double) last, last);
-}
-
-void FxModeRow::resized()
-{
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons.getUnchecked (i)->setBounds (
-            FxModeRowLayout::buttonBounds (spec, i, buttons.size(), getWidth(), getHeight()));
-}
 
 void FxModeRow::mirrored()
 {
@@ -195,15 +206,8 @@ void FxModeRow::timerCallback (int timerId)
 }
 
 //==============================================================================
-SelectorRow::HeldLook FxFilterModeRow::heldLook (FxModeRowSpec::Look look)
-{
-    auto [holder, lookAndFeel] = shareModeLook (look);
-    return { holder, lookAndFeel };
-}
-
 FxFilterModeRow::FxFilterModeRow (const FxModeRowSpec& rowSpec)
-    : UpdateSelectorRow (rowSpec.texts, heldLook (rowSpec.look))
-    , spec (rowSpec)
+    : FxModeRowBase (rowSpec)
 {
     styleButtons ({ spec.fontSize,
                     {},
@@ -213,23 +217,9 @@ FxFilterModeRow::FxFilterModeRow (const FxModeRowSpec& rowSpec)
                     theme->getColour (16),
                     theme->getColour (19),
                     theme->getColour (18) });
-    setTooltips (spec.tooltips.isEmpty() ? juce::StringArray{ juce::String() } : spec.tooltips);
 }
 
 FxFilterModeRow::~FxFilterModeRow() = default;
-
-void FxFilterModeRow::bindToTree (juce::ValueTree tree, const juce::String& property, PropertyBinder& binder)
-{
-    const auto last = buttons.size() - 1;
-    bindSliderToTree (std::move (tree), binder, property, 0.0f, (double) last, last);
-}
-
-void FxFilterModeRow::resized()
-{
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons.getUnchecked (i)->setBounds (
-            FxModeRowLayout::buttonBounds (spec, i, buttons.size(), getWidth(), getHeight()));
-}
 
 void FxFilterModeRow::handleAsyncUpdate()
 {

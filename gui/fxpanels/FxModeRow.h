@@ -59,54 +59,53 @@ struct FxModeRowLayout
     static juce::Rectangle<int> buttonBounds (const FxModeRowSpec& spec, int i, int n, int width, int height);
 };
 
-// A mode row that mirrors the stored mode 100 ms after the last change
-// (timer 0), then runs onModeApplied 10 ms later (timer 1). A click on an
-// unlit button writes the property once, with undo; a click on the lit one
-// writes nothing.
-class FxModeRow : public TimerSelectorRow
+// What both variants share: the buttons of the settings, their layout and
+// the binding. Instantiated for the two row bases only.
+template <typename RowBase> class FxModeRowBase : public RowBase
 {
 public:
-    explicit FxModeRow (const FxModeRowSpec& spec);
-    ~FxModeRow() override;
-
     // Binds the hidden slider to the property (default 0, range 0 .. N - 1)
     // and lights the stored mode at once, without running onModeApplied.
     void bindToTree (juce::ValueTree tree, const juce::String& property, PropertyBinder& binder);
 
     void resized() override;
-    void timerCallback (int timerId) override;
 
     // The owner's reaction to an applied mode (the clipper redraws its curve).
     std::function<void()> onModeApplied;
 
-    static constexpr int reactionTimer = 1, reactionDelayMs = 10;
-
-private:
-    static HeldLook heldLook (FxModeRowSpec::Look look);
-    void mirrored() override;
+protected:
+    explicit FxModeRowBase (const FxModeRowSpec& spec);
 
     const FxModeRowSpec spec;
 };
 
+// A mode row that mirrors the stored mode 100 ms after the last change
+// (timer 0), then runs onModeApplied 10 ms later (timer 1). A click on an
+// unlit button writes the property once, with undo; a click on the lit one
+// writes nothing.
+class FxModeRow : public FxModeRowBase<TimerSelectorRow>
+{
+public:
+    explicit FxModeRow (const FxModeRowSpec& spec);
+    ~FxModeRow() override;
+
+    void timerCallback (int timerId) override;
+
+    static constexpr int reactionTimer = 1, reactionDelayMs = 10;
+
+private:
+    void mirrored() override;
+};
+
 // A mode row that mirrors the stored mode on the next message-loop turn and
 // then runs onModeApplied (the filter-mode rows of the ladder and biquad).
-class FxFilterModeRow : public UpdateSelectorRow
+class FxFilterModeRow : public FxModeRowBase<UpdateSelectorRow>
 {
 public:
     explicit FxFilterModeRow (const FxModeRowSpec& spec);
     ~FxFilterModeRow() override;
 
-    void bindToTree (juce::ValueTree tree, const juce::String& property, PropertyBinder& binder);
-
-    void resized() override;
     void handleAsyncUpdate() override;
-
-    std::function<void()> onModeApplied;
-
-private:
-    static HeldLook heldLook (FxModeRowSpec::Look look);
-
-    const FxModeRowSpec spec;
 };
 
 // The rows by the names their panels use.

@@ -156,6 +156,34 @@ void FxPanelKit::setUpCutoffKnob (juce::Slider& slider, const juce::String& name
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
 }
 
+void FxPanelKit::setUpDelayLabel (juce::Label& label, const juce::String& text, juce::Colour background,
+                                  juce::Colour textColour, float fontSize)
+{
+    setUpPanelLabel (label, text, background, textColour, fontSize);
+}
+
+void FxPanelKit::setUpMorphButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip)
+{
+    owner.addAndMakeVisible (button);
+    button.setButtonText (text);
+    button.setLookAndFeel (&dirButtonLook.get());
+    button.setClickingTogglesState (true);
+    button.setTooltip (tooltip);
+    button.getProperties().set ("fontsize", 1.0);
+    Style::setColour (button, "outlinecolor", theme->getColour (16).darker (0.5f));
+    button.setColour (juce::TextButton::buttonOnColourId, theme->getColour (16));
+    button.setColour (juce::TextButton::buttonColourId, theme->getColour (7));
+    button.setColour (juce::TextButton::textColourOffId, theme->getColour (19).darker (0.2f));
+    button.setColour (juce::TextButton::textColourOnId, theme->getColour (18));
+}
+
+void FxPanelKit::setUpVowelSelector (juce::Slider& slider, const juce::String& name, const juce::String& tooltip,
+                                     juce::LookAndFeel* look)
+{
+    setUpCutoffKnob (slider, name, tooltip, look);
+    slider.setRange (0.0, 4.0, 1.0);
+}
+
 //==============================================================================
 FxControl FxControl::withRange (juce::NormalisableRange<double> r) const
 {
@@ -190,21 +218,32 @@ juce::Slider* FxControl::valueSlider() const
 
 namespace FxControls
 {
+    namespace
+    {
+        FxControl makeRow (FxControl::Kind kind, juce::Component& widget, const juce::String& suffix,
+                       const juce::String& caption, const juce::String& tooltip, float bindDefault, double resetValue,
+                       FxValueTexts::ValueText text = {}, bool bipolar = false)
+        {
+            FxControl c;
+            c.kind = kind;
+            c.suffix = suffix;
+            c.widget = &widget;
+            c.caption = caption;
+            c.tooltip = tooltip;
+            c.bindDefault = bindDefault;
+            c.resetValue = resetValue;
+            c.text = std::move (text);
+            c.bipolar = bipolar;
+            return c;
+        }
+    } // namespace
+
     FxControl modKnob (NqModulatableKnob& knob, const juce::String& letter, const juce::String& caption,
                        const juce::String& tooltip, float bindDefault, double resetValue, FxValueTexts::ValueText text,
                        bool bipolar)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::modKnob;
-        c.suffix = letter;
-        c.widget = &knob;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault;
-        c.resetValue = resetValue;
-        c.text = std::move (text);
-        c.bipolar = bipolar;
-        return c;
+        return makeRow (FxControl::Kind::modKnob, knob, letter, caption, tooltip, bindDefault, resetValue, std::move (text),
+                    bipolar);
     }
 
     FxControl sharedSlotKnob (NqModulatableKnob& knob, const juce::String& letter, const juce::String& slotLetter,
@@ -221,31 +260,15 @@ namespace FxControls
                          const juce::String& tooltip, float bindDefault, double resetValue,
                          FxValueTexts::ValueText text, bool bipolar)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::numberBox;
-        c.suffix = suffix;
-        c.widget = &slider;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault;
-        c.resetValue = resetValue;
-        c.text = std::move (text);
-        c.bipolar = bipolar;
-        return c;
+        return makeRow (FxControl::Kind::numberBox, slider, suffix, caption, tooltip, bindDefault, resetValue,
+                    std::move (text), bipolar);
     }
 
     FxControl toggle (juce::Button& button, const juce::String& suffix, const juce::String& caption,
                       const juce::String& tooltip, bool bindDefault, bool resetValue)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::toggle;
-        c.suffix = suffix;
-        c.widget = &button;
-        c.caption = caption;
-        c.tooltip = tooltip;
-        c.bindDefault = bindDefault ? 1.0f : 0.0f;
-        c.resetValue = resetValue ? 1.0 : 0.0;
-        return c;
+        return makeRow (FxControl::Kind::toggle, button, suffix, caption, tooltip, bindDefault ? 1.0f : 0.0f,
+                    resetValue ? 1.0 : 0.0);
     }
 
     FxControl syncToggle (juce::TextButton& button, const juce::String& suffix, const juce::String& tooltip,
@@ -259,12 +282,7 @@ namespace FxControls
     FxControl choice (juce::Component& widget, const juce::String& suffix, double resetValue,
                       std::function<void (juce::ValueTree&, PropertyBinder&, const juce::String&)> bind)
     {
-        FxControl c;
-        c.kind = FxControl::Kind::choice;
-        c.suffix = suffix;
-        c.widget = &widget;
-        c.resetValue = resetValue;
-        c.bindDefault = (float) resetValue;
+        auto c = makeRow (FxControl::Kind::choice, widget, suffix, {}, {}, (float) resetValue, resetValue);
         c.bindChoice = std::move (bind);
         return c;
     }

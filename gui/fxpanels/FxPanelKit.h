@@ -62,6 +62,18 @@ public:
     void setUpCutoffKnob (juce::Slider& slider, const juce::String& name, const juce::String& tooltip,
                           juce::LookAndFeel* look = nullptr);
 
+    // A caption of the delay panels: the same steps as setUpPanelLabel.
+    void setUpDelayLabel (juce::Label& label, const juce::String& text, juce::Colour background,
+                          juce::Colour textColour, float fontSize);
+
+    // The formant effect's "Morph" toggle: a text button in the kit's
+    // direction-button look.
+    void setUpMorphButton (juce::TextButton& button, const juce::String& text, const juce::String& tooltip);
+
+    // A vowel selector box: a cutoff box limited to the five vowel indexes 0..4.
+    void setUpVowelSelector (juce::Slider& slider, const juce::String& name, const juce::String& tooltip,
+                             juce::LookAndFeel* look = nullptr);
+
     juce::Component& owner;
     juce::SharedResourcePointer<GuiColourTheme> theme;
     juce::SharedResourcePointer<NqCLAF_Label> labelLook;

@@ -1,4 +1,5 @@
 #include "gui/fxpanels/FxPanelKit.h"
+#include "gui/fxpanels/FxUnitValueTexts.h"
 #include "model/FxDataHandler.h"
 #include "model/PropertyBinder.h"
 #include "support/HeadlessJuce.h"
@@ -327,4 +328,29 @@ TEST (FxPanelKit, SyncToggleSwapsTheRateControlsAndRedrawsTheDivision)
     rig.undo.undo();
     ASSERT_TRUE (waitFor ([&] { return p.rate.isVisible(); }));
     EXPECT_FALSE (p.division.isVisible());
+}
+
+TEST (FxPanelKit, MorphToggleAndVowelSelectorOfTheFormantEffect)
+{
+    KitRig rig;
+    auto& kit = rig.panel.getKit();
+
+    juce::TextButton morph;
+    kit.setUpMorphButton (morph, "Morph", "Activate the vowel morph mode");
+    EXPECT_TRUE (morph.getClickingTogglesState());
+    EXPECT_EQ (&morph.getLookAndFeel(), &kit.dirButtonLook.get());
+    EXPECT_EQ (morph.getProperties()["outlinecolor"].toString(), "ff8a8a8a");
+    EXPECT_EQ (morph.findColour (juce::TextButton::textColourOffId), juce::Colour (0xff858585));
+    EXPECT_EQ (morph.findColour (juce::TextButton::textColourOnId), juce::Colour (0xff4e4e4e));
+
+    juce::Slider vowel;
+    kit.setUpVowelSelector (vowel, "Vowel1", "Sets the vowel");
+    vowel.textFromValueFunction = FxValueTexts::vowelLetterText ({ "A", "E", "I", "O", "U" });
+    vowel.setValue (7.3);
+    EXPECT_EQ (vowel.getTextFromValue (vowel.getValue()), "U") << "dragged past the top";
+    vowel.setValue (-2.0);
+    EXPECT_EQ (vowel.getTextFromValue (vowel.getValue()), "A");
+    vowel.setValue (2.4);
+    EXPECT_EQ (vowel.getValue(), 2.0) << "only the five vowel indexes";
+    EXPECT_EQ (vowel.findColour (juce::Slider::thumbColourId), juce::Colour (0x1af1ebdf));
 }

@@ -2,31 +2,17 @@
 #include "gui/widgets/SelectorButtonRows.h"
 #include "support/HeadlessJuce.h"
 
+#include "TextCases.h"
+
 #include <gtest/gtest.h>
 
 using namespace FxValueTexts;
+using nqtest::expectTexts;
 
 namespace
 {
-    struct TextCase
-    {
-        const char* what;
-        ValueText text;
-        double x;
-        const char* expected;
-    };
-
     // Knob values are stored as the double nearest to a float constant.
-    double stored (float value)
-    {
-        return (double) value;
-    }
-
-    void expectTexts (const std::vector<TextCase>& cases)
-    {
-        for (const auto& c : cases)
-            EXPECT_EQ (c.text (c.x), juce::String (c.expected)) << c.what << " at " << c.x;
-    }
+    double stored (float value) { return (double) value; }
 } // namespace
 
 TEST (FxValueTexts, NumbersInTheirShortestFormWithSixDigits)
