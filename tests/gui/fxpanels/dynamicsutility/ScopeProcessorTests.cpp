@@ -2,6 +2,8 @@
 #include "gui/fxpanels/dynamicsutility/ScopePanel.h"
 #include "support/ProcessorRackRig.h"
 
+#include "../../editor/RackFixture.h"
+
 #include <cmath>
 
 namespace
