@@ -4,7 +4,10 @@
 #include "gui/editor/racks/Mod_FrameOnlyPanel.h"
 #include "gui/modpanels/Mod_EnvfPanel.h"
 #include "gui/modpanels/Mod_LfoPanel.h"
+#include "gui/modpanels/Mod_MacroPanel.h"
+#include "gui/modpanels/Mod_MathPanel.h"
 #include "gui/modpanels/Mod_RndPanel.h"
+#include "gui/modpanels/Mod_TwodLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
 
 Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
@@ -22,6 +25,12 @@ Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
         return new Mod_EnvfPanel (typeId, model);
     if (typeId >= 16 && typeId <= 19)
         return new Mod_XyPanel (typeId, model);
+    if (typeId >= 32 && typeId <= 35)
+        return new Mod_TwodLfoPanel (typeId, model);
+    if (typeId == 40 || typeId == 41)
+        return new Mod_MacroPanel (typeId, model);
+    if (typeId >= 52 && typeId <= 55)
+        return new Mod_MathPanel (typeId, model);
 
     return new Mod_FrameOnlyPanel (typeId, model);
 }
