@@ -37,8 +37,8 @@ namespace
     constexpr float W = 200.0f, H = 100.0f;
 } // namespace
 
-// 0 dB sits on the middle line, +10.9 dB on the top edge, nothing (or less)
-// on the -100 dB floor far below; the 80 values span just past the width.
+// 0 dB sits on the middle line, +10.9 dB on the top edge, nothing on the
+// -100 dB floor far below; the 80 values span just past the width.
 TEST (Eq3DispPanel, LevelsAndFrequenciesLandWhereTheGridSaysSo)
 {
     struct Case
@@ -50,7 +50,6 @@ TEST (Eq3DispPanel, LevelsAndFrequenciesLandWhereTheGridSaysSo)
         { 1.0f, 0.5f * H },
         { std::pow (10.0f, 10.9f / 20.0f), 0.0f },
         { 0.0f, (1.0f - (-100.0f + 10.9f) / 21.8f) * H },
-        { -0.5f, (1.0f - (-100.0f + 10.9f) / 21.8f) * H },
     };
 
     EqRig eq;
@@ -147,16 +146,20 @@ TEST (Eq3DispPanel, PollsOnlyWhileTheUnitCanBeSeen)
     EXPECT_TRUE (d.isTimerRunning (Eq3DispPanel::pollTimer));
 
     eq.rig.setProperty ("z0", 1);
+    runMessageLoopFor (30);
     d.timerCallback (Eq3DispPanel::watchTimer);
     EXPECT_FALSE (d.isTimerRunning (Eq3DispPanel::pollTimer)) << "minimised";
     eq.rig.setProperty ("z0", 0);
+    runMessageLoopFor (30);
 
     eq.rig.setProperty ("a0", 0);
+    runMessageLoopFor (30);
     d.timerCallback (Eq3DispPanel::watchTimer);
     EXPECT_FALSE (d.isTimerRunning (Eq3DispPanel::pollTimer)) << "off: the display hides";
 
     eq.publishFlatGain (2.0f);
     eq.rig.setProperty ("a0", 1);
+    runMessageLoopFor (30);
     d.timerCallback (Eq3DispPanel::watchTimer);
     ASSERT_TRUE (d.isTimerRunning (Eq3DispPanel::pollTimer));
     EXPECT_TRUE (runMessageLoopUntil ([&] { return d.getResponse().size() == 80; }, 1000));

@@ -235,8 +235,10 @@ TEST (FilterDrivePitchPanels, PowerGreysTheBodyAndHidesTheDisplayAlsoThroughUndo
 
         expectBody (true, "fresh");
         rig.setProperty ("a0", 0, true);
+        runMessageLoopFor (30);
         expectBody (false, "off");
         rig.p.undoManager.undo();
+        runMessageLoopFor (30);
         expectBody (true, "undone");
     }
 }
@@ -265,6 +267,7 @@ TEST (FilterDrivePitchPanels, BiquadGainFollowsModeAndPower)
         expectGain (mode >= 4, "mode " + juce::String (mode));
     }
 
+    rig.p.undoManager.beginNewTransaction();
     rig.setProperty ("f0", 3, true); // from "HI"
     runMessageLoopFor (30);
     expectGain (false, "NOTCH");
@@ -272,10 +275,13 @@ TEST (FilterDrivePitchPanels, BiquadGainFollowsModeAndPower)
     runMessageLoopFor (30);
     expectGain (true, "undo back to HI");
 
+    rig.p.undoManager.beginNewTransaction();
     rig.setProperty ("a0", 0, true);
+    runMessageLoopFor (30);
     expectGain (false, "power off in HI");
     EXPECT_FALSE (u.getKnob (FxFilterDispOwner::cutoffKnob).isEnabled());
     rig.p.undoManager.undo();
+    runMessageLoopFor (30);
     expectGain (true, "power undone");
 
     // A loaded state: the rack binds the panel to a new tree, unit off in "BELL".
@@ -289,6 +295,7 @@ TEST (FilterDrivePitchPanels, BiquadGainFollowsModeAndPower)
     rig.settle();
     expectGain (false, "loaded off in BELL, after the power refresh");
     unitTree.setProperty (rig.prefix() + "a0", 1, nullptr);
+    runMessageLoopFor (30);
     expectGain (true, "switched on");
 }
 
