@@ -5,6 +5,7 @@
 #include "model/LatestValueExchange.h"
 
 #include <array>
+#include <atomic>
 
 // Each record is the engine-side copy of one rack unit's settings: the rack's
 // data handler passes every unit property to applyProperty, which reads the
@@ -254,6 +255,11 @@ struct TrePanParams : FxRecordHeader
     FxModSlot shape { 0.0f };                    // g
     FxModSlot lrOffset { 0.0f };                 // f
     FxModSlot gain { 0.5f };                     // l
+
+    // Set by the engine after each block it processed (audio thread), taken
+    // by the panel's wave display (message thread) before it reads the
+    // settings above.
+    std::atomic<bool> blockProcessed { false };
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

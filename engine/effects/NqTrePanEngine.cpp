@@ -30,6 +30,12 @@ float NqTrePanEngine::rateCurve (float x) noexcept
     return 0.05f + 19.95f * (std::pow (96.0f, x) - 1.0f) / 95.0f;
 }
 
+void NqTrePanEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    ModFxEngine::process (context);
+    dataHandler->trePanParams.blockProcessed.store (true, std::memory_order_release);
+}
+
 int NqTrePanEngine::getTrack() const noexcept
 {
     return dataHandler->trePanParams.track.get();

@@ -17,6 +17,9 @@ public:
     // Free rate knob 0..1 (modulation included) to Hz: 0.05 .. 20 Hz.
     static float rateCurve (float x) noexcept;
 
+    // Processes the block, then marks it in the record for the panel's wave display.
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
+
 private:
     int getTrack() const noexcept override;
     void updateParameters (int numSamples) noexcept override;
