@@ -1,25 +1,10 @@
 #include "model/GateCtrlSeqData.h"
 
 #include "model/SeqFieldLimits.h"
+#include "model/TrigSeqPatternEntry.h"
 
 namespace
 {
-    // A segment number as the pattern editors write it: an optional sign and
-    // decimal digits. Anything else (a damaged state) is not a number. Nine
-    // digits at most, so first + length can never overflow an int.
-    std::optional<int> parseSegmentNumber (const juce::String& token)
-    {
-        const auto text = token.trim();
-        const auto negative = text.startsWithChar ('-');
-        const auto digits = (negative || text.startsWithChar ('+')) ? text.substring (1) : text;
-
-        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789"))
-            return std::nullopt;
-
-        const auto magnitude = digits.getIntValue();
-        return negative ? -magnitude : magnitude;
-    }
-
     juce::Identifier probabilityName (int track)
     {
         return "prob" + juce::String (track + 1);
@@ -233,25 +218,9 @@ void GateCtrlSeqData::parseGrid (int patternIndex, CtrlSeqPattern& destination) 
     const auto grid = boundTree.getChildWithName (gridPrefix + juce::String (patternIndex + 1));
 
     for (int i = 0; i < grid.getNumProperties(); ++i)
-    {
-        const auto text = grid.getProperty (grid.getPropertyName (i)).toString();
-        const auto parts = juce::StringArray::fromTokens (text, "_", "\"");
-
-        if (parts.size() != 3)
-            continue;
-
-        const auto track = parseSegmentNumber (parts[0]);
-        const auto first = parseSegmentNumber (parts[1]);
-        const auto length = parseSegmentNumber (parts[2]);
-
-        if (! (track && first && length))
-            continue;
-
-        // A segment naming a track outside the pattern is skipped; a negative
-        // length makes an empty segment.
-        if (auto* list = recordAt (destination.tracks, *track))
-            list->add ({ *first, *first + juce::jmax (0, *length) });
-    }
+        if (const auto entry = TrigSeqPatternEntry::parse (grid.getProperty (grid.getPropertyName (i))))
+            if (auto* list = recordAt (destination.tracks, entry->track))
+                list->add ({ entry->start, entry->end() });
 }
 
 void GateCtrlSeqData::storePattern (int patternIndex, const CtrlSeqPattern& pattern)

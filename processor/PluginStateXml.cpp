@@ -210,9 +210,14 @@ void PluginStateXml::migrateDelayUnits (juce::ValueTree fxMain)
     }
 }
 
+bool PluginStateXml::nestsTooDeeply (const juce::String& text)
+{
+    return nestsDeeperThan (text, maxNestingDepth);
+}
+
 std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const juce::String& text)
 {
-    if (text.isEmpty() || nestsDeeperThan (text, maxNestingDepth))
+    if (text.isEmpty() || nestsTooDeeply (text))
         return {};
 
     return juce::parseXML (text);

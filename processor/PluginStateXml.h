@@ -38,6 +38,10 @@ public:
     // Parses XML text, refusing text nested deeper than maxNestingDepth.
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
+    // Whether the text opens elements deeper than maxNestingDepth; scanned
+    // without recursion, so any text can be checked safely.
+    static bool nestsTooDeeply (const juce::String& text);
+
     // Whole-preset files: the same element as text with "\r\n" line ends.
     static juce::String toPresetText (const juce::XmlElement& element);
     static bool writePresetFile (const juce::XmlElement& element, const juce::File& file);

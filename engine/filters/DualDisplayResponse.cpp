@@ -16,12 +16,8 @@ std::array<float, 6> DualDisplayResponse::computeCoefficients (int mode, int typ
     return SvfDisplayResponse::blendCoefficients (cutoff, q, 0.5f * static_cast<float> (juce::jlimit (0, 2, type)));
 }
 
-bool DualDisplayResponse::refresh (FilterEngineData& data)
+std::vector<float> DualDisplayResponse::coefficientList (const FilterEngineData::DualDisplayInputs& inputs)
 {
-    if (! data.dualDisplayInputs.takeLatest())
-        return false;
-
-    const auto& inputs = data.dualDisplayInputs.read();
     std::vector<float> values;
     values.reserve (12);
 
@@ -38,7 +34,36 @@ bool DualDisplayResponse::refresh (FilterEngineData& data)
     if (values.size() == 6)
         values.push_back (inputs.filters[1].on ? 1.0f : 0.0f);
 
-    data.dualDisplayCurve = std::move (values);
+    return values;
+}
+
+FilterEngineData::DualDisplayInputs DualDisplayResponse::storedInputs (const FilterEngineData& data) noexcept
+{
+    // As the engine reads them, before modulation and smoothing: the link
+    // moves both cutoffs, the morph counts in SVF mode only.
+    const auto link = juce::jlimit (0.000001f, 0.999999f, data.dualCutoffLink.value.get());
+
+    FilterEngineData::DualDisplayInputs inputs;
+    for (size_t i = 0; i < inputs.filters.size(); ++i)
+    {
+        const auto& fields = data.dualFilters[i];
+        auto& out = inputs.filters[i];
+        out.on = fields.on.get();
+        out.mode = juce::jlimit (0, 1, fields.mode.get());
+        out.type = juce::jlimit (0, 2, fields.type.get());
+        out.cutoff = juce::jlimit (0.0f, 1.0f, fields.cutoff.value.get() + 2.0f * link - 1.0f);
+        out.reso = juce::jlimit (0.0f, 1.0f, fields.reso.value.get());
+        out.morph = out.mode == DualFilterfProc::svfMode ? juce::jlimit (0.0f, 1.0f, fields.morph.value.get()) : 0.0f;
+    }
+    return inputs;
+}
+
+bool DualDisplayResponse::refresh (FilterEngineData& data)
+{
+    if (! data.dualDisplayInputs.takeLatest())
+        return false;
+
+    data.dualDisplayCurve = coefficientList (data.dualDisplayInputs.read());
     data.dualDisplayChanged.store (true, std::memory_order_release);
     return true;
 }

@@ -140,14 +140,18 @@ void NQVantorAudioProcessorEditor::stepPreset (bool next)
 
 bool NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
 {
-    // Depth-checked parse: a preset is outside input.
-    const auto xml = PluginStateXml::readPresetFile (file);
+    // A preset is outside input: it goes through the guarded reader.
+    auto read = PresetFiles::readXmlFile (file);
+    const auto& xml = read.xml;
 
     // Anything but this plug-in's own state is refused before it touches the
     // state, the undo history or the current preset.
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (processor.stateTag))
+    if (xml != nullptr && ! xml->getTagName().equalsIgnoreCase (processor.stateTag))
+        read.refusal = "The file is not a preset of this plug-in.";
+
+    if (read.refusal.isNotEmpty())
     {
-        showMessageWindow ("Preset could not be loaded.", file.getFileName());
+        showMessageWindow ("Preset could not be loaded.", read.refusal);
         return false;
     }
 

@@ -3,19 +3,22 @@
 #include "gui/lookandfeel/FaceText.h"
 
 
-Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree filterMainTree,
+Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& parametersToUse, juce::ValueTree filterMainTree,
                                     juce::ValueTree modMainTree, juce::ValueTree fxMainTree,
-                                    juce::ValueTree trigSeqTree, FilterEngineData& filterData,
-                                    ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqData,
+                                    juce::ValueTree trigSeqTreeToUse, FilterEngineData& filterData,
+                                    ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqDataToUse,
                                     juce::Value canUndo, juce::Value canRedo, PropertyBinder& binderToUse,
                                     juce::ValueTree mainTree)
     : binder (binderToUse),
+      parameters (parametersToUse),
+      trigSeqTree (trigSeqTreeToUse),
+      seqData (seqDataToUse),
       background (theme->getColour (0)),
-      filterSection (parameters, filterMainTree, binder, filterData),
+      filterSection (parametersToUse, filterMainTree, binder, filterData),
       modRack (modMainTree, modData, binder),
       fxRack (fxMainTree, fxData, binder),
-      master (parameters, mainTree, binder),
-      ctrlSeq (parameters, binder, trigSeqTree, seqData),
+      master (parametersToUse, mainTree, binder),
+      ctrlSeq (parametersToUse, binder, trigSeqTreeToUse, seqDataToUse),
       presetBar (filterMainTree, canUndo, canRedo, binder)
 {
     background.setOpaque (true);
@@ -43,6 +46,8 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
 
 Plugin_MainPanel::~Plugin_MainPanel()
 {
+    trigSeqEditor.reset();
+
     for (auto& piece : frameArt)
         frameComposite.removeChildComponent (&piece);
 }
@@ -60,6 +65,9 @@ void Plugin_MainPanel::resized()
     fxRack.setBounds (layout.fxBounds);
     tooltipBar.setBounds (layout.tooltipBounds);
     presetBar.setBounds (layout.presetBarBounds);
+
+    if (trigSeqEditor != nullptr)
+        trigSeqEditor->setBounds (layout.overlayBounds);
 
     buildHeaderText();
     buildFrameArt();
@@ -103,7 +111,7 @@ void Plugin_MainPanel::refreshAfterStateLoad()
 
     juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
         if (safeThis != nullptr)
-            safeThis->ctrlSeq.refreshFromState();
+            safeThis->refreshTrigSeqViews();
     });
 
     updateFilterSectionEnabled();
@@ -119,12 +127,55 @@ void Plugin_MainPanel::initialiseAll()
     fxRack.getContent().clearRack();
     master.resetToDefaults();
     filterSection.resetToDefaults();
+    ctrlSeq.resetToDefaults();
 }
 
 void Plugin_MainPanel::refreshCtrlSeq()
 {
-    ctrlSeq.refreshFromState();
+    refreshTrigSeqViews();
     updateFilterSectionEnabled();
+}
+
+void Plugin_MainPanel::refreshTrigSeqViews()
+{
+    ctrlSeq.refreshFromState();
+
+    if (trigSeqEditor != nullptr)
+        trigSeqEditor->refreshFromState();
+}
+
+void Plugin_MainPanel::showSelectedCtrlSeqPattern()
+{
+    ctrlSeq.getCenterPanel().updatePatternOverlay();
+
+    if (trigSeqEditor != nullptr)
+        trigSeqEditor->refreshFromState();
+}
+
+void Plugin_MainPanel::openTrigSeqEditor()
+{
+    if (trigSeqEditor != nullptr)
+        return;
+
+    trigSeqEditor = std::make_unique<TrigSeqAdvPanel> (&seqData);
+    addAndMakeVisible (*trigSeqEditor);
+    trigSeqEditor->toFront (false);
+    filterSection.setVisible (false);
+    trigSeqEditor->setBounds (layout.overlayBounds);
+    trigSeqEditor->bindToModel (trigSeqTree, parameters, binder);
+    buildFrameArt();
+}
+
+void Plugin_MainPanel::closeTrigSeqEditor()
+{
+    if (trigSeqEditor != nullptr)
+    {
+        removeChildComponent (trigSeqEditor.get());
+        trigSeqEditor.reset();
+        buildFrameArt();
+    }
+
+    filterSection.setVisible (true);
 }
 
 void Plugin_MainPanel::updateFilterSectionEnabled()

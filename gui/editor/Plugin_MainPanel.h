@@ -10,7 +10,8 @@
 #include "gui/editor/racks/Mod_MainPanel.h"
 #include "gui/filterpanels/Filter_MainPanel.h"
 #include "gui/lookandfeel/NqBgComp.h"
-#include "gui/modpanels/TrigSeqPanel.h"
+#include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "gui/modpanels/ctrlseq/TrigSeqPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,18 +45,29 @@ public:
     void refreshAfterStateLoad();
 
     // "Initialize All Param Values", as one undo step: the effect rack
-    // empties, the master and the filter section return to their defaults.
+    // empties, the master, the filter section and the control sequencer
+    // return to their defaults.
     void initialiseAll();
 
     // After the control-sequencer patterns changed.
     void refreshCtrlSeq();
 
+    // The control sequencer's editor window over the upper sections: at most
+    // one; opening it when it is open changes nothing.
+    void openTrigSeqEditor();
+    void closeTrigSeqEditor();
+    TrigSeqAdvPanel* getTrigSeqEditor() const noexcept { return trigSeqEditor.get(); }
+
+    // After a pattern button was clicked: the CTRL SEQ section and an open
+    // editor window show the selected pattern.
+    void showSelectedCtrlSeqPattern();
+
     // The filter section is enabled exactly while the effect rack is on.
     void updateFilterSectionEnabled();
 
     // Whether one of the large editors (control sequencer, shaper, step
-    // sequencer) covers the upper sections; none of them exists yet.
-    bool isEditorOpen() const noexcept { return false; }
+    // sequencer) covers the upper sections.
+    bool isEditorOpen() const noexcept { return trigSeqEditor != nullptr; }
 
     const MainPanelLayout& getLayout() const noexcept { return layout; }
     juce::Rectangle<int> getOverlayBounds() const noexcept { return layout.overlayBounds; }
@@ -75,7 +87,12 @@ public:
 private:
     void buildHeaderText();
 
+    void refreshTrigSeqViews();
+
     PropertyBinder& binder;
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::ValueTree trigSeqTree;
+    GateCtrlSeqData& seqData;
     MainPanelLayout layout { { MainPanelLayout::baseWidth, MainPanelLayout::baseHeight } };
     MainPanelFrameArt::Pieces framePieces;
     std::array<juce::DrawablePath, MainPanelFrameArt::numPieces> frameArt;
@@ -90,6 +107,7 @@ private:
     TrigSeqPanel ctrlSeq;
     Vantor_TooltipPanel tooltipBar;
     Vantor_MenuPanel presetBar;
+    std::unique_ptr<TrigSeqAdvPanel> trigSeqEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
 };

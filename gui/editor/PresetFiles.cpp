@@ -1,4 +1,13 @@
 #include "gui/editor/PresetFiles.h"
+#include "processor/PluginStateXml.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <cerrno>
+ #include <string>
+ #include <sys/wait.h>
+ #include <unistd.h>
+ #include <vector>
+#endif
 
 namespace PresetFiles
 {
@@ -96,6 +105,73 @@ bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
     return replaceWithText (target, xml.toString());
 }
 
+#if JUCE_LINUX || JUCE_BSD
+juce::String folderBrowserCommand{ "xdg-open" };
+
+bool launchDetached (const juce::StringArray& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+
+    // Everything the children need is made before fork: between fork and
+    // exec only async-signal-safe calls are allowed in a threaded host.
+    std::vector<std::string> storage;
+    for (const auto& a : arguments)
+        storage.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : storage)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    // The intermediate child starts the program and leaves at once, so the
+    // program is adopted by init, which reaps it; this process reaps the
+    // intermediate child here. No zombie stays behind either way.
+    const auto child = fork();
+    if (child < 0)
+        return false;
+
+    if (child == 0)
+    {
+        setsid();
+        const auto grandchild = fork();
+        if (grandchild == 0)
+        {
+            execvp (argv[0], argv.data());
+            _exit (127);
+        }
+        _exit (grandchild < 0 ? 1 : 0);
+    }
+
+    int status = 0;
+    while (waitpid (child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+#endif
+
+XmlFileRead readXmlFile (const juce::File& file)
+{
+    XmlFileRead result;
+
+    if (! file.existsAsFile())
+    {
+        result.refusal = "The file does not exist.";
+        return result;
+    }
+
+    const auto text = file.loadFileAsString();
+
+    if (text.trim().isEmpty())
+        result.refusal = "The file is empty.";
+    else if (PluginStateXml::nestsTooDeeply (text))
+        result.refusal = "The file nests its tags too deeply to be read.";
+    else if ((result.xml = PluginStateXml::parseText (text)) == nullptr)
+        result.refusal = "The file is not readable XML.";
+
+    return result;
+}
+
 bool revealFolder (const juce::File& folder)
 {
     if (! folder.isDirectory())
@@ -104,8 +180,7 @@ bool revealFolder (const juce::File& folder)
    #if JUCE_LINUX || JUCE_BSD
     // An argument list, never a command line: the path cannot become a
     // command whatever characters it holds. Without xdg-open nothing opens.
-    juce::ChildProcess browser;
-    return browser.start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0);
+    return launchDetached ({ folderBrowserCommand, folder.getFullPathName() });
    #else
     return folder.startAsProcess();
    #endif

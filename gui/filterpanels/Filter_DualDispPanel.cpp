@@ -3,6 +3,7 @@
 #include "engine/filters/DualDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_DualPanel.h"
+#include "gui/filterpanels/ResponseCurveSource.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/FilterEngineData.h"
 
@@ -183,15 +184,85 @@ Filter_DualDispPanel::Filter_DualDispPanel (FilterEngineData& data) : engineData
         handle->setFilterColour (juce::Colour (filterColours[i]));
     }
 
-    startTimer (watchTimer, 600);
+    // Drawn from the stored values at once, or, for a modulated filter, from
+    // the engine's newest hand-over or the last one an earlier display took.
+    // The exchange's start-up value was written by no engine and is not used.
+    storedInputsMoved();
+    takeStoredList();
+    if (takePublishedList (true))
+    {
+        const auto& taken = engineData.dualDisplayInputs.read().filters;
+        const FilterEngineData::DualDisplayInputs startUp;
+        const auto isStartUp = [] (const auto& a, const auto& b)
+        {
+            return a.on == b.on && a.mode == b.mode && a.type == b.type && a.cutoff == b.cutoff && a.reso == b.reso &&
+                   a.morph == b.morph;
+        };
+        if (isStartUp (taken[0], startUp.filters[0]) && isStartUp (taken[1], startUp.filters[1]))
+            havePublishedList = false;
+    }
+    pollValues();
 
-    // The list the engine published before this display existed.
-    juce::Timer::callAfterDelay (500,
-                                 [safe = juce::Component::SafePointer<Filter_DualDispPanel> (this)]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->takePublishedList (true);
-                                 });
+    startTimer (watchTimer, 600);
+}
+
+bool Filter_DualDispPanel::isModulated() const noexcept
+{
+    if (engineData.dualCutoffLink.enabled.get())
+        return true;
+
+    for (const auto& filter : engineData.dualFilters)
+        if (filter.cutoff.enabled.get() || filter.reso.enabled.get() || filter.morph.enabled.get())
+            return true;
+
+    return false;
+}
+
+bool Filter_DualDispPanel::storedInputsMoved() noexcept
+{
+    const auto inputs = DualDisplayResponse::storedInputs (engineData);
+    const auto same = [] (const FilterEngineData::DualDisplayInputs& a, const FilterEngineData::DualDisplayInputs& b)
+    {
+        for (size_t i = 0; i < a.filters.size(); ++i)
+        {
+            const auto &x = a.filters[i], &y = b.filters[i];
+            if (x.on != y.on || x.mode != y.mode || x.type != y.type || x.cutoff != y.cutoff || x.reso != y.reso ||
+                x.morph != y.morph)
+                return false;
+        }
+        return true;
+    };
+
+    const auto moved = ! storedInputsSeen || ! same (inputs, lastStoredInputs);
+    lastStoredInputs = inputs;
+    storedInputsSeen = true;
+    return moved;
+}
+
+void Filter_DualDispPanel::takeStoredList()
+{
+    coefficientCopy = DualDisplayResponse::coefficientList (lastStoredInputs);
+    newData = true;
+}
+
+void Filter_DualDispPanel::pollValues()
+{
+    const auto fresh = takePublishedList (false);
+    const auto storedMoved = storedInputsMoved();
+
+    switch (ResponseCurveSource::choose (isModulated(), havePublishedList, fresh, storedMoved, showingPublishedList))
+    {
+    case ResponseCurveSource::Choice::engine:
+        coefficientCopy = publishedList;
+        break;
+    case ResponseCurveSource::Choice::stored:
+        takeStoredList();
+        break;
+    case ResponseCurveSource::Choice::unchanged:
+        return;
+    }
+
+    newData = true;
 }
 
 Filter_DualDispPanel::~Filter_DualDispPanel()
@@ -211,8 +282,8 @@ bool Filter_DualDispPanel::takePublishedList (bool evenWithoutNews)
     if (! (fresh || evenWithoutNews))
         return false;
 
-    coefficientCopy = engineData.dualDisplayCurve;
-    newData = true;
+    publishedList = engineData.dualDisplayCurve;
+    havePublishedList = true;
     return true;
 }
 
@@ -261,7 +332,7 @@ void Filter_DualDispPanel::timerCallback (int timerId)
     switch (timerId)
     {
     case pollTimer:
-        takePublishedList (false);
+        pollValues();
         break;
 
     case redrawTimer:

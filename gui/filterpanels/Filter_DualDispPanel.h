@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "model/FilterEngineData.h"
 #include "gui/widgets/MyConstrainer2.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -8,8 +9,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-class FilterEngineData;
 
 // One round handle of the dual display, marked "1" or "2". Presses and drags
 // go to the display around it, which moves it.
@@ -63,10 +62,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DualDispBgPanel)
 };
 
-// The response of each dual filter that is on, drawn from the biquads the
-// engine publishes in FilterEngineData (never from an engine, so the display
-// outlives any engine the rack builds or deletes), with one draggable handle
-// per filter that sets the filter's Cutoff (across) and Reso (up).
+// The response of each dual filter that is on, drawn from the stored knob
+// values whenever they change (so it is right with no audio running) and,
+// while the engine runs, from the modulated values it publishes in
+// FilterEngineData (never from an engine, so the display outlives any engine
+// the rack builds or deletes), with one draggable handle per filter that sets
+// the filter's Cutoff (across) and Reso (up).
 class Filter_DualDispPanel : public NqGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
 {
 public:
@@ -109,8 +110,27 @@ public:
     int dragIndex = -1;
 
 private:
-    // Copies the engine's newest list when there is one; true when it did.
+    // Copies the engine's newest list when there is one (or, evenWithoutNews,
+    // the last one taken); true when it copied.
     bool takePublishedList (bool evenWithoutNews);
+
+    // One look at both sources; the curves are redrawn when what they show changed.
+    void pollValues();
+
+    // Whether the stored values of both filters (what the knobs and the
+    // handles show) moved since the last look, and the list made from them
+    // on this thread.
+    bool storedInputsMoved() noexcept;
+    void takeStoredList();
+
+    // Whether a modulation slot moves a cutoff, reso, morph or the link, so
+    // that only the engine knows the values the curves show.
+    bool isModulated() const noexcept;
+
+    FilterEngineData::DualDisplayInputs lastStoredInputs;
+    bool storedInputsSeen = false;
+    std::vector<float> publishedList;
+    bool havePublishedList = false, showingPublishedList = false;
     void applyHandleDrag();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_DualDispPanel)

@@ -359,8 +359,10 @@ void Filter_ResoPanel::resized()
     const auto mx = clampedPart (0.009f, W, 1, 12);
     const auto innerW = W - 2 * mx;
     const auto innerH = H - 2;
-    const auto usable = (int) (0.99f * (float) innerH);
     const auto top = clampedPart (0.03f, innerH, 1, 14) + 1;
+    // 99 % of the inner height, but never past the page's last row: the top
+    // margin comes out of it.
+    const auto usable = juce::jmax (0, juce::jmin ((int) (0.99f * (float) innerH), H - 1 - top));
 
     // Left column: the LFO box over the envelope box.
     const auto leftW = (int) (0.22f * (float) innerW);
@@ -379,14 +381,19 @@ void Filter_ResoPanel::resized()
     // Right column: mode selector, then the two number boxes with captions.
     const auto rightW = (int) (0.55f * (float) leftW);
     const auto rightX = W - mx - rightW;
+    // The two caption-and-box blocks share what the selector and the gaps
+    // leave, so the column ends with the usable height.
     const auto modeH = (int) (0.4f * (float) usable);
     modeSelector.setBounds (rightX, top, rightW, modeH);
-    const auto captionH = (int) (0.08f * (float) usable);
-    const auto boxH = (int) (0.2f * (float) usable);
-    auto y = top + modeH + (int) (0.04f * (float) usable);
+    const auto gapAbove = (int) (0.04f * (float) usable);
+    const auto gapBetween = (int) (0.02f * (float) usable);
+    const auto blockH = juce::jmax (0, usable - modeH - gapAbove - gapBetween) / 2;
+    const auto captionH = (int) (0.3f * (float) blockH);
+    const auto boxH = blockH - captionH;
+    auto y = top + modeH + gapAbove;
     captionLabels[0].setBounds (rightX, y, rightW, captionH);
     knobs[smoothKnob].setBounds (rightX, y + captionH, rightW, boxH);
-    y += captionH + boxH + (int) (0.02f * (float) usable);
+    y += blockH + gapBetween;
     captionLabels[1].setBounds (rightX, y, rightW, captionH);
     knobs[spreadKnob].setBounds (rightX, y + captionH, rightW, boxH);
 
@@ -402,8 +409,12 @@ void Filter_ResoPanel::resized()
     const auto rowY = top + displayH + clampedPart (0.125f, displayH, 1, 10);
     const auto bottom = top + usable;
     const auto rowH = (int) (0.41f * (float) (bottom - rowY));
+    // Drive (with its switch) and Reso stand at the row's ends, where nothing
+    // lies under the row: they may reach below it, so their captions get a
+    // readable height. Drive and its switch end with the usable height.
     const auto sideKnobW = (int) (0.155f * (float) midW);
-    const auto sideKnobH = (int) ((float) rowH / 1.45f);
+    const auto sideKnobH =
+        juce::jmax ((int) ((float) rowH / 1.45f), juce::jmin (sideKnobW, (int) ((float) (bottom - rowY) / 1.45f)));
     knobs[driveKnob].setBounds (midX, rowY, sideKnobW, sideKnobH);
     knobs[resoKnob].setBounds (midX + midW - sideKnobW, rowY, sideKnobW, sideKnobH);
 

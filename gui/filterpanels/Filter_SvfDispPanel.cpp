@@ -3,6 +3,7 @@
 #include "engine/filters/SvfDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/Filter_SvfPanel.h"
+#include "gui/filterpanels/ResponseCurveSource.h"
 #include "model/FilterEngineData.h"
 
 #include <algorithm>
@@ -68,17 +69,21 @@ Filter_SvfDispPanel::Filter_SvfDispPanel (FilterEngineData& data)
     for (auto& shape : shapes)
         addAndMakeVisible (shape);
 
-    startTimer (visibilityTimer, visibilityMs);
+    // Drawn from the stored values at once, or, for a modulated filter, from
+    // the engine's newest hand-over or the last one an earlier display took.
+    // The exchange's start-up value was written by no engine and is not used.
+    storedValuesMoved();
+    takeStoredValues();
+    if (takeEngineValues (true))
+    {
+        const auto& taken = filterData.svfDisplayInputs.read();
+        const FilterEngineData::SvfDisplayInputs startUp;
+        if (taken.cutoff == startUp.cutoff && taken.reso == startUp.reso && taken.morph == startUp.morph)
+            haveEngineCoefficients = false;
+    }
+    pollValues();
 
-    juce::Component::SafePointer<Filter_SvfDispPanel> safeThis (this);
-    juce::Timer::callAfterDelay (firstCopyMs, [safeThis] {
-        if (auto* display = safeThis.getComponent())
-        {
-            display->takeCoefficients (true);
-            const juce::ScopedLock sl (display->lock);
-            display->curveDirty = true;
-        }
-    });
+    startTimer (visibilityTimer, visibilityMs);
 }
 
 Filter_SvfDispPanel::~Filter_SvfDispPanel()
@@ -101,20 +106,68 @@ bool Filter_SvfDispPanel::isCurveDirty() const
     return curveDirty;
 }
 
-bool Filter_SvfDispPanel::takeCoefficients (bool force)
+bool Filter_SvfDispPanel::takeEngineValues (bool evenWithoutNews)
 {
     SvfDisplayResponse::refresh (filterData);
-    if (! filterData.svfDisplayChanged.exchange (false, std::memory_order_acq_rel) && ! force)
+    if (! filterData.svfDisplayChanged.exchange (false, std::memory_order_acq_rel) && ! evenWithoutNews)
         return false;
 
     // Written only on this thread by SvfDisplayResponse::refresh.
     const auto& published = filterData.svfDisplayCurve;
-    if (published.size() < coefficients.size())
+    if (published.size() < engineCoefficients.size())
         return false;
 
-    std::copy_n (published.begin(), coefficients.size(), coefficients.begin());
-    haveCoefficients = true;
+    std::copy_n (published.begin(), engineCoefficients.size(), engineCoefficients.begin());
+    haveEngineCoefficients = true;
     return true;
+}
+
+void Filter_SvfDispPanel::pollValues()
+{
+    const auto fresh = takeEngineValues (false);
+    const auto storedMoved = storedValuesMoved();
+
+    switch (
+        ResponseCurveSource::choose (isModulated(), haveEngineCoefficients, fresh, storedMoved, showingEngineValues))
+    {
+    case ResponseCurveSource::Choice::engine:
+        coefficients = engineCoefficients;
+        break;
+    case ResponseCurveSource::Choice::stored:
+        takeStoredValues();
+        break;
+    case ResponseCurveSource::Choice::unchanged:
+        return;
+    }
+
+    haveCoefficients = true;
+    requestCurveUpdate();
+}
+
+std::array<float, 3> Filter_SvfDispPanel::storedValues() const noexcept
+{
+    return { juce::jlimit (0.0f, 1.0f, filterData.svf.cutoff.value.get()),
+             juce::jlimit (0.0f, 1.0f, filterData.svf.reso.value.get()),
+             juce::jlimit (0.0f, 1.0f, filterData.svf.morph.value.get()) };
+}
+
+bool Filter_SvfDispPanel::isModulated() const noexcept
+{
+    const auto& svf = filterData.svf;
+    return svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get();
+}
+
+bool Filter_SvfDispPanel::storedValuesMoved() noexcept
+{
+    const auto stored = storedValues();
+    return std::exchange (lastStoredValues, stored) != stored;
+}
+
+void Filter_SvfDispPanel::takeStoredValues()
+{
+    const auto& v = lastStoredValues;
+    coefficients = SvfDisplayResponse::computeCoefficients (v[0], v[1], v[2]);
+    haveCoefficients = true;
 }
 
 void Filter_SvfDispPanel::resized()
@@ -147,8 +200,7 @@ void Filter_SvfDispPanel::timerCallback (int timerId)
             break;
 
         case coefficientTimer:
-            if (takeCoefficients (false))
-                requestCurveUpdate();
+            pollValues();
             break;
 
         case redrawTimer:

@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <utility>
 
 class FilterEngineData;
 
@@ -41,10 +42,13 @@ private:
 // (cutoff, resonance) that turns into a disc while hovered or pressed. A press
 // or drag anywhere sets the page's Cutoff and Reso knobs to that point.
 //
-// Everything here runs on the message thread. The engine hands its knob values
-// over through FilterEngineData's lock-free exchange; the display turns them
-// into coefficients (SvfDisplayResponse::refresh), takes the changed flag with
-// exchange(false) and copies the six coefficients into its own fixed array.
+// Everything here runs on the message thread. The curve follows the stored
+// knob values whenever they change, so it is right with no audio running.
+// Only while a modulation slot moves Cutoff, Reso or Morph does it show what
+// the engine hands over through FilterEngineData's lock-free exchange: the
+// display turns that into coefficients (SvfDisplayResponse::refresh), takes
+// the changed flag with exchange(false) and copies the six coefficients into
+// its own fixed array.
 // It polls only while it can be seen: timer 2 (600 ms) switches the 40 ms
 // polling timers 0 (new coefficients) and 1 (redraw) on and off.
 class Filter_SvfDispPanel : public NqGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
@@ -77,7 +81,7 @@ public:
         redrawTimer = 1,
         visibilityTimer = 2
     };
-    static constexpr int pollMs = 40, visibilityMs = 600, firstCopyMs = 500;
+    static constexpr int pollMs = 40, visibilityMs = 600;
     static constexpr int numPoints = 80;
 
     // The handle's square for the hover test (unclamped), and the drawn one,
@@ -97,9 +101,25 @@ public:
     const juce::DrawablePath& getHandleShape() const noexcept { return shapes[1]; }
 
 private:
-    // Takes new coefficients when the engine published some (or, with
-    // force, the last ones handed over); returns whether it copied.
-    bool takeCoefficients (bool force);
+    // Copies the engine's newest coefficients when it published since the
+    // last look (or, evenWithoutNews, the last ones taken); returns whether
+    // it copied.
+    bool takeEngineValues (bool evenWithoutNews);
+
+    // One look at both sources; the curve is redrawn when what it shows changed.
+    void pollValues();
+
+    // The stored Cutoff, Reso and Morph knob values (what the knobs and the
+    // handle show), whether they moved since the last look, and the curve's
+    // coefficients made from them on this thread.
+    std::array<float, 3> storedValues() const noexcept;
+    bool storedValuesMoved() noexcept;
+    void takeStoredValues();
+
+    // Whether a modulation slot moves Cutoff, Reso or Morph, so that only
+    // the engine knows the values the curve shows.
+    bool isModulated() const noexcept;
+
     juce::Path makeStroke (const juce::Path& path) const;
 
     juce::Rectangle<float> handleArea, area;
@@ -110,6 +130,9 @@ private:
     std::array<double, numPoints> magnitudes{}, frequencies{};
     std::array<float, 6> coefficients{};
     bool haveCoefficients = false;
+    std::array<float, 6> engineCoefficients{};
+    bool haveEngineCoefficients = false, showingEngineValues = false;
+    std::array<float, 3> lastStoredValues{};
     std::array<juce::Point<float>, numPoints> curvePoints{};
     std::array<juce::DrawablePath, 2> shapes;
     float lineThickness = 1.0f;

@@ -1,6 +1,7 @@
 #include "gui/lookandfeel/NqCLAF_FlatKnobs.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/lookandfeel/KnobCaption.h"
 
 namespace
 {
@@ -74,9 +75,9 @@ namespace
         paths.fillCentreMarker (g, { s.geo.centreX - 0.65f * h0, 0.0f, 1.3f * h0, h0 }, s.text.withAlpha (0.8f));
     }
 
-    void drawName (juce::Graphics& g, const juce::Slider& slider, const PaintState& s, float alpha)
+    void drawName (juce::Graphics& g, juce::Slider& slider, const PaintState& s, float alpha)
     {
-        drawFaceText (g, slider.getName(), Style::getText (slider, "fontface", "Medium"), s.geo.nameStrip,
+        drawFaceText (g, KnobCaption::textFor (slider), Style::getText (slider, "fontface", "Medium"), s.geo.nameStrip,
                       (float) Style::getNumber (slider, "fontsize", 0.99), s.text.withAlpha (alpha),
                       juce::Justification::centred);
     }

@@ -1,6 +1,7 @@
 #include "gui/lookandfeel/NqCLAF_KnobLooks.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/lookandfeel/KnobCaption.h"
 
 namespace
 {
@@ -161,7 +162,7 @@ void NqCLAF_MasterKnob::paintLargeKnob (juce::Graphics& g, int widthArgument, fl
     g.setColour (juce::Colour (variant.pointerOutline));
     g.strokePath (pointer, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
-    drawFaceText (g, slider.getName(), Style::getText (slider, "fontface", "Medium"), geo.nameStrip,
+    drawFaceText (g, KnobCaption::textFor (slider), Style::getText (slider, "fontface", "Medium"), geo.nameStrip,
                   (float) Style::getNumber (slider, "fontsize", 0.99), textColour, juce::Justification::centred);
 
     if (centred)

@@ -64,6 +64,11 @@ juce::Rectangle<float> NqCLAF_Numbox::valueBar (float w, float h, double p, bool
     return {};
 }
 
+juce::Colour NqCLAF_Numbox::barColour (juce::Colour thumb)
+{
+    return thumb.isOpaque() ? thumb.withAlpha (opaqueBarAlpha) : thumb;
+}
+
 juce::Rectangle<float> NqCLAF_Numbox::endMark (juce::Rectangle<float> bar, float, double p, bool bipolar)
 {
     const auto b = bar.getWidth();
@@ -104,16 +109,18 @@ void NqCLAF_Numbox::drawNumbox (juce::Graphics& g, juce::Slider& slider, bool fi
     if (! slider.isEnabled())
         return;
 
-    drawValueText (g, slider);
-
+    // The bar lies under the text, translucent, so the value stays readable
+    // at any position.
     const auto bipolar = ComponentStyleProperties::getNumber (slider, "biflag", 0.0) > 0.0;
     const auto p = linearProportion (slider);
     const auto bar = valueBar (w, h, p, bipolar);
-    const auto thumb = slider.findColour (juce::Slider::thumbColourId);
+    const auto thumb = barColour (slider.findColour (juce::Slider::thumbColourId));
     g.setColour (thumb);
     g.fillRect (bar); // a bar of no width (at the minimum, or a bipolar box at its middle) shows nothing
     g.setColour (thumb.withAlpha ((juce::uint8) 76));
     g.drawRect (endMark (bar, w, p, bipolar), 1.0f);
+
+    drawValueText (g, slider);
 
     if (slider.isMouseOverOrDragging())
     {

@@ -3,7 +3,7 @@
 #include "gui/lookandfeel/NqCLAF_Base.h"
 
 // Number boxes: rotary sliders without a text box whose look draws a small
-// box with the slider's value text and a thin value bar. The geometry comes
+// box with the slider's value text over a thin, translucent value bar. The geometry comes
 // from the slider's own bounds and the value from the slider itself; the
 // rectangle and position JUCE passes are ignored. The text is always the
 // slider's getTextFromValue, so the owning panel's value-to-text function
@@ -32,6 +32,11 @@ public:
     static double linearProportion (const juce::Slider& slider);
 
     static constexpr juce::uint32 hoverArgb = 0xffa0a0a0;
+
+    // The bar is a translucent tint under the value text: a thumb colour
+    // given opaque is drawn at this alpha, one given translucent as it is.
+    static constexpr float opaqueBarAlpha = 0.12f;
+    static juce::Colour barColour (juce::Colour thumb);
 
 protected:
     // The shared steps; the variants differ in the fill, the frame and the

@@ -35,12 +35,17 @@ CtrlSeqTarget::CtrlSeqTarget()
 
     highlightPath.setVisible (false);
     trackSlider.setRange (0.0, 16.0, 1.0);
+
+    // An undo or a unit preset changes the property behind the box: the
+    // shown number follows at once.
+    trackSlider.getValueObject().addListener (this);
 }
 
 CtrlSeqTarget::~CtrlSeqTarget()
 {
     stopTimer (blinkTimer);
     hoveredTrack.removeListener (this);
+    trackSlider.getValueObject().removeListener (this);
 }
 
 void CtrlSeqTarget::bindToTree (juce::ValueTree unitTree, PropertyBinder& binder, const juce::Identifier& property)
@@ -208,6 +213,12 @@ void CtrlSeqTarget::itemDropped (const SourceDetails& details)
 
 void CtrlSeqTarget::valueChanged (juce::Value& value)
 {
+    if (value.refersToSameSourceAs (trackSlider.getValueObject()))
+    {
+        updateDisplay();
+        return;
+    }
+
     if (! value.refersToSameSourceAs (hoveredTrack))
         return;
 

@@ -73,6 +73,12 @@ void DdItem::setDragDescription (const juce::String& text)
     description = text;
 }
 
+void DdItem::setIconColour (juce::Colour newColour)
+{
+    colour = newColour;
+    updateAppearance();
+}
+
 void DdItem::resized()
 {
     iconPath = IconPathLibrary::loadFitted (IconPathLibrary::moveArrowsIcon, innerBounds (*this));

@@ -20,6 +20,10 @@ public:
     void setDragDescription (const juce::String& text);
     const juce::String& getDragDescription() const noexcept { return description; }
 
+    // The idle icon's colour (the drag image keeps the constructor's).
+    void setIconColour (juce::Colour newColour);
+    juce::Colour getIconColour() const noexcept { return colour; }
+
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -38,7 +42,7 @@ private:
     void updateAppearance();
 
     juce::String description;
-    const juce::Colour colour;
+    juce::Colour colour;
     const juce::Colour dragColour;
     juce::Path iconPath;
     const juce::Path dragIconPath;

@@ -477,18 +477,22 @@ void PairOfModKnobs::resized()
     const auto w = juce::jmax (0, getWidth() - 2);
     const auto h = juce::jmax (0, getHeight() - 2);
 
+    // Two squares as wide as the strip; where the strip is too short for
+    // that, smaller squares centred across it, so both stay inside.
     if (! horizontal)
     {
-        const auto gap = (int) ((float) (h - 2 * w) * 0.33f);
-        const auto y0 = 1 + (h - 2 * w - gap) / 2;
+        const auto s = juce::jmin (w, h / 2);
+        const auto gap = (int) ((float) (h - 2 * s) * 0.33f);
+        const auto y0 = 1 + (h - 2 * s - gap) / 2;
         for (int i = 0; i < 2; ++i)
-            slots[(size_t) i].setBounds (1, y0 + i * (w + gap), w, w);
+            slots[(size_t) i].setBounds (1 + (w - s) / 2, y0 + i * (s + gap), s, s);
     }
     else
     {
-        const auto gap = (int) ((float) (w - 2 * h) * 0.33f);
-        const auto x0 = 1 + (w - 2 * h - gap) / 2;
+        const auto s = juce::jmin (h, w / 2);
+        const auto gap = (int) ((float) (w - 2 * s) * 0.33f);
+        const auto x0 = 1 + (w - 2 * s - gap) / 2;
         for (int i = 0; i < 2; ++i)
-            slots[(size_t) i].setBounds (x0 + i * (h + gap), 1, h, h);
+            slots[(size_t) i].setBounds (x0 + i * (s + gap), 1 + (h - s) / 2, s, s);
     }
 }

@@ -107,7 +107,11 @@ TEST (GateCtrlSeqData, SegmentTextsParseIntoTrackSegments)
     };
     const std::vector<Case> cases{
         { "3_4_2", 3, { { 4, 6 } } },
-        { "3_4_-2", 3, { { 4, 4 } } }, // a negative length is an empty segment
+        { "3_30_5", 3, { { 30, 32 } } }, // cut at the last step
+        { "3_4_-2", -1, {} },            // no steps
+        { "3_4_0", -1, {} },
+        { "3_32_1", -1, {} }, // starts past the last step
+        { "3_-1_2", -1, {} },
         { "0_15_1", 0, { { 15, 16 } } },
         { "15_0_16", 15, { { 0, 16 } } },
         { " 3 _ 4 _ 2 ", 3, { { 4, 6 } } },

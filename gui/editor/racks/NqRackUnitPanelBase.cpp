@@ -225,16 +225,33 @@ void NqRackUnitPanelBase::setUpTitleLabel (juce::Label& label, const juce::Strin
     label.setInterceptsMouseClicks (false, false);
 }
 
+NqRackUnitPanelBase::HeaderIconColours NqRackUnitPanelBase::headerIconColours (juce::Colour header,
+                                                                               const GuiColourTheme& palette)
+{
+    // The light grey icons read on the dark and saturated headers, not on the
+    // light ones (yellow, pink, light blue, beige, yellow-green): those show
+    // the theme's dark icon colour, faded where the icon is off.
+    if (header.getPerceivedBrightness() > lightHeaderBrightness)
+        return { palette.headerIconOff, palette.headerIconOff.withAlpha (0.45f), palette.headerIconOff };
+
+    return { palette.headerIconOn, palette.headerIconOff, juce::Colour (dragItemArgb) };
+}
+
 void NqRackUnitPanelBase::applyUnitColour()
 {
     titleLabel.setColour (juce::Label::backgroundColourId, accentColour);
+
+    const auto icons = headerIconColours (accentColour, *theme);
 
     for (auto* button : { &powerButton, &minimiseButton })
     {
         button->setColour (juce::TextButton::buttonOnColourId, accentColour);
         button->setColour (juce::TextButton::buttonColourId, accentColour);
+        button->setColour (juce::TextButton::textColourOnId, icons.on);
+        button->setColour (juce::TextButton::textColourOffId, icons.off);
     }
 
+    modDragItem.setIconColour (icons.dragItem);
     modDragItem.repaint();
 }
 
@@ -532,13 +549,25 @@ void NqRackUnitPanelBase::loadPresetAt (int index)
 
     currentPresetPath = path;
 
-    if (const auto xml = juce::parseXML (juce::File (path)))
-    {
-        const auto preset = juce::ValueTree::fromXml (*xml);
+    // A unit preset is outside input: it goes through the guarded reader.
+    const auto read = PresetFiles::readXmlFile (juce::File (path));
 
-        if (preset.isValid())
-            applyPresetTree (preset);
+    if (read.xml == nullptr)
+    {
+        showLoadRefusal (read.refusal);
+        return;
     }
+
+    const auto preset = juce::ValueTree::fromXml (*read.xml);
+
+    if (preset.isValid())
+        applyPresetTree (preset);
+}
+
+void NqRackUnitPanelBase::showLoadRefusal (const juce::String& reason)
+{
+    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+        editor->showMessageWindow ("Preset could not be loaded.", reason);
 }
 
 void NqRackUnitPanelBase::saveUnitPreset (int mode)

@@ -161,6 +161,18 @@ public:
                           juce::Colour textColour, float fontSize);
     void applyUnitColour();
 
+    // The header's icon colours: the icons of buttons that are on and off,
+    // and the drag handle's icon.
+    struct HeaderIconColours
+    {
+        juce::Colour on, off, dragItem;
+    };
+    static HeaderIconColours headerIconColours (juce::Colour header, const GuiColourTheme& palette);
+
+    // Headers brighter than this (juce::Colour::getPerceivedBrightness) get
+    // dark icons.
+    static constexpr float lightHeaderBrightness = 0.68f;
+
     // Binds the CTRL SEQ box to unitPrefix + "0" of the unit tree.
     void bindCtrlSeqTarget (juce::ValueTree unitTree, const juce::String& unitPrefix, PropertyBinder& binder);
 
@@ -235,6 +247,7 @@ private:
     // a failed write shows the folder-permission message.
     void writePresetFile (const juce::File& target);
     void showFolderPermissionDenied();
+    void showLoadRefusal (const juce::String& reason);
     // The module-preset folder as a directory, or none when it is empty,
     // not an absolute path or missing.
     juce::File presetRootDirectory() const;

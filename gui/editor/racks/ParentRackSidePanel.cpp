@@ -144,12 +144,22 @@ void ParentRackSidePanel::askBeforeDeletingAll (std::function<void (bool)> answe
     const auto options = juce::MessageBoxOptions()
                              .withIconType (juce::MessageBoxIconType::QuestionIcon)
                              .withTitle ("Delete All")
-                             .withMessage ("Remove every unit from the rack? This cannot be undone.")
+                             .withMessage (deleteAllQuestion())
                              .withButton ("Delete All")
                              .withButton ("Cancel")
                              .withAssociatedComponent (editor);
 
     juce::AlertWindow::showAsync (options, [answer = std::move (answer)] (int result) { answer (result == 1); });
+}
+
+juce::String ParentRackSidePanel::deleteAllQuestion() const
+{
+    // The modulation rack's clear is one undo step; the effect rack's is not
+    // recorded.
+    if (findParentComponentOfClass<Mod_MainPanel>() != nullptr)
+        return "Remove every modulator from the rack? Undo brings them back.";
+
+    return "Remove every unit from the rack? This cannot be undone.";
 }
 
 void ParentRackSidePanel::clearOwningRack()

@@ -42,6 +42,9 @@ public:
     // arrives asynchronously. Replaceable so tests can answer.
     std::function<void (std::function<void (bool)>)> confirmDeleteAll;
 
+    // The question "Delete All" asks, worded for the rack it clears.
+    juce::String deleteAllQuestion() const;
+
     void resized() override;
     void paint (juce::Graphics& g) override;
 

@@ -209,6 +209,11 @@ TEST_F (EffectRackFixture, DeleteAllAsksFirst)
     EXPECT_EQ (types(), (std::vector<int> { 0 }));
     EXPECT_EQ (order(), "FX:10");
     EXPECT_FALSE (p.fxMainTree.getChildWithName ("F_C0_").isValid());
+
+    // This rack's clear is not recorded, and the question says so.
+    EXPECT_EQ (side.deleteAllQuestion(), "Remove every unit from the rack? This cannot be undone.");
+    p.undoManager.undo();
+    EXPECT_EQ (order(), "FX:10");
 }
 
 TEST_F (EffectRackFixture, SideStripShowsTheEffectRack)

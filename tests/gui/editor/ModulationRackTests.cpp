@@ -272,6 +272,13 @@ TEST_F (ModRackFixture, RackPowerAndDeleteAllReachTheModulationRack)
     EXPECT_TRUE (types().empty());
     EXPECT_EQ (order(), "");
     EXPECT_FALSE (p.modMainTree.getChildWithName ("M_A0_").isValid());
+
+    // The question tells the truth: this rack's clear is one undo step.
+    EXPECT_EQ (side.deleteAllQuestion(), "Remove every modulator from the rack? Undo brings them back.");
+    p.undoManager.undo();
+    rack.rebuildFromOrder();
+    EXPECT_EQ (order(), "MOD:10 90");
+    EXPECT_EQ (types().size(), 2u);
 }
 
 TEST_F (ModRackFixture, TheSourceMenuListsTheRacksOutputsByType)

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <vector>
+
 namespace
 {
 struct TempFolder
@@ -84,4 +86,92 @@ TEST (PresetFiles, AFailedReplaceKeepsTheOldFile)
     }
     EXPECT_FALSE (PresetFiles::replaceWithText (t.root, "a folder is no file"));
     EXPECT_TRUE (t.root.isDirectory());
+}
+
+namespace
+{
+// Tags nested far deeper than any state of ours, a few megabytes of them:
+// handed to a recursive parser they exhaust the stack.
+juce::String hostileNesting()
+{
+    juce::String text;
+    text.preallocateBytes (3 * 400000 + 16);
+    for (int i = 0; i < 400000; ++i)
+        text << "<a>";
+    return text;
+}
+
+// The process ids of this process's children that have ended but were never
+// reaped.
+std::vector<int> zombieChildren()
+{
+    std::vector<int> zombies;
+    const auto self = (int) getpid();
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its ')'.
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), true);
+        if (fields.size() >= 2 && fields[0] == "Z" && fields[1].getIntValue() == self)
+            zombies.push_back (entry.getFile().getFileName().getIntValue());
+    }
+    return zombies;
+}
+} // namespace
+
+TEST (PresetFiles, TheGuardedReaderRefusesWhatCannotBeAPresetAndSaysWhy)
+{
+    TempFolder t;
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "good.fxhaas", "<Preset c1=\"0.5\"><child/></Preset>", "" },
+        { "deep.fxhaas", hostileNesting(), "The file nests its tags too deeply to be read." },
+        { "blank.fxhaas", " \r\n", "The file is empty." },
+        { "text.fxhaas", "this is <no xml", "The file is not readable XML." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = t.root.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto read = PresetFiles::readXmlFile (file);
+        EXPECT_EQ (read.refusal, juce::String (c.refusal));
+        EXPECT_EQ (read.xml != nullptr, read.refusal.isEmpty());
+    }
+
+    const auto missing = PresetFiles::readXmlFile (t.root.getChildFile ("missing.fxhaas"));
+    EXPECT_EQ (missing.xml, nullptr);
+    EXPECT_EQ (missing.refusal, "The file does not exist.");
+
+    const auto good = PresetFiles::readXmlFile (t.root.getChildFile ("good.fxhaas"));
+    ASSERT_NE (good.xml, nullptr);
+    EXPECT_EQ (good.xml->getTagName(), "Preset");
+    EXPECT_EQ (good.xml->getStringAttribute ("c1"), "0.5");
+}
+
+TEST (PresetFiles, OpeningAFolderLeavesNoUnreapedChild)
+{
+    TempFolder t;
+    const auto before = zombieChildren();
+    const auto saved = PresetFiles::folderBrowserCommand;
+
+    // A program that ends at once, and one that cannot be found.
+    for (const auto* program : { "true", "/nonexistent/nq-file-browser" })
+    {
+        SCOPED_TRACE (program);
+        PresetFiles::folderBrowserCommand = program;
+        EXPECT_TRUE (PresetFiles::revealFolder (t.root));
+    }
+    PresetFiles::folderBrowserCommand = saved;
+
+    // Give the started programs time to end.
+    juce::Thread::sleep (300);
+    EXPECT_EQ (zombieChildren(), before);
+
+    EXPECT_FALSE (PresetFiles::revealFolder (t.root.getChildFile ("missing")));
 }

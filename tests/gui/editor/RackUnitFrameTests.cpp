@@ -1,6 +1,9 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
 #include "gui/fxpanels/filterdrivepitch/FX_MainFilterPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
+#include "gui/editor/racks/ModUnitTypeTable.h"
+#include "gui/editor/racks/Mod_FrameOnlyPanel.h"
+#include "gui/lookandfeel/GuiColourTheme.h"
 #include "model/FxDataHandler.h"
 #include "model/PropertyBinder.h"
 #include "model/UnitPrefixTable.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -220,4 +224,70 @@ TEST (FxUnitTypeTable, AllTypesInOnePlaceMatchThePrefixTable)
     EXPECT_STREQ (FxUnitTypeTable::entry (5).catalogueEntry, "MultiTap");
     EXPECT_THROW (FxUnitTypeTable::entry (43), std::out_of_range);
     EXPECT_THROW (FxUnitTypeTable::entry (-1), std::out_of_range);
+}
+
+namespace
+{
+    // WCAG's contrast ratio of two opaque colours (1 to 21).
+    double contrast (juce::Colour a, juce::Colour b)
+    {
+        const auto luminance = [] (juce::Colour c)
+        {
+            const auto channel = [] (juce::uint8 v)
+            {
+                const auto s = v / 255.0;
+                return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+        };
+        const auto la = luminance (a), lb = luminance (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
+} // namespace
+
+TEST (RackUnitHeader, IconsOnLightHeadersAreDarkAndReadable)
+{
+    juce::SharedResourcePointer<GuiColourTheme> theme;
+    struct Case
+    {
+        int type;
+        bool lightHeader;
+    };
+    // LFO, RND, ENV, XY, STPSQ, SHAPER, 2DLFO, MCR, GATESQ, MATH.
+    for (const auto& c : { Case{ 0, false }, Case{ 8, true }, Case{ 12, false }, Case{ 16, true }, Case{ 24, false },
+                           Case{ 28, true }, Case{ 32, true }, Case{ 40, false }, Case{ 48, false }, Case{ 52, true } })
+    {
+        SCOPED_TRACE (ModUnitTypeTable::titleOf (c.type));
+        Mod_FrameOnlyPanel unit (c.type, nullptr);
+        unit.setBounds (0, 0, 120, 160);
+        const auto header = juce::Colour (ModUnitTypeTable::kindOf (c.type)->colourArgb);
+        auto& power = unit.getPowerButton();
+        const auto on = power.findColour (juce::TextButton::textColourOnId);
+
+        EXPECT_EQ (on, c.lightHeader ? theme->headerIconOff : theme->headerIconOn);
+        EXPECT_EQ (unit.getMinimiseButton().findColour (juce::TextButton::textColourOnId), on);
+        EXPECT_EQ (unit.getModDragItem().getIconColour(),
+                   c.lightHeader ? theme->headerIconOff : juce::Colour (0xffb0b0b0));
+
+        if (! c.lightHeader)
+            continue;
+
+        // The lit power icon as drawn: its darkest pixels stand out from the header.
+        power.setToggleState (true, juce::dontSendNotification);
+        const auto image = power.createComponentSnapshot (power.getLocalBounds());
+        double best = 1.0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                best = juce::jmax (best, contrast (image.getPixelAt (x, y), header));
+        EXPECT_GT (best, 4.5);
+
+        // Switched off, the icon fades but stays distinct from the lit one.
+        EXPECT_NE (power.findColour (juce::TextButton::textColourOffId), on);
+    }
+
+    // The filter unit's dark header keeps the light icons.
+    juce::UndoManager undo;
+    FxDataHandler fxData{ &undo };
+    FX_FrameOnlyPanel filterUnit (FxUnitTypeTable::filterSectionType, fxData);
+    EXPECT_EQ (filterUnit.getPowerButton().findColour (juce::TextButton::textColourOnId), theme->headerIconOn);
 }

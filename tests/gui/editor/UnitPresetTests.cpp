@@ -261,6 +261,33 @@ TEST_F (UnitPresetFixture, UnreadableFilesAndStaleIdsApplyNothing)
     EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.25);
 }
 
+TEST_F (UnitPresetFixture, AHostileFileIsRefusedWithAMessageAndAppliesNothing)
+{
+    // A few megabytes of nested tags, chosen from the unit's menu: refused
+    // before a recursive parse could overflow the stack.
+    auto tree = haas->getUnitTree();
+    tree.setProperty ("F_I1_c1", 0.25, nullptr);
+    juce::String deep;
+    deep.preallocateBytes (3 * 400000 + 32);
+    deep << "<Preset c1=\"0.9\">";
+    for (int i = 0; i < 400000; ++i)
+        deep << "<a>";
+    const auto hostile = write ("hostile.fxhaas", deep);
+    presetMenu (*haas);
+
+    haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, hostile));
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.25);
+    ASSERT_NE (message(), nullptr);
+    EXPECT_EQ (message()->getTitle(), "Preset could not be loaded.");
+    EXPECT_EQ (message()->getText(), "The file nests its tags too deeply to be read.");
+
+    // A good file still loads afterwards.
+    const auto good = write ("good.fxhaas", "<Preset c1=\"0.75\"/>");
+    presetMenu (*haas);
+    haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, good));
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.75);
+}
+
 TEST_F (UnitPresetFixture, SaveAsAppendsTheExtensionFirstAndKeepsOtherDots)
 {
     auto tree = haas->getUnitTree();

@@ -371,6 +371,20 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
     EXPECT_FALSE (editor.loadPresetFile (root.getChildFile ("Missing.nqvntr")));
     EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
 
+    // A few megabytes of nesting: refused before the parser, with the reason.
+    juce::String hostile;
+    hostile.preallocateBytes (3 * 400000 + 16);
+    for (int i = 0; i < 400000; ++i)
+        hostile << "<a>";
+    const auto hostileFile = root.getChildFile ("Hostile.nqvntr");
+    ASSERT_TRUE (hostileFile.replaceWithText (hostile));
+    EXPECT_FALSE (editor.loadPresetFile (hostileFile));
+    auto* window = dynamic_cast<NqMessageWindow*> (editor.getMessageWindow());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getText(), "The file nests its tags too deeply to be read.");
+    EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
+    EXPECT_EQ (p.createPresetXml().toString(), stateBefore);
+
     // A listed file deleted before it is chosen loads nothing.
     writePreset ("Sub/Gone.nqvntr");
     editor.buildPresetMenu (root, {});

@@ -29,6 +29,13 @@ namespace
     }
 
     juce::Colour fillOf (const juce::DrawablePath& curve) { return curve.getFill().colour; }
+
+    // The engine's list is drawn only while a slot modulates a filter: those
+    // values exist only on the audio thread.
+    void modulate (FilterEngineData& data)
+    {
+        data.dualFilters[0].cutoff.enabled = true;
+    }
 } // namespace
 
 TEST (MyConstrainer2, KeepsTheHandleInsideItsLimit)
@@ -54,6 +61,7 @@ TEST (MyConstrainer2, KeepsTheHandleInsideItsLimit)
 TEST (Filter_DualDispPanel, UnityCoefficientsDrawAFlatLineAtHalfHeight)
 {
     FilterEngineData data (nullptr);
+    modulate (data);
     DualDisplayResponse::refresh (data); // the start-up value is taken
     Filter_DualDispPanel display (data);
     display.setBounds (0, 0, 402, 202);
@@ -75,6 +83,7 @@ TEST (Filter_DualDispPanel, UnityCoefficientsDrawAFlatLineAtHalfHeight)
 TEST (Filter_DualDispPanel, CurveColoursFollowTheOnFlags)
 {
     FilterEngineData data (nullptr);
+    modulate (data);
     Filter_DualDispPanel display (data);
     display.setBounds (0, 0, 300, 150);
 
@@ -107,6 +116,7 @@ TEST (Filter_DualDispPanel, CurveColoursFollowTheOnFlags)
 TEST (Filter_DualDispPanel, CurvesFollowNewValuesAndStayWithoutThem)
 {
     FilterEngineData data (nullptr);
+    modulate (data);
     Filter_DualDispPanel display (data);
     display.setBounds (0, 0, 300, 150);
 
@@ -132,6 +142,7 @@ TEST (Filter_DualDispPanel, DrawsWhatTheEngineHandedOverAfterTheEngineIsGone)
     rig.data.dualFilters[1].on = true;
     rig.data.dualFilters[1].cutoff.value = 0.3f;
     rig.data.dualSmooth.value = 0.0f;
+    modulate (rig.data);
     rig.prepare();
 
     Filter_DualDispPanel display (rig.data);
@@ -148,14 +159,66 @@ TEST (Filter_DualDispPanel, DrawsWhatTheEngineHandedOverAfterTheEngineIsGone)
     EXPECT_FALSE (display.curves[1].getPath().isEmpty());
 }
 
-TEST (Filter_DualDispPanel, StartUpCopyTakesTheListPublishedBefore)
+TEST (Filter_DualDispPanel, AtStartAModulatedDisplayTakesTheListPublishedBefore)
 {
     FilterEngineData data (nullptr);
+    data.dualFilters[1].cutoff.value = 0.2f;
     publish (data, true, true);
 
+    modulate (data);
+    Filter_DualDispPanel modulated (data);
+    FilterEngineData::DualDisplayInputs published;
+    published.filters[0] = { true, 0, 0, 0.5f, 0.2f, 0.0f };
+    published.filters[1] = { true, 1, 2, 0.5f, 0.4f, 0.0f };
+    EXPECT_EQ (modulated.coefficientCopy, DualDisplayResponse::coefficientList (published));
+
+    // Unmodulated, the stored values are drawn at once.
+    data.dualFilters[0].cutoff.enabled = false;
+    Filter_DualDispPanel plain (data);
+    EXPECT_EQ (plain.coefficientCopy, DualDisplayResponse::coefficientList (DualDisplayResponse::storedInputs (data)));
+    EXPECT_NE (plain.coefficientCopy, modulated.coefficientCopy);
+}
+
+TEST (Filter_DualDispPanel, WithoutAudioTheCurvesFollowTheStoredKnobValues)
+{
+    // No engine ever published: the curves are those of the stored values,
+    // with the link moving both cutoffs and the morph counting in SVF mode.
+    FilterEngineData data (nullptr);
     Filter_DualDispPanel display (data);
     display.setBounds (0, 0, 300, 150);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return display.coefficientCopy.size() == 12; }, 5000));
+
+    struct Case
+    {
+        bool on1, on2;
+        int mode2;
+        float cutoff1, cutoff2, link, morph;
+        size_t listSize;
+    };
+    for (const auto& c :
+         { Case{ true, true, 0, 0.3f, 0.7f, 0.5f, 0.4f, 12 }, Case{ true, false, 1, 0.6f, 0.2f, 0.75f, 1.0f, 7 },
+           Case{ false, true, 1, 0.1f, 0.9f, 0.25f, 0.5f, 7 } })
+    {
+        data.dualFilters[0].on = c.on1;
+        data.dualFilters[1].on = c.on2;
+        data.dualFilters[1].mode = c.mode2;
+        data.dualFilters[0].cutoff.value = c.cutoff1;
+        data.dualFilters[1].cutoff.value = c.cutoff2;
+        data.dualCutoffLink.value = c.link;
+        data.dualFilters[0].morph.value = c.morph;
+        data.dualFilters[1].morph.value = c.morph;
+        tick (display);
+
+        ASSERT_EQ (display.coefficientCopy.size(), c.listSize);
+        const auto shift = 2.0f * c.link - 1.0f;
+        const auto first =
+            c.on1 ? DualDisplayResponse::computeCoefficients (0, 0, juce::jlimit (0.0f, 1.0f, c.cutoff1 + shift), 0.0f,
+                                                              c.morph)
+                  : DualDisplayResponse::computeCoefficients (c.mode2, 0, juce::jlimit (0.0f, 1.0f, c.cutoff2 + shift),
+                                                              0.0f, c.mode2 == 0 ? c.morph : 0.0f);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_NEAR (display.coefficientCopy[i], first[i], 1.0e-5f) << i;
+        EXPECT_FALSE (display.curves[0].getPath().isEmpty());
+    }
 }
 
 TEST (Filter_DualDispPanel, DisabledDisplayHidesCurvesAndHandles)

@@ -298,7 +298,9 @@ TEST (Filter_SvfDispPanel, DrawsAFlatResponseAtHalfHeight)
     auto& display = page.panel.getDisplay();
     display.setSize (302, 202);
 
-    // Nothing published yet from an engine: hand the display a flat biquad.
+    // Nothing published yet from an engine: hand the display a flat biquad,
+    // as for a modulated cutoff, whose values only the engine knows.
+    data.svf.cutoff.enabled = true;
     data.svfDisplayInputs.takeLatest();
     data.svfDisplayCurve = { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
     data.svfDisplayChanged = true;
@@ -344,7 +346,13 @@ TEST (Filter_SvfDispPanel, TakesTheEngineValuesThroughTheLockFreeHandOver)
     }
 
     // The exchange's start-up value is not one of the sets: take it first.
+    // The stored knob values are drawn too while the engine is quiet: make
+    // them one of the sets.
     data.svfDisplayInputs.takeLatest();
+    data.svf.morph.value = 1.0f;
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    ASSERT_EQ (display.getCoefficients(), valid.back());
+    data.svf.cutoff.enabled = true; // only modulated values need the hand-over
     std::atomic<bool> stop { false }, started { false };
     std::thread writer ([&] {
         for (int n = 0; ! stop.load(); ++n)
@@ -384,27 +392,108 @@ TEST (Filter_SvfDispPanel, TakesTheEngineValuesThroughTheLockFreeHandOver)
     EXPECT_FALSE (data.svfDisplayChanged.load());
 }
 
-TEST (Filter_SvfDispPanel, AReopenedDisplayDrawsTheLastCurveAfterItsFirstCopy)
+TEST (Filter_SvfDispPanel, WithoutAudioTheCurveFollowsTheStoredKnobValues)
+{
+    // No process call ever: the engine publishes nothing, yet the curve is
+    // that of the knobs, from the start and after every change.
+    SvfPage page;
+    auto& data = page.processor->filterData;
+    auto& display = page.panel.getDisplay();
+    display.setSize (300, 200);
+    EXPECT_EQ (display.getCoefficients(), SvfDisplayResponse::computeCoefficients (1.0f, 0.0f, 0.0f));
+
+    struct Case
+    {
+        float cutoff, reso, morph;
+    };
+    for (const auto& c : { Case{ 0.2f, 0.6f, 0.0f }, Case{ 0.7f, 0.1f, 0.5f }, Case{ 0.0f, 1.0f, 1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.cutoff) + " " + juce::String (c.reso) + " " + juce::String (c.morph));
+        page.setPlain ("A1_a0", c.cutoff);
+        page.setPlain ("A1_b0", c.reso);
+        page.setPlain ("A1_c0", c.morph);
+        display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+        display.timerCallback (Filter_SvfDispPanel::redrawTimer);
+
+        const auto expected = SvfDisplayResponse::computeCoefficients (c.cutoff, c.reso, c.morph);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (display.getCoefficients()[i], expected[i], 1.0e-5f) << i;
+        EXPECT_FALSE (display.isCurveDirty());
+    }
+
+    // The curve's peak of a resonant low-pass lies where the handle is.
+    page.setPlain ("A1_a0", 0.5f);
+    page.setPlain ("A1_b0", 0.8f);
+    page.setPlain ("A1_c0", 0.0f);
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    display.timerCallback (Filter_SvfDispPanel::redrawTimer);
+    const auto& points = display.getCurvePoints();
+    const auto peak = std::min_element (points.begin(), points.end(), [] (auto a, auto b) { return a.y < b.y; });
+    EXPECT_NEAR (peak->x, display.getHandleArea().getCentreX(), 0.06f * 300.0f);
+
+    // What an engine hands over counts only while a slot modulates one of
+    // the three knobs: those values exist only on the audio thread.
+    const auto publish = [&data] (float cutoff)
+    {
+        auto& slot = data.svfDisplayInputs.writeSlot();
+        slot.cutoff = cutoff;
+        slot.reso = 0.0f;
+        slot.morph = 1.0f;
+        data.svfDisplayInputs.publish();
+    };
+    const auto stored = SvfDisplayResponse::computeCoefficients (0.5f, 0.8f, 0.0f);
+    publish (0.9f);
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    EXPECT_EQ (display.getCoefficients(), stored);
+
+    data.svf.cutoff.enabled = true;
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    EXPECT_EQ (display.getCoefficients(), SvfDisplayResponse::computeCoefficients (0.9f, 0.0f, 1.0f));
+    publish (0.3f);
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    EXPECT_EQ (display.getCoefficients(), SvfDisplayResponse::computeCoefficients (0.3f, 0.0f, 1.0f));
+
+    data.svf.cutoff.enabled = false;
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    EXPECT_EQ (display.getCoefficients(), stored);
+}
+
+TEST (Filter_SvfDispPanel, AReopenedDisplayOfAModulatedFilterDrawsTheLastValuesHandedOver)
 {
     SvfPage page;
     auto& data = page.processor->filterData;
+    data.svf.cutoff.enabled = true;
     {
         Filter_SvfDispPanel first (data);
+        auto& slot = data.svfDisplayInputs.writeSlot();
+        slot = { 0.4f, 0.5f, 0.6f };
+        data.svfDisplayInputs.publish();
         first.timerCallback (Filter_SvfDispPanel::coefficientTimer);
-        ASSERT_TRUE (first.hasCoefficients());
+        ASSERT_EQ (first.getCoefficients(), SvfDisplayResponse::computeCoefficients (0.4f, 0.5f, 0.6f));
     }
     ASSERT_FALSE (data.svfDisplayChanged.load()) << "the first display took everything";
 
+    // A modulated value that holds still is not handed over again.
     Filter_SvfDispPanel second (data);
-    second.setSize (200, 100);
-    EXPECT_TRUE (waitFor ([&] { return second.hasCoefficients(); }));
-    const auto expected = SvfDisplayResponse::computeCoefficients (1.0f, 0.0f, 0.0f);
-    EXPECT_EQ (second.getCoefficients(), expected);
+    EXPECT_EQ (second.getCoefficients(), SvfDisplayResponse::computeCoefficients (0.4f, 0.5f, 0.6f));
 
-    // And one deleted before its first copy is left alone.
-    auto doomed = std::make_unique<Filter_SvfDispPanel> (data);
-    doomed.reset();
-    nqtest::runMessageLoopFor (600);
+    // Without modulation a reopened display draws the stored values.
+    data.svf.cutoff.enabled = false;
+    Filter_SvfDispPanel third (data);
+    EXPECT_EQ (third.getCoefficients(), SvfDisplayResponse::computeCoefficients (1.0f, 0.0f, 0.0f));
+}
+
+TEST (Filter_SvfDispPanel, TheHandOversStartUpValueIsNoEngineValue)
+{
+    // A modulated filter that never played: the display shows the stored
+    // values, not the defaults the exchange starts with.
+    SvfPage page;
+    auto& data = page.processor->filterData;
+    page.setPlain ("A1_a0", 0.25f);
+    data.svf.cutoff.enabled = true;
+    Filter_SvfDispPanel display (data);
+    display.timerCallback (Filter_SvfDispPanel::coefficientTimer);
+    EXPECT_EQ (display.getCoefficients(), SvfDisplayResponse::computeCoefficients (0.25f, 0.0f, 0.0f));
 }
 
 TEST (Filter_SvfDispPanel, PollsOnlyWhileItCanBeSeen)

@@ -2,6 +2,8 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
 
+#include "../LayoutCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,4 +213,17 @@ TEST (ResoPanel, HostModeChangeShowsOnButtonsAndName)
     nqtest::runMessageLoopFor (50);
     EXPECT_NEAR (rig.parameter ("A2_a0"), 2.0f, 1.0e-6f);
     EXPECT_EQ (page.modeLabel.getText(), "LFO1 > BP1, LFO1(inv) > BP2, LFO2 > BP3");
+}
+
+TEST (ResoPanel, EveryPieceLiesInsideThePageWithReadableCaptions)
+{
+    // The page's size in the editor, a larger one and a smaller one.
+    ResoPage rig;
+    for (const auto& size : { juce::Point<int> (834, 262), juce::Point<int> (1668, 524), juce::Point<int> (700, 230) })
+    {
+        SCOPED_TRACE (size.toString());
+        rig.page->setSize (size.x, size.y);
+        const auto faults = nqtest::layoutFaults (*rig.page);
+        EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+    }
 }

@@ -6,6 +6,23 @@ namespace
 {
     using RF = juce::Rectangle<float>;
 
+    void expectNear (juce::Colour actual, juce::Colour expected)
+    {
+        EXPECT_NEAR (actual.getRed(), expected.getRed(), 2);
+        EXPECT_NEAR (actual.getGreen(), expected.getGreen(), 2);
+        EXPECT_NEAR (actual.getBlue(), expected.getBlue(), 2);
+    }
+
+    // The brightest pixel of an area, by perceived brightness.
+    float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float best = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                best = juce::jmax (best, image.getPixelAt (x, y).getPerceivedBrightness());
+        return best;
+    }
+
     void expectRect (RF actual, RF expected)
     {
         EXPECT_NEAR (actual.getX(), expected.getX(), 1.0e-3f);
@@ -79,7 +96,7 @@ TEST (NqCLAF_Numbox, ADisabledBoxShowsOnlyItsBox)
     rig.slider.setValue (1.0);
 
     auto image = rig.snapshot();
-    EXPECT_EQ (image.getPixelAt (4, 10).getARGB(), 0xffff0000u) << "the bar";
+    EXPECT_NE (image.getPixelAt (4, 10).getARGB(), 0xff292929u) << "the bar";
 
     rig.slider.setEnabled (false);
     image = rig.snapshot();
@@ -119,4 +136,44 @@ TEST (NqCLAF_SizeBox, BracketsKeepTheirAspectCentredInTheSlider)
     EXPECT_NEAR (frame.getWidth(), 60.0f, 0.1f);
     EXPECT_NEAR (frame.getHeight(), 59.0f * 0.6f + 1.0f, 0.1f);
     EXPECT_NEAR (frame.getCentreY(), 0.5f + 59.5f / 2.0f, 0.1f);
+}
+
+TEST (NqCLAF_Numbox, AnOpaqueThumbColourBecomesATranslucentTint)
+{
+    EXPECT_EQ (NqCLAF_Numbox::barColour (juce::Colour (0xffdfdfdf)), juce::Colour (0xffdfdfdf).withAlpha (0.12f));
+    // A colour a panel already made translucent is kept as it is.
+    EXPECT_EQ (NqCLAF_Numbox::barColour (juce::Colour (0x26dcdcdc)), juce::Colour (0x26dcdcdc));
+
+    BoxRig rig;
+    rig.slider.textFromValueFunction = [] (double) { return juce::String(); };
+    rig.slider.setValue (1.0);
+    const auto barPixel = rig.snapshot().getPixelAt (4, 10);
+    expectNear (barPixel, juce::Colour (0xff292929).overlaidWith (juce::Colour (0xffff0000).withAlpha (0.12f)));
+}
+
+TEST (NqCLAF_Numbox, TheValueTextStaysReadableOverAFullBar)
+{
+    // A full bar in a thumb colour as light as the text: the text must be
+    // drawn over it, so the text area holds pixels near the text colour,
+    // which the tinted bar alone never reaches.
+    for (const bool bipolar : { false, true })
+    {
+        SCOPED_TRACE (bipolar ? "bipolar" : "unipolar");
+        BoxRig rig;
+        rig.slider.setBounds (0, 0, 60, 24);
+        rig.slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xffd0d0d0));
+        rig.slider.getProperties().set ("biflag", bipolar ? 1.0 : 0.0);
+        rig.slider.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v * 100)) + "%"; };
+        rig.slider.setValue (1.0);
+
+        const auto textArea = juce::Rectangle<int> (15, 6, 30, 12);
+        const auto withText = brightestIn (rig.snapshot(), textArea);
+
+        rig.slider.textFromValueFunction = [] (double) { return juce::String(); };
+        rig.slider.repaint();
+        const auto barOnly = brightestIn (rig.snapshot(), textArea);
+
+        EXPECT_LT (barOnly, 0.4f);
+        EXPECT_GT (withText, 0.7f);
+    }
 }

@@ -102,6 +102,12 @@ TEST (PairOfModKnobs, StacksOrLinesUpItsTwoSlots)
 
     // Each slot's own knob fills it less a pixel all round.
     EXPECT_EQ (pair.slots[0].getAmountKnob().getBounds(), Rect (1, 1, 16, 16));
+
+    // A strip too short for two full-width squares gets smaller ones, centred.
+    pair.horizontal = false;
+    pair.setBounds (0, 0, 20, 35);
+    EXPECT_EQ (pair.slots[0].getBounds(), Rect (2, 1, 16, 16));
+    EXPECT_EQ (pair.slots[1].getBounds(), Rect (2, 17, 16, 16));
 }
 
 TEST (NqModulatableKnob, PublishesSlotAmountsThroughTheSCurve)

@@ -1,0 +1,199 @@
+#include "gui/modpanels/ctrlseq/TrigSeqTrackColumns.h"
+
+#include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "model/PropertyBinder.h"
+
+namespace TrigSeqTrackColumns
+{
+    juce::Identifier trackProperty (const juce::String& prefix, char firstLetter, int track)
+    {
+        const auto letter = (juce::juce_wchar) (track < 10 ? firstLetter : firstLetter + 1);
+        return prefix + juce::String::charToString (letter) + juce::String (track < 10 ? track : track - 10);
+    }
+
+    juce::Rectangle<int> rowBounds (int width, int height, int track)
+    {
+        const auto r = (float) juce::jmax (height - 2, 0) / 16.0f;
+        return { 2, juce::roundToInt (2.0f + (float) track * r), juce::jmax (width - 4, 0),
+                 juce::roundToInt (juce::jmax (r - 2.0f, 0.0f)) };
+    }
+} // namespace TrigSeqTrackColumns
+
+//==============================================================================
+TrigSeqProbPanel::TrigSeqProbPanel()
+    : panelColour (theme->getColour (7))
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        applyStyle (bars[(size_t) i], i + 1);
+        bars[(size_t) i].onValueChange = [this] { startTimer (storeDelayMs); };
+    }
+}
+
+TrigSeqProbPanel::~TrigSeqProbPanel()
+{
+    stopTimer();
+
+    for (auto& bar : bars)
+        bar.setLookAndFeel (nullptr);
+}
+
+juce::String TrigSeqProbPanel::probabilityText (double value)
+{
+    return juce::String ((int) (value * 100.0));
+}
+
+void TrigSeqProbPanel::applyStyle (juce::Slider& bar, int trackNumber)
+{
+    addAndMakeVisible (bar);
+    bar.setName ("Prob" + juce::String (trackNumber));
+    bar.setLookAndFeel (&numboxLook.get());
+    bar.setTooltip (tooltipText);
+    bar.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    bar.getProperties().set ("outline", 1);
+    bar.getProperties().set ("fontsize", 0.71);
+    bar.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    bar.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
+    bar.setColour (juce::Slider::textBoxBackgroundColourId, panelColour);
+    bar.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffcccccc));
+    bar.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff707070));
+    bar.setColour (juce::Slider::thumbColourId, theme->getColour (5).brighter (0.8f).withAlpha (0.2f));
+}
+
+void TrigSeqProbPanel::bindToModel (PropertyBinder& binder, const juce::String& prefix, juce::ValueTree tree)
+{
+    trigSeqTree = tree;
+    loadedIndex = currentPatternIndex();
+
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& bar = bars[(size_t) i];
+        binder.bindSlider (tree, TrigSeqTrackColumns::trackProperty (prefix, 'l', i), 1.0f,
+                           juce::NormalisableRange<double> (0.0, 1.0), bar);
+        bar.textFromValueFunction = probabilityText;
+    }
+}
+
+int TrigSeqProbPanel::currentPatternIndex() const
+{
+    if (auto* window = findParentComponentOfClass<TrigSeqAdvPanel>())
+        return window->getPatternIndex();
+
+    return 0;
+}
+
+void TrigSeqProbPanel::timerCallback()
+{
+    stopTimer();
+    storeToPattern();
+}
+
+void TrigSeqProbPanel::storeToPattern()
+{
+    if (! trigSeqTree.isValid())
+        return;
+
+    auto probabilities = trigSeqTree.getChildWithName (childName);
+
+    if (! probabilities.isValid())
+    {
+        probabilities = juce::ValueTree (childName);
+        trigSeqTree.appendChild (probabilities, nullptr);
+    }
+
+    const auto rowName = "ptrn" + juce::String (loadedIndex + 1);
+    auto row = probabilities.getChildWithName (rowName);
+
+    if (! row.isValid())
+    {
+        row = juce::ValueTree (rowName);
+        probabilities.appendChild (row, nullptr);
+    }
+
+    for (int n = 1; n <= 16; ++n)
+        row.setProperty ("prob" + juce::String (n), bars[(size_t) n - 1].getValue(), nullptr);
+}
+
+void TrigSeqProbPanel::loadFromTree (juce::ValueTree tree)
+{
+    const auto index = currentPatternIndex();
+
+    if (isTimerRunning())
+    {
+        stopTimer();
+
+        if (index != loadedIndex)
+            storeToPattern();
+    }
+
+    loadedIndex = index;
+
+    auto probabilities = tree.getChildWithName (childName);
+
+    if (! probabilities.isValid() && tree.isValid())
+    {
+        probabilities = juce::ValueTree (childName);
+        tree.appendChild (probabilities, nullptr);
+    }
+
+    const auto row = probabilities.getChildWithName ("ptrn" + juce::String (index + 1));
+
+    for (int n = 1; n <= 16; ++n)
+    {
+        const auto stored = row.isValid() ? (float) (double) row.getProperty ("prob" + juce::String (n), 1.0) : 1.0f;
+        bars[(size_t) n - 1].setValue (juce::jlimit (0.0f, 1.0f, stored), juce::dontSendNotification);
+    }
+}
+
+void TrigSeqProbPanel::resized()
+{
+    for (int i = 0; i < 16; ++i)
+        bars[(size_t) i].setBounds (TrigSeqTrackColumns::rowBounds (getWidth(), getHeight(), i));
+}
+
+//==============================================================================
+TrigSeqLabelPanel::TrigSeqLabelPanel()
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& label = labels[(size_t) i];
+        addAndMakeVisible (label);
+        label.setLookAndFeel (&labelLook.get());
+        label.setText ("Track" + juce::String (i + 1), juce::dontSendNotification);
+        label.setJustificationType (juce::Justification::centred);
+        label.setEditable (true, false, false);
+        label.setColour (juce::Label::textColourId, juce::Colour (0xffeeeeee));
+        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff000000));
+        label.getProperties().set ("fontsize", 0.73);
+        label.getProperties().set ("fontface", "Medium");
+        label.getProperties().set ("outline", 1);
+        label.setTooltip (tooltipText);
+        label.setComponentID (juce::String (i));
+    }
+}
+
+TrigSeqLabelPanel::~TrigSeqLabelPanel()
+{
+    for (auto& label : labels)
+        label.setLookAndFeel (nullptr);
+}
+
+void TrigSeqLabelPanel::bindToModel (PropertyBinder& binder, const juce::String& prefix, juce::ValueTree tree)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& label = labels[(size_t) i];
+        const auto fallback = "Track" + juce::String (i + 1);
+        binder.bindLabel (tree, TrigSeqTrackColumns::trackProperty (prefix, 'j', i), fallback, label);
+
+        // An emptied name comes back when the window is opened again.
+        if (label.getText().isEmpty())
+            label.setText (fallback, juce::dontSendNotification);
+    }
+}
+
+void TrigSeqLabelPanel::resized()
+{
+    for (int i = 0; i < 16; ++i)
+        labels[(size_t) i].setBounds (TrigSeqTrackColumns::rowBounds (getWidth(), getHeight(), i));
+}

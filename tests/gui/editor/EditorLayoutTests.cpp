@@ -1,0 +1,82 @@
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/editor/racks/FX_MainPanel.h"
+#include "gui/editor/racks/FxUnitTypeTable.h"
+#include "gui/editor/racks/ModUnitTypeTable.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
+#include "processor/NQVantorAudioProcessor.h"
+#include "support/HeadlessJuce.h"
+
+#include "../LayoutCheck.h"
+#include "../widgets/EditorRig.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    // Every effect type and every modulator kind in the racks at once, so
+    // whatever panel the factories build for a type is laid out and walked.
+    juce::String everyEffectType()
+    {
+        juce::StringArray tokens;
+        for (int type = 0; type < FxUnitTypeTable::numTypes; ++type)
+            tokens.add (juce::String ((type + 1) * 10));
+        return "FX:" + tokens.joinIntoString (" ");
+    }
+
+    juce::String everyModulatorKind()
+    {
+        juce::StringArray tokens;
+        for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+            if (ModUnitTypeTable::hasPanel (type))
+                tokens.add (juce::String ((type + 1) * 10));
+        return "MOD:" + tokens.joinIntoString (" ");
+    }
+
+    void showFilterModel (NQVantorAudioProcessor& p, Filter_MainPanel& section, int model)
+    {
+        auto* parameter = p.valueTreeState.getParameter ("A0_e0");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) model));
+        nqtest::runMessageLoopUntil ([&] { return section.getShownModel() == model; }, 2000);
+    }
+} // namespace
+
+TEST (EditorLayout, EveryVisibleChildLiesInsideItsParentAndIsReadable)
+{
+    nqtest::EditorRig rig;
+    auto& p = *rig.processor;
+    auto& main = *rig.editor->getMainPanel();
+    auto& fxRack = main.getFxRack();
+    auto& modRack = main.getModRack();
+
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return fxRack.getContent().getNumInsertButtons() > 0; }, 3000));
+    p.fxMainTree.setProperty ("F_Z0_b0", everyEffectType(), nullptr);
+    fxRack.rebuildFromOrder();
+    p.modMainTree.setProperty ("M_Z0_b0", everyModulatorKind(), nullptr);
+    modRack.rebuildFromOrder();
+    nqtest::runMessageLoopFor (100);
+
+    ASSERT_EQ (fxRack.getContent().getNumUnits(), FxUnitTypeTable::numTypes);
+    int kinds = 0;
+    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+        kinds += ModUnitTypeTable::hasPanel (type) ? 1 : 0;
+    ASSERT_EQ (modRack.getContent().getNumUnits(), kinds);
+
+    // The editor scales its content with a transform, so the bounds inside
+    // it are those of scale 1 at every scale; the walk at 2 checks that the
+    // scaled content still fits the window.
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        rig.editor->setWindowScale (scale);
+
+        for (int model = 0; model < Filter_MainPanel::numModels; ++model)
+        {
+            SCOPED_TRACE ("scale " + juce::String (scale) + ", filter model " + juce::String (model));
+            showFilterModel (p, main.getFilterSection(), model);
+            ASSERT_EQ (main.getFilterSection().getShownModel(), model);
+
+            const auto faults = nqtest::layoutFaults (*rig.editor);
+            EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString ("\n");
+        }
+    }
+}
