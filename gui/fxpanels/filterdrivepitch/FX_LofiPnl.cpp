@@ -42,12 +42,16 @@ void LofiDispPanel::resized()
     strokeThickness = juce::jlimit (1.0f, 4.0f, 0.02f * h);
     needsUpdate = true;
 
+    // Lines end half a pixel inside the display, and rows that would fall
+    // below it are left out, so the stroked grid stays within its bounds.
     juce::Path lines;
     for (int i = 1; i <= 19; ++i)
     {
         const auto x = (float) i * 0.05f * w, y = (float) i * 0.07f * h;
-        lines.addLineSegment ({ x, 0.0f, x, h }, 1.0f);
-        lines.addLineSegment ({ 0.0f, y, w, y }, 1.0f);
+        if (x <= w - 0.75f)
+            lines.addLineSegment ({ x, 0.5f, x, h - 0.5f }, 1.0f);
+        if (y <= h - 0.75f)
+            lines.addLineSegment ({ 0.5f, y, w - 0.5f, y }, 1.0f);
     }
 
     const auto gridColour = theme->getColour (7).brighter (0.12f);
