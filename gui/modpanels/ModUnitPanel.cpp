@@ -18,9 +18,13 @@ ModUnitPanel::ModUnitPanel (int type, ModDataHandler* modelToUse, float sizeFact
 
     setUpTitleLabel (titleLabel, ModUnitTypeTable::titleOf (type), accentColour, theme->getColour (8), 0.9f);
     applyUnitColour();
+    powerButton.getToggleStateValue().addListener (this);
 }
 
-ModUnitPanel::~ModUnitPanel() = default;
+ModUnitPanel::~ModUnitPanel()
+{
+    powerButton.getToggleStateValue().removeListener (this);
+}
 
 void ModUnitPanel::beginBinding (juce::ValueTree& modMainTree, PropertyBinder& binder)
 {
@@ -49,6 +53,11 @@ void ModUnitPanel::finishBinding (juce::ValueTree& modMainTree, PropertyBinder& 
                                  });
 
     copyExistingProperties (unitTree, modMainTree);
+}
+
+void ModUnitPanel::valueChanged (juce::Value&)
+{
+    powerStateChanged();
 }
 
 void ModUnitPanel::relayoutRack()

@@ -7,7 +7,7 @@
 // (prefix, tree, preset extension, title and drag name from the modulator
 // type table), the binding steps every body shares, and power handling that
 // also follows power changes made by undo or a preset.
-class ModUnitPanel : public Mod_UnitPanelBase
+class ModUnitPanel : public Mod_UnitPanelBase, protected juce::Value::Listener
 {
 public:
     // sizeFactor: the unit's width in the rack over the rack's inner height;
@@ -29,6 +29,8 @@ protected:
     // "Initialize": writes through the undo manager, each value as a number.
     ModPanelKit::ResetWriter resetWriter() { return { unitTree, prefix, undoManager }; }
 
+    // The power button's state changed, by a click, an undo or a preset.
+    void valueChanged (juce::Value& value) override;
 
     // From the toggle value itself: a value listener may run before the
     // button has taken the new state.
