@@ -138,9 +138,6 @@ namespace EditorSnapshot
             rest.add (arg);
         }
 
-        if (options.scaleGiven && ! options.enabled)
-            return "--scale is an option of --editor-snapshot";
-
         args = rest;
         return {};
     }
