@@ -358,17 +358,12 @@ namespace EditorCost
        #else
         XSetErrorHandler (ignoreXError);
 
-        auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), renderOptions.format, sampleRate,
-                                          renderOptions.blockSize, error);
+        RenderPlayHead playHead (sampleRate);
+        auto plugin = HostedPlugin::loadAndPrepare (renderOptions, sampleRate, playHead, loadState, error);
         if (plugin == nullptr)
             return fail();
 
         auto& instance = plugin->getInstance();
-        if (! loadState (instance, error))
-            return fail();
-
-        RenderPlayHead playHead (sampleRate);
-        plugin->prepare (sampleRate, renderOptions.blockSize, playHead);
         instance.setNonRealtime (false);
 
         RealTimeStream stream (*plugin, playHead, renderOptions.blockSize, options.silent);
