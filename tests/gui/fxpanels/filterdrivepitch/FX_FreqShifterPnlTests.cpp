@@ -31,8 +31,8 @@ TEST (FX_FreqShifterPnl, ValueTexts)
         const char* text;
     };
     const Case cases[] = {
-        { "c", 1.0, "+1kHz" },   { "c", 0.0, "-1kHz" },  { "c", 0.5001, "+1Hz" }, { "c", 0.4999, "-1Hz" },
-        { "d", 0.75, "+25 Hz" }, { "d", 0.0, "-50 Hz" }, { "e", 1.0, "+30 %" },   { "e", 0.25, "-15 %" },
+        { "c", 1.0, "+1kHz" },   { "c", 0.0, "-1kHz" },  { "c", 0.5000001, "+1Hz" }, { "c", 0.4999999, "-1Hz" },
+        { "d", 0.75, "+25 Hz" }, { "d", 0.0, "-50 Hz" }, { "e", 1.0, "+30 %" },      { "e", 0.25, "-15 %" },
         { "e", 0.52, "+1.2 %" }, { "f", 0.25, "25 %" },
     };
     for (const auto& c : cases)
@@ -46,7 +46,7 @@ TEST (FX_FreqShifterPnl, ValueTexts)
 // and the two knob rows as the layout rules give them.
 TEST (FX_FreqShifterPnl, LayoutOfA300By200Body)
 {
-    ModFxPanelRig rig (freqShifterType, 333, 200);
+    ModFxPanelRig rig (freqShifterType, 325, 200);
     auto& u = rig.as<FX_FreqShifterPnl>();
     const auto body = u.getBodyArea();
     ASSERT_EQ (body.getWidth(), 300);

@@ -65,7 +65,7 @@ TEST (FX_PchShifterPnl, TuneStoresWholeSemitones)
 // captions, columns of 135 starting one pixel left of the margin.
 TEST (FX_PchShifterPnl, LayoutOfA300By200Body)
 {
-    ModFxPanelRig rig (pitchShifterType, 333, 200);
+    ModFxPanelRig rig (pitchShifterType, 325, 200);
     auto& u = rig.as<FX_PchShifterPnl>();
     const auto body = u.getBodyArea();
     ASSERT_EQ (body.getWidth(), 300);

@@ -75,7 +75,7 @@ TEST (FX_RingModPnl, ValueTexts)
 // A body of 200 x 150: three rows of 45 centred with gaps of 2.
 TEST (FX_RingModPnl, LayoutOfA200By150Body)
 {
-    RingModRig rig (233, 150);
+    RingModRig rig (219, 150);
     auto& u = *rig.unit;
     const auto body = u.getBodyArea();
     ASSERT_EQ (body.getWidth(), 200);
