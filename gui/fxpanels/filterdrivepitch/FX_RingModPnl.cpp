@@ -39,12 +39,6 @@ FX_RingModPnl::FX_RingModPnl (int type, FxDataHandler& data)
         knob.setFontSize (1.7f);
 
     setUpTitleLabel (titleLabel, titleLabel.getText(), accentColour, theme->getColour (8), 0.8f);
-    powerButton.getToggleStateValue().addListener (&powerFollower);
-}
-
-FX_RingModPnl::~FX_RingModPnl()
-{
-    powerButton.getToggleStateValue().removeListener (&powerFollower);
 }
 
 void FX_RingModPnl::resized()

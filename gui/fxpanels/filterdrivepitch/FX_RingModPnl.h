@@ -10,7 +10,6 @@ class FX_RingModPnl : public FxKitPanel
 {
 public:
     FX_RingModPnl (int type, FxDataHandler& fxData);
-    ~FX_RingModPnl() override;
 
     void resized() override;
 
@@ -22,19 +21,6 @@ private:
     juce::dsp::LookupTableTransform<double> freqTable;
     std::array<juce::Label, 3> captions;
     std::array<NqModulatableKnob, 3> knobs;
-
-    // The body follows the power state however it changes: a click, and
-    // also undo, a preset or a host state, which a click handler never sees.
-    struct PowerFollower : juce::Value::Listener
-    {
-        explicit PowerFollower (FX_RingModPnl& p)
-            : panel (p)
-        {
-        }
-        void valueChanged (juce::Value&) override { panel.powerStateChanged(); }
-        FX_RingModPnl& panel;
-    };
-    PowerFollower powerFollower{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_RingModPnl)
 };
