@@ -1,6 +1,7 @@
 #include "gui/fxpanels/filterdrivepitch/FX_FreqShifterPnl.h"
 
 #include "gui/fxpanels/FxUnitValueTexts.h"
+#include "gui/fxpanels/filterdrivepitch/PanelRows.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -45,16 +46,8 @@ FX_FreqShifterPnl::FX_FreqShifterPnl (int type, FxDataHandler& data)
         arrow->setLookAndFeel (arrowLook);
     }
 
-    addAndMakeVisible (sideband);
-    sideband.setLookAndFeel (sliderLook);
-    sideband.setSliderStyle (juce::Slider::LinearHorizontal);
-    sideband.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-    sideband.setColour (juce::Slider::backgroundColourId, strip);
-    sideband.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xff686868));
-    sideband.setColour (juce::Slider::thumbColourId, juce::Colour (0xffcccccc));
-    sideband.setVelocityModeParameters (1.0, 1, theme->knobVelocityOffset, true,
-                                        juce::ModifierKeys::ctrlAltCommandModifiers);
-    sideband.setTooltip ("Controls the mix balance between the lower sideband and the higer sideband");
+    PanelRows::setUpStripSlider (kit, sideband, sliderLook.get(),
+                                 "Controls the mix balance between the lower sideband and the higer sideband");
 
     // The balance is written before the knobs on "Initialize"; its slots
     // are cleared after theirs.
