@@ -4,11 +4,6 @@
 #include "gui/fxpanels/filterdrivepitch/FramePath.h"
 #include "gui/fxpanels/filterdrivepitch/PanelRows.h"
 
-namespace
-{
-    using FramePath::clampedPart;
-} // namespace
-
 FX_TiltEqPnl::FX_TiltEqPnl (int type, FxDataHandler& data)
     : ModFxPanel (type, data, {}, false)
     , display (*this, data)
@@ -44,24 +39,18 @@ void FX_TiltEqPnl::resized()
     if (isMinimised())
         return;
 
-    const auto inner = PanelRows::innerArea (getBodyArea());
-    const auto X = inner.getX(), Y = inner.getY(), CW = inner.getWidth(), CH = inner.getHeight();
+    const auto f = PanelRows::stripFrame (getBodyArea(), 0.04f);
+    display.setBounds (f.upper.reduced (1));
 
-    // The display in its frame.
-    const auto T = juce::jmin (CH, part (CH, 0.43f));
-    const auto TH = T - juce::jmin (T, clampedPart (T, 0.04f, 8));
-    display.setBounds (X + 1, Y + 1, juce::jmax (0, CW - 2), juce::jmax (0, TH - 2));
+    // The HP/LP row inside its strip.
+    const auto v = juce::jmax (1, (int) ((float) f.upper.getHeight() * 0.41f * 0.2f));
+    const auto u = part (f.lower.getWidth(), 0.025f);
+    PanelRows::placeCutoffPair (
+        f.lower.withTrimmedTop (v).withHeight (juce::jmax (0, f.lower.getHeight() - 2 * v)).reduced (u, 0), 0.43f,
+        hpCaption, hpBox, lpCaption, lpBox);
 
-    // The HP/LP strip; its frame keeps to the space left under the display.
-    const auto R = CH - T;
-    const auto F = juce::jmin (R, part (TH, 0.41f));
-    const auto g2 = juce::jmin (R - F, part (F, 0.25f));
-    const auto v = juce::jmax (1, (int) ((float) TH * 0.41f * 0.2f)), u = part (CW, 0.025f);
-    PanelRows::placeCutoffPair ({ X + u, Y + T + v, juce::jmax (0, CW - 2 * u), juce::jmax (0, F - 2 * v) }, 0.43f,
-                                hpCaption, hpBox, lpCaption, lpBox);
+    PanelRows::placeKnobColumns (f.rest, 0.033f, { captions[0], captions[1], captions[2] },
+                                 { knobs[0], knobs[1], knobs[2] });
 
-    PanelRows::placeKnobColumns ({ X, Y + T + F + g2, CW, R - F - g2 }, 0.033f,
-                                 { captions[0], captions[1], captions[2] }, { knobs[0], knobs[1], knobs[2] });
-
-    FramePath::setAreas (frames, frameAreas, { { X, Y, CW, TH }, { X, Y + T, CW, F } });
+    FramePath::setAreas (frames, frameAreas, { f.upper, f.lower });
 }

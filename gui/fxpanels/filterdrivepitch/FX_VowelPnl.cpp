@@ -129,14 +129,12 @@ void FX_VowelPnl::resized()
     if (isMinimised())
         return;
 
-    const auto inner = PanelRows::innerArea (getBodyArea());
-    const auto X = inner.getX(), Y = inner.getY(), CW = inner.getWidth(), CH = inner.getHeight();
+    const auto f = PanelRows::stripFrame (getBodyArea(), 0.06f);
 
     // The vowel strip and, inside it, the caption and the toggle in a header row.
-    const auto T = juce::jmin (CH, part (CH, 0.43f));
-    const auto TH = T - juce::jmin (T, clampedPart (T, 0.06f, 8));
-    const auto d = part (TH, 0.1f);
-    const auto IX = X + d, IY = Y + d, IW = juce::jmax (0, CW - 2 * d), IH = juce::jmax (0, TH - 2 * d);
+    const auto d = part (f.upper.getHeight(), 0.1f);
+    const auto IX = f.upper.getX() + d, IY = f.upper.getY() + d;
+    const auto IW = juce::jmax (0, f.upper.getWidth() - 2 * d), IH = juce::jmax (0, f.upper.getHeight() - 2 * d);
 
     const auto RH = juce::jmin (IH, part (IH, 0.28f));
     const auto e = part (IW, 0.02f);
@@ -179,16 +177,15 @@ void FX_VowelPnl::resized()
     }
 
     // The character row in its own strip.
-    const auto R = CH - T;
-    const auto V = juce::jmin (R, part (TH, 0.41f));
-    const auto g2 = juce::jmin (R - V, part (V, 0.25f));
+    const auto V = f.lower.getHeight();
     const auto v = clampedPart (V, 0.13f, 8);
-    characterRow.setBounds (X + 1, Y + T + v, juce::jmax (0, CW - 2), juce::jmax (0, V - 2 * v));
+    characterRow.setBounds (f.lower.getX() + 1, f.lower.getY() + v, juce::jmax (0, f.lower.getWidth() - 2),
+                            juce::jmax (0, V - 2 * v));
 
-    // Smooth, Gain and Mix under it.
-    const auto g3 = juce::jmin (R - V - g2, clampedPart (TH, 0.009f, 12));
-    PanelRows::placeKnobColumns ({ X, Y + T + V + g2 + g3, CW, R - V - g2 - g3 }, 0.03f,
-                                 { captions[0], captions[1], captions[2] }, { knobs[0], knobs[1], knobs[2] });
+    // Smooth, Gain and Mix under it, a little further down.
+    const auto g = juce::jmin (f.rest.getHeight(), clampedPart (f.upper.getHeight(), 0.009f, 12));
+    PanelRows::placeKnobColumns (f.rest.withTrimmedTop (g), 0.03f, { captions[0], captions[1], captions[2] },
+                                 { knobs[0], knobs[1], knobs[2] });
 
-    FramePath::setAreas (frames, frameAreas, { { X, Y, CW, TH }, { X, Y + T, CW, V } });
+    FramePath::setAreas (frames, frameAreas, { f.upper, f.lower });
 }

@@ -46,11 +46,18 @@ namespace PanelRows
         }
     }
 
-    juce::Rectangle<int> innerArea (juce::Rectangle<int> body)
+    StripFrame stripFrame (juce::Rectangle<int> body, float upperGapFraction)
     {
         const auto m = FramePath::clampedPart (body.getHeight(), 0.03f, 12);
-        return { body.getX() + m, body.getY() + m, juce::jmax (0, body.getWidth() - 2 * m),
-                 juce::jmax (0, body.getHeight() - 2 * m) };
+        const auto X = body.getX() + m, Y = body.getY() + m;
+        const auto CW = juce::jmax (0, body.getWidth() - 2 * m), CH = juce::jmax (0, body.getHeight() - 2 * m);
+
+        const auto T = juce::jmin (CH, part (CH, 0.43f));
+        const auto TH = T - juce::jmin (T, FramePath::clampedPart (T, upperGapFraction, 8));
+        const auto R = CH - T;
+        const auto F = juce::jmin (R, part (TH, 0.41f));
+        const auto g = juce::jmin (R - F, part (F, 0.25f));
+        return { { X, Y, CW, TH }, { X, Y + T, CW, F }, { X, Y + T + F + g, CW, R - F - g } };
     }
 
     void setUpStripSlider (FxPanelKit& kit, juce::Slider& slider, juce::LookAndFeel& look, const juce::String& tooltip)

@@ -29,9 +29,15 @@ namespace PanelRows
     void addCutoffRows (FxPanelKit& kit, std::vector<FxControl>& controls, const Cutoff& highPass,
                         const Cutoff& lowPass);
 
-    // The first value of a panel's inner area: its margin, 0.03 of the body
-    // height (1 to 12 pixels), on every side.
-    juce::Rectangle<int> innerArea (juce::Rectangle<int> body);
+    // The body of the tilt EQ and formant panels, inside a margin of 0.03 of
+    // its height (1 to 12 pixels): an upper strip in 0.43 of the height less
+    // a gap (gapFraction of it, 1 to 8 pixels), a lower strip 0.41 of the
+    // upper one high, a gap of a quarter of that, and the rest.
+    struct StripFrame
+    {
+        juce::Rectangle<int> upper, lower, rest;
+    };
+    StripFrame stripFrame (juce::Rectangle<int> body, float upperGapFraction);
 
     // A horizontal slider on the dark strip (the frequency shifter's
     // sideband, the formant's morph): no text box, a light thumb.

@@ -1,8 +1,5 @@
-#include "gui/fxpanels/filterdrivepitch/FX_TiltEqPnl.h"
-
-#include "../../OnScreen.h"
 #include "../../widgets/EditorRig.h"
-#include "../modulation/ModFxPanelRig.h"
+#include "EqDisplayRig.h"
 
 #include <cmath>
 
@@ -10,36 +7,19 @@ using namespace nqtest;
 
 namespace
 {
-    constexpr int tiltType = 19;
-    using R = juce::Rectangle<int>;
-
-    // A tilt EQ unit whose display is 200 x 100 inside its frame.
-    struct TiltRig
+    // The tilt EQ's display.
+    struct TiltRig : EqDisplayRig
     {
-        TiltRig() { display.setBounds (1, 1, 202, 102); }
-
-        // Hands the display one stage that multiplies every frequency by gain,
-        // as the engine hands over its stages.
-        void publishFlatGain (float gain)
+        TiltRig()
+            : EqDisplayRig (tiltType)
         {
-            auto& exchange = rig.p.fxData.tiltEqParams.display;
-            auto& set = exchange.writeSlot();
-            set.numStages = 1;
-            set.sampleRate = 44100.0;
-            set.stages[0] = { gain, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-            set.valid = true;
-            exchange.publish();
         }
 
-        void poll() { display.timerCallback (TiltEqDispPanel::pollTimer); }
-
-        ModFxPanelRig rig{ tiltType, 700, 260 };
-        FX_TiltEqPnl& unit = rig.as<FX_TiltEqPnl>();
-        TiltEqDispPanel& display = unit.display;
+        TiltEqDispPanel& display = dynamic_cast<TiltEqDispPanel&> (*eqDisplay);
     };
 
-    constexpr float W = 200.0f, H = 100.0f;
-    constexpr float D0 = 202.0f, H0 = 102.0f; // the display's own size
+    constexpr float W = EqDisplayRig::W, H = EqDisplayRig::H;
+    constexpr float D0 = W + 2.0f, H0 = H + 2.0f; // the display's own size
 } // namespace
 
 // +12.9 dB at 5 % of the height, 0 dB in the middle, -12.9 dB at 95 %, and
@@ -155,54 +135,4 @@ TEST (TiltEqDispPanel, ClickAndDragSetCentreAndTilt)
         EXPECT_NEAR (tilt.rig.p.fxData.tiltEqParams.centre.value.get(), c.centre, 1.0e-6);
         EXPECT_TRUE (tilt.rig.p.undoManager.canUndo());
     }
-}
-
-TEST (TiltEqDispPanel, DisablingHidesCurveAndHandleButKeepsTheGrid)
-{
-    TiltRig tilt;
-    tilt.display.setEnabled (false);
-    EXPECT_FALSE (tilt.display.getCurveLayer().isVisible());
-    EXPECT_FALSE (tilt.display.getHandleLayer().isVisible());
-    EXPECT_TRUE (tilt.display.getGridLayer (0).isVisible());
-    tilt.display.setEnabled (true);
-    EXPECT_TRUE (tilt.display.getHandleLayer().isVisible());
-}
-
-// The poll runs only while the unit shows, is on and not minimised; a
-// display shown again draws what was handed over last.
-TEST (TiltEqDispPanel, PollsOnlyWhileTheUnitCanBeSeen)
-{
-    ignoreXErrors();
-    TiltRig tilt;
-    auto& d = tilt.display;
-    d.timerCallback (TiltEqDispPanel::watchTimer);
-    EXPECT_FALSE (d.isTimerRunning (TiltEqDispPanel::pollTimer)) << "not on screen";
-
-    tilt.unit.addToDesktop (0);
-    tilt.unit.setVisible (true);
-    tilt.rig.settle();
-    d.timerCallback (TiltEqDispPanel::watchTimer);
-    EXPECT_TRUE (d.isTimerRunning (TiltEqDispPanel::pollTimer));
-
-    tilt.rig.setProperty ("z0", 1);
-    runMessageLoopFor (30);
-    d.timerCallback (TiltEqDispPanel::watchTimer);
-    EXPECT_FALSE (d.isTimerRunning (TiltEqDispPanel::pollTimer)) << "minimised";
-    tilt.rig.setProperty ("z0", 0);
-    runMessageLoopFor (30);
-
-    tilt.rig.setProperty ("a0", 0);
-    runMessageLoopFor (30);
-    EXPECT_FALSE (d.isVisible()) << "off hides the display";
-    d.timerCallback (TiltEqDispPanel::watchTimer);
-    EXPECT_FALSE (d.isTimerRunning (TiltEqDispPanel::pollTimer));
-
-    tilt.publishFlatGain (2.0f);
-    tilt.rig.setProperty ("a0", 1);
-    runMessageLoopFor (30);
-    d.timerCallback (TiltEqDispPanel::watchTimer);
-    ASSERT_TRUE (d.isTimerRunning (TiltEqDispPanel::pollTimer));
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return d.getResponse().size() == 80; }, 1000));
-
-    tilt.unit.removeFromDesktop();
 }
