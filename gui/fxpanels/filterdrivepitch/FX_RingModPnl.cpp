@@ -34,9 +34,9 @@ FX_RingModPnl::FX_RingModPnl (int type, FxDataHandler& data)
         captions[i].setJustificationType (juce::Justification::centredLeft);
     }
 
+    // Value texts at 0.7 of the box height: the knobs' own font size shares
+    // the property and is replaced by it.
     setUpControls (0.7f);
-    for (auto& knob : knobs)
-        knob.setFontSize (1.7f);
 
     setUpTitleLabel (titleLabel, titleLabel.getText(), accentColour, theme->getColour (8), 0.8f);
 }

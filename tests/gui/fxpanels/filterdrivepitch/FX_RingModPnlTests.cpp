@@ -70,6 +70,11 @@ TEST (FX_RingModPnl, ValueTexts)
     for (const auto& c : cases)
         EXPECT_EQ (rig.text (c.row, c.x), juce::String (c.text)) << "row " << c.row << " at " << c.x;
     EXPECT_EQ ((double) rig.slider (1).getProperties()["biflag"], 1.0);
+
+    // The value text is drawn at 0.7 of the box height: at the knob's own
+    // 1.7 it would not fit the narrow unit ("115.2 Hz" cut to "115...").
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FLOAT_EQ ((float) rig.slider (row).getProperties()["fontsize"], 0.7f) << "row " << row;
 }
 
 // A body of 200 x 150: three rows of 45 centred with gaps of 2.
