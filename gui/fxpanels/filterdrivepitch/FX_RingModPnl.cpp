@@ -17,22 +17,13 @@ FX_RingModPnl::FX_RingModPnl (int type, FxDataHandler& data)
 
     initialiseRingFreqTable (freqTable);
 
-    controls = {
-        FxControls::modKnob (knobs[0], "c", "Freq", "Sets the modulation frequency", 0.5f, 0.5,
-                             ringFreqText (freqTable))
-            .withCaptionLabel (captions[0]),
-        FxControls::modKnob (knobs[1], "d", "L-R Ofst", "Adjusts the frequency offset betwen left and right", 0.5f, 0.5,
-                             bipolarValueText, true)
-            .withCaptionLabel (captions[1]),
-        FxControls::modKnob (knobs[2], "e", "Mix", "Adjusts the mix balance", 1.0f, 1.0, percentText)
-            .withCaptionLabel (captions[2]),
+    const CaptionedKnob rows[] = {
+        { "c", "Freq", "Sets the modulation frequency", 0.5f, 0.5, ringFreqText (freqTable) },
+        { "d", "L-R Ofst", "Adjusts the frequency offset betwen left and right", 0.5f, 0.5, bipolarValueText, true },
+        { "e", "Mix", "Adjusts the mix balance", 1.0f, 1.0, percentText },
     };
-
-    for (size_t i = 0; i < captions.size(); ++i)
-    {
-        kit.setUpPanelLabel (captions[i], controls[i].caption, theme->getColour (5), theme->getColour (15), 0.95f);
-        captions[i].setJustificationType (juce::Justification::centredLeft);
-    }
+    for (size_t i = 0; i < knobs.size(); ++i)
+        addCaptionedKnob (captions[i], knobs[i], rows[i], 0.95f);
 
     // Value texts at 0.7 of the box height: the knobs' own font size shares
     // the property and is replaced by it.
