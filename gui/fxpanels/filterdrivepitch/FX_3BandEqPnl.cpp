@@ -2,6 +2,7 @@
 
 #include "gui/fxpanels/FxUnitValueTexts.h"
 #include "gui/fxpanels/filterdrivepitch/FramePath.h"
+#include "gui/fxpanels/filterdrivepitch/PanelRows.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -56,36 +57,9 @@ FX_3BandEqPnl::FX_3BandEqPnl (int type, FxDataHandler& data)
                                 .withCaptionLabel (pairs[(size_t) i]));
     }
 
-    struct CutRow
-    {
-        juce::Label& caption;
-        juce::Slider& box;
-        const char* name;
-        const char* suffix;
-        const char* tooltip;
-        float value;
-        ValueText text;
-    };
-    const CutRow cutRows[] = {
-        { hpCaption, hpBox, "HP", "i0", "Sets the cutoff frequency of the highpass filter", 0.0f,
-          cutoffOffText (CutoffForm::highPass, 20.0, 350.1) },
-        { lpCaption, lpBox, "LP", "j0", "Sets the cutoff frequency of the lowpass filter", 1.0f,
-          cutoffOffText (CutoffForm::lowPass, 2000.1, 21000.0) },
-    };
-    for (const auto& c : cutRows)
-    {
-        kit.setUpPanelLabel (c.caption, c.name, theme->getColour (7), theme->getColour (15), 0.88f);
-        c.caption.setJustificationType (juce::Justification::centred);
-        kit.setUpCutoffKnob (c.box, c.name, {});
-        c.box.setColour (juce::Slider::backgroundColourId, theme->getColour (7));
-        c.box.setColour (juce::Slider::textBoxBackgroundColourId, theme->getColour (7));
-        c.box.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff787878));
-        c.box.getProperties().set ("outline", 1);
-        c.box.getProperties().set ("fontsize", (double) 0.81f);
-        controls.push_back (
-            FxControls::numberBox (c.box, c.suffix, c.name, c.tooltip, c.value, (double) c.value, c.text)
-                .withCaptionLabel (c.caption));
-    }
+    PanelRows::addCutoffRows (kit, controls,
+                              { hpCaption, hpBox, "i0", cutoffOffText (CutoffForm::highPass, 20.0, 350.1) },
+                              { lpCaption, lpBox, "j0", cutoffOffText (CutoffForm::lowPass, 2000.1, 21000.0) });
 }
 
 FX_3BandEqPnl::~FX_3BandEqPnl() = default;
@@ -132,17 +106,8 @@ void FX_3BandEqPnl::resized()
     const auto y1 = y0 + T;
     const auto R = juce::jmin (H - T, part (D, 0.46f));
     const auto p = juce::jmax (1, part (R, 0.2f)), q = part (W, 0.025f);
-    const auto y = y1 + p, RW = juce::jmax (0, W - 2 * q), RH = juce::jmax (0, R - 2 * p);
-    const auto A = juce::jmin (RW, part (RW, 0.38f));
-    const auto B = juce::jmin (RW - A, A);
-    const auto placeCut = [y, RH] (int x, int w, juce::Label& caption, juce::Slider& box)
-    {
-        const auto cw = juce::jmin (w, part (w, 0.35f));
-        caption.setBounds (x, y, cw - juce::jmin (cw, part (cw, 0.2f)), RH);
-        box.setBounds (x + cw, y, w - cw, RH);
-    };
-    placeCut (x0 + q, A, hpCaption, hpBox);
-    placeCut (x0 + q + RW - B, B, lpCaption, lpBox);
+    PanelRows::placeCutoffPair ({ x0 + q, y1 + p, juce::jmax (0, W - 2 * q), juce::jmax (0, R - 2 * p) }, 0.38f,
+                                hpCaption, hpBox, lpCaption, lpBox);
 
     // Two rows of three columns: a caption over a box, the pair beside both.
     const auto rest = H - T - R;

@@ -2,6 +2,8 @@
 #include "gui/fxpanels/filterdrivepitch/FX_BiquadPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_LadderPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_PulseModPnl.h"
+#include "gui/fxpanels/filterdrivepitch/FX_TiltEqPnl.h"
+#include "gui/fxpanels/filterdrivepitch/FX_VowelPnl.h"
 
 #include "../modulation/ModFxPanelRig.h"
 
@@ -88,6 +90,63 @@ TEST (FilterDrivePitchLayout, ThreeBandEqAtABodyOf600By200)
     EXPECT_EQ (u.pairs[5].getBounds(), at (533, 152, 55, 41)) << "Hi Gain";
 }
 
+// The tilt EQ at a body of 300 x 200: margin 6, display strip 80 with a gap
+// of 3, the HP/LP strip 31 with its row inset 6 and 7, the knob area 70.
+TEST (FilterDrivePitchLayout, TiltEqAtABodyOf300By200)
+{
+    ModFxPanelRig rig (19);
+    auto& u = rig.as<FX_TiltEqPnl>();
+    const auto b = sizeBody (u, 300, 200);
+    const auto at = [&] (int x, int y, int w, int h) { return R (b.getX() + x, b.getY() + y, w, h); };
+
+    EXPECT_EQ (u.display.getBounds(), at (7, 7, 286, 75));
+    ASSERT_EQ (u.getFrameAreas().size(), 2u);
+    EXPECT_EQ (u.getFrameAreas()[0], at (6, 6, 288, 77));
+    EXPECT_EQ (u.getFrameAreas()[1], at (6, 86, 288, 31));
+    EXPECT_EQ (u.hpCaption.getBounds(), at (13, 92, 32, 19));
+    EXPECT_EQ (u.hpBox.getBounds(), at (53, 92, 77, 19));
+    EXPECT_EQ (u.lpCaption.getBounds(), at (170, 92, 32, 19));
+    EXPECT_EQ (u.lpBox.getBounds(), at (210, 92, 77, 19));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (u.getCaption (i).getBounds(), at (7 + 98 * i, 124, 89, 18)) << i;
+        EXPECT_EQ (u.getKnob (i).getBounds(), at (7 + 98 * i, 143, 89, 50)) << i;
+    }
+}
+
+// The formant at a body of 300 x 200 in both modes: the vowel strip 76
+// high (inner 274 x 62 from 13, 13) with the caption and toggle on top,
+// the character row in its strip of 31, the knobs under it.
+TEST (FilterDrivePitchLayout, FormantAtABodyOf300By200)
+{
+    ModFxPanelRig rig (18);
+    auto& u = rig.as<FX_VowelPnl>();
+    const auto b = sizeBody (u, 300, 200);
+    const auto at = [&] (int x, int y, int w, int h) { return R (b.getX() + x, b.getY() + y, w, h); };
+
+    ASSERT_EQ (u.getFrameAreas().size(), 2u);
+    EXPECT_EQ (u.getFrameAreas()[0], at (6, 6, 288, 76));
+    EXPECT_EQ (u.getFrameAreas()[1], at (6, 86, 288, 31));
+    EXPECT_EQ (u.morphToggle.getBounds(), at (174, 13, 108, 17));
+    EXPECT_EQ (u.vowelCaption.getBounds(), at (18, 13, 141, 17));
+    EXPECT_EQ (u.vowelKnob.getBounds(), at (40, 44, 220, 29));
+    EXPECT_EQ (u.characterRow.getBounds(), at (7, 90, 286, 23));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (u.getCaption (i).getBounds(), at (8 + 97 * i, 125, 89, 18)) << i;
+        EXPECT_EQ (u.getKnob (i).getBounds(), at (8 + 97 * i, 144, 89, 49)) << i;
+    }
+
+    rig.setProperty ("g0", true);
+    runMessageLoopFor (30);
+    const int boxX[] = { 13, 104, 196 };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (u.vowelBoxes[(size_t) i].getBounds(), at (boxX[i], 39, 42, 18)) << i;
+    EXPECT_EQ (u.morphSlider.getBounds(), at (13, 61, 225, 14));
+    EXPECT_EQ (u.morphSlots.getBounds(), at (252, 39, 35, 36));
+    EXPECT_EQ (u.getKnob (0).getBounds(), at (8, 144, 89, 49)) << "the knobs stay";
+}
+
 // The pulse modulation on the modulation panels' frame (a body of 237 x
 // 260): the rectifier column fills the first cell less 0.05 of its height
 // at top and bottom, the knobs take the other five cells.
@@ -113,7 +172,7 @@ TEST (FilterDrivePitchLayout, PulseModAt270By260)
 // At the rack's sizes, scale 1 and 2, nothing leaves its unit.
 TEST (FilterDrivePitchLayout, ChildrenStayInsideAtBothScales)
 {
-    for (const auto type : { 15, 16, 17, 24 })
+    for (const auto type : { 15, 16, 17, 18, 19, 24 })
         for (const auto scale : { 1, 2 })
         {
             ModFxPanelRig rig (type, 270 * scale, 260 * scale);

@@ -2,6 +2,8 @@
 #include "gui/fxpanels/filterdrivepitch/FX_BiquadPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_LadderPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_PulseModPnl.h"
+#include "gui/fxpanels/filterdrivepitch/FX_TiltEqPnl.h"
+#include "gui/fxpanels/filterdrivepitch/FX_VowelPnl.h"
 
 #include "../../widgets/EditorRig.h"
 #include "../modulation/ModFxPanelRig.h"
@@ -17,6 +19,8 @@ namespace
         biquadType = 15,
         ladderType = 16,
         eqType = 17,
+        vowelType = 18,
+        tiltType = 19,
         pulseModType = 24
     };
 
@@ -44,6 +48,15 @@ namespace
         return suffixes;
     }
 
+    // What binding a fresh unit and "Initialize" both write.
+    const std::vector<std::pair<const char*, double>> tiltDefaults{
+        { "c0", 0.5 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 0.0 }, { "g0", 1.0 },
+    };
+    const std::vector<std::pair<const char*, double>> vowelDefaults{
+        { "c0", 0.0 }, { "d0", 0.5 }, { "e0", 0.5 }, { "f0", 1.0 }, { "g0", 0.0 },
+        { "h0", 0.0 }, { "i0", 0.0 }, { "j0", 1.0 }, { "k0", 3.0 }, { "l0", 0.0 },
+    };
+
     void expectTexts (const std::vector<TextCase>& cases)
     {
         int type = -1;
@@ -69,7 +82,11 @@ TEST (FilterDrivePitchPanels, FreshUnitsShowTheirDefaults)
         { pulseModType, "j0", -1, "30 Hz" }, { pulseModType, "k0", -1, "18 kHz" }, { eqType, "c0", -1, "111.9 Hz" },
         { eqType, "d0", -1, "1.1 kHz" },     { eqType, "e0", -1, "4.89 kHz" },     { eqType, "f0", -1, "0 dB" },
         { eqType, "g0", -1, "0 dB" },        { eqType, "h0", -1, "0 dB" },         { eqType, "i0", -1, "OFF" },
-        { eqType, "j0", -1, "OFF" },
+        { eqType, "j0", -1, "OFF" },         { tiltType, "c", -1, "600.5 Hz" },    { tiltType, "d", -1, "0dB" },
+        { tiltType, "e", -1, "0.64" },       { tiltType, "f0", -1, "OFF" },        { tiltType, "g0", -1, "OFF" },
+        { vowelType, "c", -1, "A" },         { vowelType, "d", -1, "50 %" },       { vowelType, "e", -1, "0 dB" },
+        { vowelType, "f", -1, "100 %" },     { vowelType, "i0", -1, "A" },         { vowelType, "j0", -1, "E" },
+        { vowelType, "k0", -1, "O" },
     });
 
     ModFxPanelRig ladder (ladderType), biquad (biquadType), pulse (pulseModType);
@@ -83,18 +100,29 @@ TEST (FilterDrivePitchPanels, FreshUnitsShowTheirDefaults)
 TEST (FilterDrivePitchPanels, ValueTextsAtTheirSamplePoints)
 {
     expectTexts ({
-        { ladderType, "c", 0.0, "20 Hz" },    { ladderType, "c", 0.6, "1.33 kHz" },
-        { ladderType, "h0", 0.126, "13%" },   { ladderType, "d", 0.125, "12" },
-        { biquadType, "d", 0.0, "0.1" },      { biquadType, "d", 1.0, "10.01" },
-        { biquadType, "e", 0.75, "+6 dB" },   { biquadType, "e", 0.0, "-12 dB" },
-        { biquadType, "e", 1.0, "+12 dB" },   { pulseModType, "j0", 0.0, "20 Hz" },
-        { pulseModType, "j0", 1.0, "1 kHz" }, { pulseModType, "k0", 0.0, "800 Hz" },
-        { pulseModType, "f", 0.25, "-6 dB" }, { pulseModType, "g", 0.5, "50 %" },
-        { eqType, "f0", 0.5025, "+0 dB" },    { eqType, "g0", 0.75, "+5 dB" },
-        { eqType, "h0", 0.25, "-5 dB" },      { eqType, "f0", 1.0, "+10 dB" },
-        { eqType, "c0", 0.25, "52.95 Hz" },   { eqType, "e0", 0.0, "1.5 kHz" },
-        { eqType, "i0", 0.5, "83.6Hz" },      { eqType, "j0", 0.5, "6480Hz" },
-        { eqType, "i0", 1.0, "350Hz" },       { eqType, "j0", 0.0, "2000Hz" },
+        { ladderType, "c", 0.0, "20 Hz" },     { ladderType, "c", 0.6, "1.33 kHz" },
+        { ladderType, "h0", 0.126, "13%" },    { ladderType, "d", 0.125, "12" },
+        { biquadType, "d", 0.0, "0.1" },       { biquadType, "d", 1.0, "10.01" },
+        { biquadType, "e", 0.75, "+6 dB" },    { biquadType, "e", 0.0, "-12 dB" },
+        { biquadType, "e", 1.0, "+12 dB" },    { pulseModType, "j0", 0.0, "20 Hz" },
+        { pulseModType, "j0", 1.0, "1 kHz" },  { pulseModType, "k0", 0.0, "800 Hz" },
+        { pulseModType, "f", 0.25, "-6 dB" },  { pulseModType, "g", 0.5, "50 %" },
+        { eqType, "f0", 0.5025, "+0 dB" },     { eqType, "g0", 0.75, "+5 dB" },
+        { eqType, "h0", 0.25, "-5 dB" },       { eqType, "f0", 1.0, "+10 dB" },
+        { eqType, "c0", 0.25, "52.95 Hz" },    { eqType, "e0", 0.0, "1.5 kHz" },
+        { eqType, "i0", 0.5, "83.6Hz" },       { eqType, "j0", 0.5, "6480Hz" },
+        { eqType, "i0", 1.0, "350Hz" },        { eqType, "j0", 0.0, "2000Hz" },
+        { tiltType, "c", 0.0, "30.05 Hz" },    { tiltType, "c", 1.0, "12000.1 Hz" },
+        { tiltType, "d", 0.25, "6 dB" },       { tiltType, "d", 0.75, "6 dB" },
+        { tiltType, "d", 1.0, "12 dB" },       { tiltType, "d", 0.0, "12 dB" },
+        { tiltType, "d", 0.5001, "0 dB" },     { tiltType, "d", 0.4999, "0 dB" },
+        { tiltType, "e", 0.0, "0.38" },        { tiltType, "e", 1.0, "0.9" },
+        { tiltType, "f0", 0.0001, "20Hz" },    { tiltType, "f0", 1.0, "1000Hz" },
+        { tiltType, "g0", 0.9999, "20992Hz" }, { tiltType, "g0", 0.0, "500Hz" },
+        { vowelType, "c", 2.0, "I" },          { vowelType, "c", 4.0, "U" },
+        { vowelType, "k0", 3.0, "O" },         { vowelType, "e", 1.0, "+10 dB" },
+        { vowelType, "e", 0.0, "-10 dB" },     { vowelType, "e", 0.75, "+5 dB" },
+        { vowelType, "d", 0.255, "26 %" },     { vowelType, "f", 0.0, "0 %" },
     });
 }
 
@@ -115,6 +143,8 @@ TEST (FilterDrivePitchPanels, BindingWritesDefaultsAndKeepsSlotsOutOfPresets)
           { { "e0", stored (0.8f) }, { "i0", 0.0 }, { "j0", stored (0.1033f) }, { "k0", stored (0.96731f) } },
           "cdefg" },
         { eqType, { { "c0", 0.5 }, { "h0", 0.5 }, { "i0", 0.0 }, { "j0", 1.0 }, { "h4", 0.0 } }, "cdefgh" },
+        { tiltType, tiltDefaults, "cde" },
+        { vowelType, vowelDefaults, "cdefl" },
     };
 
     for (const auto& c : cases)
@@ -170,6 +200,8 @@ TEST (FilterDrivePitchPanels, ResetWritesTheResetColumnWithoutUndo)
             { "i0", 0.0 },
             { "j0", 1.0 } },
           "cdefgh" },
+        { tiltType, tiltDefaults, "cde" },
+        { vowelType, vowelDefaults, "cdefl" },
     };
 
     for (const auto& c : cases)
@@ -199,7 +231,7 @@ TEST (FilterDrivePitchPanels, ResetWritesTheResetColumnWithoutUndo)
 // undo of the power switch too, which no click handler sees.
 TEST (FilterDrivePitchPanels, PowerGreysTheBodyAndHidesTheDisplayAlsoThroughUndo)
 {
-    for (const auto type : { ladderType, biquadType, eqType, pulseModType })
+    for (const auto type : { ladderType, biquadType, eqType, vowelType, tiltType, pulseModType })
     {
         ModFxPanelRig rig (type);
         rig.settle();
@@ -208,6 +240,8 @@ TEST (FilterDrivePitchPanels, PowerGreysTheBodyAndHidesTheDisplayAlsoThroughUndo
             display = &filter->getDisplay();
         if (auto* eq = dynamic_cast<FX_3BandEqPnl*> (rig.unit.get()))
             display = &eq->display;
+        if (auto* tilt = dynamic_cast<FX_TiltEqPnl*> (rig.unit.get()))
+            display = &tilt->display;
 
         std::vector<juce::Component*> body;
         for (const auto& c : rig.unit->getControls())

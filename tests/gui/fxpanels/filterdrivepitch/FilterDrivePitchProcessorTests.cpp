@@ -1,6 +1,7 @@
 #include "engine/effects/Nq3BandEqEngine.h"
 #include "gui/fxpanels/filterdrivepitch/FX_3BandEqPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_PulseModPnl.h"
+#include "gui/fxpanels/filterdrivepitch/FX_TiltEqPnl.h"
 #include "support/ProcessorRackRig.h"
 
 #include "../../editor/RackFixture.h"
@@ -41,9 +42,16 @@ TEST_F (FilterRack, FilterDrivePitchControlsReachTheEngineRecords)
         { 17, "j0", 0.25, [] (FxDataHandler& d) { return d.threeBandEqParams.lowPass.get(); } },
         { 24, "f", 0.25, [] (FxDataHandler& d) { return d.pulseModParams.gain.value.get(); } },
         { 24, "k0", 0.25, [] (FxDataHandler& d) { return d.pulseModParams.lowPass.get(); } },
+        { 19, "d", 0.25, [] (FxDataHandler& d) { return d.tiltEqParams.tilt.value.get(); } },
+        { 19, "f0", 0.25, [] (FxDataHandler& d) { return d.tiltEqParams.highPass.get(); } },
+        { 18, "e", 0.25, [] (FxDataHandler& d) { return d.vowelParams.gain.value.get(); } },
+        { 18, "g0", 1.0, [] (FxDataHandler& d) { return d.vowelParams.morphOn.get() ? 1.0f : 0.0f; } },
+        { 18, "h0", 2.0, [] (FxDataHandler& d) { return (float) d.vowelParams.voiceSize.get(); } },
+        { 18, "k0", 4.0, [] (FxDataHandler& d) { return (float) d.vowelParams.morphVowelC.get(); } },
+        { 18, "l0", 0.25, [] (FxDataHandler& d) { return d.vowelParams.morph.value.get(); } },
     };
 
-    loadOrder ("FX:160 170 180 250");
+    loadOrder ("FX:160 170 180 190 200 250");
 
     for (const auto& c : cases)
     {
@@ -53,6 +61,10 @@ TEST_F (FilterRack, FilterDrivePitchControlsReachTheEngineRecords)
         ASSERT_NE (row, nullptr) << c.type << " " << c.suffix;
         if (auto* slider = row->valueSlider())
             slider->setValue (c.value, juce::sendNotificationSync);
+        else if (auto* plainSlider = dynamic_cast<juce::Slider*> (row->widget))
+            plainSlider->setValue (c.value, juce::sendNotificationSync);
+        else if (row->kind == FxControl::Kind::toggle)
+            dynamic_cast<juce::Button&> (*row->widget).setToggleState (c.value != 0.0, juce::sendNotificationSync);
         else
             dynamic_cast<SelectorRow&> (*row->widget).getButton ((int) c.value).triggerClick();
         nqtest::runMessageLoopFor (20);
@@ -112,4 +124,43 @@ TEST (FilterDrivePitchProcessor, TheEqEngineAndItsDisplayFollowThePanel)
     ASSERT_EQ (eq->display.getResponse().size(), 80u);
     EXPECT_NEAR (20.0 * std::log10 (eq->display.getResponse().front()), 10.0, 0.5);
     EXPECT_LT (eq->display.curvePoint (0).y, eq->display.curvePoint (79).y) << "lows drawn above the highs";
+}
+
+// Through the running processor: the tilt EQ engine follows the Tilt knob,
+// and its display draws the raised highs from what the engine handed over.
+TEST (FilterDrivePitchProcessor, TheTiltEqEngineAndItsDisplayFollowThePanel)
+{
+    nqtest::EditorRig rig;
+    auto& p = *rig.processor;
+    constexpr int blockSize = 256;
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, "FX:200", 48000.0, blockSize));
+
+    auto& rack = rig.editor->getMainPanel()->getFxRack();
+    auto& content = rack.getContent();
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return content.getNumInsertButtons() > 0; }, 3000));
+    rack.rebuildFromOrder();
+    auto* tilt = dynamic_cast<FX_TiltEqPnl*> (unitOfType (content, 19));
+    ASSERT_NE (tilt, nullptr);
+
+    juce::AudioBuffer<float> buffer (3, blockSize);
+    juce::MidiBuffer midi;
+    tilt->getKnob (FX_TiltEqPnl::tiltCell).knob.setValue (1.0, juce::sendNotificationSync); // +12 dB highs
+    EXPECT_FLOAT_EQ (p.fxData.tiltEqParams.tilt.value.get(), 1.0f);
+
+    auto& display = tilt->display;
+    ASSERT_TRUE (nqtest::runMessageLoopUntil (
+        [&]
+        {
+            for (int b = 0; b < 4; ++b)
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+            }
+            display.timerCallback (TiltEqDispPanel::pollTimer);
+            return display.getResponse().size() == 80 && 20.0 * std::log10 (display.getResponse().back()) > 10.0;
+        },
+        3000));
+
+    EXPECT_LT (20.0 * std::log10 (display.getResponse().front()), -10.0) << "lows cut as far";
+    EXPECT_LT (display.curvePoint (79).y, display.curvePoint (0).y) << "highs drawn above the lows";
 }
