@@ -35,7 +35,7 @@ Mod_ShaperCtrlPanel::Mod_ShaperCtrlPanel()
     , rateControl (theme->getColour (31))
 {
     addAndMakeVisible (rateControl);
-    setUpControls (0.74, "Medium", { theme->getColour (31), 1.6f, 0.75, 2, 0.25f, false });
+    setUpControls (0.74, "Medium", { theme->getColour (31), 1.6f, 0.75, 2, 0.25f, true });
 }
 
 void Mod_ShaperCtrlPanel::bindToTree (juce::ValueTree unitTree, PropertyBinder& binder, const juce::String& prefix)
