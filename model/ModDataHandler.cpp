@@ -1,6 +1,7 @@
 #include "model/ModDataHandler.h"
 
 #include "model/ModFieldLimits.h"
+#include "model/ShaperShapeTree.h"
 
 #include "engine/ModSourceId.h"
 
@@ -724,31 +725,12 @@ void ModDataHandler::loadShaperCurves (const juce::ValueTree& modMain)
 
 void ModDataHandler::loadShaperPoints (ShaperUnitRecord& record, const juce::ValueTree& editorTree)
 {
-    // Fewer than six properties is not a shape (two points need six).
-    const auto numProperties = editorTree.getNumProperties();
-    if (numProperties <= 5)
-    {
+    const auto points = readShaperTree (editorTree, record.positionStem, record.levelStem, record.curvatureStem);
+
+    if (points.empty())
         resetShaperPoints (record);
-        return;
-    }
-
-    const auto numPoints = std::min (numProperties / 3, ShaperPointList::maxPoints);
-    std::vector<ShaperPoint> points;
-    points.reserve (static_cast<size_t> (numPoints));
-
-    const auto read = [&editorTree] (const juce::String& propertyName, float fallback)
-    { return unitControlValue (editorTree.getProperty (juce::Identifier (propertyName), fallback)); };
-
-    for (int k = 1; k <= numPoints; ++k)
-    {
-        const auto number = juce::String (k);
-        const bool first = k == 1;
-        points.push_back ({ read (record.curvatureStem + number, 0.0f),
-                            read (record.levelStem + number, first ? 0.0f : 1.0f),
-                            read (record.positionStem + number, first ? 0.0f : 0.5f) });
-    }
-
-    record.setPoints (points);
+    else
+        record.setPoints (points);
 }
 
 void ModDataHandler::resetShaperPoints (ShaperUnitRecord& record)

@@ -13,6 +13,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
       parameters (parametersToUse),
       trigSeqTree (trigSeqTreeToUse),
       seqData (seqDataToUse),
+      shaperData (modData),
       background (theme->getColour (0)),
       filterSection (parametersToUse, filterMainTree, binder, filterData),
       modRack (modMainTree, modData, binder),
@@ -47,6 +48,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
 Plugin_MainPanel::~Plugin_MainPanel()
 {
     trigSeqEditor.reset();
+    shaperEditor.reset();
 
     for (auto& piece : frameArt)
         frameComposite.removeChildComponent (&piece);
@@ -68,6 +70,9 @@ void Plugin_MainPanel::resized()
 
     if (trigSeqEditor != nullptr)
         trigSeqEditor->setBounds (layout.overlayBounds);
+
+    if (shaperEditor != nullptr)
+        shaperEditor->setBounds (layout.overlayBounds);
 
     buildHeaderText();
     buildFrameArt();
@@ -157,6 +162,12 @@ void Plugin_MainPanel::openTrigSeqEditor()
     if (trigSeqEditor != nullptr)
         return;
 
+    if (shaperEditor != nullptr)
+    {
+        shaperEditor->closeButton.setToggleState (false, juce::sendNotification);
+        closeShaperEditor();
+    }
+
     trigSeqEditor = std::make_unique<TrigSeqAdvPanel> (&seqData);
     addAndMakeVisible (*trigSeqEditor);
     trigSeqEditor->toFront (false);
@@ -175,7 +186,45 @@ void Plugin_MainPanel::closeTrigSeqEditor()
         buildFrameArt();
     }
 
-    filterSection.setVisible (true);
+    filterSection.setVisible (! isEditorOpen());
+}
+
+void Plugin_MainPanel::openShaperEditor (int typeId, juce::ValueTree unitTree)
+{
+    if (shaperEditor != nullptr && shaperEditor->getTypeId() == typeId)
+        return;
+
+    if (trigSeqEditor != nullptr)
+    {
+        trigSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeTrigSeqEditor();
+    }
+
+    if (shaperEditor != nullptr)
+    {
+        shaperEditor->closeButton.setToggleState (false, juce::sendNotification);
+        closeShaperEditor();
+    }
+
+    shaperEditor = std::make_unique<Shaper_AdvancedPanel> (typeId, &shaperData);
+    shaperEditor->bindToModel (unitTree, binder);
+    addAndMakeVisible (*shaperEditor);
+    shaperEditor->toFront (false);
+    filterSection.setVisible (false);
+    shaperEditor->setBounds (layout.overlayBounds);
+    buildFrameArt();
+}
+
+void Plugin_MainPanel::closeShaperEditor (int typeId)
+{
+    if (shaperEditor != nullptr && (typeId < 0 || shaperEditor->getTypeId() == typeId))
+    {
+        removeChildComponent (shaperEditor.get());
+        shaperEditor.reset();
+        buildFrameArt();
+    }
+
+    filterSection.setVisible (! isEditorOpen());
 }
 
 void Plugin_MainPanel::updateFilterSectionEnabled()

@@ -12,6 +12,7 @@
 #include "gui/lookandfeel/NqBgComp.h"
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
 #include "gui/modpanels/ctrlseq/TrigSeqPanel.h"
+#include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +59,15 @@ public:
     void closeTrigSeqEditor();
     TrigSeqAdvPanel* getTrigSeqEditor() const noexcept { return trigSeqEditor.get(); }
 
+    // The shape editor window of one shaper unit (type 28 to 31): opening it
+    // for the unit whose window is open changes nothing; for another unit it
+    // first switches the other windows' Close toggles off and closes them.
+    // closeShaperEditor closes the window of the given type (any type with
+    // -1), so a unit never closes another unit's window.
+    void openShaperEditor (int typeId, juce::ValueTree unitTree);
+    void closeShaperEditor (int typeId = -1);
+    Shaper_AdvancedPanel* getShaperEditor() const noexcept { return shaperEditor.get(); }
+
     // After a pattern button was clicked: the CTRL SEQ section and an open
     // editor window show the selected pattern.
     void showSelectedCtrlSeqPattern();
@@ -67,7 +77,7 @@ public:
 
     // Whether one of the large editors (control sequencer, shaper, step
     // sequencer) covers the upper sections.
-    bool isEditorOpen() const noexcept { return trigSeqEditor != nullptr; }
+    bool isEditorOpen() const noexcept { return trigSeqEditor != nullptr || shaperEditor != nullptr; }
 
     const MainPanelLayout& getLayout() const noexcept { return layout; }
     juce::Rectangle<int> getOverlayBounds() const noexcept { return layout.overlayBounds; }
@@ -93,6 +103,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree trigSeqTree;
     GateCtrlSeqData& seqData;
+    ModDataHandler& shaperData; // the shape editor windows hand their shapes to it
     MainPanelLayout layout { { MainPanelLayout::baseWidth, MainPanelLayout::baseHeight } };
     MainPanelFrameArt::Pieces framePieces;
     std::array<juce::DrawablePath, MainPanelFrameArt::numPieces> frameArt;
@@ -108,6 +119,7 @@ private:
     Vantor_TooltipPanel tooltipBar;
     Vantor_MenuPanel presetBar;
     std::unique_ptr<TrigSeqAdvPanel> trigSeqEditor;
+    std::unique_ptr<Shaper_AdvancedPanel> shaperEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
 };

@@ -9,6 +9,7 @@
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TwodLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
+#include "gui/modpanels/shaper/Mod_ShaperPanel.h"
 
 Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
 {
@@ -25,6 +26,8 @@ Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
         return new Mod_EnvfPanel (typeId, model);
     if (typeId >= 16 && typeId <= 19)
         return new Mod_XyPanel (typeId, model);
+    if (typeId >= 28 && typeId <= 31)
+        return new Mod_ShaperPanel (typeId, model);
     if (typeId >= 32 && typeId <= 35)
         return new Mod_TwodLfoPanel (typeId, model);
     if (typeId == 40 || typeId == 41)

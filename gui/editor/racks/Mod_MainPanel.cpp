@@ -224,8 +224,13 @@ void Mod_CenterContent::rebuildFromOrder()
 {
     const auto text = tree.getProperty (orderId).toString();
 
+    // An editor window must not outlive the unit it edits; the new unit
+    // opens it again from its stored flag.
     for (auto* unit : units)
+    {
+        unit->closeAdvancedEditor();
         removeChildComponent (unit);
+    }
 
     units.clear();
 
