@@ -66,6 +66,9 @@ void NqMathEngine::reset() noexcept
 
 const float* NqMathEngine::sourceChannel (int row) const noexcept
 {
+    if (row > lastSourceRow)
+        return nullptr;
+
     const auto channel = ModSourceRow::toSourceId (row);
 
     if (channel < 0 || static_cast<size_t> (channel) >= modulationBlock.getNumChannels())
@@ -117,8 +120,7 @@ void NqMathEngine::process (const juce::dsp::ProcessContextReplacing<float>& con
     const bool gate = gateData.seqOn && track > 0;
 
     // The sources are read, never written: another reader of the same channel
-    // still sees it unchanged. A unit may name its own channel; that reads the
-    // value held from the previous block, sample by sample in place.
+    // still sees it unchanged.
     if (const auto* a = sourceChannel (record.sourceA))
         juce::FloatVectorOperations::multiply (y, a, record.amountA, numSamples);
     else

@@ -1,6 +1,7 @@
 // The math modulator: up to three modulation sources combined into one channel.
 #pragma once
 
+#include "engine/ModSourceId.h"
 #include "engine/NqModEngineBase.h"
 #include "engine/dsp/OnePoleSmoother.h"
 
@@ -14,6 +15,10 @@
 class NqMathEngine : public NqModEngineBase
 {
 public:
+    // The last source row a slot may name: every source but the math units'
+    // own outputs (rows 53 to 56), so no unit reads itself or another math unit.
+    static constexpr int lastSourceRow = ModSourceId::mathFirst;
+
     enum Operation
     {
         add = 0,
@@ -32,7 +37,8 @@ public:
 
 private:
     // The source channel a stored row names, or nullptr for none: a row of 0,
-    // or one outside 1..56 that only a damaged state can carry.
+    // a math unit's output, or one outside 1..lastSourceRow that only a
+    // damaged state or an old preset can carry.
     const float* sourceChannel (int row) const noexcept;
     void updateSmoothing (float smoothValue) noexcept;
 

@@ -70,10 +70,10 @@ TEST (NqMathEngine, OperationsCombineUpToThreeSources)
         { { 0, 1.0f, 2, mul, 0.5f, 3, add, 1.0f }, -0.8f },          // no A: 0 x B stays 0, then + C
         { { 1, 1.0f, 2, 3, 1.0f, 3, -1, 1.0f }, 0.5f },              // unknown operations change nothing
         { { 1, -1.0f, 0, add, 0.0f, 0, add, 0.0f }, -0.5f },         // negative amount
-        { { 57, 1.0f, 2, add, 1.0f, 0, add, 0.0f }, 0.25f },         // rows outside 1..56 read nothing
+        { { 57, 1.0f, 2, add, 1.0f, 0, add, 0.0f }, 0.25f },         // rows outside 1..52 read nothing
         { { -1, 1.0f, 1000, add, 1.0f, -7, add, 1.0f }, 0.0f },
         { { 1, 1.0f, 57, mul, 1.0f, 99, sub, 1.0f }, 0.5f },
-        { { 53, 1.0f, 0, add, 0.0f, 0, add, 0.0f }, 0.0f },          // its own channel, cleared by the first block
+        { { 53, 1.0f, 0, add, 0.0f, 0, add, 0.0f }, 0.0f },          // its own channel reads nothing
     };
 
     for (const auto& c : cases)
@@ -97,6 +97,31 @@ TEST (NqMathEngine, OperationsCombineUpToThreeSources)
 
         for (int ch = 0; ch < 3; ++ch)
             EXPECT_EQ (rig.sample (ch, 100), sourceValues[ch]) << "a source is read, never changed";
+    }
+}
+
+TEST (NqMathEngine, MathOutputsAndRowsPastTheSourcesReadAsNone)
+{
+    // Every math output holds a value, so a slot that read one would show it.
+    struct Case
+    {
+        int row;
+        float expected;
+    };
+
+    for (const auto c : { Case { 52, 0.4f }, Case { 53, 0.0f }, Case { 54, 0.0f }, Case { 56, 0.0f },
+                          Case { 57, 0.0f }, Case { 64, 0.0f } })
+    {
+        ModulatorEngineRig rig (ModSourceId::mathFirst + 1);
+        rig.fillChannel (51, 0.4f); // gate sequencer 4, the last source a slot may name
+        for (int ch = 52; ch < 56; ++ch)
+            rig.fillChannel (ch, 0.9f);
+
+        apply (rig.mod->mathUnits[1], { 1, 0.0f, c.row, add, 1.0f, 0, add, 0.0f });
+        rig.process (64);
+
+        EXPECT_NEAR (rig.sample (53, 10), c.expected, 1e-6f) << "row " << c.row;
+        EXPECT_EQ (rig.sample (52, 10), 0.9f) << "another math unit's channel is left alone";
     }
 }
 

@@ -1,0 +1,67 @@
+#include "gui/modpanels/ModUnitPanel.h"
+
+#include "gui/editor/racks/ModUnitTypeTable.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
+#include "model/PropertyBinder.h"
+
+ModUnitPanel::ModUnitPanel (int type, ModDataHandler* modelToUse, float sizeFactor, float accentDarkening)
+    : Mod_UnitPanelBase (type, modelToUse)
+{
+    const auto* kind = ModUnitTypeTable::kindOf (type);
+    jassert (kind != nullptr);
+
+    prefix = prefixTable->getModPrefix (ModUnitTypeTable::prefixIndexOf (type));
+    unitTree = juce::ValueTree (prefix);
+    presetExtension = kind != nullptr ? kind->presetExtension : "";
+    panelHeightFactor = sizeFactor;
+    accentColour = juce::Colour (kind != nullptr ? kind->colourArgb : 0xff808080).darker (accentDarkening);
+
+    setUpTitleLabel (titleLabel, ModUnitTypeTable::titleOf (type), accentColour, theme->getColour (8), 0.9f);
+    applyUnitColour();
+    powerButton.getToggleStateValue().addListener (this);
+}
+
+ModUnitPanel::~ModUnitPanel()
+{
+    powerButton.getToggleStateValue().removeListener (this);
+}
+
+void ModUnitPanel::beginBinding (juce::ValueTree& modMainTree, PropertyBinder& binder)
+{
+    undoManager = binder.undoManager;
+    modDragItem.setDragDescription (ModUnitTypeTable::dragNameOf (typeId));
+
+    const auto existing = modMainTree.getChildWithName (prefix);
+    if (existing.isValid())
+        unitTree = existing;
+    else
+        modMainTree.appendChild (unitTree, undoManager);
+
+    binder.bindButton (unitTree, prefix + "a0", true, powerButton, true);
+    binder.bindButton (unitTree, prefix + "z0", false, minimiseButton, true);
+}
+
+void ModUnitPanel::finishBinding (juce::ValueTree& modMainTree, PropertyBinder& binder)
+{
+    bindCtrlSeqTarget (unitTree, prefix, binder);
+
+    juce::Timer::callAfterDelay (100,
+                                 [safeThis = juce::Component::SafePointer<ModUnitPanel> (this)]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->powerStateChanged();
+                                 });
+
+    copyExistingProperties (unitTree, modMainTree);
+}
+
+void ModUnitPanel::valueChanged (juce::Value&)
+{
+    powerStateChanged();
+}
+
+void ModUnitPanel::relayoutRack()
+{
+    if (auto* frame = findParentComponentOfClass<Mod_MainPanel>())
+        frame->resized();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui/editor/racks/Mod_UnitPanelBase.h"
+#include "gui/modpanels/ModPanelKit.h"
+
+// The base of the modulator panels with a body: the identity of the unit
+// (prefix, tree, preset extension, title and drag name from the modulator
+// type table), the binding steps every body shares, and power handling that
+// also follows power changes made by undo or a preset.
+class ModUnitPanel : public Mod_UnitPanelBase, protected juce::Value::Listener
+{
+public:
+    // sizeFactor: the unit's width in the rack over the rack's inner height;
+    // the header takes the kind's colour made darker by accentDarkening.
+    ModUnitPanel (int typeId, ModDataHandler* model, float sizeFactor, float accentDarkening);
+    ~ModUnitPanel() override;
+
+    juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
+
+protected:
+    // Adopts the unit's child of the modulation tree or appends the panel's
+    // own (through the undo manager); takes the binder's undo manager; binds
+    // power and minimise; sets the drag item's description.
+    void beginBinding (juce::ValueTree& modMainTree, PropertyBinder& binder);
+    // Binds the CTRL SEQ box, refreshes the power state 100 ms later and
+    // copies what the rack tree already holds.
+    void finishBinding (juce::ValueTree& modMainTree, PropertyBinder& binder);
+
+    // "Initialize": writes through the undo manager, each value as a number.
+    ModPanelKit::ResetWriter resetWriter() { return { unitTree, prefix, undoManager }; }
+
+    // The power button's state changed, by a click, an undo or a preset.
+    void valueChanged (juce::Value& value) override;
+
+    bool isPowered() const { return powerButton.getToggleState(); }
+    // Asks the rack to lay the units out again (a width factor changed).
+    void relayoutRack();
+
+    juce::UndoManager* undoManager = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModUnitPanel)
+};

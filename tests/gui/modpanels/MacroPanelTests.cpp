@@ -1,0 +1,290 @@
+#include "gui/modpanels/Mod_MacroPanel.h"
+#include "model/MacroPresetTree.h"
+#include "model/ModDataHandler.h"
+
+#include "ModUnitFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Fixture = nqtest::ModUnitFixture;
+
+    float hostValue (NQVantorAudioProcessor& p, const char* id)
+    {
+        return p.valueTreeState.getRawParameterValue (id)->load();
+    }
+} // namespace
+
+TEST_F (Fixture, TheSecondMacroUnitHoldsMacrosFiveToEight)
+{
+    auto& panel = insert<Mod_MacroPanel> (41);
+    auto tree = panel.getUnitTree();
+
+    EXPECT_EQ (tree.getType().toString(), "M_H4_");
+    EXPECT_EQ (panel.getTitleLabel().getText(), "MCR5-8");
+    EXPECT_EQ (panel.getMacroPrefixes(), juce::StringArray ({ "M_H4_", "M_H5_", "M_H6_", "M_H7_" }));
+    EXPECT_FALSE (panel.getPowerButton().isVisible());
+    EXPECT_FALSE (panel.getModDragItem().isVisible());
+
+    EXPECT_TRUE (panel.getMacro (0).isVisible());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE (panel.getMacro (i).isVisible()) << i;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& macro = panel.getMacro (i);
+        const auto number = juce::String (5 + i);
+        EXPECT_EQ (macro.dragItem.getDragDescription(), "MACRO" + number);
+        EXPECT_EQ (macro.knob.knob.getName(), number);
+        EXPECT_EQ (macro.button.getButtonText(), number);
+        EXPECT_EQ (macro.nameLabel.getText(), "Macro");
+        EXPECT_TRUE (macro.isAttachedToHost());
+        EXPECT_TRUE (tree.hasProperty ("M_H" + juce::String (4 + i) + "_c0"));
+    }
+    EXPECT_FLOAT_EQ (panel.getPanelHeightFactor(), 0.7135678f);
+}
+
+TEST_F (Fixture, PlusAndMinusChangeTheMacroCountWithinOneToFour)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    const float widths[] = { 0.7135678f, 1.2211055f, 1.723618f, 2.2261307f };
+
+    const auto check = [&] (int count)
+    {
+        SCOPED_TRACE (count);
+        EXPECT_EQ (panel.getExtraCount(), count);
+        EXPECT_EQ ((int) panel.getUnitTree()["M_H0_y0"], count);
+        EXPECT_EQ (p.modData.macros[0].count.get(), count);
+        EXPECT_FLOAT_EQ (panel.getPanelHeightFactor(), widths[count]);
+        EXPECT_TRUE (nqtest::runMessageLoopUntil (
+            [&] { return std::abs (panel.getWidth() - (int) ((float) rack.getHeight() * widths[count])) < 40; }, 500))
+            << "the rack gives the unit its new width";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (panel.getMacro (i).isVisible(), i <= count) << "macro " << i;
+        EXPECT_EQ (panel.getAddButton()->isVisible(), count < 3);
+        EXPECT_EQ (panel.getDeleteButton()->isVisible(), count > 0);
+    };
+
+    for (int count = 1; count <= 3; ++count)
+    {
+        newStep();
+        click (*panel.getAddButton());
+        nqtest::runMessageLoopFor (50);
+        check (count);
+    }
+
+    panel.addOrDeleteUnit (0); // a fifth macro does not exist
+    nqtest::runMessageLoopFor (50);
+    check (3);
+
+    newStep();
+    click (*panel.getDeleteButton());
+    nqtest::runMessageLoopFor (50);
+    check (2);
+
+    undo();
+    check (3);
+
+    for (int i = 0; i < 4; ++i)
+        panel.addOrDeleteUnit (1);
+    nqtest::runMessageLoopFor (50);
+    check (0);
+
+    click (panel.getMinimiseButton());
+    nqtest::runMessageLoopFor (50);
+    EXPECT_FALSE (panel.getAddButton()->isVisible());
+    EXPECT_FALSE (panel.getDeleteButton()->isVisible());
+}
+
+TEST_F (Fixture, AMacroSwitchesBetweenKnobAndButton)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto& macro = panel.getMacro (0);
+    ASSERT_TRUE (macro.knob.isVisible());
+    ASSERT_FALSE (macro.button.isVisible());
+
+    newStep();
+    click (macro.modeSelector.getButton (1));
+    EXPECT_EQ ((int) panel.getUnitTree()["M_H0_h0"], 1);
+    EXPECT_EQ (p.modData.macros[0].mode.get(), 1);
+    EXPECT_FALSE (macro.knob.isVisible()) << "at once after a click";
+    EXPECT_TRUE (macro.button.isVisible());
+    EXPECT_TRUE (macro.buttonSlots[0].isVisible());
+    EXPECT_TRUE (macro.buttonSlots[1].isVisible());
+
+    undo();
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return macro.knob.isVisible(); }, 300));
+    EXPECT_FALSE (macro.button.isVisible());
+    EXPECT_FALSE (macro.buttonSlots[0].isVisible());
+}
+
+TEST_F (Fixture, BipolarSnapsTheKnobBelowAHundredthToZero)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto& macro = panel.getMacro (0);
+
+    click (macro.bipolarButton);
+    EXPECT_TRUE (p.modData.macros[0].bipolar.get());
+    EXPECT_EQ ((int) macro.knob.knob.getProperties()["iscenter"], 1);
+    EXPECT_EQ (macro.knob.knob.snapValue (0.0099, juce::Slider::absoluteDrag), 0.0);
+    EXPECT_EQ (macro.knob.knob.snapValue (0.01, juce::Slider::absoluteDrag), 0.01);
+
+    click (macro.bipolarButton);
+    EXPECT_EQ ((int) macro.knob.knob.getProperties()["iscenter"], 0);
+    EXPECT_EQ (macro.knob.knob.snapValue (0.0099, juce::Slider::absoluteDrag), 0.0099);
+}
+
+TEST_F (Fixture, AMacroSwitchedOffGreysAllButItsPowerAndButtonSlots)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto& macro = panel.getMacro (0);
+
+    click (macro.powerButton);
+    EXPECT_FALSE (p.modData.macros[0].power.get());
+
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &macro.bipolarButton, &macro.dragItem, &macro.knob, &macro.button, &macro.nameLabel, &macro.modeSelector })
+        EXPECT_FALSE (c->isEnabled()) << c->getName();
+    EXPECT_TRUE (macro.powerButton.isEnabled());
+    EXPECT_TRUE (macro.buttonSlots[0].isEnabled());
+
+    click (macro.powerButton);
+    EXPECT_TRUE (macro.knob.isEnabled());
+}
+
+TEST_F (Fixture, TheMacroNameIsAnUndoableUnitProperty)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto& label = panel.getMacro (2).nameLabel;
+
+    newStep();
+    label.setText ("Cutoff", juce::sendNotificationSync);
+    EXPECT_EQ (panel.getUnitTree()["M_H2_g0"].toString(), "Cutoff");
+    undo();
+    EXPECT_EQ (panel.getUnitTree()["M_H2_g0"].toString(), "Macro");
+    EXPECT_EQ (label.getText(), "Macro");
+}
+
+TEST_F (Fixture, AMacroResetRestoresEveryMacroAndTheHostParametersAndUndoes)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto tree = panel.getUnitTree();
+    EXPECT_EQ ((int) tree["M_H1_i0"], 0) << "inserting resets: toggle behaviour";
+
+    tree.setProperty ("M_H0_y0", 2, nullptr);
+    tree.setProperty ("M_H1_h0", 1, nullptr);
+    tree.setProperty ("M_H1_c0", 0, nullptr);
+    tree.setProperty ("M_H1_d0", 1, nullptr);
+    tree.setProperty ("M_H2_g0", "Drive", nullptr);
+    tree.setProperty ("M_H3_e2", 0.4, nullptr);
+    tree.setProperty ("M_H3_f1", 7, nullptr);
+    panel.getMacro (1).knob.knob.setValue (0.9, juce::sendNotificationSync);
+    panel.getMacro (3).button.setToggleState (true, juce::sendNotificationSync);
+    ASSERT_FLOAT_EQ (hostValue (p, "M_H1_e0"), 0.9f);
+    ASSERT_FLOAT_EQ (hostValue (p, "M_H3_f0"), 1.0f);
+
+    newStep();
+    panel.resetToDefaults();
+
+    EXPECT_EQ ((int) tree["M_H0_y0"], 0);
+    for (const auto& prefix : panel.getMacroPrefixes())
+    {
+        SCOPED_TRACE (prefix);
+        EXPECT_EQ ((double) tree[prefix + "c0"], 1.0);
+        EXPECT_EQ ((int) tree[prefix + "d0"], 0);
+        EXPECT_EQ (tree[prefix + "g0"].toString(), "Macro");
+        EXPECT_EQ ((int) tree[prefix + "h0"], 0);
+        EXPECT_EQ ((int) tree[prefix + "i0"], 0);
+        EXPECT_EQ ((double) tree[prefix + "e0"], 0.5);
+        for (auto suffix : { "e1", "e2", "e3", "e4", "f0", "f1", "f2", "f3", "f4" })
+            EXPECT_EQ ((double) tree[prefix + suffix], 0.0) << suffix;
+        EXPECT_FLOAT_EQ (hostValue (p, (prefix + "e0").toRawUTF8()), 0.5f);
+        EXPECT_FLOAT_EQ (hostValue (p, (prefix + "f0").toRawUTF8()), 0.0f);
+    }
+
+    undo();
+    EXPECT_EQ ((int) tree["M_H0_y0"], 2);
+    EXPECT_EQ (tree["M_H2_g0"].toString(), "Drive");
+    EXPECT_EQ ((double) tree["M_H3_e2"], 0.4);
+    EXPECT_EQ ((int) tree["M_H3_f1"], 7);
+}
+
+TEST_F (Fixture, AFreshMacroTreeCreatesMomentaryButtons)
+{
+    juce::ValueTree unit ("M_H0_");
+    p.modMainTree.appendChild (unit, nullptr);
+    loadOrder ("MOD:410");
+    auto* panel = dynamic_cast<Mod_MacroPanel*> (content.findUnit (40));
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ ((int) unit["M_H2_i0"], 1);
+    EXPECT_TRUE (panel->getMacro (2).button.isMomentary());
+
+    unit.setProperty ("M_H2_i0", 0, nullptr); // an undo or a preset
+    nqtest::runMessageLoopFor (20);
+    EXPECT_FALSE (panel->getMacro (2).button.isMomentary());
+}
+
+//==============================================================================
+TEST (MacroPresetTree, KeysByMacroPlaceAndSuffix)
+{
+    const juce::StringArray prefixes{ "M_H4_", "M_H5_", "M_H6_", "M_H7_" };
+    struct Case
+    {
+        const char* property;
+        const char* key;
+    };
+    for (const auto c : { Case{ "M_H4_c0", "m1_c0" }, Case{ "M_H7_g0", "m4_g0" }, Case{ "M_H5_e3", "m2_e3" },
+                          Case{ "M_H4_0", "m1_0" }, Case{ "M_H0_c0", "" }, Case{ "M_H4_", "" } })
+        EXPECT_EQ (MacroPresetTree::keyOf (c.property, prefixes), c.key) << c.property;
+}
+
+TEST_F (Fixture, AMacroPresetKeepsAndRestoresAllFourMacros)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto tree = panel.getUnitTree();
+
+    // Four macros that differ in everything a preset carries.
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& prefix = panel.getMacroPrefixes()[i];
+        tree.setProperty (prefix + "g0", "Name" + juce::String (i), nullptr);
+        tree.setProperty (prefix + "h0", i % 2, nullptr);
+        tree.setProperty (prefix + "d0", (i / 2) % 2, nullptr);
+        tree.setProperty (prefix + "e1", 10 + i, nullptr); // a modulation slot: never taken from a preset
+        panel.getMacro (i).knob.knob.setValue (0.1 + 0.2 * i, juce::sendNotificationSync);
+    }
+    tree.setProperty ("M_H0_y0", 3, nullptr);
+
+    // Saved to a file's text and read back, as the unit menu does.
+    const auto xmlText = panel.createPresetTree ("Four")->toString();
+    const auto preset = juce::ValueTree::fromXml (*juce::parseXML (xmlText));
+    ASSERT_TRUE (preset.isValid());
+    EXPECT_EQ (preset["presetname"].toString(), "Four");
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& prefix = panel.getMacroPrefixes()[i];
+        tree.setProperty (prefix + "g0", "Other", nullptr);
+        tree.setProperty (prefix + "h0", 1 - i % 2, nullptr);
+        tree.setProperty (prefix + "d0", 1 - (i / 2) % 2, nullptr);
+        tree.setProperty (prefix + "e1", 30, nullptr);
+        panel.getMacro (i).knob.knob.setValue (0.95, juce::sendNotificationSync);
+    }
+    tree.setProperty ("M_H0_y0", 0, nullptr);
+
+    panel.applyPresetTree (preset);
+
+    EXPECT_EQ ((int) tree["M_H0_y0"], 3);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE (i);
+        const auto& prefix = panel.getMacroPrefixes()[i];
+        EXPECT_EQ (tree[prefix + "g0"].toString(), "Name" + juce::String (i));
+        EXPECT_EQ ((int) tree[prefix + "h0"], i % 2);
+        EXPECT_EQ ((int) tree[prefix + "d0"], (i / 2) % 2);
+        EXPECT_EQ ((int) tree[prefix + "e1"], 30) << "modulation slots stay";
+        EXPECT_NEAR (hostValue (p, (prefix + "e0").toRawUTF8()), 0.1f + 0.2f * (float) i, 1e-6f);
+        EXPECT_NEAR (p.modData.macros[(size_t) i].knob.value.get(), 0.1f + 0.2f * (float) i, 1e-6f);
+    }
+}
