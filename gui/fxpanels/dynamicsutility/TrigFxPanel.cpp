@@ -1,0 +1,137 @@
+#include "gui/fxpanels/dynamicsutility/TrigFxPanel.h"
+
+#include "gui/lookandfeel/FaceText.h"
+#include "model/PropertyBinder.h"
+
+namespace
+{
+    // Lightens each channel towards white: 255 - (255 - c) * f, truncated.
+    juce::Colour lightened (juce::Colour c, float f)
+    {
+        auto channel = [f] (juce::uint8 v) { return (juce::uint8) (255.0f - (float) (255 - v) * f); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    }
+
+    const juce::Colour blockColour (0xff1f1f1f);
+} // namespace
+
+const juce::String TrigFxPanel::noticeText = "Under the \ncontrol of \nCTRL SEQ";
+
+TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::unique_ptr<juce::TextButton> button)
+    : FxKitPanel (type, data)
+    , spec (std::move (s))
+    , triggerButton (std::move (button))
+{
+    // Added first so every control lies above them.
+    blockBackground.setFill (juce::FillType (blockColour));
+    notice.setFill (juce::FillType (lightened (juce::Colour (0xff005bec), 0.7692308f)));
+    addAndMakeVisible (blockBackground);
+    addAndMakeVisible (notice);
+    notice.setInterceptsMouseClicks (false, false);
+    blockBackground.setInterceptsMouseClicks (false, false);
+
+    auto& b = *triggerButton;
+    kit.setUpSyncButton (b, spec.text, {});
+    b.getProperties().set ("svgname", spec.svgName);
+    b.setLookAndFeel (&pauseLook.get());
+    b.setColour (juce::TextButton::buttonColourId, blockColour);
+    b.setColour (juce::TextButton::textColourOffId, lightened (blockColour, 0.7692308f));
+    b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffd83473));
+    b.setTooltip (spec.tooltip);
+
+    addAndMakeVisible (triggerSlots);
+    triggerSlots.setColours (blockColour, lightened (blockColour, 0.8333333f));
+    triggerSlots.setFontSize (0.72f);
+}
+
+bool TrigFxPanel::isDrivenBySequencer() const
+{
+    return const_cast<TrigFxPanel*> (this)->getCtrlSeqTarget().getTrack() >= 1;
+}
+
+void TrigFxPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder)
+{
+    FxKitPanel::bindToModel (fxMainTree, binder);
+    refreshDependentControls();
+}
+
+void TrigFxPanel::bindExtras (PropertyBinder& binder)
+{
+    binder.bindButton (unitTree, prefix + triggerSuffix(), false, *triggerButton, true);
+    triggerSlots.bindToTree (unitTree, binder, prefix + spec.letter);
+
+    for (int i = 1; i <= 4; ++i)
+        addExcludedPresetSuffix (spec.letter + juce::String (i));
+    for (const auto& suffix : extraSlotSuffixes)
+        addExcludedPresetSuffix (suffix);
+}
+
+void TrigFxPanel::resetExtras()
+{
+    unitTree.setProperty (prefix + triggerSuffix(), false, nullptr);
+    for (int i = 1; i <= 4; ++i)
+        unitTree.setProperty (prefix + spec.letter + juce::String (i), 0.0, nullptr);
+    for (const auto& suffix : extraSlotSuffixes)
+        unitTree.setProperty (prefix + suffix, 0.0, nullptr);
+}
+
+void TrigFxPanel::powerExtras (bool on)
+{
+    triggerButton->setEnabled (on);
+    triggerSlots.setEnabled (on);
+    refreshDependentControls();
+}
+
+void TrigFxPanel::refreshDependentControls()
+{
+    const auto free = ! isDrivenBySequencer();
+    triggerButton->setVisible (free);
+    triggerSlots.setVisible (free);
+    notice.setVisible (! free && powerButton.getToggleState() && isEnabled());
+}
+
+void TrigFxPanel::enablementChanged()
+{
+    FxKitPanel::enablementChanged();
+    refreshDependentControls();
+}
+
+void TrigFxPanel::setBlockPaths (juce::Rectangle<int> triggerPart, juce::Rectangle<int> slotPart,
+                                 const juce::Array<juce::Rectangle<int>>& extras, float noticeHeight)
+{
+    juce::Path path;
+    const auto t = triggerPart.toFloat(), s = slotPart.toFloat();
+    path.addRoundedRectangle (t.getX(), t.getY(), t.getWidth(), t.getHeight(), 4.0f, 4.0f, true, false, true, false);
+    path.addRoundedRectangle (s.getX(), s.getY(), s.getWidth(), s.getHeight(), 4.0f, 4.0f, false, true, false, true);
+    for (const auto& r : extras)
+        path.addRoundedRectangle (r.toFloat(), 2.0f);
+    blockBackground.setPath (path);
+
+    path.clear();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (makeFaceFont ("Medium", noticeHeight).boldened(), noticeText, t.getX(), t.getY(),
+                          t.getWidth(), t.getHeight(), juce::Justification::centred, 1, 0.8f);
+    glyphs.createPath (path);
+    notice.setPath (path);
+}
+
+//==============================================================================
+TrigTimeRow::TrigTimeRow (juce::StringArray names, double maxIndex)
+    : divisionNames (std::move (names))
+    , maxDivision (maxIndex)
+{
+}
+
+void TrigTimeRow::addRows (std::vector<FxControl>& controls, const juce::String& tooltip, float freeDefault,
+                           FxValueTexts::ValueText freeText, float divisionDefault)
+{
+    using namespace FxControls;
+    controls.push_back (modKnob (freeKnob, "c", "Time", tooltip, freeDefault, freeDefault, std::move (freeText))
+                            .withCaptionLabel (caption));
+    controls.push_back (sharedSlotKnob (syncedKnob, "d", "c", "Time", divisionDefault, divisionDefault,
+                                        { 0.0, maxDivision, 1.0 },
+                                        FxValueTexts::syncDivisionText (syncedKnob.knob, clockRow, divisionNames)));
+    controls.back().tooltip = tooltip;
+    controls.push_back (FxControls::syncToggle (syncToggle, "f0", "BPM sync"));
+    controls.push_back (FxControls::clockRow (clockRow, "g0"));
+}

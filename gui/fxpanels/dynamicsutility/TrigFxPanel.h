@@ -1,0 +1,90 @@
+#pragma once
+
+#include "gui/fxpanels/FxPanelKit.h"
+#include "gui/lookandfeel/NqCLAF_FilterButtons.h"
+#include "gui/widgets/FxModKnob.h"
+
+#include <memory>
+
+//==============================================================================
+// The base of the panels whose effect acts only when fired (tape stop,
+// reverse, repeat, trigger envelope). Each carries a trigger block: a button
+// that fires the effect by hand and two modulation slots through which a
+// modulation source fires it. While a CTRL SEQ track drives the unit, the
+// block gives way to a notice saying so.
+class TrigFxPanel : public FxKitPanel
+{
+public:
+    struct TriggerSpec
+    {
+        juce::String letter;  // "e": the button writes "e0", the slots "e1".."e4"
+        juce::String text;    // the button's caption
+        juce::String svgName; // the icon its look draws
+        juce::String tooltip;
+    };
+
+    static const juce::String noticeText;
+
+    void bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder) override;
+    void refreshDependentControls() override;
+    void enablementChanged() override;
+
+    juce::TextButton& getTriggerButton() noexcept { return *triggerButton; }
+    PairOfModKnobs& getTriggerSlots() noexcept { return triggerSlots; }
+    const juce::DrawablePath& getNotice() const noexcept { return notice; }
+    const juce::DrawablePath& getBlockBackground() const noexcept { return blockBackground; }
+
+    // Whether the CTRL SEQ drives the unit (a track of 1 or more).
+    bool isDrivenBySequencer() const;
+
+protected:
+    // button: the trigger button (a plain toggling button, or the trigger
+    // envelope's momentary one).
+    TrigFxPanel (int type, FxDataHandler& fxData, TriggerSpec spec, std::unique_ptr<juce::TextButton> button);
+
+    void bindExtras (PropertyBinder&) override;
+    void resetExtras() override;
+    void powerExtras (bool on) override;
+
+    // The block's background (trigger part rounded at its left corners, slot
+    // part at its right ones, plus any extra rounded rectangles of corner 2)
+    // and the notice fitted into the trigger part at noticeHeight.
+    void setBlockPaths (juce::Rectangle<int> triggerPart, juce::Rectangle<int> slotPart,
+                        const juce::Array<juce::Rectangle<int>>& extras, float noticeHeight);
+
+    // Suffixes "Initialize" writes 0 and a unit preset leaves alone, beyond
+    // the kit's knobs' own slots (the synced knob's unused slots).
+    juce::StringArray extraSlotSuffixes;
+
+    const TriggerSpec spec;
+    juce::SharedResourcePointer<NqCLAF_PauseButton> pauseLook;
+    juce::DrawablePath blockBackground, notice;
+    std::unique_ptr<juce::TextButton> triggerButton;
+    PairOfModKnobs triggerSlots;
+
+private:
+    juce::String triggerSuffix() const { return spec.letter + "0"; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigFxPanel)
+};
+
+//==============================================================================
+// The tape stop, reverse and repeat share a time row: a free "Time" knob or,
+// with sync on, a synced one on the division names, which shows the free
+// knob's modulation slots.
+struct TrigTimeRow
+{
+    TrigTimeRow (juce::StringArray divisionNames, double maxDivision);
+
+    // The rows: "c" free knob, "d" synced knob, "f0" sync, "g0" N/T/D.
+    void addRows (std::vector<FxControl>& controls, const juce::String& tooltip, float freeDefault,
+                  FxValueTexts::ValueText freeText, float divisionDefault);
+
+    const juce::StringArray divisionNames;
+    const double maxDivision;
+    juce::Label caption;
+    NqModulatableKnob freeKnob, syncedKnob;
+    ClockTypeButton2 clockRow;
+    juce::TextButton syncToggle;
+    FxTempoSync sync{ syncToggle, clockRow, syncedKnob, { &freeKnob } };
+};
