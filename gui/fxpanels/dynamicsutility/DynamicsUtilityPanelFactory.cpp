@@ -1,4 +1,5 @@
 #include "gui/fxpanels/FxPanelFactory.h"
+#include "gui/fxpanels/dynamicsutility/TrigEnvPanel.h"
 #include "gui/fxpanels/dynamicsutility/TrigReplayPanel.h"
 #include "gui/fxpanels/dynamicsutility/TrigTapeStopPanel.h"
 
@@ -10,5 +11,7 @@ FX_UnitPanelBase* createDynamicsUtilityFxPanel (int type, FxDataHandler& fxData)
         return new FX_ReversePnl (type, fxData);
     if (type == 40)
         return new FX_RepeatPnl (type, fxData);
+    if (type == 41)
+        return new FX_TrigEnvPnl (type, fxData);
     return nullptr;
 }
