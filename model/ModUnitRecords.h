@@ -12,7 +12,18 @@
 // field is a RelaxedAtomic so no single value tears. Every record starts with
 // the control-sequencer track that drives the unit (0 none, 1 to 16).
 
-struct LfoUnitRecord
+// The records whose display fields the editor polls while an engine writes
+// them. A display reads the fields it needs one by one; a copy of the whole
+// record would only look like one consistent moment, so these cannot be
+// copied.
+struct PolledUnitRecord
+{
+    PolledUnitRecord() = default;
+    PolledUnitRecord (const PolledUnitRecord&) = delete;
+    PolledUnitRecord& operator= (const PolledUnitRecord&) = delete;
+};
+
+struct LfoUnitRecord : PolledUnitRecord
 {
     RelaxedAtomic<int> ctrlSeqTrack{ 0 };
     RelaxedAtomic<bool> power{ true };
@@ -48,7 +59,7 @@ struct TwodLfoUnitRecord
     RelaxedAtomic<float> displayY{ 0.0f };
 };
 
-struct RndUnitRecord
+struct RndUnitRecord : PolledUnitRecord
 {
     RelaxedAtomic<int> ctrlSeqTrack{ 0 };
     RelaxedAtomic<bool> power{ true };
@@ -64,7 +75,7 @@ struct RndUnitRecord
     RelaxedAtomic<float> displayValue{ 0.0f };
 };
 
-struct EnvfUnitRecord
+struct EnvfUnitRecord : PolledUnitRecord
 {
     RelaxedAtomic<int> ctrlSeqTrack{ 0 };
     RelaxedAtomic<bool> power{ true };
@@ -76,7 +87,7 @@ struct EnvfUnitRecord
     RelaxedAtomic<float> displayValue{ 0.0f };
 };
 
-struct XyUnitRecord
+struct XyUnitRecord : PolledUnitRecord
 {
     RelaxedAtomic<int> ctrlSeqTrack{ 0 };
     RelaxedAtomic<bool> power{ true };

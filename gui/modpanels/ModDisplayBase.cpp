@@ -88,3 +88,26 @@ void SweepTrace::addPoint (juce::Rectangle<float> plot, float level)
         path.lineTo (plot.getX() + plot.getWidth() * position, y);
     }
 }
+
+//==============================================================================
+void SweepTraceDisplay::addTraceDrawable()
+{
+    traceDrawable.setInterceptsMouseClicks (false, false);
+    traceDrawable.setFill (juce::Colours::transparentBlack);
+    addAndMakeVisible (traceDrawable);
+}
+
+void SweepTraceDisplay::addTracePoint (float level, juce::Colour colour)
+{
+    trace.addPoint (plot, level);
+    traceDrawable.setFill (colour);
+    traceDrawable.setPath (strokedOutline (trace.getPath(), 1.5f));
+}
+
+void SweepTraceDisplay::activeStateChanged (bool resumed)
+{
+    traceDrawable.setVisible (isActive());
+
+    if (resumed)
+        trace.restart();
+}

@@ -79,3 +79,27 @@ private:
     juce::Path path;
     float position = 0.0f;
 };
+
+// A display whose content is a SweepTrace of what its unit publishes: the
+// trace shows only while the display is active, and polling that resumes
+// starts a fresh sweep at the left edge.
+class SweepTraceDisplay : public ModDisplayBase
+{
+public:
+    using ModDisplayBase::ModDisplayBase;
+
+    const juce::DrawablePath& getTraceDrawable() const noexcept { return traceDrawable; }
+    const SweepTrace& getTrace() const noexcept { return trace; }
+    juce::Rectangle<float> getPlotArea() const noexcept { return plot; }
+
+protected:
+    // Adds the trace drawable above the children added so far.
+    void addTraceDrawable();
+    // Appends the point for a level 0..1 and draws the trace 1.5 pixels wide.
+    void addTracePoint (float level, juce::Colour colour);
+    void activeStateChanged (bool resumed) override;
+
+    juce::Rectangle<float> plot;
+    SweepTrace trace;
+    juce::DrawablePath traceDrawable;
+};

@@ -2,9 +2,13 @@
 
 #include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/editor/racks/Mod_FrameOnlyPanel.h"
+#include "gui/modpanels/Mod_EnvfPanel.h"
+#include "gui/modpanels/Mod_LfoPanel.h"
 #include "gui/modpanels/Mod_MacroPanel.h"
 #include "gui/modpanels/Mod_MathPanel.h"
+#include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TwodLfoPanel.h"
+#include "gui/modpanels/Mod_XyPanel.h"
 
 Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
 {
@@ -13,6 +17,14 @@ Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
     if (kind == nullptr)
         return nullptr;
 
+    if (typeId >= 0 && typeId <= 7)
+        return new Mod_LfoPanel (typeId, model);
+    if (typeId >= 8 && typeId <= 11)
+        return new Mod_RndPanel (typeId, model);
+    if (typeId >= 12 && typeId <= 15)
+        return new Mod_EnvfPanel (typeId, model);
+    if (typeId >= 16 && typeId <= 19)
+        return new Mod_XyPanel (typeId, model);
     if (typeId >= 32 && typeId <= 35)
         return new Mod_TwodLfoPanel (typeId, model);
     if (typeId == 40 || typeId == 41)

@@ -65,3 +65,32 @@ void ModUnitPanel::relayoutRack()
     if (auto* frame = findParentComponentOfClass<Mod_MainPanel>())
         frame->resized();
 }
+
+void ModUnitPanel::enableDisplay (juce::Component& display)
+{
+    display.setEnabled (isPowered() && ! isMinimised());
+}
+
+void ModUnitPanel::enableWithPower (juce::Component& display, std::initializer_list<juce::Component*> controls)
+{
+    enableDisplay (display);
+    const auto p = isPowered();
+
+    for (auto* control : controls)
+        control->setEnabled (p);
+}
+
+ModUnitPanel::BodyInset ModUnitPanel::insetBody() const
+{
+    const auto X = bodyArea.getX(), Y = bodyArea.getY(), W = bodyArea.getWidth(), H = bodyArea.getHeight();
+    const auto m = juce::jlimit (1, 12, (int) ((float) H * 0.03f));
+    const auto top = juce::jmin (Y + m, Y + H - 1);
+    return { X + m, top, juce::jmax (W - 2 * m, 0), Y + H - 1 - top };
+}
+
+bool ModUnitPanel::layOutFrameAndDisplay (juce::Component& display)
+{
+    layoutFrame();
+    enableDisplay (display);
+    return ! isMinimised();
+}

@@ -32,9 +32,28 @@ protected:
     // The power button's state changed, by a click, an undo or a preset.
     void valueChanged (juce::Value& value) override;
 
-    bool isPowered() const { return powerButton.getToggleState(); }
+    // From the toggle value itself: a value listener may run before the
+    // button has taken the new state.
+    bool isPowered() { return (bool) powerButton.getToggleStateValue().getValue(); }
     // Asks the rack to lay the units out again (a width factor changed).
     void relayoutRack();
+
+    // A display polls only while its unit is expanded and powered.
+    void enableDisplay (juce::Component& display);
+    // The display as above, and every control with the power.
+    void enableWithPower (juce::Component& display, std::initializer_list<juce::Component*> controls);
+
+    // Lays out the frame and enables the display as above; false while the
+    // unit is minimised, when the body is not laid out.
+    bool layOutFrameAndDisplay (juce::Component& display);
+
+    // The body area inside its margin (3 % of its height, 1 to 12 pixels),
+    // one pixel shorter at the bottom.
+    struct BodyInset
+    {
+        int left, top, width, height;
+    };
+    BodyInset insetBody() const;
 
     juce::UndoManager* undoManager = nullptr;
 

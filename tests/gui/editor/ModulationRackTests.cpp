@@ -104,8 +104,8 @@ TEST_F (ModRackFixture, InsertedUnitsTakeTheirKindsNumberPrefixAndDragName)
         EXPECT_EQ (unit->getPrefix(), c.prefix);
         EXPECT_EQ (unit->getPresetExtension(), c.extension);
         EXPECT_EQ (unit->getModDragItem().getDragDescription(), c.dragName);
-        // 2-D LFOs and macros drag each output from their body instead.
-        EXPECT_EQ (unit->getModDragItem().isVisible(), c.type != 33 && c.type != 41);
+        // XY pads, 2-D LFOs and macros drag each output from their body instead.
+        EXPECT_EQ (unit->getModDragItem().isVisible(), c.type != 17 && c.type != 33 && c.type != 41);
         EXPECT_EQ (unit->getDragDescription(), juce::String (c.type) + "_panel");
         EXPECT_TRUE (p.modMainTree.getChildWithName (c.prefix).isValid());
         EXPECT_TRUE (orderBecomes ("MOD:" + juce::String ((c.type + 1) * 10)));
