@@ -194,27 +194,14 @@ void FX_TrigEnvPnl::resized()
     if (isMinimised())
         return;
 
-    const auto body = getBodyArea();
-    const auto c = juce::jlimit (1, 12, part (body.getHeight(), 0.03f));
-    const auto x0 = body.getX() + c, y0 = body.getY() + c;
-    const auto w0 = juce::jmax (body.getWidth() - 2 * c, 0), g = juce::jmax (body.getHeight() - 2 * c, 0);
-
-    const auto l = juce::jmin (g, part (g, 0.41f));
-    const auto o = l - juce::jmin (l, juce::jlimit (1, 8, part (l, 0.07f)));
-    const auto y1 = y0 + l, r = g - l;
+    const auto bands = computeBands();
+    const auto x0 = bands.x0, y0 = bands.y0, w0 = bands.width, o = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     const auto t = juce::jmin (w0, part (w0, 0.49f));
     display.setBounds (x0 + 1, y0 + 1, juce::jmax (t - 2, 0), juce::jmax (o - 2, 0));
 
     const auto v = juce::jmin (w0 - t, t), x = x0 + w0 - v;
-    const auto s = juce::jmin (v, part (v, 0.25f)), a = v - s;
-    triggerButton->setBounds (x + part (a, 0.1f), y0 + part (o, 0.15f), juce::jmax (a - 2 * part (a, 0.1f), 0),
-                              juce::jmax (o - 2 * part (o, 0.15f), 0));
-    const juce::Rectangle<int> triggerPart (x, y0, a, o);
-    const juce::Rectangle<int> slotPart (x + a + juce::jmin (s, 1), y0, s - juce::jmin (s, 1), o);
-    const auto mx = juce::jmax (part (slotPart.getWidth(), 0.1f), 1), my = juce::jmax (part (o, 0.08f), 1);
-    triggerSlots.setBounds (slotPart.getX() + mx, y0 + my, juce::jmax (slotPart.getWidth() - 2 * mx, 0),
-                            juce::jmax (o - 2 * my, 0));
+    const auto [triggerPart, slotPart] = placeTriggerBlock ({ x, y0, v, o }, 0.25f);
 
     const auto h2 = juce::jmin (r, part (o, 0.43f));
     const auto q = juce::jmin (r - h2, part (h2, 0.25f));

@@ -96,6 +96,42 @@ void TrigFxPanel::enablementChanged()
     refreshDependentControls();
 }
 
+TrigFxPanel::Bands TrigFxPanel::computeBands() const
+{
+    auto part = [] (int length, float fraction) { return (int) ((float) length * fraction); };
+    const auto body = getBodyArea();
+    const auto c = juce::jlimit (1, 12, part (body.getHeight(), 0.03f));
+    const auto g0 = juce::jmax (body.getHeight() - 2 * c, 0);
+    const auto l = juce::jmin (g0, part (g0, 0.41f));
+
+    Bands bands;
+    bands.x0 = body.getX() + c;
+    bands.y0 = body.getY() + c;
+    bands.width = juce::jmax (body.getWidth() - 2 * c, 0);
+    bands.blockHeight = l - juce::jmin (l, juce::jlimit (1, 8, part (l, 0.07f)));
+    bands.y1 = bands.y0 + l;
+    bands.rest = g0 - l;
+    return bands;
+}
+
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> TrigFxPanel::placeTriggerBlock (juce::Rectangle<int> block,
+                                                                                      float slotFraction)
+{
+    auto part = [] (int length, float fraction) { return (int) ((float) length * fraction); };
+    const auto x = block.getX(), y = block.getY(), h = block.getHeight();
+    const auto b = juce::jmin (block.getWidth(), part (block.getWidth(), slotFraction));
+    const auto a = block.getWidth() - b;
+    triggerButton->setBounds (x + part (a, 0.1f), y + part (h, 0.15f), juce::jmax (a - 2 * part (a, 0.1f), 0),
+                              juce::jmax (h - 2 * part (h, 0.15f), 0));
+
+    const juce::Rectangle<int> triggerPart (x, y, a, h);
+    const juce::Rectangle<int> slotPart (x + a + juce::jmin (b, 1), y, b - juce::jmin (b, 1), h);
+    const auto mx = juce::jmax (part (slotPart.getWidth(), 0.1f), 1), my = juce::jmax (part (h, 0.08f), 1);
+    triggerSlots.setBounds (slotPart.getX() + mx, y + my, juce::jmax (slotPart.getWidth() - 2 * mx, 0),
+                            juce::jmax (h - 2 * my, 0));
+    return { triggerPart, slotPart };
+}
+
 void TrigFxPanel::setBlockPaths (juce::Rectangle<int> triggerPart, juce::Rectangle<int> slotPart,
                                  const juce::Array<juce::Rectangle<int>>& extras, float noticeHeight)
 {

@@ -5,6 +5,7 @@
 #include "gui/widgets/FxModKnob.h"
 
 #include <memory>
+#include <utility>
 
 //==============================================================================
 // The base of the panels whose effect acts only when fired (tape stop,
@@ -45,6 +46,20 @@ protected:
     void bindExtras (PropertyBinder&) override;
     void resetExtras() override;
     void powerExtras (bool on) override;
+
+    // The body less its margin, split into the top band (the trigger block's
+    // height) and the rest under it.
+    struct Bands
+    {
+        int x0 = 0, y0 = 0, width = 0, blockHeight = 0, y1 = 0, rest = 0;
+    };
+    Bands computeBands() const;
+
+    // Places the trigger button and its slots in block: the slot part takes
+    // slotFraction of the width at the right. Returns the trigger part and
+    // the slot part.
+    std::pair<juce::Rectangle<int>, juce::Rectangle<int>> placeTriggerBlock (juce::Rectangle<int> block,
+                                                                             float slotFraction);
 
     // The block's background (trigger part rounded at its left corners, slot
     // part at its right ones, plus any extra rounded rectangles of corner 2)

@@ -117,30 +117,15 @@ void TrigReplayPanel::resized()
     if (isMinimised())
         return;
 
-    const auto body = getBodyArea();
-    const auto c = juce::jlimit (1, 12, part (body.getHeight(), 0.03f));
-    const auto x0 = body.getX() + c, y0 = body.getY() + c;
-    const auto u = juce::jmax (body.getWidth() - 2 * c, 0), g0 = juce::jmax (body.getHeight() - 2 * c, 0);
+    const auto bands = computeBands();
+    const auto x0 = bands.x0, y0 = bands.y0, u = bands.width, h1 = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     // Top band: the trigger block and the pan knob at its right.
-    const auto l = juce::jmin (g0, part (g0, 0.41f));
-    const auto t = juce::jlimit (1, 8, part (l, 0.07f));
-    const auto h1 = l - juce::jmin (l, t);
-    const auto r = g0 - l, y1 = y0 + l;
-
     const auto p = juce::jmin (u, part (u, 0.33f));
     pan.setBounds (x0 + u - p, y0, p - juce::jmin (p, part (p, 0.05f)), h1);
     const auto m = (u - p) - juce::jmin (u - p, part (p, 0.09f));
 
-    const auto b = juce::jmin (m, part (m, 0.22f));
-    const auto a = m - b;
-    triggerButton->setBounds (x0 + part (a, 0.1f), y0 + part (h1, 0.15f), juce::jmax (a - 2 * part (a, 0.1f), 0),
-                              juce::jmax (h1 - 2 * part (h1, 0.15f), 0));
-    const juce::Rectangle<int> triggerPart (x0, y0, a, h1);
-    const juce::Rectangle<int> slotPart (x0 + a + juce::jmin (b, 1), y0, b - juce::jmin (b, 1), h1);
-    const auto mx = juce::jmax (part (slotPart.getWidth(), 0.1f), 1), my = juce::jmax (part (h1, 0.08f), 1);
-    triggerSlots.setBounds (slotPart.getX() + mx, y0 + my, juce::jmax (slotPart.getWidth() - 2 * mx, 0),
-                            juce::jmax (h1 - 2 * my, 0));
+    const auto [triggerPart, slotPart] = placeTriggerBlock ({ x0, y0, m, h1 }, 0.22f);
 
     // Second band: sync row at the left, the filter boxes at the right.
     const auto h2 = juce::jmin (r, part (h1, 0.43f));

@@ -36,27 +36,11 @@ void FX_TapeStopPnl::resized()
     if (isMinimised())
         return;
 
-    const auto body = getBodyArea();
-    const auto c = juce::jlimit (1, 12, part (body.getHeight(), 0.03f));
-    const auto x0 = body.getX() + c, y0 = body.getY() + c;
-    const auto u = juce::jmax (body.getWidth() - 2 * c, 0), g0 = juce::jmax (body.getHeight() - 2 * c, 0);
+    const auto bands = computeBands();
+    const auto x0 = bands.x0, y0 = bands.y0, u = bands.width, h1 = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     // Top band: the trigger block.
-    const auto l = juce::jmin (g0, part (g0, 0.41f));
-    const auto t = juce::jlimit (1, 8, part (l, 0.07f));
-    const auto h1 = l - juce::jmin (l, t);
-    const auto r = g0 - l;
-    const auto y1 = y0 + l;
-
-    const auto b = juce::jmin (u, part (u, 0.28f));
-    const auto a = u - b;
-    triggerButton->setBounds (x0 + part (a, 0.1f), y0 + part (h1, 0.15f), juce::jmax (a - 2 * part (a, 0.1f), 0),
-                              juce::jmax (h1 - 2 * part (h1, 0.15f), 0));
-    const juce::Rectangle<int> triggerPart (x0, y0, a, h1);
-    const juce::Rectangle<int> slotPart (x0 + a + juce::jmin (b, 1), y0, b - juce::jmin (b, 1), h1);
-    const auto mx = juce::jmax (part (slotPart.getWidth(), 0.1f), 1), my = juce::jmax (part (h1, 0.08f), 1);
-    triggerSlots.setBounds (slotPart.getX() + mx, slotPart.getY() + my, juce::jmax (slotPart.getWidth() - 2 * mx, 0),
-                            juce::jmax (h1 - 2 * my, 0));
+    const auto [triggerPart, slotPart] = placeTriggerBlock ({ x0, y0, u, h1 }, 0.28f);
 
     // Second band: sync toggle and N/T/D row.
     const auto h2 = juce::jmin (r, part (h1, 0.43f));
