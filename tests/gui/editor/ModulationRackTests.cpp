@@ -104,7 +104,8 @@ TEST_F (ModRackFixture, InsertedUnitsTakeTheirKindsNumberPrefixAndDragName)
         EXPECT_EQ (unit->getPrefix(), c.prefix);
         EXPECT_EQ (unit->getPresetExtension(), c.extension);
         EXPECT_EQ (unit->getModDragItem().getDragDescription(), c.dragName);
-        // XY pads, 2-D LFOs and macros drag each output from their body instead.
+        // XY pads drag their two outputs from below the pad, 2-D LFOs and
+        // macros each output from their body.
         EXPECT_EQ (unit->getModDragItem().isVisible(), c.type != 17 && c.type != 33 && c.type != 41);
         EXPECT_EQ (unit->getDragDescription(), juce::String (c.type) + "_panel");
         EXPECT_TRUE (p.modMainTree.getChildWithName (c.prefix).isValid());
