@@ -4,8 +4,7 @@
 #include "model/FxRecordHeader.h"
 #include "model/LatestValueExchange.h"
 
-#include <atomic>
-#include <vector>
+#include <array>
 
 // Each record is the engine-side copy of one rack unit's settings: the rack's
 // data handler passes every unit property to applyProperty, which reads the
@@ -43,6 +42,19 @@ struct LadderDisplayValues
     bool operator!= (const LadderDisplayValues& o) const noexcept { return ! operator== (o); }
 };
 
+// The stage coefficients (b0, b1, b2, a0, a1, a2) an EQ engine last designed,
+// for its panel's response display, which evaluates them. Fixed size, so
+// publishing never allocates; valid stays false until the first publish.
+struct EqDisplayStages
+{
+    static constexpr int maxStages = 5;
+
+    std::array<std::array<float, 6>, maxStages> stages{};
+    int numStages = 0;
+    double sampleRate = 44100.0;
+    bool valid = false;
+};
+
 // The display hand-overs live in the records, not in the engines: the rack
 // deletes and rebuilds engines at any block, while a record lives as long as
 // the data handler, so a panel's display never reads a deleted engine. The
@@ -77,9 +89,6 @@ struct LadderParams : FxRecordHeader
 
 struct ThreeBandEqParams : FxRecordHeader
 {
-    // The engine raises it after copying new curve points; the display takes it.
-    std::atomic<bool> curveRefresh { false };
-
     RelaxedAtomic<float> highPass { 0.0f }; // i
     RelaxedAtomic<float> lowPass { 1.0f };  // j
     FxModSlot highFreq { 0.5f };            // e
@@ -89,9 +98,8 @@ struct ThreeBandEqParams : FxRecordHeader
     FxModSlot lowFreq { 0.5f };             // c
     FxModSlot lowGain { 0.5f };             // f
 
-    // Response magnitudes for the display, written and read under curveLock.
-    std::vector<double> curvePoints;
-    juce::CriticalSection curveLock;
+    // Written after a block in which a stage moved; never locks or allocates.
+    LatestValueExchange<EqDisplayStages> display;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };
@@ -116,16 +124,13 @@ struct VowelParams : FxRecordHeader
 
 struct TiltEqParams : FxRecordHeader
 {
-    std::atomic<bool> curveRefresh { false };
-
     RelaxedAtomic<float> highPass { 0.0f }; // f
     RelaxedAtomic<float> lowPass { 1.0f };  // g
     FxModSlot centre { 0.5f };              // c
     FxModSlot tilt { 0.5f };                // d
     FxModSlot q { 0.5f };                   // e
 
-    std::vector<double> curvePoints;
-    juce::CriticalSection curveLock;
+    LatestValueExchange<EqDisplayStages> display;
 
     void applyProperty (const juce::String& name, float value) noexcept;
 };

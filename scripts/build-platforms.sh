@@ -66,10 +66,12 @@ nq_ensure_deb_src()
     local codename sudo=""
     codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    echo "Adding Debian's source packages to apt's sources (for libpng and libjpeg)"
+    # Messages go to standard error: nq_debian_source's output is taken as a
+    # folder name.
+    echo "Adding Debian's source packages to apt's sources (for libpng and libjpeg)" >&2
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
         "$codename" "$codename" | $sudo tee /etc/apt/sources.list.d/nq-vantor-deb-src.sources > /dev/null
-    $sudo apt-get update -qq
+    nq_apt_get update -qq
 }
 
 nq_ensure_i386()
@@ -77,9 +79,9 @@ nq_ensure_i386()
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        echo "Adding the i386 architecture to dpkg"
+        echo "Adding the i386 architecture to dpkg" >&2
         $sudo dpkg --add-architecture i386
-        $sudo apt-get update -qq
+        nq_apt_get update -qq
     fi
 }
 

@@ -16,6 +16,21 @@ export CCACHE_SLOPPINESS=time_macros
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 export GSETTINGS_BACKEND=memory
 
+# apt-get that waits for another installer (a second script, unattended
+# upgrades) instead of failing at once on its lock. Its messages go to
+# standard error, so that callers whose output is captured get none of them.
+nq_apt_get()
+{
+    local sudo="" waited=0
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    while pgrep -x 'apt-get|apt|dpkg|unattended-upgr|aptitude' > /dev/null 2>&1 && [ $waited -lt 900 ]; do
+        [ $waited -eq 0 ] && echo "Waiting for another package installer to finish" >&2
+        sleep 5
+        waited=$((waited + 5))
+    done
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 "$@" >&2
+}
+
 nq_install_packages()
 {
     local missing=()
@@ -24,11 +39,9 @@ nq_install_packages()
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    echo "Installing: ${missing[*]}" >&2
+    nq_apt_get update -qq
+    nq_apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 NQ_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf ccache juce-modules-source fst-dev)

@@ -35,10 +35,14 @@ const std::array<double, NqEqEngineBase::numDisplayPoints>& Nq3BandEqEngine::get
     return frequencies;
 }
 
-bool Nq3BandEqEngine::refreshDisplay()
+bool Nq3BandEqEngine::takeDisplayMagnitudes (ThreeBandEqParams& record, std::vector<double>& magnitudes, bool orLatest)
 {
-    auto& record = dataHandler->threeBandEqParams;
-    return refreshDisplayCurve (getDisplayFrequencies(), record.curvePoints, record.curveLock, record.curveRefresh);
+    return NqEqEngineBase::takeDisplayMagnitudes (record.display, getDisplayFrequencies(), magnitudes, orLatest);
+}
+
+LatestValueExchange<EqDisplayStages>& Nq3BandEqEngine::getDisplayExchange() noexcept
+{
+    return dataHandler->threeBandEqParams.display;
 }
 
 NqEqEngineBase::Settings Nq3BandEqEngine::readSettings() const noexcept

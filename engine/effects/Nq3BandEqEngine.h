@@ -11,7 +11,10 @@ public:
     Nq3BandEqEngine (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~Nq3BandEqEngine() override;
 
-    bool refreshDisplay() override;
+    // Message thread: the response at the display frequencies from what the
+    // unit's engine last published into the record (see
+    // NqEqEngineBase::takeDisplayMagnitudes).
+    static bool takeDisplayMagnitudes (ThreeBandEqParams& record, std::vector<double>& magnitudes, bool orLatest);
 
     // 20 x 1050^(i / 80) Hz: 20 Hz .. about 19.25 kHz.
     static const std::array<double, numDisplayPoints>& getDisplayFrequencies();
@@ -26,6 +29,7 @@ public:
     };
 
 private:
+    LatestValueExchange<EqDisplayStages>& getDisplayExchange() noexcept override;
     Settings readSettings() const noexcept override;
     void readBandKnobs (int numSamples) noexcept override;
     std::vector<UpdateStepRamp*>& getBandRamps() noexcept override { return bandRamps; }

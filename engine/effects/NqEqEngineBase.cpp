@@ -138,25 +138,33 @@ void NqEqEngineBase::process (const juce::dsp::ProcessContextReplacing<float>& c
 
 void NqEqEngineBase::publishDisplay() noexcept
 {
-    auto& set = display.writeSlot();
+    static_assert (BiquadChain::maxStages <= EqDisplayStages::maxStages, "every stage fits the hand-over");
+
+    auto& exchange = getDisplayExchange();
+    auto& set = exchange.writeSlot();
     set.numStages = chain.getNumStages();
     set.sampleRate = spec.sampleRate;
+    set.valid = true;
     for (int s = 0; s < set.numStages; ++s)
         set.stages[(size_t) s] = chain.isActive (s) ? chain.getRawCoefficients (s)
                                                     : std::array<float, 6>{ 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-    display.publish();
+    exchange.publish();
 }
 
-bool NqEqEngineBase::refreshDisplayCurve (const std::array<double, numDisplayPoints>& frequencies,
-                                          std::vector<double>& points, juce::CriticalSection& lock,
-                                          std::atomic<bool>& refreshFlag)
+bool NqEqEngineBase::takeDisplayMagnitudes (LatestValueExchange<EqDisplayStages>& exchange,
+                                            const std::array<double, numDisplayPoints>& frequencies,
+                                            std::vector<double>& magnitudes, bool orLatest)
 {
-    if (! display.takeLatest())
+    if (! exchange.takeLatest() && ! orLatest)
         return false;
 
     // Evaluated at the rate the coefficients were designed for, so the curve
     // shows the filter that actually runs.
-    const auto& set = display.read();
+    const auto& set = exchange.read();
+    if (! set.valid)
+        return false;
+
+    magnitudes.resize (frequencies.size());
     for (size_t i = 0; i < frequencies.size(); ++i)
     {
         auto product = 1.0;
@@ -164,9 +172,5 @@ bool NqEqEngineBase::refreshDisplayCurve (const std::array<double, numDisplayPoi
             product *= biquadMagnitude (set.stages[(size_t) s], frequencies[i], set.sampleRate);
         magnitudes[i] = product;
     }
-
-    const juce::ScopedLock sl (lock);
-    points.assign (magnitudes.begin(), magnitudes.end());
-    refreshFlag.store (true, std::memory_order_release);
     return true;
 }

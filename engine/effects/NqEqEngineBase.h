@@ -4,7 +4,7 @@
 #include "engine/NqFxEngineBase.h"
 #include "engine/dsp/BiquadChain.h"
 #include "engine/dsp/UpdateStepRamp.h"
-#include "model/LatestValueExchange.h"
+#include "model/FxFilterRecords.h"
 
 #include <array>
 #include <atomic>
@@ -17,8 +17,9 @@
 // bypasses through the gate's crossfade.
 //
 // After a block in which anything moved, the raw coefficients of the active
-// stages go to the message thread through a lock-free hand-over; the
-// display's timer calls refreshDisplay, which evaluates the response there.
+// stages go to the message thread through the unit record's lock-free
+// hand-over; the display takes them from the record and evaluates the
+// response there (takeDisplayMagnitudes), so it never holds an engine.
 class NqEqEngineBase : public NqFxEngineBase
 {
 public:
@@ -36,11 +37,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
-
-    // Message thread: when new coefficients were handed over, writes the
-    // response magnitudes at the display frequencies into the record's curve
-    // (under its lock), raises its refresh flag and returns true.
-    virtual bool refreshDisplay() = 0;
 
     const BiquadChain& getChain() const noexcept { return chain; }
 
@@ -62,8 +58,16 @@ protected:
     // ramps moved (all when `all`) get new coefficients.
     virtual void updateBands (bool all) noexcept = 0;
 
-    bool refreshDisplayCurve (const std::array<double, numDisplayPoints>& frequencies, std::vector<double>& points,
-                              juce::CriticalSection& lock, std::atomic<bool>& refreshFlag);
+    // The record's hand-over this engine publishes into.
+    virtual LatestValueExchange<EqDisplayStages>& getDisplayExchange() noexcept = 0;
+
+    // Message thread, the display's side of the hand-over: when new stages
+    // were published (or, with orLatest, when any were taken before), writes
+    // their product's magnitudes at the frequencies into magnitudes and
+    // returns true; false while nothing was ever published.
+    static bool takeDisplayMagnitudes (LatestValueExchange<EqDisplayStages>& exchange,
+                                       const std::array<double, numDisplayPoints>& frequencies,
+                                       std::vector<double>& magnitudes, bool orLatest);
 
     // Frequency limits for the current rate.
     float nyquist = 22050.0f;
@@ -71,20 +75,11 @@ protected:
     BiquadChain chain;
 
 private:
-    struct DisplaySet
-    {
-        std::array<std::array<float, 6>, BiquadChain::maxStages> stages{};
-        int numStages = 0;
-        double sampleRate = 44100.0;
-    };
-
     void updateCutFilter (bool highPass, float position, bool recompute) noexcept;
     void publishDisplay() noexcept;
 
     const CutRange highPassRange, lowPassRange;
     UpdateStepRamp highPassRamp{ 0.1f }, lowPassRamp{ 0.99f };
-    LatestValueExchange<DisplaySet> display;
-    std::array<double, numDisplayPoints> magnitudes{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqEqEngineBase)
 };

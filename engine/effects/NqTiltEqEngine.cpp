@@ -30,10 +30,14 @@ const std::array<double, NqEqEngineBase::numDisplayPoints>& NqTiltEqEngine::getD
     return frequencies;
 }
 
-bool NqTiltEqEngine::refreshDisplay()
+bool NqTiltEqEngine::takeDisplayMagnitudes (TiltEqParams& record, std::vector<double>& magnitudes, bool orLatest)
 {
-    auto& record = dataHandler->tiltEqParams;
-    return refreshDisplayCurve (getDisplayFrequencies(), record.curvePoints, record.curveLock, record.curveRefresh);
+    return NqEqEngineBase::takeDisplayMagnitudes (record.display, getDisplayFrequencies(), magnitudes, orLatest);
+}
+
+LatestValueExchange<EqDisplayStages>& NqTiltEqEngine::getDisplayExchange() noexcept
+{
+    return dataHandler->tiltEqParams.display;
 }
 
 NqEqEngineBase::Settings NqTiltEqEngine::readSettings() const noexcept

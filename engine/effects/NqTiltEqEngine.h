@@ -11,7 +11,10 @@ public:
     NqTiltEqEngine (int typeId, FxDataHandler& fxData, ModDataHandler& modData, GateCtrlSeqData& gateData);
     ~NqTiltEqEngine() override;
 
-    bool refreshDisplay() override;
+    // Message thread: the response at the display frequencies from what the
+    // unit's engine last published into the record (see
+    // NqEqEngineBase::takeDisplayMagnitudes).
+    static bool takeDisplayMagnitudes (TiltEqParams& record, std::vector<double>& magnitudes, bool orLatest);
 
     // 20 x 1050^(i / 79) Hz: 20 Hz .. 21 kHz.
     static const std::array<double, numDisplayPoints>& getDisplayFrequencies();
@@ -25,6 +28,7 @@ public:
     };
 
 private:
+    LatestValueExchange<EqDisplayStages>& getDisplayExchange() noexcept override;
     Settings readSettings() const noexcept override;
     void readBandKnobs (int numSamples) noexcept override;
     std::vector<UpdateStepRamp*>& getBandRamps() noexcept override { return shelfRamps; }

@@ -141,6 +141,18 @@ DdItem2::DdItem2 (const juce::String& descriptionToUse, int trackIndexToUse)
 
 DdItem2::~DdItem2() = default;
 
+void DdItem2::setIconColour (juce::Colour newColour)
+{
+    colour = newColour;
+    updateAppearance();
+}
+
+void DdItem2::setNumberHeightFactor (float newFactor)
+{
+    numberHeightFactor = newFactor;
+    resized();
+}
+
 juce::Rectangle<float> DdItem2::numberBox (juce::Rectangle<float> inner)
 {
     return { inner.getX() + 0.24f * inner.getWidth(), inner.getY() + 0.3f * inner.getHeight(),

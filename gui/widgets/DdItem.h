@@ -76,6 +76,12 @@ public:
     // Where the track number sits inside the handle.
     static juce::Rectangle<float> numberBox (juce::Rectangle<float> inner);
 
+    // The panel that shows the handles sets the icon's colour and the track
+    // number's height (a fraction of its box).
+    void setIconColour (juce::Colour newColour);
+    void setNumberHeightFactor (float newFactor);
+    juce::Colour getIconColour() const noexcept { return colour; }
+
     static constexpr juce::uint32 iconArgb = 0xff1779fa;
     static constexpr juce::uint32 dragArgb = 0x99006cfa;
     static constexpr juce::uint32 numberArgb = 0xff494949;
@@ -88,10 +94,10 @@ private:
 
     const juce::String description;
     const int trackIndex;
-    const juce::Colour colour { iconArgb };
+    juce::Colour colour { iconArgb };
     const juce::Colour dragColour { dragArgb };
     const juce::Colour numberColour { numberArgb };
-    const float numberHeightFactor = 0.8f;
+    float numberHeightFactor = 0.8f;
     juce::Path iconPath;
     const juce::Path dragIconPath;
     juce::Path numberPath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/lookandfeel/NqCLAF_FlatKnobs.h"
 #include "gui/lookandfeel/NqCLAF_KnobLooks.h"
 
@@ -67,6 +68,11 @@ namespace nqtest
 
     inline bool showsText (const juce::Component& c)
     {
+        // A level bar draws only its fill, no text: thin is its look.
+        if (auto* slider = dynamic_cast<const juce::Slider*> (&c))
+            if (dynamic_cast<NqCLAF_BarSlider*> (&slider->getLookAndFeel()) != nullptr)
+                return false;
+
         return dynamic_cast<const juce::Label*> (&c) != nullptr || dynamic_cast<const juce::Button*> (&c) != nullptr ||
                dynamic_cast<const juce::Slider*> (&c) != nullptr ||
                dynamic_cast<const juce::ComboBox*> (&c) != nullptr ||

@@ -50,8 +50,7 @@ struct RecordTable<ThreeBandEqParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ displayFlag<R> (false, &R::curveRefresh),
-                                scalarField<R> ("i0", FieldKind::real, 0.0f, &R::highPass),
+        return withHeader<R> ({ scalarField<R> ("i0", FieldKind::real, 0.0f, &R::highPass),
                                 scalarField<R> ("j0", FieldKind::real, 1.0f, &R::lowPass),
                                 slotField<R> ("e", 0.5f, &R::highFreq),
                                 slotField<R> ("h", 0.5f, &R::highGain),
@@ -95,8 +94,7 @@ struct RecordTable<TiltEqParams>
 
     static std::vector<RecordField<R>> fields()
     {
-        return withHeader<R> ({ displayFlag<R> (false, &R::curveRefresh),
-                                scalarField<R> ("f0", FieldKind::real, 0.0f, &R::highPass),
+        return withHeader<R> ({ scalarField<R> ("f0", FieldKind::real, 0.0f, &R::highPass),
                                 scalarField<R> ("g0", FieldKind::real, 1.0f, &R::lowPass),
                                 slotField<R> ("c", 0.5f, &R::centre),
                                 slotField<R> ("d", 0.5f, &R::tilt),

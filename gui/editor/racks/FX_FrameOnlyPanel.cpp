@@ -1,32 +1,21 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
 
-#include "gui/editor/NQVantorAudioProcessorEditor.h"
-#include "gui/editor/racks/FilterSectionUnitPresets.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "model/PropertyBinder.h"
-#include "processor/NQVantorAudioProcessor.h"
 
-FX_FrameOnlyPanel::FX_FrameOnlyPanel (int type, FxDataHandler& data) : FX_UnitPanelBase (type, data)
+FX_FrameOnlyPanel::FX_FrameOnlyPanel (int type, FxDataHandler& data)
+    : FX_UnitPanelBase (type, data)
 {
     const auto& entry = FxUnitTypeTable::entry (type);
     presetExtension = entry.presetExtension;
     panelHeightFactor = entry.widthFactor;
     unitTree = juce::ValueTree (prefix);
 
-    if (type == FxUnitTypeTable::filterSectionType)
-    {
-        accentColour = juce::Colour (filterUnitArgb);
-        hideDeleteItem = true;
-    }
-
     setUpTitleLabel (titleLabel, entry.title, accentColour, theme->getColour (8), 0.85f);
     applyUnitColour();
 }
 
-FX_FrameOnlyPanel::~FX_FrameOnlyPanel()
-{
-    powerAttachment.reset();
-}
+FX_FrameOnlyPanel::~FX_FrameOnlyPanel() = default;
 
 void FX_FrameOnlyPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder)
 {
@@ -37,24 +26,16 @@ void FX_FrameOnlyPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder&
     else
         fxMainTree.appendChild (unitTree, nullptr);
 
-    if (typeId == FxUnitTypeTable::filterSectionType)
-    {
-        if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
-            powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-                editor->getProcessor().valueTreeState, "A0_a0", powerButton);
-    }
-    else
-    {
-        binder.bindButton (unitTree, prefix + "a0", true, powerButton, true);
-    }
-
+    binder.bindButton (unitTree, prefix + "a0", true, powerButton, true);
     binder.bindButton (unitTree, prefix + "z0", false, minimiseButton, true);
     bindCtrlSeqTarget (unitTree, prefix, binder);
 
-    juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<FX_FrameOnlyPanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->powerStateChanged();
-    });
+    juce::Timer::callAfterDelay (100,
+                                 [safeThis = juce::Component::SafePointer<FX_FrameOnlyPanel> (this)]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->powerStateChanged();
+                                 });
 }
 
 void FX_FrameOnlyPanel::resetToDefaults()
@@ -72,20 +53,4 @@ void FX_FrameOnlyPanel::powerStateChanged()
 void FX_FrameOnlyPanel::resized()
 {
     layoutFrame();
-}
-
-std::unique_ptr<juce::XmlElement> FX_FrameOnlyPanel::createPresetTree (const juce::String& presetName)
-{
-    if (typeId == FxUnitTypeTable::filterSectionType)
-        return FilterSectionUnitPresets::create (*this, presetName);
-
-    return FX_UnitPanelBase::createPresetTree (presetName);
-}
-
-void FX_FrameOnlyPanel::applyPresetTree (const juce::ValueTree& preset)
-{
-    if (typeId == FxUnitTypeTable::filterSectionType)
-        FilterSectionUnitPresets::apply (*this, preset);
-    else
-        FX_UnitPanelBase::applyPresetTree (preset);
 }

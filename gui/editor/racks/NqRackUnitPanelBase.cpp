@@ -103,10 +103,24 @@ NqRackUnitPanelBase::NqRackUnitPanelBase()
     addAndMakeVisible (ctrlSeqTarget);
     addAndMakeVisible (modDragItem);
     titleLabel.setInterceptsMouseClicks (false, false);
+    powerFollower.boundSource.referTo (powerButton.getToggleStateValue());
+    powerButton.getToggleStateValue().addListener (&powerFollower);
+}
+
+void NqRackUnitPanelBase::PowerFollower::valueChanged (juce::Value& value)
+{
+    if (! value.refersToSameSourceAs (boundSource))
+    {
+        boundSource.referTo (value);
+        return;
+    }
+
+    panel.powerStateChanged();
 }
 
 NqRackUnitPanelBase::~NqRackUnitPanelBase()
 {
+    powerButton.getToggleStateValue().removeListener (&powerFollower);
     titleLabel.setLookAndFeel (nullptr);
     powerButton.setLookAndFeel (nullptr);
     minimiseButton.setLookAndFeel (nullptr);

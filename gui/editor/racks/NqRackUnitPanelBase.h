@@ -243,6 +243,19 @@ protected:
     std::unique_ptr<juce::FileChooser> folderChooser;
 
 private:
+    // The body follows the power state however it changes: a click, and also
+    // undo, redo or a preset load, which a click handler never sees. Binding
+    // the button to the unit's property is no change of state: the panel's
+    // own deferred refresh handles that one.
+    struct PowerFollower : juce::Value::Listener
+    {
+        explicit PowerFollower (NqRackUnitPanelBase& p) : panel (p) {}
+        void valueChanged (juce::Value& value) override;
+        NqRackUnitPanelBase& panel;
+        juce::Value boundSource;
+    };
+    PowerFollower powerFollower { *this };
+
     // Writes the unit's preset into target (named after its file name);
     // a failed write shows the folder-permission message.
     void writePresetFile (const juce::File& target);

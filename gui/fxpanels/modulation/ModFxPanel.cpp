@@ -25,13 +25,9 @@ ModFxPanel::ModFxPanel (int type, FxDataHandler& data, FrameSpec spec, bool with
         backdrop.setFill (juce::FillType (theme->getColour (7)));
     }
 
-    powerButton.getToggleStateValue().addListener (&powerFollower);
 }
 
-ModFxPanel::~ModFxPanel()
-{
-    powerButton.getToggleStateValue().removeListener (&powerFollower);
-}
+ModFxPanel::~ModFxPanel() = default;
 
 void ModFxPanel::addKnobCells (const std::vector<KnobCell>& cells, float captionFontSize)
 {

@@ -140,19 +140,6 @@ protected:
     juce::OwnedArray<NqModulatableKnob> knobs;
 
 private:
-    // The body follows the power state however it changes: a click, and
-    // also undo or redo of one, which a click handler never sees.
-    struct PowerFollower : juce::Value::Listener
-    {
-        explicit PowerFollower (ModFxPanel& p)
-            : panel (p)
-        {
-        }
-        void valueChanged (juce::Value&) override { panel.powerStateChanged(); }
-        ModFxPanel& panel;
-    };
-    PowerFollower powerFollower{ *this };
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModFxPanel)
 };
 

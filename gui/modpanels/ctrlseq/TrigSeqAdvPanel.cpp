@@ -85,7 +85,11 @@ TrigSeqAdvPanel::TrigSeqAdvPanel (GateCtrlSeqData* playingStepSource)
     closeButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
 
     for (int i = 0; i < 16; ++i)
+    {
         trackHandles[(size_t) i] = std::make_unique<DdItem2> ("tsq" + juce::String (i + 1), i);
+        trackHandles[(size_t) i]->setIconColour (juce::Colour (handleArgb));
+        trackHandles[(size_t) i]->setNumberHeightFactor (handleNumberHeightFactor);
+    }
 
     syncButton.setButtonText ("sync");
     syncButton.setLookAndFeel (&syncLook.get());

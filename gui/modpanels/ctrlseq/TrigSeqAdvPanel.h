@@ -82,6 +82,9 @@ public:
     TrigSeqPatternButton& getPatternButtons() noexcept { return patternButtons; }
     TrigSeqStepLed& getStepLeds() noexcept { return stepLeds; }
     DdItem2& getTrackHandle (int track) { return *trackHandles[(size_t) track]; }
+
+    static constexpr juce::uint32 handleArgb = 0xff1f1f1f;
+    static constexpr float handleNumberHeightFactor = 0.85f;
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     juce::TextButton& getSyncButton() noexcept { return syncButton; }
     ClockTypeButton& getClockType() noexcept { return clockType; }

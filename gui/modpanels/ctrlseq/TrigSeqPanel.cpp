@@ -200,7 +200,10 @@ TrigSeqPanel::TrigSeqPanel (juce::AudioProcessorValueTreeState& parameters, Prop
     , trigSeqTree (tree)
 {
     for (int i = 0; i < 16; ++i)
+    {
         trackHandles[(size_t) i] = std::make_unique<DdItem2> ("tsq" + juce::String (i + 1), i);
+        trackHandles[(size_t) i]->setIconColour (juce::Colour (handleArgb));
+    }
 
     CtrlSeqStyle::styleCaption (titleLabel, *labelLook, "CTRL SEQ", bandColour, juce::Colour (0xffeeeeee));
     titleLabel.setJustificationType (juce::Justification::centred);

@@ -103,6 +103,8 @@ public:
     juce::Label& getShuffleLabel() noexcept { return shuffleLabel; }
     juce::Label& getSizeLabel() noexcept { return sizeLabel; }
     DdItem2& getTrackHandle (int track) { return *trackHandles[(size_t) track]; }
+
+    static constexpr juce::uint32 handleArgb = 0xff5aa0fb;
     const juce::DrawablePath& getFramePart (int index) const { return frameParts[(size_t) index]; }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "engine/effects/Nq3BandEqEngine.h"
 #include "engine/effects/NqTiltEqEngine.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 
 using filterfx::Rig;
 
@@ -85,23 +87,58 @@ TEST (EqEngines, CoefficientsFollowASampleRateChangeWithoutAKnobMoving)
 TEST (EqEngines, DisplayCurveIsComputedOnTheMessageSideOnlyAfterAMove)
 {
     Rig rig (tiltType);
-    auto& eq = dynamic_cast<NqTiltEqEngine&> (*rig.engine);
     auto& record = rig.fx.tiltEqParams;
     const auto silence = [] (int, long) { return 0.0f; };
+    std::vector<double> curve;
+
+    EXPECT_FALSE (NqTiltEqEngine::takeDisplayMagnitudes (record, curve, true)) << "nothing published yet";
+    EXPECT_TRUE (curve.empty());
 
     record.tilt.value = 0.0f;
     rig.runSeconds (0.1, silence);
-    ASSERT_TRUE (eq.refreshDisplay());
-    EXPECT_TRUE (record.curveRefresh.exchange (false));
-    {
-        const juce::ScopedLock sl (record.curveLock);
-        ASSERT_EQ (record.curvePoints.size(), (size_t) NqEqEngineBase::numDisplayPoints);
-        EXPECT_NEAR (20.0 * std::log10 (record.curvePoints.front()), 12.0, 0.3) << "20 Hz";
-        EXPECT_NEAR (20.0 * std::log10 (record.curvePoints.back()), -12.0, 0.3) << "21 kHz";
-    }
+    ASSERT_TRUE (NqTiltEqEngine::takeDisplayMagnitudes (record, curve, false));
+    ASSERT_EQ (curve.size(), (size_t) NqEqEngineBase::numDisplayPoints);
+    EXPECT_NEAR (20.0 * std::log10 (curve.front()), 12.0, 0.3) << "20 Hz";
+    EXPECT_NEAR (20.0 * std::log10 (curve.back()), -12.0, 0.3) << "21 kHz";
     EXPECT_NEAR (NqTiltEqEngine::getDisplayFrequencies().back(), 21000.0, 1.0e-6);
 
     rig.runSeconds (0.1, silence);
-    EXPECT_FALSE (eq.refreshDisplay()) << "blocks with nothing moved hand nothing over";
-    EXPECT_FALSE (record.curveRefresh.load());
+    EXPECT_FALSE (NqTiltEqEngine::takeDisplayMagnitudes (record, curve, false))
+        << "blocks with nothing moved hand nothing over";
+
+    // A display opened later still draws what was handed over last.
+    std::vector<double> later;
+    ASSERT_TRUE (NqTiltEqEngine::takeDisplayMagnitudes (record, later, true));
+    EXPECT_EQ (later, curve);
+}
+
+// The audio side hands the display its stages without a lock or an
+// allocation, the first publish included, while the display side is
+// holding and reading the previous ones.
+TEST (EqEngines, ThreeBandHandOverNeitherLocksNorAllocatesOnTheAudioSide)
+{
+    Rig rig (threeBandType);
+    auto& record = rig.fx.threeBandEqParams;
+    const auto tone = [] (int, long i) { return 0.1f * std::sin (0.05f * (float) i); };
+
+    std::size_t allocations = 0, locks = 0;
+    {
+        nqtest::ScopedAllocationCounter allocationCounter;
+        nqtest::ScopedLockCounter lockCounter;
+        rig.runBlock (tone); // the first block publishes
+        record.lowGain.value = 1.0f;
+        rig.runBlock (tone);
+        allocations = allocationCounter.getCount();
+        locks = lockCounter.getCount();
+    }
+    EXPECT_EQ (allocations, 0u);
+    if (nqtest::ScopedLockCounter::isCounting())
+        EXPECT_EQ (locks, 0u);
+
+    rig.runSeconds (0.2, tone);
+    std::vector<double> curve;
+    ASSERT_TRUE (Nq3BandEqEngine::takeDisplayMagnitudes (record, curve, false));
+    ASSERT_EQ (curve.size(), (size_t) NqEqEngineBase::numDisplayPoints);
+    EXPECT_NEAR (20.0 * std::log10 (curve.front()), 10.0, 0.5) << "20 Hz under the low shelf";
+    EXPECT_NEAR (20.0 * std::log10 (curve.back()), 0.0, 0.5) << "the top";
 }

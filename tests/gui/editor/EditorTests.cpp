@@ -326,7 +326,7 @@ TEST_F (EditorFixture, OpeningAndClosingOnScreenLeavesNothingBehind)
         auto xml = p.createPresetXml();
         xml.removeAttribute ("dummy");
         if (auto* fxMain = xml.getChildByName ("fxmain"))
-            if (auto* filterUnit = fxMain->getChildByName ("A0_"))
+            if (auto* filterUnit = fxMain->getChildByName ("M_A0_"))
                 fxMain->removeChildElement (filterUnit, true);
         return xml.toString();
     };

@@ -1,4 +1,5 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
+#include "gui/fxpanels/filterdrivepitch/FX_MainFilterPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/editor/racks/Mod_FrameOnlyPanel.h"
@@ -116,7 +117,8 @@ TEST_F (UnitFrameFixture, UnitMenuOffersPresetsInitializeAndDeleteExceptOnTheFil
     withoutDelete.add ("Initialize");
 
     EXPECT_EQ (menuTexts (makeUnit (7, 100, 200)->buildUnitMenu()), withDelete);
-    EXPECT_EQ (menuTexts (makeUnit (0, 100, 200)->buildUnitMenu()), withoutDelete);
+    FX_MainFilterPanel filterUnit (0, fxData);
+    EXPECT_EQ (menuTexts (filterUnit.buildUnitMenu()), withoutDelete);
 }
 
 TEST_F (UnitFrameFixture, AMenuResultForADeletedUnitIsIgnored)

@@ -87,3 +87,16 @@ TEST (DdItem, HoveringTellsTheEditorWhichSourceOrTrackIsUnderThePointer)
     loose.mouseEnter (event (loose));
     EXPECT_EQ (rig.editor->hoveredModSource.toString(), "-1");
 }
+
+TEST (DdItem, ATrackHandleTakesThePanelsIconColourAndNumberHeight)
+{
+    DdItem2 track ("tsq8", 7);
+    track.setBounds (0, 0, 40, 40);
+    const auto defaultHeight = track.getNumberDrawable().getPath().getBounds().getHeight();
+
+    track.setIconColour (juce::Colour (0xff1f1f1f));
+    track.setNumberHeightFactor (0.6f);
+
+    EXPECT_EQ (track.getIconDrawable().getFill().colour, juce::Colour (0xff1f1f1f));
+    EXPECT_LT (track.getNumberDrawable().getPath().getBounds().getHeight(), defaultHeight);
+}
