@@ -88,20 +88,31 @@ FX_TrigEnvPnl::FX_TrigEnvPnl (int type, FxDataHandler& data)
     extraSlotSuffixes = { "h1", "h2", "h3", "h4", "i1", "i2", "i3", "i4" };
     setUpControls (0.55f, 0.7f);
 
-    for (auto* box : { &shapeBox, &gainBox })
-    {
-        box->setColour (juce::Slider::backgroundColourId, juce::Colour (0xff1f1f1f));
-        box->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff1f1f1f));
-        box->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff787878));
-        box->getProperties().set ("outline", 1);
-        box->getProperties().set ("fontsize", 0.7);
-    }
-    shapeBox.onValueChange = [this] { startTimer (changeRefreshMs); };
+    styleNumberBox (shapeBox);
+    styleNumberBox (gainBox);
+    for (auto* value : displayedValues())
+        value->addListener (this);
 }
 
 FX_TrigEnvPnl::~FX_TrigEnvPnl()
 {
+    for (auto* value : displayedValues())
+        value->removeListener (this);
     stopTimer();
+}
+
+std::array<juce::Value*, 4> FX_TrigEnvPnl::displayedValues()
+{
+    return { &attack.knob.getValueObject(), &hold.knob.getValueObject(), &decay.knob.getValueObject(),
+             &shapeBox.getValueObject() };
+}
+
+void FX_TrigEnvPnl::valueChanged (juce::Value& value)
+{
+    TrigFxPanel::valueChanged (value);
+    for (auto* shown : displayedValues())
+        if (value.refersToSameSourceAs (*shown))
+            startTimer (changeRefreshMs);
 }
 
 juce::String FX_TrigEnvPnl::timeText (double t)
@@ -147,7 +158,6 @@ void FX_TrigEnvPnl::refreshDependentControls()
                                                                              { &decay, timeOf (1001.45, 0.05) } };
     for (const auto& [knob, text] : times)
     {
-        knob->knob.onValueChange = [this] { startTimer (changeRefreshMs); };
         knob->knob.textFromValueFunction = driven ? FxValueTexts::ValueText (plainPercent) : text;
     }
     for (auto* knob : { &attack, &hold, &decay, &mix })

@@ -4,6 +4,8 @@
 #include "gui/fxpanels/dynamicsutility/TrigFxPanel.h"
 #include "gui/widgets/MomentaryButton.h"
 
+#include <array>
+
 // The trigger envelope: each trigger starts an attack-hold-decay gain
 // envelope on the signal. The display shows the envelope from the panel's
 // own controls, refreshed shortly after they stop changing.
@@ -37,12 +39,15 @@ public:
     void refreshDisplay();
 
 protected:
+    void valueChanged (juce::Value& value) override;
     void bindExtras (PropertyBinder&) override;
     void powerExtras (bool on) override;
 
 private:
     void timerCallback() override;
     bool displayShouldShow() const;
+    // The values the display draws; an undo or a preset moves them too.
+    std::array<juce::Value*, 4> displayedValues();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_TrigEnvPnl)
 };

@@ -5,13 +5,8 @@
 
 namespace
 {
-    // Lightens each channel towards white: 255 - (255 - c) * f, truncated.
-    juce::Colour lightened (juce::Colour c, float f)
-    {
-        auto channel = [f] (juce::uint8 v) { return (juce::uint8) (255.0f - (float) (255 - v) * f); };
-        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-    }
-
+    // Derived colours lighten each channel towards white, 255 - (255 - c) * k,
+    // which is juce's brighter (a) with k = 1 / (1 + a).
     const juce::Colour blockColour (0xff1f1f1f);
 } // namespace
 
@@ -24,7 +19,7 @@ TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::uni
 {
     // Added first so every control lies above them.
     blockBackground.setFill (juce::FillType (blockColour));
-    notice.setFill (juce::FillType (lightened (juce::Colour (0xff005bec), 0.7692308f)));
+    notice.setFill (juce::FillType (juce::Colour (0xff005bec).brighter (0.3f)));
     addAndMakeVisible (blockBackground);
     addAndMakeVisible (notice);
     notice.setInterceptsMouseClicks (false, false);
@@ -35,13 +30,32 @@ TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::uni
     b.getProperties().set ("svgname", spec.svgName);
     b.setLookAndFeel (&pauseLook.get());
     b.setColour (juce::TextButton::buttonColourId, blockColour);
-    b.setColour (juce::TextButton::textColourOffId, lightened (blockColour, 0.7692308f));
+    b.setColour (juce::TextButton::textColourOffId, blockColour.brighter (0.3f));
     b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffd83473));
     b.setTooltip (spec.tooltip);
 
     addAndMakeVisible (triggerSlots);
-    triggerSlots.setColours (blockColour, lightened (blockColour, 0.8333333f));
+    triggerSlots.setColours (blockColour, blockColour.brighter (0.2f));
     triggerSlots.setFontSize (0.72f);
+
+    trackValue.addListener (this);
+}
+
+TrigFxPanel::~TrigFxPanel()
+{
+    trackValue.removeListener (this);
+}
+
+void TrigFxPanel::styleNumberBox (juce::Slider& box)
+{
+    box.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::black);
+    box.setColour (juce::Slider::thumbColourId, juce::Colour (0xffeae1cf).brighter (0.5f).withAlpha ((juce::uint8) 26));
+    box.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffdddddd));
+    box.setColour (juce::Slider::backgroundColourId, blockColour);
+    box.setColour (juce::Slider::textBoxBackgroundColourId, blockColour);
+    box.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff787878));
+    box.getProperties().set ("outline", 1);
+    box.getProperties().set ("fontsize", 0.7);
 }
 
 bool TrigFxPanel::isDrivenBySequencer() const
@@ -55,9 +69,16 @@ void TrigFxPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binde
     refreshDependentControls();
 }
 
+void TrigFxPanel::valueChanged (juce::Value& value)
+{
+    if (value.refersToSameSourceAs (trackValue))
+        refreshDependentControls();
+}
+
 void TrigFxPanel::bindExtras (PropertyBinder& binder)
 {
     binder.bindButton (unitTree, prefix + triggerSuffix(), false, *triggerButton, true);
+    trackValue.referTo (unitTree.getPropertyAsValue (prefix + "0", nullptr));
     triggerSlots.bindToTree (unitTree, binder, prefix + spec.letter);
 
     for (int i = 1; i <= 4; ++i)

@@ -13,7 +13,7 @@
 // that fires the effect by hand and two modulation slots through which a
 // modulation source fires it. While a CTRL SEQ track drives the unit, the
 // block gives way to a notice saying so.
-class TrigFxPanel : public FxKitPanel
+class TrigFxPanel : public FxKitPanel, protected juce::Value::Listener
 {
 public:
     struct TriggerSpec
@@ -25,6 +25,8 @@ public:
     };
 
     static const juce::String noticeText;
+
+    ~TrigFxPanel() override;
 
     void bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder) override;
     void refreshDependentControls() override;
@@ -42,6 +44,11 @@ protected:
     // button: the trigger button (a plain toggling button, or the trigger
     // envelope's momentary one).
     TrigFxPanel (int type, FxDataHandler& fxData, TriggerSpec spec, std::unique_ptr<juce::TextButton> button);
+
+    // The track changes through undo too, not only by a drop or the box's
+    // menu: the block follows the stored value. Panels that follow more
+    // values add them and pass the track on to this.
+    void valueChanged (juce::Value& value) override;
 
     void bindExtras (PropertyBinder&) override;
     void resetExtras() override;
@@ -67,6 +74,10 @@ protected:
     void setBlockPaths (juce::Rectangle<int> triggerPart, juce::Rectangle<int> slotPart,
                         const juce::Array<juce::Rectangle<int>>& extras, float noticeHeight);
 
+    // The look of the panels' plain number boxes (filter cutoffs, envelope
+    // shape and level), over the kit's number-box set-up.
+    static void styleNumberBox (juce::Slider& box);
+
     // Suffixes "Initialize" writes 0 and a unit preset leaves alone, beyond
     // the kit's knobs' own slots (the synced knob's unused slots).
     juce::StringArray extraSlotSuffixes;
@@ -79,6 +90,7 @@ protected:
 
 private:
     juce::String triggerSuffix() const { return spec.letter + "0"; }
+    juce::Value trackValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigFxPanel)
 };

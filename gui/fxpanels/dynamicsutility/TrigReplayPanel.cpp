@@ -65,14 +65,8 @@ TrigReplayPanel::TrigReplayPanel (int type, FxDataHandler& data, TriggerSpec s)
     setUpControls (0.55f, 0.7f);
     useTempoSync (time.sync);
 
-    for (auto* box : { &lowPass, &highPass })
-    {
-        box->setColour (juce::Slider::backgroundColourId, theme->getColour (7));
-        box->setColour (juce::Slider::textBoxBackgroundColourId, theme->getColour (7));
-        box->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff787878));
-        box->getProperties().set ("outline", 1);
-        box->getProperties().set ("fontsize", 0.7);
-    }
+    styleNumberBox (lowPass);
+    styleNumberBox (highPass);
 
     setUpPanKnob();
 }
@@ -86,6 +80,9 @@ void TrigReplayPanel::setUpPanKnob()
     dial.setColour (juce::Slider::thumbColourId, juce::Colours::white);
     pan.setSubKnobColour (juce::Colour (0xff3f3f3f));
     pan.setFontSize (1.6f);
+    // A round dial with its two slots under it, not the kit's number box.
+    pan.numberBoxLayout = false;
+    dial.setMouseCursor (juce::MouseCursor::NormalCursor);
     pan.slotSizeFraction = 0.3f;
     pan.resized();
     dial.setLookAndFeel (&flatKnobLook.get());

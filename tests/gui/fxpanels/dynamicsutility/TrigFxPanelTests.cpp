@@ -65,8 +65,8 @@ TEST (TrigFxPanel, NoticeShowsOnlyWithPowerOnAndATrack)
         bool triggerShown, noticeShown;
     };
     const Case cases[] = {
-        { 0, true, true, true, false },   { 3, true, true, false, true },    { 3, false, true, false, false },
-        { 0.9, true, true, true, false }, { 16, true, false, false, false }, { 0, false, true, true, false },
+        { 0, true, true, true, false },  { 3, true, true, false, true },    { 3, false, true, false, false },
+        { 16, true, true, false, true }, { 16, true, false, false, false }, { 0, false, true, true, false },
     };
 
     for (const auto& c : cases)
@@ -92,6 +92,34 @@ TEST (TrigFxPanel, NoticeShowsOnlyWithPowerOnAndATrack)
     EXPECT_FALSE (u.getNotice().getPath().isEmpty());
 }
 
+// A track dropped on the CTRL SEQ box hides the trigger block; undoing the
+// drop brings it back, as clearing the track from the box's menu does.
+TEST (TrigFxPanel, TheBlockFollowsTheTrackThroughADropAndItsUndo)
+{
+    for (auto type : { tapeStopType, reverseType, repeatType })
+    {
+        SCOPED_TRACE (type);
+        TrigRig rig (type);
+        ASSERT_NE (rig.unit, nullptr);
+        auto& u = *rig.unit;
+        juce::Label handle;
+
+        rig.p.undoManager.beginNewTransaction();
+        u.getCtrlSeqTarget().itemDropped ({ "tsq3", &handle, {} });
+        EXPECT_EQ ((int) rig.property ("0"), 3);
+        EXPECT_FALSE (u.getTriggerButton().isVisible());
+        EXPECT_FALSE (u.getTriggerSlots().isVisible());
+        EXPECT_TRUE (u.getNotice().isVisible());
+
+        rig.p.undoManager.undo();
+        nqtest::runMessageLoopFor (20);
+        EXPECT_EQ ((int) rig.property ("0"), 0);
+        EXPECT_TRUE (u.getTriggerButton().isVisible());
+        EXPECT_TRUE (u.getTriggerSlots().isVisible());
+        EXPECT_FALSE (u.getNotice().isVisible());
+    }
+}
+
 TEST (TrigFxPanel, TriggerPressIsUndoableAndSlotsSurviveAPreset)
 {
     TrigRig rig (tapeStopType);
@@ -102,6 +130,7 @@ TEST (TrigFxPanel, TriggerPressIsUndoableAndSlotsSurviveAPreset)
     button.triggerClick();
     nqtest::runMessageLoopFor (20);
     EXPECT_TRUE ((bool) rig.property ("e0"));
+    rig.p.undoManager.beginNewTransaction();
     button.triggerClick();
     nqtest::runMessageLoopFor (20);
     EXPECT_FALSE ((bool) rig.property ("e0"));
@@ -177,7 +206,7 @@ TEST (TapeStopPanel, SyncedTimeTextsFollowTheClockRow)
     {
         rig.setProperty ("d0", c.division);
         rig.setProperty ("g0", c.clock);
-        nqtest::runMessageLoopFor (20);
+        nqtest::runMessageLoopFor (150); // the N/T/D row takes the stored type after 100 ms
         EXPECT_EQ (rig.text ("d", c.division), c.text) << c.division << " " << c.clock;
     }
     EXPECT_EQ (panel.time.syncedKnob.knob.getMaximum(), 6.0);
@@ -263,16 +292,19 @@ TEST (ReplayPanels, SyncedTimeAndIdentities)
     const std::tuple<double, int, const char*> cases[] = { { 2, 0, "1/32" }, { 2, 1, "1/32T" }, { 7, 0, "1/1" } };
     for (const auto& [division, clock, text] : cases)
     {
+        reverse.setProperty ("d0", division);
         reverse.setProperty ("g0", clock);
-        nqtest::runMessageLoopFor (20);
+        nqtest::runMessageLoopFor (150);
         EXPECT_EQ (reverse.text ("d", division), text);
     }
     EXPECT_EQ (panel.time.syncedKnob.knob.getMaximum(), 7.0);
 
-    // A pan turned below 0.01 lands exactly on 0; the centre stays put.
-    panel.pan.knob.setValue (0.005);
-    EXPECT_EQ (panel.pan.knob.getValue(), 0.0);
-    EXPECT_EQ ((double) reverse.property ("m0"), 0.0);
-    panel.pan.knob.setValue (0.5);
-    EXPECT_EQ (panel.pan.knob.getValue(), 0.5);
+    // A pan dragged below 0.01 lands exactly on 0; elsewhere it stays where it is dragged.
+    auto& pan = panel.pan.knob;
+    EXPECT_EQ ((int) pan.getProperties()["iscenter"], 1);
+    EXPECT_EQ (pan.snapValue (0.005, juce::Slider::absoluteDrag), 0.0);
+    EXPECT_EQ (pan.snapValue (0.0099, juce::Slider::absoluteDrag), 0.0);
+    EXPECT_EQ (pan.snapValue (0.01, juce::Slider::absoluteDrag), 0.01);
+    EXPECT_EQ (pan.snapValue (0.5, juce::Slider::absoluteDrag), 0.5);
+    EXPECT_EQ ((double) reverse.property ("m0"), 0.5);
 }
