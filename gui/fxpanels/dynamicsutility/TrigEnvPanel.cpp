@@ -50,7 +50,7 @@ FX_TrigEnvPnl::FX_TrigEnvPnl (int type, FxDataHandler& data)
     for (auto* pair : { &shapeSlots, &gainSlots })
     {
         addAndMakeVisible (*pair);
-        pair->setColours (juce::Colour (0xff1f1f1f), juce::Colour (0xff444444));
+        pair->setColours (juce::Colour (0xff444444), juce::Colour (0xff1f1f1f));
         pair->setFontSize (0.72f);
         pair->horizontal = true;
     }

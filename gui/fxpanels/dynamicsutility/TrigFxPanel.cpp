@@ -35,7 +35,8 @@ TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::uni
     b.setTooltip (spec.tooltip);
 
     addAndMakeVisible (triggerSlots);
-    triggerSlots.setColours (blockColour, blockColour.brighter (0.2f));
+    // The slots' icons in the lighter grey, on the block's own dark ground.
+    triggerSlots.setColours (blockColour.brighter (0.2f), blockColour);
     triggerSlots.setFontSize (0.72f);
 
     trackValue.addListener (this);

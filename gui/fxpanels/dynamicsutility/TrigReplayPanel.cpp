@@ -80,8 +80,11 @@ void TrigReplayPanel::setUpPanKnob()
     dial.setColour (juce::Slider::thumbColourId, juce::Colours::white);
     pan.setSubKnobColour (juce::Colour (0xff3f3f3f));
     pan.setFontSize (1.6f);
-    // A round dial with its two slots under it, not the kit's number box.
+    // A round dial, not the kit's number box. Its slots stand beside it: the
+    // top band is low, and slots under the dial would leave its caption
+    // too small to read at the smallest editor size.
     pan.numberBoxLayout = false;
+    pan.slotsBeside = 1;
     dial.setMouseCursor (juce::MouseCursor::NormalCursor);
     pan.slotSizeFraction = 0.3f;
     pan.resized();
