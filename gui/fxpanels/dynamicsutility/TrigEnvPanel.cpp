@@ -198,13 +198,8 @@ void FX_TrigEnvPnl::refreshDisplay()
     display.updatePath();
 }
 
-void FX_TrigEnvPnl::resized()
+void FX_TrigEnvPnl::layOutBody (const Bands& bands)
 {
-    layoutFrame();
-    if (isMinimised())
-        return;
-
-    const auto bands = computeBands();
     const auto x0 = bands.x0, y0 = bands.y0, w0 = bands.width, o = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     const auto t = juce::jmin (w0, part (w0, 0.49f));

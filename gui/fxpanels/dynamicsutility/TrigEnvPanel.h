@@ -15,7 +15,7 @@ public:
     FX_TrigEnvPnl (int type, FxDataHandler& fxData);
     ~FX_TrigEnvPnl() override;
 
-    void resized() override;
+    void layOutBody (const Bands& bands) override;
     void bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder) override;
     void resetToDefaults() override;
     void refreshDependentControls() override;

@@ -118,6 +118,13 @@ void TrigFxPanel::enablementChanged()
     refreshDependentControls();
 }
 
+void TrigFxPanel::resized()
+{
+    layoutFrame();
+    if (! isMinimised())
+        layOutBody (computeBands());
+}
+
 TrigFxPanel::Bands TrigFxPanel::computeBands() const
 {
     auto part = [] (int length, float fraction) { return (int) ((float) length * fraction); };

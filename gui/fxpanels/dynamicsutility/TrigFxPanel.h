@@ -31,6 +31,8 @@ public:
     void bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder) override;
     void refreshDependentControls() override;
     void enablementChanged() override;
+    // The frame first; the body only while the unit is not minimised.
+    void resized() override;
 
     juce::TextButton& getTriggerButton() noexcept { return *triggerButton; }
     PairOfModKnobs& getTriggerSlots() noexcept { return triggerSlots; }
@@ -61,6 +63,8 @@ protected:
         int x0 = 0, y0 = 0, width = 0, blockHeight = 0, y1 = 0, rest = 0;
     };
     Bands computeBands() const;
+    // The body's layout below the frame; not called while minimised.
+    virtual void layOutBody (const Bands&) {}
 
     // Places the trigger button and its slots in block: the slot part takes
     // slotFraction of the width at the right. Returns the trigger part and

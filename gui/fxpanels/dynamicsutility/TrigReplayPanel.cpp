@@ -111,13 +111,8 @@ juce::String TrigReplayPanel::playSpeedText (double v)
     return "x" + FxValueTexts::text (std::floor (v * 75.0 * 2.0 + 25.0) * 0.01);
 }
 
-void TrigReplayPanel::resized()
+void TrigReplayPanel::layOutBody (const Bands& bands)
 {
-    layoutFrame();
-    if (isMinimised())
-        return;
-
-    const auto bands = computeBands();
     const auto x0 = bands.x0, y0 = bands.y0, u = bands.width, h1 = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     // Top band: the trigger block and the pan knob at its right.

@@ -9,7 +9,7 @@
 class TrigReplayPanel : public TrigFxPanel
 {
 public:
-    void resized() override;
+    void layOutBody (const Bands& bands) override;
 
     // "x1.0" at the centre, x0.25 .. x4 towards the ends.
     static juce::String playSpeedText (double v);

@@ -30,13 +30,8 @@ juce::String FX_TapeStopPnl::timeText (double v)
     return juce::String ((int) std::floor (FxValueTexts::normalisedExpCurve20 (v) * 3999.5 + 5.0)) + " ms";
 }
 
-void FX_TapeStopPnl::resized()
+void FX_TapeStopPnl::layOutBody (const Bands& bands)
 {
-    layoutFrame();
-    if (isMinimised())
-        return;
-
-    const auto bands = computeBands();
     const auto x0 = bands.x0, y0 = bands.y0, u = bands.width, h1 = bands.blockHeight, y1 = bands.y1, r = bands.rest;
 
     // Top band: the trigger block.

@@ -9,7 +9,7 @@ class FX_TapeStopPnl : public TrigFxPanel
 public:
     FX_TapeStopPnl (int type, FxDataHandler& fxData);
 
-    void resized() override;
+    void layOutBody (const Bands& bands) override;
 
     // The free time: whole milliseconds, 5 .. 4000 on an exponential curve.
     static juce::String timeText (double v);

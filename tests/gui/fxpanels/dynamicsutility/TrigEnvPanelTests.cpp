@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -148,4 +149,38 @@ TEST (EnvDispPanel, OutlineAgainstItsValues)
     // Tiny component: nothing fails, the area is empty.
     display.setSize (3, 3);
     EXPECT_EQ (display.getArea().getWidth(), 0.0f);
+}
+
+// "Initialize" writes the envelope's defaults without an undo entry and
+// redraws the display from them; a unit preset leaves every slot alone.
+TEST (TrigEnvPanel, ResetWritesTheDefaultsAndRedrawsTheDisplay)
+{
+    EnvRig rig;
+    ASSERT_NE (rig.unit, nullptr);
+    const std::pair<const char*, double> defaults[] = {
+        { "0", 0.0 },  { "k0", 0.0 }, { "g0", 0.0 }, { "g3", 0.0 }, { "c0", 0.0 }, { "c1", 0.0 }, { "d0", 0.25 },
+        { "e0", 0.5 }, { "f0", 1.0 }, { "f4", 0.0 }, { "h0", 0.5 }, { "h2", 0.0 }, { "i0", 0.5 }, { "i1", 0.0 },
+    };
+    for (const auto& [suffix, value] : defaults)
+        rig.setProperty (suffix, value + 0.3);
+    nqtest::runMessageLoopFor (50);
+    EXPECT_FLOAT_EQ (rig.unit->display.hold, 0.55f);
+    rig.p.undoManager.beginNewTransaction();
+
+    rig.unit->resetToDefaults();
+    nqtest::runMessageLoopFor (50);
+
+    for (const auto& [suffix, value] : defaults)
+        EXPECT_EQ ((double) rig.property (suffix), value) << suffix;
+    EXPECT_EQ (rig.p.undoManager.getNumActionsInCurrentTransaction(), 0);
+    EXPECT_FLOAT_EQ (rig.unit->display.hold, 0.25f);
+    EXPECT_FLOAT_EQ (rig.unit->display.shape, 0.5f);
+
+    const auto& excluded = rig.unit->getExcludedPresetSuffixes();
+    for (auto letter : { "g", "c", "d", "e", "f", "h", "i" })
+        for (int i = 1; i <= 4; ++i)
+        {
+            const auto suffix = juce::String (letter) + juce::String (i);
+            EXPECT_NE (std::find (excluded.begin(), excluded.end(), suffix), excluded.end()) << suffix;
+        }
 }

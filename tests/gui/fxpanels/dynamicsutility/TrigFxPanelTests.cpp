@@ -233,6 +233,13 @@ TEST (TapeStopPanel, LayoutAtRackSize)
     EXPECT_LT (panel.time.syncToggle.getBottom(), panel.time.freeKnob.getY());
     EXPECT_LT (panel.getTriggerButton().getRight(), panel.getTriggerSlots().getX());
     EXPECT_EQ (panel.time.freeKnob.getBounds(), panel.time.syncedKnob.getBounds());
+
+    // Minimised, only the frame follows a new size; the body keeps its bounds.
+    const auto buttonBounds = panel.getTriggerButton().getBounds();
+    rig.setProperty ("z0", true);
+    nqtest::runMessageLoopFor (20);
+    panel.setSize (300, 240);
+    EXPECT_EQ (panel.getTriggerButton().getBounds(), buttonBounds);
 }
 
 TEST (ReplayPanels, FreshTextsAtTheirSamplePoints)
@@ -307,4 +314,42 @@ TEST (ReplayPanels, SyncedTimeAndIdentities)
     EXPECT_EQ (pan.snapValue (0.01, juce::Slider::absoluteDrag), 0.01);
     EXPECT_EQ (pan.snapValue (0.5, juce::Slider::absoluteDrag), 0.5);
     EXPECT_EQ ((double) reverse.property ("m0"), 0.5);
+}
+
+// "Initialize" brings every property of the reverse and the repeat back to
+// its default without an undo entry; a unit preset leaves every slot alone.
+TEST (ReplayPanels, ResetWritesTheDefaultsAndPresetsKeepTheSlots)
+{
+    const std::pair<const char*, double> defaults[] = {
+        { "0", 0.0 },  { "e0", 0.0 },           { "f0", 0.0 }, { "g0", 0.0 }, { "k0", 1.0 },
+        { "l0", 0.0 }, { "c0", (double) 0.4f }, { "d0", 2.0 }, { "h0", 0.5 }, { "i0", 0.5 },
+        { "j0", 1.0 }, { "m0", 0.5 },           { "c2", 0.0 }, { "d3", 0.0 }, { "e1", 0.0 },
+        { "h4", 0.0 }, { "j1", 0.0 },           { "m2", 0.0 },
+    };
+
+    for (auto type : { reverseType, repeatType })
+    {
+        SCOPED_TRACE (type);
+        TrigRig rig (type);
+        ASSERT_NE (rig.unit, nullptr);
+        for (const auto& [suffix, value] : defaults)
+            rig.setProperty (suffix, value + 3.0);
+        rig.p.undoManager.beginNewTransaction();
+
+        rig.unit->resetToDefaults();
+
+        for (const auto& [suffix, value] : defaults)
+            EXPECT_EQ ((double) rig.property (suffix), value) << suffix;
+        EXPECT_EQ (rig.p.undoManager.getNumActionsInCurrentTransaction(), 0);
+
+        const auto& excluded = rig.unit->getExcludedPresetSuffixes();
+        for (auto letter : { "e", "c", "d", "h", "i", "j", "m" })
+            for (int i = 1; i <= 4; ++i)
+            {
+                const auto suffix = juce::String (letter) + juce::String (i);
+                EXPECT_NE (std::find (excluded.begin(), excluded.end(), suffix), excluded.end()) << suffix;
+            }
+        for (auto kept : { "c0", "h0", "k0", "l0", "m0", "e0" })
+            EXPECT_EQ (std::find (excluded.begin(), excluded.end(), juce::String (kept)), excluded.end()) << kept;
+    }
 }
