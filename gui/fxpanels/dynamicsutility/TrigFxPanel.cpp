@@ -12,9 +12,9 @@ namespace
 
 const juce::String TrigFxPanel::noticeText = "Under the \ncontrol of \nCTRL SEQ";
 
-TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::unique_ptr<juce::TextButton> button)
+TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerIdentity s, std::unique_ptr<juce::TextButton> button)
     : FxKitPanel (type, data)
-    , spec (std::move (s))
+    , identity (std::move (s))
     , triggerButton (std::move (button))
 {
     // Added first so every control lies above them.
@@ -26,13 +26,13 @@ TrigFxPanel::TrigFxPanel (int type, FxDataHandler& data, TriggerSpec s, std::uni
     blockBackground.setInterceptsMouseClicks (false, false);
 
     auto& b = *triggerButton;
-    kit.setUpSyncButton (b, spec.text, {});
-    b.getProperties().set ("svgname", spec.svgName);
+    kit.setUpSyncButton (b, identity.text, {});
+    b.getProperties().set ("svgname", identity.svgName);
     b.setLookAndFeel (&pauseLook.get());
     b.setColour (juce::TextButton::buttonColourId, blockColour);
     b.setColour (juce::TextButton::textColourOffId, blockColour.brighter (0.3f));
     b.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffd83473));
-    b.setTooltip (spec.tooltip);
+    b.setTooltip (identity.tooltip);
 
     addAndMakeVisible (triggerSlots);
     // The slots' icons in the lighter grey, on the block's own dark ground.
@@ -80,10 +80,10 @@ void TrigFxPanel::bindExtras (PropertyBinder& binder)
 {
     binder.bindButton (unitTree, prefix + triggerSuffix(), false, *triggerButton, true);
     trackValue.referTo (unitTree.getPropertyAsValue (prefix + "0", nullptr));
-    triggerSlots.bindToTree (unitTree, binder, prefix + spec.letter);
+    triggerSlots.bindToTree (unitTree, binder, prefix + identity.letter);
 
     for (int i = 1; i <= 4; ++i)
-        addExcludedPresetSuffix (spec.letter + juce::String (i));
+        addExcludedPresetSuffix (identity.letter + juce::String (i));
     for (const auto& suffix : extraSlotSuffixes)
         addExcludedPresetSuffix (suffix);
 }
@@ -92,7 +92,7 @@ void TrigFxPanel::resetExtras()
 {
     unitTree.setProperty (prefix + triggerSuffix(), false, nullptr);
     for (int i = 1; i <= 4; ++i)
-        unitTree.setProperty (prefix + spec.letter + juce::String (i), 0.0, nullptr);
+        unitTree.setProperty (prefix + identity.letter + juce::String (i), 0.0, nullptr);
     for (const auto& suffix : extraSlotSuffixes)
         unitTree.setProperty (prefix + suffix, 0.0, nullptr);
 }

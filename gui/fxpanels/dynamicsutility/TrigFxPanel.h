@@ -16,7 +16,7 @@
 class TrigFxPanel : public FxKitPanel, protected juce::Value::Listener
 {
 public:
-    struct TriggerSpec
+    struct TriggerIdentity
     {
         juce::String letter;  // "e": the button writes "e0", the slots "e1".."e4"
         juce::String text;    // the button's caption
@@ -45,7 +45,7 @@ public:
 protected:
     // button: the trigger button (a plain toggling button, or the trigger
     // envelope's momentary one).
-    TrigFxPanel (int type, FxDataHandler& fxData, TriggerSpec spec, std::unique_ptr<juce::TextButton> button);
+    TrigFxPanel (int type, FxDataHandler& fxData, TriggerIdentity identity, std::unique_ptr<juce::TextButton> button);
 
     // The track changes through undo too, not only by a drop or the box's
     // menu: the block follows the stored value. Panels that follow more
@@ -86,14 +86,14 @@ protected:
     // the kit's knobs' own slots (the synced knob's unused slots).
     juce::StringArray extraSlotSuffixes;
 
-    const TriggerSpec spec;
+    const TriggerIdentity identity;
     juce::SharedResourcePointer<NqCLAF_PauseButton> pauseLook;
     juce::DrawablePath blockBackground, notice;
     std::unique_ptr<juce::TextButton> triggerButton;
     PairOfModKnobs triggerSlots;
 
 private:
-    juce::String triggerSuffix() const { return spec.letter + "0"; }
+    juce::String triggerSuffix() const { return identity.letter + "0"; }
     juce::Value trackValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigFxPanel)

@@ -19,7 +19,7 @@ namespace
     }
 } // namespace
 
-TrigReplayPanel::TrigReplayPanel (int type, FxDataHandler& data, TriggerSpec s)
+TrigReplayPanel::TrigReplayPanel (int type, FxDataHandler& data, TriggerIdentity s)
     : TrigFxPanel (type, data, std::move (s), std::make_unique<juce::TextButton>())
 {
     using namespace FxControls;

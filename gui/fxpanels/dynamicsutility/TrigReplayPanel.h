@@ -22,7 +22,7 @@ public:
     juce::Slider lowPass, highPass;
 
 protected:
-    TrigReplayPanel (int type, FxDataHandler& fxData, TriggerSpec spec);
+    TrigReplayPanel (int type, FxDataHandler& fxData, TriggerIdentity identity);
 
 private:
     void setUpPanKnob();
