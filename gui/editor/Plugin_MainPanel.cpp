@@ -1,21 +1,23 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "model/PropertyBinder.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
 
 
 Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& parametersToUse, juce::ValueTree filterMainTree,
                                     juce::ValueTree modMainTree, juce::ValueTree fxMainTree,
                                     juce::ValueTree trigSeqTreeToUse, FilterEngineData& filterData,
-                                    ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqDataToUse,
+                                    ModDataHandler& modDataToUse, FxDataHandler& fxData, GateCtrlSeqData& seqDataToUse,
                                     juce::Value canUndo, juce::Value canRedo, PropertyBinder& binderToUse,
                                     juce::ValueTree mainTree)
     : binder (binderToUse),
       parameters (parametersToUse),
       trigSeqTree (trigSeqTreeToUse),
       seqData (seqDataToUse),
+      modData (modDataToUse),
       background (theme->getColour (0)),
       filterSection (parametersToUse, filterMainTree, binder, filterData),
-      modRack (modMainTree, modData, binder),
+      modRack (modMainTree, modDataToUse, binder),
       fxRack (fxMainTree, fxData, binder),
       master (parametersToUse, mainTree, binder),
       ctrlSeq (parametersToUse, binder, trigSeqTreeToUse, seqDataToUse),
@@ -47,6 +49,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
 Plugin_MainPanel::~Plugin_MainPanel()
 {
     trigSeqEditor.reset();
+    stepSeqEditor.reset();
 
     for (auto& piece : frameArt)
         frameComposite.removeChildComponent (&piece);
@@ -68,6 +71,8 @@ void Plugin_MainPanel::resized()
 
     if (trigSeqEditor != nullptr)
         trigSeqEditor->setBounds (layout.overlayBounds);
+    if (stepSeqEditor != nullptr)
+        stepSeqEditor->setBounds (layout.overlayBounds);
 
     buildHeaderText();
     buildFrameArt();
@@ -157,6 +162,12 @@ void Plugin_MainPanel::openTrigSeqEditor()
     if (trigSeqEditor != nullptr)
         return;
 
+    if (stepSeqEditor != nullptr)
+    {
+        stepSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeStepSeqEditor();
+    }
+
     trigSeqEditor = std::make_unique<TrigSeqAdvPanel> (&seqData);
     addAndMakeVisible (*trigSeqEditor);
     trigSeqEditor->toFront (false);
@@ -176,6 +187,79 @@ void Plugin_MainPanel::closeTrigSeqEditor()
     }
 
     filterSection.setVisible (true);
+}
+
+void Plugin_MainPanel::openStepSeqEditor (int typeId, juce::ValueTree unitTree)
+{
+    if (trigSeqEditor != nullptr)
+    {
+        trigSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeTrigSeqEditor();
+    }
+
+    if (stepSeqEditor != nullptr)
+    {
+        if (stepSeqEditor->getTypeId() == typeId)
+            return;
+
+        // The other unit shows its own bars again.
+        stepSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeStepSeqEditor();
+    }
+
+    stepSeqEditor = std::make_unique<StepSeq_AdvancedPanel> (typeId, &modData);
+    addAndMakeVisible (*stepSeqEditor);
+    stepSeqEditor->toFront (false);
+    filterSection.setVisible (false);
+    stepSeqEditor->setBounds (layout.overlayBounds);
+    stepSeqEditor->bindToModel (unitTree, binder);
+    buildFrameArt();
+}
+
+void Plugin_MainPanel::closeStepSeqEditor()
+{
+    if (stepSeqEditor != nullptr)
+    {
+        removeChildComponent (stepSeqEditor.get());
+        stepSeqEditor.reset();
+        buildFrameArt();
+    }
+
+    filterSection.setVisible (! isEditorOpen());
+}
+
+void Plugin_MainPanel::closeStepSeqEditorOf (int typeId)
+{
+    if (stepSeqEditor != nullptr && stepSeqEditor->getTypeId() == typeId)
+        closeStepSeqEditor();
+}
+
+void Plugin_MainPanel::randomiseStepValues (int mode, int typeId)
+{
+    if (mode != 0 && mode != 1)
+        return;
+
+    auto* unit = modRack.getContent().findUnit (typeId);
+    if (unit == nullptr)
+        return;
+
+    auto tree = unit->getUnitTree();
+    const auto& prefix = unit->getPrefix();
+    auto* undo = binder.undoManager;
+
+    for (int i = 0; i < Mslider::numSteps; ++i)
+    {
+        const auto value = mode == 0 ? (double) stepRandom.nextFloat() : 0.0;
+        tree.setProperty (prefix + Mod_StepSeqPanel::valueSuffix (i), value, undo);
+        const auto shape = mode == 0 ? stepRandom.nextInt (7) : 0;
+        tree.setProperty (prefix + Mod_StepSeqPanel::shapeSuffix (i), (double) shape, undo);
+
+        if (i < Mslider::numConnections)
+        {
+            const auto connected = mode == 0 && stepRandom.nextFloat() > 0.7f;
+            tree.setProperty (prefix + Mod_StepSeqPanel::connectionSuffix (i), connected ? 1.0 : 0.0, undo);
+        }
+    }
 }
 
 void Plugin_MainPanel::updateFilterSectionEnabled()

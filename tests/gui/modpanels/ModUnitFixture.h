@@ -4,7 +4,9 @@
 
 #include "gui/editor/racks/AddComp.h"
 
+#include "../OnScreen.h"
 #include "../editor/RackFixture.h"
+#include "../widgets/EditorRig.h"
 
 namespace nqtest
 {
@@ -35,7 +37,47 @@ namespace nqtest
             runMessageLoopFor (30);
         }
 
+        // A click with the right button, which the dice buttons tell apart.
+        static void rightClick (juce::Button& button)
+        {
+            const auto centre = button.getLocalBounds().getCentre().toFloat();
+            const auto event = mouseEventOn (button, juce::ModifierKeys::rightButtonModifier, centre, centre);
+            button.mouseDown (event);
+            button.mouseUp (event);
+            runMessageLoopFor (30);
+        }
+
         juce::UndoManager& undoManager() { return *p.propertyBinder.undoManager; }
+
+        // Puts the editor on screen, so the displays may poll.
+        void showEditor()
+        {
+            ignoreXErrors();
+            rig.editor->setVisible (true);
+            rig.editor->addToDesktop (0);
+            runMessageLoopFor (50);
+        }
+
+        // Prepares the processor and waits until it may process.
+        bool prepareProcessor()
+        {
+            p.setRateAndBufferSizeDetails (48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+            return runMessageLoopUntil ([this] { return p.isReadyToProcess(); }, 2000);
+        }
+
+        void processBlocks (int count)
+        {
+            juce::AudioBuffer<float> buffer (3, 256);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < count; ++b)
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+            }
+        }
+
+        Plugin_MainPanel& mainPanel() { return *rig.editor->getMainPanel(); }
 
         // One undo step from here on.
         void newStep() { undoManager().beginNewTransaction(); }
