@@ -42,8 +42,9 @@ namespace nqtest
         {
             const auto centre = button.getLocalBounds().getCentre().toFloat();
             const auto event = mouseEventOn (button, juce::ModifierKeys::rightButtonModifier, centre, centre);
-            button.mouseDown (event);
-            button.mouseUp (event);
+            auto& component = static_cast<juce::Component&> (button); // Button's own handlers are protected
+            component.mouseDown (event);
+            component.mouseUp (event);
             runMessageLoopFor (30);
         }
 

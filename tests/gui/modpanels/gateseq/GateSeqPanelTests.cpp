@@ -1,4 +1,5 @@
 #include "gui/modpanels/gateseq/Mod_GateSeqPanel.h"
+#include "engine/MainEngine.h"
 #include "model/ModDataHandler.h"
 
 #include "../ModUnitFixture.h"

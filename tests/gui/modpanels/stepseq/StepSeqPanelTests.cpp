@@ -1,4 +1,5 @@
 #include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
+#include "engine/MainEngine.h"
 #include "model/ModDataHandler.h"
 
 #include "../ModUnitFixture.h"
