@@ -2,6 +2,7 @@
 // the user inserts it (fresh, reset), for the unit body tests.
 #pragma once
 
+#include "engine/MainEngine.h"
 #include "gui/editor/racks/AddComp.h"
 
 #include "../OnScreen.h"
@@ -76,6 +77,17 @@ namespace nqtest
                 buffer.clear();
                 p.processBlock (buffer, midi);
             }
+        }
+
+        // The last sample of the last block on the modulation channel of the
+        // engine of a type (its channel is its type id); -99 without one.
+        float lastModulationSample (int typeId)
+        {
+            auto& engines = p.getMainEngine().getModEngineHandler();
+            for (int i = 0; i < engines.getNumEngines(); ++i)
+                if (auto* engine = engines.getEngine (i); engine != nullptr && engine->getTypeId() == typeId)
+                    return engine->getModulationBlock().getSample (typeId, 255);
+            return -99.0f;
         }
 
         Plugin_MainPanel& mainPanel() { return *rig.editor->getMainPanel(); }

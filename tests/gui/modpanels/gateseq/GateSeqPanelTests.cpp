@@ -1,5 +1,4 @@
 #include "gui/modpanels/gateseq/Mod_GateSeqPanel.h"
-#include "engine/MainEngine.h"
 #include "model/ModDataHandler.h"
 
 #include "../ModUnitFixture.h"
@@ -241,14 +240,7 @@ TEST_F (GateSeqFixture, PaintedCellsGateTheEngineAndTheMarkerFollowsIt)
     drag (grid, { 0, 1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11, 15, 14, 13, 12 });
     ASSERT_EQ (cells (panel), std::vector<bool> (16, true));
 
-    const auto output = [this]() -> float
-    {
-        auto& engines = p.getMainEngine().getModEngineHandler();
-        for (int i = 0; i < engines.getNumEngines(); ++i)
-            if (auto* engine = engines.getEngine (i); engine != nullptr && engine->getTypeId() == 48)
-                return engine->getModulationBlock().getSample (48, 255);
-        return -99.0f;
-    };
+    const auto output = [this] { return lastModulationSample (48); };
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [&]
         {

@@ -120,3 +120,18 @@ TEST (StepSeq_AdvancedPanel, AStoredShapeAboveSixSelectsShapeSix)
     EXPECT_EQ (rig.window.getShapeRow().getSelector (12).getCurrentShape(), 6);
     EXPECT_TRUE (rig.window.getShapeRow().getSelector (12).getButton (6).getToggleState());
 }
+
+TEST (StepSeq_AdvancedPanel, ShowsTheStoredRangeAndWritesItsMovesWithoutUndo)
+{
+    juce::ValueTree tree ("M_E0_");
+    tree.setProperty ("M_E0_d0", 2.0, nullptr);
+    tree.setProperty ("M_E0_e0", 12.0, nullptr);
+    WindowRig rig (tree);
+    nqtest::runMessageLoopFor (20);
+    EXPECT_EQ (rig.window.getRangeSlider().getMinValue(), 2.0);
+    EXPECT_EQ (rig.window.getRangeSlider().getMaxValue(), 12.0);
+
+    rig.window.getRangeSlider().setMaxValue (9.0, juce::sendNotificationSync);
+    EXPECT_EQ (rig.stored ("e0"), 9.0);
+    EXPECT_FALSE (rig.undo.canUndo());
+}

@@ -1,5 +1,4 @@
 #include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
-#include "engine/MainEngine.h"
 #include "model/ModDataHandler.h"
 
 #include "../ModUnitFixture.h"
@@ -157,9 +156,14 @@ TEST_F (StepSeqFixture, AStoredConnectionCountsOnlyWithTheWholeNumberOne)
 TEST_F (StepSeqFixture, OpenSwapsTheBarsForTheWindowAndCloseBringsThemBack)
 {
     auto& panel = unit();
+    store (panel, "d0", 2.0);
+    store (panel, "e0", 12.0);
     click (panel.getOpenButton());
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel().getStepSeqEditor() != nullptr; }, 500));
     EXPECT_EQ (stored (panel, "w0"), 1.0);
+    nqtest::runMessageLoopFor (50);
+    EXPECT_EQ (mainPanel().getStepSeqEditor()->getRangeSlider().getMinValue(), 2.0);
+    EXPECT_EQ (mainPanel().getStepSeqEditor()->getRangeSlider().getMaxValue(), 12.0);
     EXPECT_FALSE (panel.getStepBars().isVisible());
     EXPECT_FALSE (panel.getRangeSlider().isVisible());
     EXPECT_FALSE (panel.getDiceButton().isVisible());
@@ -235,14 +239,7 @@ TEST_F (StepSeqFixture, DrawnStepsPlayInTheEngineAndThePlayingStepIsLit)
     store (panel, "h0", 0.0);
     store (panel, "k0", 1.0);
 
-    const auto output = [this]() -> float
-    {
-        auto& engines = p.getMainEngine().getModEngineHandler();
-        for (int i = 0; i < engines.getNumEngines(); ++i)
-            if (auto* engine = engines.getEngine (i); engine != nullptr && engine->getTypeId() == 24)
-                return engine->getModulationBlock().getSample (24, 255);
-        return -99.0f;
-    };
+    const auto output = [this] { return lastModulationSample (24); };
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [&]
         {
