@@ -1,22 +1,23 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "model/PropertyBinder.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
 
 
 Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& parametersToUse, juce::ValueTree filterMainTree,
                                     juce::ValueTree modMainTree, juce::ValueTree fxMainTree,
                                     juce::ValueTree trigSeqTreeToUse, FilterEngineData& filterData,
-                                    ModDataHandler& modData, FxDataHandler& fxData, GateCtrlSeqData& seqDataToUse,
+                                    ModDataHandler& modDataToUse, FxDataHandler& fxData, GateCtrlSeqData& seqDataToUse,
                                     juce::Value canUndo, juce::Value canRedo, PropertyBinder& binderToUse,
                                     juce::ValueTree mainTree)
     : binder (binderToUse),
       parameters (parametersToUse),
       trigSeqTree (trigSeqTreeToUse),
       seqData (seqDataToUse),
-      shaperData (modData),
+      modData (modDataToUse),
       background (theme->getColour (0)),
       filterSection (parametersToUse, filterMainTree, binder, filterData),
-      modRack (modMainTree, modData, binder),
+      modRack (modMainTree, modDataToUse, binder),
       fxRack (fxMainTree, fxData, binder),
       master (parametersToUse, mainTree, binder),
       ctrlSeq (parametersToUse, binder, trigSeqTreeToUse, seqDataToUse),
@@ -49,6 +50,7 @@ Plugin_MainPanel::~Plugin_MainPanel()
 {
     trigSeqEditor.reset();
     shaperEditor.reset();
+    stepSeqEditor.reset();
 
     for (auto& piece : frameArt)
         frameComposite.removeChildComponent (&piece);
@@ -70,6 +72,8 @@ void Plugin_MainPanel::resized()
 
     if (trigSeqEditor != nullptr)
         trigSeqEditor->setBounds (layout.overlayBounds);
+    if (stepSeqEditor != nullptr)
+        stepSeqEditor->setBounds (layout.overlayBounds);
 
     if (shaperEditor != nullptr)
         shaperEditor->setBounds (layout.overlayBounds);
@@ -162,11 +166,7 @@ void Plugin_MainPanel::openTrigSeqEditor()
     if (trigSeqEditor != nullptr)
         return;
 
-    if (shaperEditor != nullptr)
-    {
-        shaperEditor->closeButton.setToggleState (false, juce::sendNotification);
-        closeShaperEditor();
-    }
+    closeLargeEditors();
 
     trigSeqEditor = std::make_unique<TrigSeqAdvPanel> (&seqData);
     addAndMakeVisible (*trigSeqEditor);
@@ -175,6 +175,29 @@ void Plugin_MainPanel::openTrigSeqEditor()
     trigSeqEditor->setBounds (layout.overlayBounds);
     trigSeqEditor->bindToModel (trigSeqTree, parameters, binder);
     buildFrameArt();
+}
+
+// One large editor covers the upper sections at a time: the open ones switch
+// their Close toggle off (their unit's or the sequencer's open flag) and go.
+void Plugin_MainPanel::closeLargeEditors()
+{
+    if (trigSeqEditor != nullptr)
+    {
+        trigSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeTrigSeqEditor();
+    }
+
+    if (shaperEditor != nullptr)
+    {
+        shaperEditor->closeButton.setToggleState (false, juce::sendNotification);
+        closeShaperEditor();
+    }
+
+    if (stepSeqEditor != nullptr)
+    {
+        stepSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
+        closeStepSeqEditor();
+    }
 }
 
 void Plugin_MainPanel::closeTrigSeqEditor()
@@ -194,19 +217,9 @@ void Plugin_MainPanel::openShaperEditor (int typeId, juce::ValueTree unitTree)
     if (shaperEditor != nullptr && shaperEditor->getTypeId() == typeId)
         return;
 
-    if (trigSeqEditor != nullptr)
-    {
-        trigSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
-        closeTrigSeqEditor();
-    }
+    closeLargeEditors();
 
-    if (shaperEditor != nullptr)
-    {
-        shaperEditor->closeButton.setToggleState (false, juce::sendNotification);
-        closeShaperEditor();
-    }
-
-    shaperEditor = std::make_unique<Shaper_AdvancedPanel> (typeId, &shaperData);
+    shaperEditor = std::make_unique<Shaper_AdvancedPanel> (typeId, &modData);
     shaperEditor->bindToModel (unitTree, binder);
     addAndMakeVisible (*shaperEditor);
     shaperEditor->toFront (false);
@@ -225,6 +238,69 @@ void Plugin_MainPanel::closeShaperEditor (int typeId)
     }
 
     filterSection.setVisible (! isEditorOpen());
+}
+
+void Plugin_MainPanel::openStepSeqEditor (int typeId, juce::ValueTree unitTree)
+{
+    if (stepSeqEditor != nullptr && stepSeqEditor->getTypeId() == typeId)
+        return;
+
+    // The other unit shows its own bars again.
+    closeLargeEditors();
+
+    stepSeqEditor = std::make_unique<StepSeq_AdvancedPanel> (typeId, &modData);
+    addAndMakeVisible (*stepSeqEditor);
+    stepSeqEditor->toFront (false);
+    filterSection.setVisible (false);
+    stepSeqEditor->setBounds (layout.overlayBounds);
+    stepSeqEditor->bindToModel (unitTree, binder);
+    buildFrameArt();
+}
+
+void Plugin_MainPanel::closeStepSeqEditor()
+{
+    if (stepSeqEditor != nullptr)
+    {
+        removeChildComponent (stepSeqEditor.get());
+        stepSeqEditor.reset();
+        buildFrameArt();
+    }
+
+    filterSection.setVisible (! isEditorOpen());
+}
+
+void Plugin_MainPanel::closeStepSeqEditorOf (int typeId)
+{
+    if (stepSeqEditor != nullptr && stepSeqEditor->getTypeId() == typeId)
+        closeStepSeqEditor();
+}
+
+void Plugin_MainPanel::randomiseStepValues (int mode, int typeId)
+{
+    if (mode != 0 && mode != 1)
+        return;
+
+    auto* unit = modRack.getContent().findUnit (typeId);
+    if (unit == nullptr)
+        return;
+
+    auto tree = unit->getUnitTree();
+    const auto& prefix = unit->getPrefix();
+    auto* undo = binder.undoManager;
+
+    for (int i = 0; i < Mslider::numSteps; ++i)
+    {
+        const auto value = mode == 0 ? (double) stepRandom.nextFloat() : 0.0;
+        tree.setProperty (prefix + Mod_StepSeqPanel::valueSuffix (i), value, undo);
+        const auto shape = mode == 0 ? stepRandom.nextInt (7) : 0;
+        tree.setProperty (prefix + Mod_StepSeqPanel::shapeSuffix (i), (double) shape, undo);
+
+        if (i < Mslider::numConnections)
+        {
+            const auto connected = mode == 0 && stepRandom.nextFloat() > 0.7f;
+            tree.setProperty (prefix + Mod_StepSeqPanel::connectionSuffix (i), connected ? 1.0 : 0.0, undo);
+        }
+    }
 }
 
 void Plugin_MainPanel::updateFilterSectionEnabled()

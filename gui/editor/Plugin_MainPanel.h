@@ -13,6 +13,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
 #include "gui/modpanels/ctrlseq/TrigSeqPanel.h"
 #include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
+#include "gui/modpanels/stepseq/StepSeq_AdvancedPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -68,6 +69,18 @@ public:
     void closeShaperEditor (int typeId = -1);
     Shaper_AdvancedPanel* getShaperEditor() const noexcept { return shaperEditor.get(); }
 
+    // The step sequencer's editor window, for one unit at a time: opening
+    // it for another unit switches the open one's "w0" off first.
+    void openStepSeqEditor (int typeId, juce::ValueTree unitTree);
+    void closeStepSeqEditor();
+    // Closes the window only when it belongs to that unit.
+    void closeStepSeqEditorOf (int typeId);
+    StepSeq_AdvancedPanel* getStepSeqEditor() const noexcept { return stepSeqEditor.get(); }
+
+    // Mode 0 gives the step sequencer's sixteen steps random values, shapes
+    // and connections, mode 1 returns them to 0; through the undo manager.
+    void randomiseStepValues (int mode, int typeId);
+
     // After a pattern button was clicked: the CTRL SEQ section and an open
     // editor window show the selected pattern.
     void showSelectedCtrlSeqPattern();
@@ -77,7 +90,10 @@ public:
 
     // Whether one of the large editors (control sequencer, shaper, step
     // sequencer) covers the upper sections.
-    bool isEditorOpen() const noexcept { return trigSeqEditor != nullptr || shaperEditor != nullptr; }
+    bool isEditorOpen() const noexcept
+    {
+        return trigSeqEditor != nullptr || shaperEditor != nullptr || stepSeqEditor != nullptr;
+    }
 
     const MainPanelLayout& getLayout() const noexcept { return layout; }
     juce::Rectangle<int> getOverlayBounds() const noexcept { return layout.overlayBounds; }
@@ -103,7 +119,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     juce::ValueTree trigSeqTree;
     GateCtrlSeqData& seqData;
-    ModDataHandler& shaperData; // the shape editor windows hand their shapes to it
+    ModDataHandler& modData;
     MainPanelLayout layout { { MainPanelLayout::baseWidth, MainPanelLayout::baseHeight } };
     MainPanelFrameArt::Pieces framePieces;
     std::array<juce::DrawablePath, MainPanelFrameArt::numPieces> frameArt;
@@ -120,6 +136,10 @@ private:
     Vantor_MenuPanel presetBar;
     std::unique_ptr<TrigSeqAdvPanel> trigSeqEditor;
     std::unique_ptr<Shaper_AdvancedPanel> shaperEditor;
+    std::unique_ptr<StepSeq_AdvancedPanel> stepSeqEditor;
+    juce::Random stepRandom;
+
+    void closeLargeEditors();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
 };

@@ -33,7 +33,9 @@ void styleResonatorPowerButton (juce::TextButton& button, juce::LookAndFeel& loo
 }
 
 //==============================================================================
-ResonatorMslider::ResonatorMslider() : beatColour (barColour.brighter (0.5f))
+ResonatorMslider::ResonatorMslider()
+    : beatColour (barColour.brighter (0.5f))
+    , forwarder ([this] (juce::Point<int> point) { return enabledStepAt (point); })
 {
     for (int i = 0; i < numSteps; ++i)
     {
@@ -108,82 +110,19 @@ void ResonatorMslider::resized()
         steps[(size_t) i].setBounds (cells[(size_t) i]);
     }
 
-    middleY = (int) (area.getHeight() * 0.5f + 1.0f);
-    lowestX = cells.front().getX() + 1;
-    highestX = cells.back().getRight() - 1;
+    forwarder.setDragLine ((int) (area.getHeight() * 0.5f + 1.0f), cells.front().getX() + 1,
+                           cells.back().getRight() - 1);
 }
 
-void ResonatorMslider::releaseCurrent (const juce::MouseEvent& e)
-{
-    if (current != nullptr)
-        current->mouseUp (e.getEventRelativeTo (current));
-    current = nullptr;
-}
-
-void ResonatorMslider::mouseDown (const juce::MouseEvent& e)
-{
-    releaseCurrent (e);
-    current = enabledStepAt (e.getPosition());
-    if (current != nullptr)
-        current->mouseDown (e.getEventRelativeTo (current));
-}
-
-void ResonatorMslider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.mods.isRightButtonDown())
-        return;
-
-    // Above or below the row still picks the step the pointer is over.
-    const juce::Point<int> probe (juce::jlimit (lowestX, juce::jmax (lowestX, highestX), e.x), middleY);
-    auto* target = enabledStepAt (probe);
-    if (target == nullptr)
-        return;
-
-    if (target == current)
-    {
-        current->mouseDrag (e.getEventRelativeTo (current));
-        return;
-    }
-
-    releaseCurrent (e);
-    current = target;
-    current->mouseDown (e.getEventRelativeTo (current));
-}
-
-void ResonatorMslider::mouseUp (const juce::MouseEvent& e) { releaseCurrent (e); }
-
-void ResonatorMslider::mouseExit (const juce::MouseEvent& e)
-{
-    releaseCurrent (e);
-    for (auto& step : steps)
-    {
-        const auto relative = e.getEventRelativeTo (&step);
-        step.mouseUp (relative);
-        step.mouseExit (relative);
-    }
-}
-
-void ResonatorMslider::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (e.mods.isRightButtonDown())
-        return;
-
-    current = enabledStepAt (e.getPosition());
-    if (current != nullptr)
-        current->mouseDoubleClick (e.getEventRelativeTo (current));
-}
+void ResonatorMslider::mouseDown (const juce::MouseEvent& e) { forwarder.mouseDown (e); }
+void ResonatorMslider::mouseDrag (const juce::MouseEvent& e) { forwarder.mouseDrag (e); }
+void ResonatorMslider::mouseUp (const juce::MouseEvent& e) { forwarder.mouseUp (e); }
+void ResonatorMslider::mouseExit (const juce::MouseEvent& e) { forwarder.mouseExit (e, steps.data(), numSteps); }
+void ResonatorMslider::mouseDoubleClick (const juce::MouseEvent& e) { forwarder.mouseDoubleClick (e); }
 
 void ResonatorMslider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (forwardingWheel || e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    current = enabledStepAt (e.getPosition());
-    if (current == nullptr)
-        return;
-
-    const juce::ScopedValueSetter<bool> guard (forwardingWheel, true);
-    current->mouseWheelMove (e.getEventRelativeTo (current), wheel);
+    forwarder.mouseWheelMove (e, wheel);
 }
 
 //==============================================================================

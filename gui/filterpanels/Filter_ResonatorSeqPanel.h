@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/SliderRowForwarder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,17 +60,12 @@ public:
 private:
     // Only enabled steps take the forwarded events.
     juce::Slider* enabledStepAt (juce::Point<int> point);
-    void releaseCurrent (const juce::MouseEvent& e);
-
     juce::SharedResourcePointer<NqCLAF_MSliderTp> look;
     juce::SharedResourcePointer<GuiColourTheme> theme;
     std::array<juce::Rectangle<int>, numSteps> cells;
     std::array<juce::Slider, numSteps> steps;
     int lastActiveStep = numSteps - 1;
-    juce::Slider* current = nullptr;
-    int middleY = 0, lowestX = 0, highestX = 0;
-    // A step that does not use a wheel turn hands it back to its parent.
-    bool forwardingWheel = false;
+    SliderRowForwarder forwarder;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSteps> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResonatorMslider)

@@ -9,7 +9,9 @@
 #include "gui/modpanels/Mod_RndPanel.h"
 #include "gui/modpanels/Mod_TwodLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
+#include "gui/modpanels/gateseq/Mod_GateSeqPanel.h"
 #include "gui/modpanels/shaper/Mod_ShaperPanel.h"
+#include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
 
 Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
 {
@@ -26,12 +28,16 @@ Mod_UnitPanelBase* createModUnitPanel (int typeId, ModDataHandler* model)
         return new Mod_EnvfPanel (typeId, model);
     if (typeId >= 16 && typeId <= 19)
         return new Mod_XyPanel (typeId, model);
+    if (typeId >= 24 && typeId <= 27)
+        return new Mod_StepSeqPanel (typeId, model);
     if (typeId >= 28 && typeId <= 31)
         return new Mod_ShaperPanel (typeId, model);
     if (typeId >= 32 && typeId <= 35)
         return new Mod_TwodLfoPanel (typeId, model);
     if (typeId == 40 || typeId == 41)
         return new Mod_MacroPanel (typeId, model);
+    if (typeId >= 48 && typeId <= 51)
+        return new Mod_GateSeqPanel (typeId, model);
     if (typeId >= 52 && typeId <= 55)
         return new Mod_MathPanel (typeId, model);
 

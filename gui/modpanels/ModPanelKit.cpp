@@ -22,7 +22,7 @@ namespace ModPanelKit
                    const Control& control)
     {
         knob.slotCount = control.slots;
-        knob.bindToTree (tree, binder, prefix + control.letter, control.defaultValue, { 0.0, 1.0 }, {});
+        knob.bindToTree (tree, binder, prefix + control.letter, control.defaultValue, { control.minimum, 1.0 }, {});
 
         if (control.bipolar)
             knob.knob.getProperties().set ("biflag", 1.0);
@@ -97,6 +97,20 @@ namespace ModPanelKit
         button.setColour (juce::TextButton::buttonColourId, theme.getColour (17));
         button.setColour (juce::TextButton::textColourOffId, theme.getColour (19));
         button.setColour (juce::TextButton::textColourOnId, theme.getColour (18));
+    }
+
+    void setUpShowButton (juce::Component& owner, juce::TextButton& button, juce::LookAndFeel& look,
+                          const GuiColourTheme& theme)
+    {
+        owner.addAndMakeVisible (button);
+        button.setButtonText ("Show");
+        button.setClickingTogglesState (true);
+        button.setColour (juce::TextButton::buttonOnColourId, theme.getColour (16));
+        button.setColour (juce::TextButton::buttonColourId, theme.getColour (17));
+        button.setColour (juce::TextButton::textColourOnId, theme.getColour (19));
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
+        button.setLookAndFeel (&look);
+        button.setTooltip ("Shows extra parameters");
     }
 
     void setUpCaption (juce::Component& owner, juce::Label& label, juce::LookAndFeel& look, const GuiColourTheme& theme,

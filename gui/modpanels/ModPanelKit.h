@@ -31,6 +31,7 @@ namespace ModPanelKit
         ValueText text = nullptr;  // nullptr: a switch
         bool bipolar = false;      // drawn from the centre ("biflag" 1.0)
         int slots = 0;             // modulation slots of a knob: 1 or 2
+        double minimum = 0.0;      // a knob's range is minimum..1
 
         bool isSwitch() const noexcept { return text == nullptr && slots == 0; }
         juce::String valueSuffix() const { return letter + "0"; }
@@ -40,7 +41,7 @@ namespace ModPanelKit
     void bindSwitch (juce::Button& button, juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix,
                      const Control& control);
 
-    // Sets the knob's slot count, binds value and slots over 0..1, installs
+    // Sets the knob's slot count, binds value and slots over minimum..1, installs
     // the text, the tooltip and "biflag".
     void bindKnob (NqModulatableKnob& knob, juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix,
                    const Control& control);
@@ -80,6 +81,11 @@ namespace ModPanelKit
     // toggling, in the option-button look, with its tooltip.
     void setUpSwitch (juce::Component& owner, juce::TextButton& button, juce::LookAndFeel& look,
                       const GuiColourTheme& theme, const juce::String& text, const juce::String& tooltip);
+
+    // The "Show" toggle of a unit's extra column: added visible, toggling,
+    // in the given (circle-arrow) look.
+    void setUpShowButton (juce::Component& owner, juce::TextButton& button, juce::LookAndFeel& look,
+                          const GuiColourTheme& theme);
 
     // A caption label on a theme colour 5 field in theme colour 15.
     void setUpCaption (juce::Component& owner, juce::Label& label, juce::LookAndFeel& look, const GuiColourTheme& theme,

@@ -131,15 +131,7 @@ Mod_LfoPanel::Mod_LfoPanel (int type, ModDataHandler* modelToUse)
     separator.setFill (juce::Colour (0xff121212));
     expansion.setVisible (false);
 
-    addAndMakeVisible (showButton);
-    showButton.setButtonText ("Show");
-    showButton.setClickingTogglesState (true);
-    showButton.setColour (juce::TextButton::buttonOnColourId, theme->getColour (16));
-    showButton.setColour (juce::TextButton::buttonColourId, theme->getColour (17));
-    showButton.setColour (juce::TextButton::textColourOnId, theme->getColour (19));
-    showButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff000000));
-    showButton.setLookAndFeel (&circleArrowLook.get());
-    showButton.setTooltip ("Shows extra parameters");
+    ModPanelKit::setUpShowButton (*this, showButton, circleArrowLook.get(), *theme);
     showButton.getToggleStateValue().addListener (this);
 
     waveformRow.getValueSlider().getValueObject().addListener (this);

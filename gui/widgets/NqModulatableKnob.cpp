@@ -262,7 +262,8 @@ void NqModulatableKnob::resized()
     }
     else if (count == 2)
     {
-        const auto s = juce::jmin (h, (int) (0.42f * (float) h));
+        // A knob narrower than its two slots shrinks them to fit side by side.
+        const auto s = juce::jmin (h, (int) (0.42f * (float) h), w / 2);
         knob.setBounds (0, 0, w, juce::jmin (h - s, (int) (0.92f * (float) (h - s))));
         const auto gap = (int) ((float) (w - 2 * s) * oneThird);
         const auto x = (w - 2 * s - gap) / 2;

@@ -2,9 +2,12 @@
 // the user inserts it (fresh, reset), for the unit body tests.
 #pragma once
 
+#include "engine/MainEngine.h"
 #include "gui/editor/racks/AddComp.h"
 
+#include "../OnScreen.h"
 #include "../editor/RackFixture.h"
+#include "../widgets/EditorRig.h"
 
 namespace nqtest
 {
@@ -35,7 +38,59 @@ namespace nqtest
             runMessageLoopFor (30);
         }
 
+        // A click with the right button, which the dice buttons tell apart.
+        static void rightClick (juce::Button& button)
+        {
+            const auto centre = button.getLocalBounds().getCentre().toFloat();
+            const auto event = mouseEventOn (button, juce::ModifierKeys::rightButtonModifier, centre, centre);
+            auto& component = static_cast<juce::Component&> (button); // Button's own handlers are protected
+            component.mouseDown (event);
+            component.mouseUp (event);
+            runMessageLoopFor (30);
+        }
+
         juce::UndoManager& undoManager() { return *p.propertyBinder.undoManager; }
+
+        // Puts the editor on screen, so the displays may poll.
+        void showEditor()
+        {
+            ignoreXErrors();
+            rig.editor->setVisible (true);
+            rig.editor->addToDesktop (0);
+            runMessageLoopFor (50);
+        }
+
+        // Prepares the processor and waits until it may process.
+        bool prepareProcessor()
+        {
+            p.setRateAndBufferSizeDetails (48000.0, 256);
+            p.prepareToPlay (48000.0, 256);
+            return runMessageLoopUntil ([this] { return p.isReadyToProcess(); }, 2000);
+        }
+
+        void processBlocks (int count)
+        {
+            juce::AudioBuffer<float> buffer (3, 256);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < count; ++b)
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+            }
+        }
+
+        // The last sample of the last block on the modulation channel of the
+        // engine of a type (its channel is its type id); -99 without one.
+        float lastModulationSample (int typeId)
+        {
+            auto& engines = p.getMainEngine().getModEngineHandler();
+            for (int i = 0; i < engines.getNumEngines(); ++i)
+                if (auto* engine = engines.getEngine (i); engine != nullptr && engine->getTypeId() == typeId)
+                    return engine->getModulationBlock().getSample (typeId, 255);
+            return -99.0f;
+        }
+
+        Plugin_MainPanel& mainPanel() { return *rig.editor->getMainPanel(); }
 
         // One undo step from here on.
         void newStep() { undoManager().beginNewTransaction(); }
