@@ -275,12 +275,17 @@ void Plugin_MainPanel::closeStepSeqEditorOf (int typeId)
         closeStepSeqEditor();
 }
 
+Mod_UnitPanelBase* Plugin_MainPanel::findModUnit (int typeId) noexcept
+{
+    return modRack.getContent().findUnit (typeId);
+}
+
 void Plugin_MainPanel::randomiseStepValues (int mode, int typeId)
 {
     if (mode != 0 && mode != 1)
         return;
 
-    auto* unit = modRack.getContent().findUnit (typeId);
+    auto* unit = findModUnit (typeId);
     if (unit == nullptr)
         return;
 

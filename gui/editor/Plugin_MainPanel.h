@@ -81,6 +81,9 @@ public:
     // and connections, mode 1 returns them to 0; through the undo manager.
     void randomiseStepValues (int mode, int typeId);
 
+    // The panel of a modulator unit in the rack; nullptr when it has none.
+    Mod_UnitPanelBase* findModUnit (int typeId) noexcept;
+
     // After a pattern button was clicked: the CTRL SEQ section and an open
     // editor window show the selected pattern.
     void showSelectedCtrlSeqPattern();

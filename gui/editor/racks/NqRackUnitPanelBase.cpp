@@ -561,9 +561,9 @@ void NqRackUnitPanelBase::loadPresetAt (int index)
     if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return;
 
-    currentPresetPath = path;
-
     // A unit preset is outside input: it goes through the guarded reader.
+    // Only a file that loaded becomes the current preset, so "Overwrite"
+    // never replaces one that could not be read.
     const auto read = PresetFiles::readXmlFile (juce::File (path));
 
     if (read.xml == nullptr)
@@ -575,7 +575,10 @@ void NqRackUnitPanelBase::loadPresetAt (int index)
     const auto preset = juce::ValueTree::fromXml (*read.xml);
 
     if (preset.isValid())
+    {
+        currentPresetPath = path;
         applyPresetTree (preset);
+    }
 }
 
 void NqRackUnitPanelBase::showLoadRefusal (const juce::String& reason)

@@ -248,8 +248,9 @@ StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (int type, ModDataHandler* model)
     background.setOpaque (true);
 
     for (auto* child : std::initializer_list<juce::Component*>{ &background, &rangeSlider, &stepBars, &connectRow,
-                                                                &shapeRow, &closeButton })
+                                                                &shapeRow, &closeButton, &presetBar })
         addAndMakeVisible (child);
+    presetBar.presetExtension = ".mstpsq";
 
     bipolarToggle.setClickingTogglesState (true);
     bipolarToggle.getToggleStateValue().addListener (this);
@@ -338,6 +339,32 @@ void StepSeq_AdvancedPanel::randomise (int mode)
         mainPanel->randomiseStepValues (mode, typeId);
 }
 
+void StepSeq_AdvancedPanel::presetBarDice (bool rightClick)
+{
+    randomise (rightClick ? 1 : 0);
+}
+
+// The window's presets are its unit's: written and applied by the unit's
+// panel in the rack, so both ways of saving give the same file.
+std::unique_ptr<juce::XmlElement> StepSeq_AdvancedPanel::createPresetElement (const juce::String& presetName)
+{
+    if (auto* mainPanel = findParentComponentOfClass<Plugin_MainPanel>())
+        if (auto* unit = mainPanel->findModUnit (typeId))
+            return unit->createPresetTree (presetName);
+    return {};
+}
+
+bool StepSeq_AdvancedPanel::applyPresetElement (const juce::ValueTree& preset)
+{
+    if (auto* mainPanel = findParentComponentOfClass<Plugin_MainPanel>())
+        if (auto* unit = mainPanel->findModUnit (typeId))
+        {
+            unit->applyPresetTree (preset);
+            return true;
+        }
+    return false;
+}
+
 void StepSeq_AdvancedPanel::refreshStepShape (int step)
 {
     if (step >= 0 && step < Mslider::numSteps)
@@ -398,6 +425,7 @@ void StepSeq_AdvancedPanel::resized()
     const auto t = juce::jmin (rh, part (0.05f, rh));
     const auto b = juce::jmin (rh - t, part (0.18f, bh));
     presetBarArea = { cx, m + t, cw, juce::jmax (rh - t - b, 0) };
+    presetBar.setBounds (presetBarArea);
 
     const auto G = juce::jmin (h, part (0.63f, h));
     const auto u = h - G;

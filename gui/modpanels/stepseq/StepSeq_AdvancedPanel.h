@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/lookandfeel/NqCLAF_WaveformButtons.h"
+#include "gui/modpanels/shaper/ShaperEditCtrlPanel.h"
 #include "gui/modpanels/stepseq/StepSeqBars.h"
 #include "model/UnitPrefixTable.h"
 
@@ -104,7 +105,10 @@ private:
 // The large editor of one step sequencer, over the filter section: the
 // range slider and the step bars, the connect row and the shape row, and
 // "Close". The unit's "w0" opens and closes it.
-class StepSeq_AdvancedPanel : public NqGuiBase, private juce::Value::Listener, public juce::MultiTimer
+class StepSeq_AdvancedPanel : public NqGuiBase,
+                              public ShaperEditCtrlPanel::Owner,
+                              private juce::Value::Listener,
+                              public juce::MultiTimer
 {
 public:
     StepSeq_AdvancedPanel (int typeId, ModDataHandler* model);
@@ -125,8 +129,14 @@ public:
     StepConnectButtonPanel& getConnectRow() noexcept { return connectRow; }
     StepShapeMenuPanel& getShapeRow() noexcept { return shapeRow; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
-    // Where the unit-preset bar goes, in the right column.
+    // The unit-preset bar in the right column: ".mstpsq" presets of this
+    // unit, which it saves and loads as the unit's own preset menu does.
     juce::Rectangle<int> getPresetBarArea() const noexcept { return presetBarArea; }
+    ShaperEditCtrlPanel& getPresetBar() noexcept { return presetBar; }
+
+    void presetBarDice (bool rightClick) override;
+    std::unique_ptr<juce::XmlElement> createPresetElement (const juce::String& presetName) override;
+    bool applyPresetElement (const juce::ValueTree& preset) override;
 
     static constexpr int gateTimer = 0, outputTimer = 2, followMs = 10;
 
@@ -147,6 +157,7 @@ private:
     juce::TextButton bipolarToggle;
     juce::Slider gateSlider, outputSlider;
     juce::TextButton closeButton;
+    ShaperEditCtrlPanel presetBar;
     juce::Rectangle<int> presetBarArea;
     const int typeId;
     const juce::String prefix;
