@@ -1,6 +1,30 @@
 #include "gui/fxpanels/FxPanelFactory.h"
 
-FX_UnitPanelBase* createDynamicsUtilityFxPanel (int /*type*/, FxDataHandler& /*fxData*/)
+#include "gui/fxpanels/dynamicsutility/DynamicsPanel.h"
+#include "gui/fxpanels/dynamicsutility/ScopePanel.h"
+#include "gui/fxpanels/dynamicsutility/SimpleFxPanel.h"
+
+FX_UnitPanelBase* createDynamicsUtilityFxPanel (int type, FxDataHandler& fxData)
 {
-    return nullptr;
+    switch (type)
+    {
+    case 27:
+        return new FX_CompPnl (fxData);
+    case 28:
+        return new FX_GatePnl (fxData);
+    case 29:
+        return new FX_EnvShaperPnl (fxData);
+    case 30:
+        return new FX_LimiterPnl (fxData);
+    case 34:
+        return new FC_UtilityPanl (fxData);
+    case 35:
+        return new FX_HaasPanl (fxData);
+    case 36:
+        return new FX_BassMonoPanl (fxData);
+    case 37:
+        return new FX_ScopePanl (fxData);
+    default:
+        return nullptr;
+    }
 }
