@@ -1,5 +1,8 @@
 #pragma once
 
+// The meter header relies on its includer for size_t.
+#include <cstddef>
+
 #include "engine/dsp/DynamicsMeter.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 

@@ -110,7 +110,11 @@ DynamicsPanel::DynamicsPanel (Kind k, int type, FxDataHandler& data, DynamicsMet
     addAndMakeVisible (*display);
 }
 
-DynamicsPanel::~DynamicsPanel() = default;
+DynamicsPanel::~DynamicsPanel()
+{
+    for (auto* knob : knobs)
+        knob->knob.getValueObject().removeListener (this);
+}
 
 void DynamicsPanel::addKnob (const juce::String& letter, const juce::String& caption, const juce::String& tooltip,
                              float bindDefault, FxValueTexts::ValueText text, bool bipolar)
@@ -158,7 +162,12 @@ void DynamicsPanel::finishSetUp()
 
     // The curve follows the threshold and ratio knobs.
     for (int i = 0; i < 2; ++i)
-        knobs[i]->knob.onValueChange = [this] { updateCurve(); };
+        knobs[i]->knob.getValueObject().addListener (this);
+}
+
+void DynamicsPanel::valueChanged (juce::Value&)
+{
+    updateCurve();
 }
 
 void DynamicsPanel::updateCurve()

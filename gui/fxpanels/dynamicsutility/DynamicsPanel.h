@@ -2,7 +2,6 @@
 
 #include "gui/fxpanels/FxPanelKit.h"
 #include "gui/fxpanels/dynamicsutility/DynamicsDisplay.h"
-#include "gui/fxpanels/dynamicsutility/DynamicsPowerFollower.h"
 #include "gui/fxpanels/dynamicsutility/DynamicsUtilityValueTexts.h"
 
 #include <array>
@@ -15,7 +14,7 @@
 // box. The compressor has four knobs (two left, two right) and a Makeup
 // toggle; the gate two knobs at the left. While the unit is off the display
 // hides and the controls grey.
-class DynamicsPanel : public FxKitPanel
+class DynamicsPanel : public FxKitPanel, private juce::Value::Listener
 {
 public:
     using Kind = DynamicsDisplay::Kind;
@@ -60,6 +59,9 @@ protected:
     void finishSetUp();
 
     void updateCurve();
+    // The threshold or ratio changed: a drag, and also undo, a preset or the
+    // control sequencer, which reach the knob without a change notification.
+    void valueChanged (juce::Value&) override;
 
     const Kind kind;
     FxValueTexts::TimeCurve timeCurve;
@@ -71,7 +73,6 @@ protected:
     std::array<juce::Slider, 2> timeBoxes;
     std::array<juce::Rectangle<int>, 2> backgroundAreas;
     juce::Component* makeup = nullptr; // the compressor's toggle
-    DynamicsPowerFollower powerFollower{ powerButton, [this] { powerStateChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsPanel)
 };

@@ -96,10 +96,18 @@ FX_ScopePanl::FX_ScopePanl (FxDataHandler& data)
     setUpControls();
     DynamicsUtilityKit::setUpTimeNumbox (kit, zoomBox, "Zoom", "Sets the zoom factor");
 
-    zoomBox.onValueChange = [this] { trace.setZoomFactor ((float) zoomBox.getValue()); };
+    zoomBox.getValueObject().addListener (this);
 }
 
-FX_ScopePanl::~FX_ScopePanl() = default;
+FX_ScopePanl::~FX_ScopePanl()
+{
+    zoomBox.getValueObject().removeListener (this);
+}
+
+void FX_ScopePanl::valueChanged (juce::Value&)
+{
+    trace.setZoomFactor ((float) zoomBox.getValue());
+}
 
 void FX_ScopePanl::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/fxpanels/FxPanelKit.h"
-#include "gui/fxpanels/dynamicsutility/DynamicsPowerFollower.h"
 #include "gui/fxpanels/dynamicsutility/TriggeredScope.h"
 
 //==============================================================================
@@ -36,7 +35,7 @@ public:
 // the trace's zoom. The trace drains the processor's scope hand-over, which
 // only the editor hands out: the panel picks it up when it is bound inside
 // one (or from setScopeSource).
-class FX_ScopePanl : public FxKitPanel
+class FX_ScopePanl : public FxKitPanel, private juce::Value::Listener
 {
 public:
     explicit FX_ScopePanl (FxDataHandler& fxData);
@@ -63,7 +62,9 @@ protected:
     void powerExtras (bool on) override;
 
 private:
-    DynamicsPowerFollower powerFollower{ powerButton, [this] { powerStateChanged(); } };
+    // The zoom box's value changed: a drag, and also undo, a preset or
+    // "Initialize", which reach the box without a change notification.
+    void valueChanged (juce::Value&) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_ScopePanl)
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/fxpanels/FxPanelKit.h"
-#include "gui/fxpanels/dynamicsutility/DynamicsPowerFollower.h"
 
 #include <functional>
 #include <vector>
@@ -57,7 +56,6 @@ private:
     const Spec spec;
     juce::OwnedArray<juce::Label> captions;
     juce::OwnedArray<NqModulatableKnob> knobs;
-    DynamicsPowerFollower powerFollower{ powerButton, [this] { powerStateChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleFxPanel)
 };

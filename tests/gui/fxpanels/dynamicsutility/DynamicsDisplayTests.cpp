@@ -79,11 +79,18 @@ TEST (DynamicsDisplay, CurvesFollowThresholdAndRatio)
     const auto g = DynamicsDisplay::computeGeometry (500.0f, 200.0f);
     const auto half = g.lineThickness / 2.0f;
 
-    // The compressor with the threshold at the top: the full diagonal.
-    const auto diagonal = DynamicsDisplay::curvePath (Kind::compressor, g, 1.0f, 0.1f).getBounds();
+    // The compressor with the threshold at the top: the full diagonal from
+    // the bottom-left corner up to the top edge, where the knee sits half a
+    // line width left of the plot's right edge.
+    const auto diagonalPath = DynamicsDisplay::curvePath (Kind::compressor, g, 1.0f, 0.1f);
+    const juce::Line<float> diagonalLine (g.plot.getBottomLeft(), { g.plot.getRight() - half, g.plot.getY() });
+    for (const auto along : { 0.05f, 0.5f, 0.95f })
+        EXPECT_TRUE (diagonalPath.contains (diagonalLine.getPointAlongLineProportionally (along))) << along;
+    const auto diagonal = diagonalPath.getBounds();
     EXPECT_NEAR (diagonal.getY(), g.plot.getY() - half, 0.5f);
     EXPECT_NEAR (diagonal.getBottom(), g.plot.getBottom() + half, 0.5f);
-    EXPECT_NEAR (diagonal.getRight(), g.plot.getRight(), 0.5f);
+    EXPECT_NEAR (diagonal.getX(), g.plot.getX(), half);
+    EXPECT_NEAR (diagonal.getRight(), g.plot.getRight() - half, half);
 
     // Ratio 10: above the knee the curve rises a tenth as fast.
     const auto bent = DynamicsDisplay::curvePath (Kind::compressor, g, 0.5f, 0.1f).getBounds();

@@ -195,15 +195,30 @@ TEST (DynamicsPanels, PowerHidesTheDisplayAndUndoBringsItBack)
     }
 }
 
-// The threshold and ratio knobs move the curve; a unit preset keeps the
-// knobs' modulation slots.
+// The threshold and ratio knobs move the curve, and so do an undo and a
+// unit preset, which reach the knobs without a change notification; a unit
+// preset keeps the knobs' modulation slots.
 TEST (DynamicsPanels, KnobsMoveTheCurveAndPresetsKeepTheSlots)
 {
     DynamicsUtilityRig rig (gateType, 400, 300);
     auto& unit = rig.as<FX_GatePnl>();
-    const auto before = unit.getDisplay().getCurve().getPath().getBounds();
+    const auto curve = [&unit] { return unit.getDisplay().getCurve().getPath().getBounds(); };
+    const auto before = curve();
+    rig.p.undoManager.clearUndoHistory();
+    rig.p.undoManager.beginNewTransaction();
     rig.slider ("c").setValue (0.9, juce::sendNotificationSync);
-    EXPECT_NE (unit.getDisplay().getCurve().getPath().getBounds(), before);
+    runMessageLoopFor (20);
+    const auto moved = curve();
+    EXPECT_NE (moved, before);
+
+    ASSERT_TRUE (rig.p.undoManager.undo());
+    runMessageLoopFor (20);
+    EXPECT_EQ (curve(), before) << "undo";
+    rig.setProperty ("d0", 1.0);
+    runMessageLoopFor (20);
+    EXPECT_NE (curve(), before) << "a ratio written into the unit";
+    rig.setProperty ("d0", 0.5);
+    rig.setProperty ("c0", 0.9);
 
     rig.setProperty ("d1", 3);
     const auto preset = juce::ValueTree::fromXml (*rig.unit->createPresetTree ("p"));
@@ -212,4 +227,6 @@ TEST (DynamicsPanels, KnobsMoveTheCurveAndPresetsKeepTheSlots)
     rig.unit->applyPresetTree (preset);
     EXPECT_EQ ((int) rig.property ("d1"), 6);
     EXPECT_EQ ((double) rig.property ("c0"), 0.9);
+    runMessageLoopFor (20);
+    EXPECT_EQ (curve(), moved) << "a unit preset";
 }

@@ -11,8 +11,11 @@ using namespace nqtest;
 
 namespace
 {
-    // Pushes blocks of a sine through the hand-over as the scope engine does
-    // and lets the trace drain each one.
+    // Pushes blocks of a sine (200 samples, 50 points a period) through the
+    // hand-over as the scope engine does and lets the trace drain each one.
+    // The sine is half a sample off the sample grid: a sample landing on a
+    // zero crossing would hold only rounding noise, whose sign decides
+    // whether that point or the next one triggers.
     void feedSine (ScopeFifo& fifo, TriggeredScope& scope, float amplitude, int blocks, int& phase)
     {
         constexpr int blockSize = 512;
@@ -20,7 +23,8 @@ namespace
         for (int b = 0; b < blocks; ++b)
         {
             for (auto& x : block)
-                x = amplitude * std::sin (juce::MathConstants<float>::twoPi * (float) (phase++) / 100.0f);
+                x = amplitude
+                    * (float) std::sin (juce::MathConstants<double>::twoPi * ((double) (phase++) + 0.5) / 200.0);
             ASSERT_TRUE (fifo.push (block.data(), blockSize));
             scope.drain();
         }
