@@ -68,8 +68,12 @@ void ScopeDispBgPanel::resized()
         .createStrokedPath (border, fieldPath);
     outline.setPath (border);
 
-    composite.setBounds (getLocalBounds());
-    composite.setBoundingBox (getLocalBounds().toFloat());
+    // The paths are in this panel's coordinates: a content area equal to the
+    // bounding box keeps the composite from scaling them (its default content
+    // area of 100 x 100 would stretch the grid over the field).
+    const auto area = getLocalBounds().toFloat();
+    composite.setContentArea (area);
+    composite.setBoundingBox (area);
 }
 
 ScopeSrcButton::ScopeSrcButton()

@@ -72,6 +72,30 @@ TEST (ScopePanel, LayoutAtABodySize)
     EXPECT_EQ (unit.zoomBox.getBounds(), expected.zoomBox);
 }
 
+// The field's grid divides it into ten columns and ten rows: a grid line is
+// drawn brighter than the field beside it at every tenth of the width and
+// of the height, and nowhere is the grid stretched beyond the field.
+TEST (ScopePanel, GridDividesTheFieldInTenths)
+{
+    ScopeDispBgPanel background;
+    background.setSize (202, 102); // a field of 200 x 100 at (1, 1)
+    const auto image = background.createComponentSnapshot (background.getLocalBounds(), true, 1.0f);
+    const auto brightness = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness(); };
+    // Lines are half a pixel thick, so they share their light with a neighbour.
+    const auto lineAt = [&brightness] (int x0, int y0, int dx, int dy)
+    { return std::max (brightness (x0, y0), brightness (x0 - dx, y0 - dy)); };
+
+    const auto field = brightness (5, 55);
+    EXPECT_EQ (image.getPixelAt (5, 55), juce::Colour (0xff161616));
+    for (int i = 1; i <= 9; ++i)
+    {
+        EXPECT_GT (lineAt (20 * i, 55, 1, 0), field + 0.02f) << "column " << i;
+        EXPECT_FLOAT_EQ (brightness (20 * i + 10, 55), field) << "between columns " << i;
+        EXPECT_GT (lineAt (105, 10 * i, 0, 1), field + 0.02f) << "row " << i;
+        EXPECT_FLOAT_EQ (brightness (105, 10 * i + 5), field) << "between rows " << i;
+    }
+}
+
 // A fresh unit: "L" lit, "x1", no CTRL SEQ box; "Initialize" gives the same.
 TEST (ScopePanel, FreshAndResetUnits)
 {
