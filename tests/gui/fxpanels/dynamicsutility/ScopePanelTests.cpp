@@ -23,8 +23,8 @@ namespace
         for (int b = 0; b < blocks; ++b)
         {
             for (auto& x : block)
-                x = amplitude
-                    * (float) std::sin (juce::MathConstants<double>::twoPi * ((double) (phase++) + 0.5) / 200.0);
+                x = amplitude *
+                    (float) std::sin (juce::MathConstants<double>::twoPi * ((double) (phase++) + 0.5) / 200.0);
             ASSERT_TRUE (fifo.push (block.data(), blockSize));
             scope.drain();
         }

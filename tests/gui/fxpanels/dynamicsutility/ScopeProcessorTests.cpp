@@ -6,17 +6,6 @@
 
 #include <cmath>
 
-namespace
-{
-    template <typename Panel> Panel* unitOfType (FX_CenterContent& content, int type)
-    {
-        for (int i = 0; i < content.getNumUnits(); ++i)
-            if (content.getUnit (i)->getTypeId() == type)
-                return dynamic_cast<Panel*> (content.getUnit (i));
-        return nullptr;
-    }
-} // namespace
-
 // In a real editor the scope unit drains the processor's scope hand-over:
 // a sine played through the rack is drawn inside the trace, and the source
 // row switches the channel the engine copies. The compressor in the same
@@ -32,8 +21,8 @@ TEST (DynamicsUtilityProcessor, ScopeAndCompressorFollowTheAudio)
     auto& content = rack.getContent();
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return content.getNumInsertButtons() > 0; }, 3000));
     rack.rebuildFromOrder();
-    auto* scope = unitOfType<FX_ScopePanl> (content, 37);
-    auto* comp = unitOfType<FX_CompPnl> (content, 27);
+    auto* scope = dynamic_cast<FX_ScopePanl*> (content.findUnit (37));
+    auto* comp = dynamic_cast<FX_CompPnl*> (content.findUnit (27));
     ASSERT_NE (scope, nullptr);
     ASSERT_NE (comp, nullptr);
     scope->setSize (300, 320);

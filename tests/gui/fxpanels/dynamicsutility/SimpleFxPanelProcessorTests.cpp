@@ -1,3 +1,4 @@
+#include "gui/fxpanels/dynamicsutility/DynamicsPanel.h"
 #include "gui/fxpanels/dynamicsutility/SimpleFxPanel.h"
 #include "support/ProcessorRackRig.h"
 
@@ -8,28 +9,23 @@
 
 namespace
 {
-    using SimpleFxRack = nqtest::RackFixture<nqtest::EffectRackSide>;
-
-    FxKitPanel* unitOfType (FX_CenterContent& content, int type)
-    {
-        for (int i = 0; i < content.getNumUnits(); ++i)
-            if (content.getUnit (i)->getTypeId() == type)
-                return dynamic_cast<FxKitPanel*> (content.getUnit (i));
-        return nullptr;
-    }
+    using DynamicsUtilityRack = nqtest::RackFixture<nqtest::EffectRackSide>;
 } // namespace
 
-// Each of the five units shows its panel in the rack, and a knob turned in it
-// lands in the record its engine reads.
-TEST_F (SimpleFxRack, PanelKnobsReachTheEngineRecords)
+// Each unit shows its panel in the rack, and a control turned in it lands in
+// the record its engine reads: a time box of the compressor and the gate, a
+// knob of each of the five simple units.
+TEST_F (DynamicsUtilityRack, PanelControlsReachTheEngineRecords)
 {
     struct Case
     {
         int type;
-        const char* letter;
+        const char* suffix;
         std::function<float (FxDataHandler&)> read;
     };
     const Case cases[] = {
+        { 27, "g0", [] (FxDataHandler& d) { return d.compParams.attack.get(); } },
+        { 28, "f0", [] (FxDataHandler& d) { return d.gateParams.release.get(); } },
         { 29, "d", [] (FxDataHandler& d) { return d.envShaperParams.sustain.value.get(); } },
         { 30, "e", [] (FxDataHandler& d) { return d.limiterParams.release.value.get(); } },
         { 34, "e", [] (FxDataHandler& d) { return d.utilParams.width.value.get(); } },
@@ -37,13 +33,15 @@ TEST_F (SimpleFxRack, PanelKnobsReachTheEngineRecords)
         { 36, "c", [] (FxDataHandler& d) { return d.bassMonoParams.freq.value.get(); } },
     };
 
-    loadOrder ("FX:300 310 350 360 370");
+    loadOrder ("FX:280 290 300 310 350 360 370");
 
     for (const auto& c : cases)
     {
-        auto* unit = unitOfType (content, c.type);
-        ASSERT_NE (dynamic_cast<SimpleFxPanel*> (unit), nullptr) << "type " << c.type;
-        unit->findControl (c.letter)->valueSlider()->setValue (0.25, juce::sendNotificationSync);
+        auto* unit = dynamic_cast<FxKitPanel*> (content.findUnit (c.type));
+        ASSERT_NE (unit, nullptr) << "type " << c.type;
+        EXPECT_TRUE (dynamic_cast<SimpleFxPanel*> (unit) != nullptr || dynamic_cast<DynamicsPanel*> (unit) != nullptr)
+            << "type " << c.type;
+        unit->findControl (c.suffix)->valueSlider()->setValue (0.25, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (c.read (p.fxData), 0.25f) << "type " << c.type;
     }
 }
@@ -61,7 +59,7 @@ TEST (SimpleFxPanelProcessor, TheUtilityGainKnobSetsTheOutputLevel)
     auto& content = rack.getContent();
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return content.getNumInsertButtons() > 0; }, 3000));
     rack.rebuildFromOrder();
-    auto* utility = unitOfType (content, 34);
+    auto* utility = dynamic_cast<FxKitPanel*> (content.findUnit (34));
     ASSERT_NE (utility, nullptr);
     auto& gain = *utility->findControl ("c")->valueSlider();
 
