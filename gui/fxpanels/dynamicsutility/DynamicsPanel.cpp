@@ -119,13 +119,9 @@ DynamicsPanel::~DynamicsPanel()
 void DynamicsPanel::addKnob (const juce::String& letter, const juce::String& caption, const juce::String& tooltip,
                              float bindDefault, FxValueTexts::ValueText text, bool bipolar)
 {
-    auto* label = knobCaptions.add (new juce::Label());
-    auto* knob = knobs.add (new NqModulatableKnob());
-    kit.setUpPanelLabel (*label, caption, theme->getColour (5), theme->getColour (15), 0.86f);
-    label->setJustificationType (juce::Justification::centredLeft);
-    controls.push_back (FxControls::modKnob (*knob, letter, caption, tooltip, bindDefault, (double) bindDefault,
-                                             std::move (text), bipolar)
-                            .withCaptionLabel (*label));
+    addCaptionedKnob (*knobCaptions.add (new juce::Label()), *knobs.add (new NqModulatableKnob()),
+                      { letter, caption, tooltip, bindDefault, (double) bindDefault, std::move (text), bipolar },
+                      0.86f);
 }
 
 void DynamicsPanel::addTimeBoxes (const juce::String& attackSuffix, float attackDefault,

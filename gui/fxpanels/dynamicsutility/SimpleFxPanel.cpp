@@ -89,16 +89,10 @@ SimpleFxPanel::SimpleFxPanel (int type, FxDataHandler& data)
     setUpTitleLabel (titleLabel, titleLabel.getText(), accentColour, theme->getColour (8), spec.titleFontSize);
 
     for (const auto& row : spec.rows)
-    {
-        auto* caption = captions.add (new juce::Label());
-        auto* knob = knobs.add (new NqModulatableKnob());
-        kit.setUpPanelLabel (*caption, row.caption, theme->getColour (5), theme->getColour (15), spec.captionFontSize);
-        caption->setJustificationType (juce::Justification::centredLeft);
-
-        controls.push_back (FxControls::modKnob (*knob, row.letter, row.caption, row.tooltip, row.bindDefault,
-                                                 (double) row.bindDefault, row.text, row.bipolar)
-                                .withCaptionLabel (*caption));
-    }
+        addCaptionedKnob (
+            *captions.add (new juce::Label()), *knobs.add (new NqModulatableKnob()),
+            { row.letter, row.caption, row.tooltip, row.bindDefault, (double) row.bindDefault, row.text, row.bipolar },
+            spec.captionFontSize);
     setUpControls (spec.knobFontSize);
 }
 
