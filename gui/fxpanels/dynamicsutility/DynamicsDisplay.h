@@ -1,8 +1,5 @@
 #pragma once
 
-// The meter header relies on its includer for size_t.
-#include <cstddef>
-
 #include "engine/dsp/DynamicsMeter.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 
