@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 
 // One writer (the engine, on the audio thread) and one reader (the panel's
 // timer, on the message thread). The writer appends one level per block into

@@ -1,17 +1,40 @@
 #include "gui/fxpanels/FxPanelFactory.h"
+#include "gui/fxpanels/dynamicsutility/DynamicsPanel.h"
+#include "gui/fxpanels/dynamicsutility/ScopePanel.h"
+#include "gui/fxpanels/dynamicsutility/SimpleFxPanel.h"
 #include "gui/fxpanels/dynamicsutility/TrigEnvPanel.h"
 #include "gui/fxpanels/dynamicsutility/TrigReplayPanel.h"
 #include "gui/fxpanels/dynamicsutility/TrigTapeStopPanel.h"
 
 FX_UnitPanelBase* createDynamicsUtilityFxPanel (int type, FxDataHandler& fxData)
 {
-    if (type == 38)
+    switch (type)
+    {
+    case 27:
+        return new FX_CompPnl (fxData);
+    case 28:
+        return new FX_GatePnl (fxData);
+    case 29:
+        return new FX_EnvShaperPnl (fxData);
+    case 30:
+        return new FX_LimiterPnl (fxData);
+    case 34:
+        return new FC_UtilityPanl (fxData);
+    case 35:
+        return new FX_HaasPanl (fxData);
+    case 36:
+        return new FX_BassMonoPanl (fxData);
+    case 37:
+        return new FX_ScopePanl (fxData);
+    case 38:
         return new FX_TapeStopPnl (type, fxData);
-    if (type == 39)
+    case 39:
         return new FX_ReversePnl (type, fxData);
-    if (type == 40)
+    case 40:
         return new FX_RepeatPnl (type, fxData);
-    if (type == 41)
+    case 41:
         return new FX_TrigEnvPnl (type, fxData);
-    return nullptr;
+    default:
+        return nullptr;
+    }
 }

@@ -21,7 +21,9 @@ namespace
     using nqtest::walk;
 
     // The effect rack with the Haas unit (type 35, prefix "F_I1_", ".fxhaas")
-    // after the filter unit, and a module-preset folder of its own.
+    // after the filter unit, and a module-preset folder of its own. Its delay
+    // knob's value "c0" is what the presets carry; the knob's modulation
+    // slots "c1" .. "c4" are kept by its panel like the reserved suffixes.
     struct UnitPresetFixture : public ::testing::Test
     {
         nqtest::EditorRig rig;
@@ -56,7 +58,7 @@ namespace
             root.deleteRecursively (false);
         }
 
-        juce::File write (const juce::String& relativePath, const juce::String& content = "<Preset c1=\"0.5\"/>")
+        juce::File write (const juce::String& relativePath, const juce::String& content = "<Preset c0=\"0.5\"/>")
         {
             auto file = root.getChildFile (relativePath);
             file.getParentDirectory().createDirectory();
@@ -174,22 +176,24 @@ TEST_F (UnitPresetFixture, AMissingOrUnusableFolderListsNothing)
 TEST_F (UnitPresetFixture, LoadingChangesControlsOnlyNeverTheReservedSuffixesNorTheTrack)
 {
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.25, nullptr);
+    tree.setProperty ("F_I1_c0", 0.25, nullptr);
     tree.setProperty ("F_I1_b0", 0, nullptr);
     tree.setProperty ("F_I1_z1", 0, nullptr);
     tree.setProperty ("F_I1_a0", true, nullptr);
     tree.setProperty ("F_I1_z0", false, nullptr);
     tree.setProperty ("F_I1_0", 3, nullptr);
+    // The delay knob's modulation slot: the unit's own panel keeps it.
+    tree.setProperty ("F_I1_c1", 2, nullptr);
     const auto before = tree.createCopy();
     p.undoManager.clearUndoHistory();
 
-    write ("other.fxhaas", "<Preset a0=\"0\" b0=\"1\" z0=\"1\" z1=\"1\" _0=\"7\" c1=\"0.75\" q9=\"4\" "
+    write ("other.fxhaas", "<Preset a0=\"0\" b0=\"1\" z0=\"1\" z1=\"1\" _0=\"7\" c0=\"0.75\" c1=\"5\" q9=\"4\" "
                            "presetname=\"other\"/>");
     presetMenu (*haas);
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem);
 
-    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.75);
-    for (const auto* name : { "F_I1_a0", "F_I1_b0", "F_I1_z0", "F_I1_z1", "F_I1_0" })
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.75);
+    for (const auto* name : { "F_I1_a0", "F_I1_b0", "F_I1_z0", "F_I1_z1", "F_I1_0", "F_I1_c1" })
         EXPECT_EQ (tree.getProperty (name), before.getProperty (name)) << name;
     EXPECT_FALSE (tree.hasProperty ("F_I1_q9"));
     EXPECT_FALSE (tree.hasProperty ("F_I1_presetname"));
@@ -202,9 +206,9 @@ TEST_F (UnitPresetFixture, LoadingChangesControlsOnlyNeverTheReservedSuffixesNor
 TEST_F (UnitPresetFixture, UnreadableFilesAndStaleIdsApplyNothing)
 {
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.25, nullptr);
+    tree.setProperty ("F_I1_c0", 0.25, nullptr);
     const auto broken = write ("broken.fxhaas", "this is <no xml");
-    const auto vanished = write ("vanished.fxhaas", "<Preset c1=\"0.9\"/>");
+    const auto vanished = write ("vanished.fxhaas", "<Preset c0=\"0.9\"/>");
     presetMenu (*haas);
 
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, broken));
@@ -216,7 +220,7 @@ TEST_F (UnitPresetFixture, UnreadableFilesAndStaleIdsApplyNothing)
 
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + 2);
     haas->loadPresetAt (-1);
-    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.25);
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.25);
 }
 
 TEST_F (UnitPresetFixture, AHostileFileIsRefusedWithAMessageAndAppliesNothing)
@@ -224,32 +228,32 @@ TEST_F (UnitPresetFixture, AHostileFileIsRefusedWithAMessageAndAppliesNothing)
     // A few megabytes of nested tags, chosen from the unit's menu: refused
     // before a recursive parse could overflow the stack.
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.25, nullptr);
+    tree.setProperty ("F_I1_c0", 0.25, nullptr);
     juce::String deep;
     deep.preallocateBytes (3 * 400000 + 32);
-    deep << "<Preset c1=\"0.9\">";
+    deep << "<Preset c0=\"0.9\">";
     for (int i = 0; i < 400000; ++i)
         deep << "<a>";
     const auto hostile = write ("hostile.fxhaas", deep);
     presetMenu (*haas);
 
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, hostile));
-    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.25);
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.25);
     ASSERT_NE (message(), nullptr);
     EXPECT_EQ (message()->getTitle(), "Preset could not be loaded.");
     EXPECT_EQ (message()->getText(), "The file nests its tags too deeply to be read.");
 
     // A good file still loads afterwards.
-    const auto good = write ("good.fxhaas", "<Preset c1=\"0.75\"/>");
+    const auto good = write ("good.fxhaas", "<Preset c0=\"0.75\"/>");
     presetMenu (*haas);
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, good));
-    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.75);
+    EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.75);
 }
 
 TEST_F (UnitPresetFixture, SaveAsAppendsTheExtensionFirstAndKeepsOtherDots)
 {
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.5, nullptr);
+    tree.setProperty ("F_I1_c0", 0.5, nullptr);
 
     // "Save" with no preset loaded asks for a name.
     haas->handleUnitMenuResult (NqRackUnitPanelBase::saveItem);
@@ -275,7 +279,7 @@ TEST_F (UnitPresetFixture, SaveAsAppendsTheExtensionFirstAndKeepsOtherDots)
         ASSERT_TRUE (preset.isValid()) << c.chosen;
         EXPECT_EQ (preset.getType().toString(), "Preset");
         EXPECT_EQ (preset.getProperty ("presetname").toString(), c.presetName);
-        EXPECT_DOUBLE_EQ ((double) preset.getProperty ("c1"), 0.5);
+        EXPECT_DOUBLE_EQ ((double) preset.getProperty ("c0"), 0.5);
         EXPECT_TRUE (preset.hasProperty ("a0") && preset.hasProperty ("z0") && preset.hasProperty ("_0"));
     }
 
@@ -291,45 +295,45 @@ TEST_F (UnitPresetFixture, SaveAsAppendsTheExtensionFirstAndKeepsOtherDots)
 TEST_F (UnitPresetFixture, SaveAsAsksBeforeReplacingAFileTheChooserDidNotSee)
 {
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.5, nullptr);
-    const auto existing = write ("x.fxhaas", "<Preset c1=\"0.1\" presetname=\"x\"/>");
+    tree.setProperty ("F_I1_c0", 0.5, nullptr);
+    const auto existing = write ("x.fxhaas", "<Preset c0=\"0.1\" presetname=\"x\"/>");
 
     // "x" becomes "x.fxhaas", which exists: ask, and write nothing yet.
     haas->saveAsFileChosen (root.getChildFile ("x"));
-    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c1"), 0.1);
+    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c0"), 0.1);
     answerOverwriteQuestion (NqOverWritePresetWndw::saveAsNew);
-    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c1"), 0.1);
+    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c0"), 0.1);
     EXPECT_EQ (chooserCalls.size(), 1u) << "\"Save as new\" asks for another name";
 
     haas->saveAsFileChosen (root.getChildFile ("x"));
     answerOverwriteQuestion (NqOverWritePresetWndw::overwrite);
-    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c1"), 0.5);
+    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c0"), 0.5);
     EXPECT_FALSE (root.getChildFile ("x").exists());
 
     // The chooser itself warned about "x.fxhaas": no second question.
-    tree.setProperty ("F_I1_c1", 0.7, nullptr);
+    tree.setProperty ("F_I1_c0", 0.7, nullptr);
     haas->saveAsFileChosen (existing);
     EXPECT_EQ (findCallOutBox(), nullptr);
-    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c1"), 0.7);
+    EXPECT_DOUBLE_EQ ((double) readPreset (existing).getProperty ("c0"), 0.7);
 }
 
 TEST_F (UnitPresetFixture, SaveOverAsksAndWritesTheLoadedFile)
 {
     auto tree = haas->getUnitTree();
-    tree.setProperty ("F_I1_c1", 0.25, nullptr);
-    const auto file = write ("sub/mine.fxhaas", "<Preset c1=\"0.5\" presetname=\"mine\"/>");
+    tree.setProperty ("F_I1_c0", 0.25, nullptr);
+    const auto file = write ("sub/mine.fxhaas", "<Preset c0=\"0.5\" presetname=\"mine\"/>");
     presetMenu (*haas);
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, file));
-    ASSERT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c1"), 0.5);
+    ASSERT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.5);
 
-    tree.setProperty ("F_I1_c1", 0.875, nullptr);
+    tree.setProperty ("F_I1_c0", 0.875, nullptr);
     presetMenu (*haas);
     haas->handleUnitMenuResult (NqRackUnitPanelBase::saveItem);
     EXPECT_TRUE (chooserCalls.empty());
     answerOverwriteQuestion (NqOverWritePresetWndw::overwrite);
 
     const auto saved = readPreset (file);
-    EXPECT_DOUBLE_EQ ((double) saved.getProperty ("c1"), 0.875);
+    EXPECT_DOUBLE_EQ ((double) saved.getProperty ("c0"), 0.875);
     EXPECT_EQ (saved.getProperty ("presetname").toString(), "mine");
     EXPECT_EQ (message(), nullptr);
     EXPECT_EQ (root.getChildFile ("sub").findChildFiles (juce::File::findFiles, false, "*").size(), 1)
@@ -371,18 +375,18 @@ TEST_F (UnitPresetFixture, AFailedSaveOverKeepsTheOldPreset)
     // A name so long that no temporary file can be made beside it: the
     // write fails where the old file would have been deleted first.
     const auto longName = juce::String::repeatedString ("n", 240) + ".fxhaas";
-    const auto file = write (longName, "<Preset c1=\"0.5\" presetname=\"old\"/>");
+    const auto file = write (longName, "<Preset c0=\"0.5\" presetname=\"old\"/>");
     presetMenu (*haas);
     haas->loadPresetAt (indexOf (*haas, file));
     ASSERT_EQ (haas->getCurrentPresetPath(), file.getFullPathName());
-    haas->getUnitTree().setProperty ("F_I1_c1", 0.875, nullptr);
+    haas->getUnitTree().setProperty ("F_I1_c0", 0.875, nullptr);
 
     haas->dialogResult (NqOverWritePresetWndw::overwrite);
 
     ASSERT_NE (message(), nullptr);
     EXPECT_EQ (message()->getTitle(), "Folder permission denied.");
     const auto kept = readPreset (file);
-    EXPECT_DOUBLE_EQ ((double) kept.getProperty ("c1"), 0.5);
+    EXPECT_DOUBLE_EQ ((double) kept.getProperty ("c0"), 0.5);
     EXPECT_EQ (kept.getProperty ("presetname").toString(), "old");
 }
 
