@@ -1,9 +1,13 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
+#include "gui/editor/racks/FX_FrameOnlyPanel.h"
 #include "gui/editor/racks/FX_MainPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
+#include "gui/editor/racks/Mod_FrameOnlyPanel.h"
 #include "gui/editor/racks/Mod_MainPanel.h"
+#include "gui/fxpanels/FxPanelFactory.h"
+#include "gui/modpanels/ModPanelFactory.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
 
@@ -78,5 +82,32 @@ TEST (EditorLayout, EveryVisibleChildLiesInsideItsParentAndIsReadable)
             const auto faults = nqtest::layoutFaults (*rig.editor);
             EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString ("\n");
         }
+    }
+}
+
+// Every unit a musician can put into either rack shows a body of its own
+// kind: none falls back to the bare frame.
+TEST (EditorLayout, EveryUnitTypeHasABodyOfItsOwn)
+{
+    nqtest::EditorRig rig;
+    auto& p = *rig.processor;
+
+    for (int type = 0; type < FxUnitTypeTable::numTypes; ++type)
+    {
+        std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, p.fxData));
+        ASSERT_NE (panel, nullptr) << "effect type " << type;
+        EXPECT_EQ (dynamic_cast<FX_FrameOnlyPanel*> (panel.get()), nullptr) << "effect type " << type;
+    }
+
+    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+    {
+        std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &p.modData));
+        if (! ModUnitTypeTable::hasPanel (type))
+        {
+            EXPECT_EQ (panel, nullptr) << "modulator type " << type;
+            continue;
+        }
+        ASSERT_NE (panel, nullptr) << "modulator type " << type;
+        EXPECT_EQ (dynamic_cast<Mod_FrameOnlyPanel*> (panel.get()), nullptr) << "modulator type " << type;
     }
 }

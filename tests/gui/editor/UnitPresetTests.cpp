@@ -207,16 +207,21 @@ TEST_F (UnitPresetFixture, UnreadableFilesAndStaleIdsApplyNothing)
 {
     auto tree = haas->getUnitTree();
     tree.setProperty ("F_I1_c0", 0.25, nullptr);
+    const auto good = write ("good.fxhaas", "<Preset c0=\"0.25\"/>");
     const auto broken = write ("broken.fxhaas", "this is <no xml");
     const auto vanished = write ("vanished.fxhaas", "<Preset c0=\"0.9\"/>");
     presetMenu (*haas);
+    haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, good));
+    ASSERT_EQ (haas->getCurrentPresetPath(), good.getFullPathName());
 
+    // A file that did not load never becomes the current preset, so
+    // "Overwrite" cannot replace it with the unit's settings.
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, broken));
-    EXPECT_EQ (haas->getCurrentPresetPath(), broken.getFullPathName()) << "it still names the file it tried";
+    EXPECT_EQ (haas->getCurrentPresetPath(), good.getFullPathName());
 
     vanished.deleteFile();
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + indexOf (*haas, vanished));
-    EXPECT_EQ (haas->getCurrentPresetPath(), broken.getFullPathName());
+    EXPECT_EQ (haas->getCurrentPresetPath(), good.getFullPathName());
 
     haas->handleUnitMenuResult (NqRackUnitPanelBase::firstPresetItem + 2);
     haas->loadPresetAt (-1);

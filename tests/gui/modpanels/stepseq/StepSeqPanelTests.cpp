@@ -257,3 +257,48 @@ TEST_F (StepSeqFixture, DrawnStepsPlayInTheEngineAndThePlayingStepIsLit)
     }
     p.releaseResources();
 }
+
+// The window's preset bar saves and loads the unit's own preset: what the
+// bar writes, loaded later, puts the steps back, and its dice is the unit's.
+TEST_F (StepSeqFixture, TheWindowsPresetBarSavesAndLoadsTheUnitsPreset)
+{
+    auto& panel = unit();
+    store (panel, "l3", 0.6);
+    store (panel, "s3", 2.0);
+    click (panel.getOpenButton());
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel().getStepSeqEditor() != nullptr; }, 500));
+    auto* window = mainPanel().getStepSeqEditor();
+    EXPECT_EQ (window->getPresetBar().presetExtension, ".mstpsq");
+    EXPECT_FALSE (window->getPresetBar().getBounds().isEmpty());
+
+    const auto saved = window->createPresetElement ("Steps");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("presetname"), "Steps");
+
+    store (panel, "l3", 0.1);
+    store (panel, "s3", 5.0);
+    ASSERT_TRUE (window->applyPresetElement (juce::ValueTree::fromXml (*saved)));
+    EXPECT_DOUBLE_EQ (stored (panel, "l3"), 0.6);
+    EXPECT_DOUBLE_EQ (stored (panel, "s3"), 2.0);
+
+    window->presetBarDice (true); // right click: every step back to 0
+    EXPECT_DOUBLE_EQ (stored (panel, "l3"), 0.0);
+}
+
+// One large editor covers the upper sections at a time, whatever its kind.
+TEST_F (StepSeqFixture, OpeningTheControlSequencerWindowClosesTheStepWindow)
+{
+    auto& panel = unit();
+    click (panel.getOpenButton());
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel().getStepSeqEditor() != nullptr; }, 500));
+
+    mainPanel().openTrigSeqEditor();
+    EXPECT_EQ (mainPanel().getStepSeqEditor(), nullptr);
+    EXPECT_NE (mainPanel().getTrigSeqEditor(), nullptr);
+    EXPECT_EQ (stored (panel, "w0"), 0.0);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return panel.getStepBars().isVisible(); }, 500));
+
+    mainPanel().closeTrigSeqEditor();
+    EXPECT_FALSE (mainPanel().isEditorOpen());
+    EXPECT_TRUE (mainPanel().getFilterSection().isVisible());
+}
