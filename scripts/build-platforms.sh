@@ -6,9 +6,12 @@
 #            under Wine, compared with the 64-bit Linux renders
 #   win32    Windows x86 (MinGW-w64): entry points and imported DLLs only (no
 #            32-bit Wine here)
-#   linux32  32-bit x86 Linux (-m32): the unit tests and the same renders, run
+#   linux32  32-bit x86 Linux (-m32): the bundle's i686-linux link, then the
+#            unit tests and the same renders on the bundle as shipped, run
 #            under qemu-i386 when this machine cannot run 32-bit code itself
 #   all      all three (default)
+# Release builds strip the plug-in binaries (their symbols stay in the build's
+# Symbols folder); every target checks that and prints their sizes.
 # Debian has no MinGW builds of libpng and libjpeg, which Debian's JUCE uses:
 # they are built from Debian's own source packages into a cache folder
 # (NQ_PLATFORM_CACHE, default ~/.cache/nq-vantor-platforms), which also holds
