@@ -44,7 +44,7 @@ nq_install_packages()
     nq_apt_get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-NQ_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf ccache juce-modules-source fst-dev)
+NQ_BUILD_PACKAGES=(build-essential cmake ninja-build pkgconf ccache juce-modules-source fst-dev libxdamage-dev)
 NQ_TEST_PACKAGES=(libgtest-dev xvfb xauth)
 NQ_BENCH_PACKAGES=(libbenchmark-dev)
 # What the prebuilt plug-in validators need at run time (see ../shared/validators).

@@ -562,6 +562,17 @@ juce::StringArray FxKitPanel::slotSuffixes() const
     return result;
 }
 
+void FxKitPanel::addCaptionedKnob (juce::Label& caption, NqModulatableKnob& knob, const CaptionedKnob& row,
+                                   float captionFontSize)
+{
+    kit.setUpPanelLabel (caption, row.caption, theme->getColour (5), theme->getColour (15), captionFontSize);
+    caption.setJustificationType (juce::Justification::centredLeft);
+
+    controls.push_back (FxControls::modKnob (knob, row.letter, row.caption, row.tooltip, row.bindDefault,
+                                             row.resetValue, row.text, row.bipolar)
+                            .withCaptionLabel (caption));
+}
+
 void FxKitPanel::addExcludedPresetSuffix (const juce::String& suffix)
 {
     if (std::find (excludedPresetSuffixes.begin(), excludedPresetSuffixes.end(), suffix) ==

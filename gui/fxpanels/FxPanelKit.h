@@ -263,6 +263,19 @@ protected:
 
     void addExcludedPresetSuffix (const juce::String& suffix);
 
+    // A caption over a modulatable knob, as one row of the table: the
+    // caption left-aligned in the panels' caption colours, tied to the row.
+    struct CaptionedKnob
+    {
+        juce::String letter, caption, tooltip;
+        float bindDefault = 0.0f;
+        double resetValue = 0.0;
+        FxValueTexts::ValueText text;
+        bool bipolar = false;
+    };
+    void addCaptionedKnob (juce::Label& caption, NqModulatableKnob& knob, const CaptionedKnob& row,
+                           float captionFontSize);
+
     FxPanelKit kit{ *this };
     std::vector<FxControl> controls;
     FxTempoSync* tempoSync = nullptr;

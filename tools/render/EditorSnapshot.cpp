@@ -138,9 +138,6 @@ namespace EditorSnapshot
             rest.add (arg);
         }
 
-        if (options.scaleGiven && ! options.enabled)
-            return "--scale is an option of --editor-snapshot";
-
         args = rest;
         return {};
     }
@@ -170,17 +167,12 @@ namespace EditorSnapshot
         XSetErrorHandler (ignoreXError);
        #endif
 
-        auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), renderOptions.format, sampleRate,
-                                          renderOptions.blockSize, error);
+        RenderPlayHead playHead (sampleRate);
+        auto plugin = HostedPlugin::loadAndPrepare (renderOptions, sampleRate, playHead, loadState, error);
         if (plugin == nullptr)
             return fail();
 
         auto& instance = plugin->getInstance();
-        if (! loadState (instance, error))
-            return fail();
-
-        RenderPlayHead playHead (sampleRate);
-        plugin->prepare (sampleRate, renderOptions.blockSize, playHead);
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
         if (editor == nullptr)

@@ -45,6 +45,18 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& path, Render
     return plugin;
 }
 
+std::unique_ptr<HostedPlugin> HostedPlugin::loadAndPrepare (const RenderOptions& options, double sampleRate,
+                                                           juce::AudioPlayHead& playHead, const StateLoader& loadState,
+                                                           juce::String& error)
+{
+    auto plugin = load (options.getPluginPath(), options.format, sampleRate, options.blockSize, error);
+    if (plugin == nullptr || ! loadState (plugin->getInstance(), error))
+        return {};
+
+    plugin->prepare (sampleRate, options.blockSize, playHead);
+    return plugin;
+}
+
 void HostedPlugin::prepare (double sampleRate, int blockSize, juce::AudioPlayHead& playHead)
 {
     // A render is a bounce, not live playback: the plug-in may use its offline

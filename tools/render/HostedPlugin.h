@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 // The plug-in binary loaded through JUCE's hosting classes, as a DAW loads it.
 // Its main input takes the source signal; any further input (the sidechain)
 // is fed silence.
@@ -16,6 +18,14 @@ public:
     // holds no loadable plug-in of the format.
     static std::unique_ptr<HostedPlugin> load (const juce::File& path, RenderOptions::Format format, double sampleRate,
                                                int blockSize, juce::String& error);
+
+    // Loads the plug-in, restores its state through loadState and prepares
+    // it: what the editor modes do before they open its editor. Returns
+    // nullptr and a reason in `error` when a step fails.
+    using StateLoader = std::function<bool (juce::AudioPluginInstance&, juce::String& error)>;
+    static std::unique_ptr<HostedPlugin> loadAndPrepare (const RenderOptions& options, double sampleRate,
+                                                         juce::AudioPlayHead& playHead, const StateLoader& loadState,
+                                                         juce::String& error);
 
     // Prepares for rendering offline and runs the message loop long enough for
     // the plug-in's start-up timers to fire before the first block.

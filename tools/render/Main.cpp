@@ -1,5 +1,6 @@
 #include "DamagedStateCheck.h"
 #include "DemoSignal.h"
+#include "EditorCost.h"
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
@@ -387,24 +388,37 @@ int main (int argc, char* argv[])
     }
 
     EditorSnapshot::Options snapshot;
+    EditorCost::Options cost;
     RenderOptions options;
-    auto error = EditorSnapshot::takeArguments (args, snapshot);
+    auto error = EditorCost::takeArguments (args, cost);
+    if (error.isEmpty())
+        error = EditorSnapshot::takeArguments (args, snapshot);
+    if (error.isEmpty() && snapshot.scaleGiven && ! snapshot.enabled && ! cost.enabled)
+        error = "--scale is an option of --editor-snapshot and --editor-cost";
+    if (error.isEmpty() && snapshot.enabled && cost.enabled)
+        error = "--editor-snapshot and --editor-cost cannot run together";
     if (error.isEmpty())
         error = options.parse (args);
     if (error.isNotEmpty())
     {
-        std::cerr << "nq-render: " << error << "\n\n" << RenderOptions::getUsage() << EditorSnapshot::getUsage();
+        std::cerr << "nq-render: " << error << "\n\n"
+                  << RenderOptions::getUsage() << EditorSnapshot::getUsage() << EditorCost::getUsage();
         return 2;
     }
     if (options.showHelp)
     {
-        std::cout << RenderOptions::getUsage() << EditorSnapshot::getUsage();
+        std::cout << RenderOptions::getUsage() << EditorSnapshot::getUsage() << EditorCost::getUsage();
         return 0;
     }
 
     // Everything JUCE owns, the hosted plug-in included, is gone before the
     // initialiser shuts JUCE down.
     juce::ScopedJuceInitialiser_GUI juce;
+    if (cost.enabled)
+        return EditorCost::run (options, cost, snapshot.scaleGiven ? snapshot.scale : 0.0,
+                                [&options] (juce::AudioPluginInstance& instance, juce::String& e) {
+                                    return loadAndSaveState (options, instance, e);
+                                });
     if (snapshot.enabled)
         return EditorSnapshot::run (options, snapshot, [&options] (juce::AudioPluginInstance& instance, juce::String& e) {
             return loadAndSaveState (options, instance, e);

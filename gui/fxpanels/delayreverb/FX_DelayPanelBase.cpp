@@ -92,7 +92,6 @@ FX_DelayPanelBase::FX_DelayPanelBase (int type, FxDataHandler& data, bool spare)
     useTempoSync (timeSync);
     swapFollower.follow (pingPongButton.getToggleStateValue(),
                          [this] { swapButton.setVisible (pingPongButton.getToggleState()); });
-    powerFollower.follow (powerButton.getToggleStateValue(), [this] { powerStateChanged(); });
     swapButton.setVisible (pingPongButton.getToggleState());
     timeSync.update();
 

@@ -84,7 +84,7 @@ private:
     void styleButtons();
 
     FxTempoSync timeSync{ syncButton, clockTypeRow, syncTimeKnob, { &knobs[timeKnob] } };
-    ValueFollower swapFollower, powerFollower;
+    ValueFollower swapFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_DelayPanelBase)
 };

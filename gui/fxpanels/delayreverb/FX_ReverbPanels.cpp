@@ -79,13 +79,11 @@ FX_ReverbPanelBase::FX_ReverbPanelBase (int type, FxDataHandler& data, const juc
 
     setUpControls (0.65f, 0.7f);
 
-    powerFollower.follow (powerButton.getToggleStateValue(), [this] { powerStateChanged(); });
     applyUnitColour();
 }
 
 FX_ReverbPanelBase::~FX_ReverbPanelBase()
 {
-    powerFollower.stop();
     duckLabel.setLookAndFeel (nullptr);
     decayBar.setLookAndFeel (nullptr);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/fxpanels/FxPanelKit.h"
-#include "gui/fxpanels/delayreverb/ValueFollower.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/widgets/FxModKnob.h"
@@ -80,8 +79,6 @@ protected:
     const Proportions proportions;
 
 private:
-    ValueFollower powerFollower;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_ReverbPanelBase)
 };
 

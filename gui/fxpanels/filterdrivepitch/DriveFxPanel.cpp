@@ -15,18 +15,12 @@ DriveFxPanel::~DriveFxPanel() = default;
 
 void DriveFxPanel::addKnobCells (const std::vector<KnobCell>& cells, float captionFontSize)
 {
+    // A drive knob resets to where it is bound.
     for (const auto& cell : cells)
-    {
-        auto* caption = captions.add (new juce::Label());
-        auto* knob = knobs.add (new NqModulatableKnob());
-
-        kit.setUpPanelLabel (*caption, cell.caption, theme->getColour (5), theme->getColour (15), captionFontSize);
-        caption->setJustificationType (juce::Justification::centredLeft);
-
-        controls.push_back (FxControls::modKnob (*knob, cell.letter, cell.caption, cell.tooltip, cell.bindDefault,
-                                                 cell.bindDefault, cell.text, cell.bipolar)
-                                .withCaptionLabel (*caption));
-    }
+        addCaptionedKnob (*captions.add (new juce::Label()), *knobs.add (new NqModulatableKnob()),
+                          { cell.letter, cell.caption, cell.tooltip, cell.bindDefault, cell.bindDefault, cell.text,
+                            cell.bipolar },
+                          captionFontSize);
 }
 
 void DriveFxPanel::addCutoffRows (const juce::String& hpSuffix, const juce::String& lpSuffix)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/fxpanels/FxPanelKit.h"
-#include "gui/fxpanels/filterdrivepitch/UnitPowerFollower.h"
 
 #include <vector>
 
@@ -92,7 +91,6 @@ protected:
 
 private:
     bool hasCutoffRows = false;
-    UnitPowerFollower powerFollower{ powerButton, [this] { powerStateChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DriveFxPanel)
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "gui/editor/racks/FX_UnitPanelBase.h"
-#include "gui/fxpanels/filterdrivepitch/UnitPowerFollower.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/SelectorButtonRows.h"
@@ -43,7 +42,6 @@ private:
     juce::SharedResourcePointer<NqCLAF_LfoButton> lfoButtonLook;
     FilterTypeButton modelSelector{ true };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
-    UnitPowerFollower powerFollower{ powerButton, [this] { powerStateChanged(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainFilterPanel)
 };

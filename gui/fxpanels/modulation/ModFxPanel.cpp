@@ -32,17 +32,8 @@ ModFxPanel::~ModFxPanel() = default;
 void ModFxPanel::addKnobCells (const std::vector<KnobCell>& cells, float captionFontSize)
 {
     for (const auto& cell : cells)
-    {
-        auto* caption = captions.add (new juce::Label());
-        auto* knob = knobs.add (new NqModulatableKnob());
-
-        kit.setUpPanelLabel (*caption, cell.caption, theme->getColour (5), theme->getColour (15), captionFontSize);
-        caption->setJustificationType (juce::Justification::centredLeft);
-
-        controls.push_back (FxControls::modKnob (*knob, cell.letter, cell.caption, cell.tooltip, cell.bindDefault,
-                                                 cell.resetValue, cell.text, cell.bipolar)
-                                .withCaptionLabel (*caption));
-    }
+        addCaptionedKnob (*captions.add (new juce::Label()), *knobs.add (new NqModulatableKnob()), cell,
+                          captionFontSize);
 }
 
 ModFxPanel::Frame ModFxPanel::computeFrame (juce::Rectangle<int> body, const FrameSpec& spec, int numCells)

@@ -18,14 +18,7 @@ class ModFxPanel : public FxKitPanel
 {
 public:
     // One knob cell of the table.
-    struct KnobCell
-    {
-        juce::String letter, caption, tooltip;
-        float bindDefault = 0.0f;
-        double resetValue = 0.0;
-        FxValueTexts::ValueText text;
-        bool bipolar = false;
-    };
+    using KnobCell = CaptionedKnob;
 
     // The fractions that place strip, rows and columns in the body.
     struct FrameSpec

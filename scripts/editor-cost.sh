@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Measures what keeping the editor open costs, as a host runs it (under Xvfb):
+# the default state and full racks (every effect type, one modulator of every
+# kind, the control sequencer running), each at scale 1 and 2, with the demo
+# signal playing and silent; three runs per case, the medians in a table.
+#   scripts/editor-cost.sh [SECONDS]     (measuring time per run, default 10)
+# One case by hand: nq-render --editor-cost SECONDS [--state F] [--preset F]
+# [--scale S] [--silent] (see nq-render --help).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+seconds="${1:-10}"
+nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev libx11-dev xvfb xauth
+nq_configure -DNQ_BUILD_TOOLS=ON
+cmake --build "$NQ_BUILD" --target NQVantor_VST3 nq_render -j "$NQ_JOBS"
+
+render="$NQ_BUILD/tools/render/nq_render_artefacts/${NQ_BUILD_TYPE:-RelWithDebInfo}/nq-render"
+full="$NQ_ROOT/tools/render/EditorCostFullRacks.nqvntr"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s\n' state scale audio "msg %" "other %" paints area first-ms
+for state in default full; do
+    for scale in 1 2; do
+        for audio in playing silent; do
+            args=(--editor-cost "$seconds" --scale "$scale")
+            [ "$state" = full ] && args+=(--preset "$full")
+            [ "$audio" = silent ] && args+=(--silent)
+            runs=()
+            for run in 1 2 3; do
+                rm -rf "$home"/* "$home"/.config
+                runs+=("$(HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+                    xvfb-run -a -s "-screen 0 4800x3200x24" "$render" "${args[@]}" 2>/dev/null)")
+            done
+            figure() { for r in "${runs[@]}"; do sed -n "s/^$1: //p" <<< "$r"; done | median; }
+            printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s\n' "$state" "$scale" "$audio" \
+                "$(figure message-thread-cpu-percent)" "$(figure other-threads-cpu-percent)" \
+                "$(figure paints)" "$(figure painted-area-share)" "$(figure first-picture-ms)"
+        done
+    done
+done

@@ -1,0 +1,95 @@
+#include "gui/editor/NQVantorAudioProcessorEditor.h"
+
+#include "gui/OnScreen.h"
+#include "support/LockCounter.h"
+#include "support/ProcessorRackRig.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    // Every effect type, one modulator of every kind and the control
+    // sequencer running three tracks: every display the editor has polls a
+    // hand-over the audio thread writes.
+    std::unique_ptr<juce::XmlElement> fullRacksState()
+    {
+        juce::String order ("FX:");
+        for (int type = 0; type < FxDataHandler::numUnitTypes; ++type)
+            order << (type == 0 ? "" : " ") << (type + 1) * 10;
+
+        return juce::parseXML ("<NQVANTOR pluginVersion=\"1.1.5\" S_g0=\"1.0\">"
+                               "<fxmain F_Z0_b0=\"" + order + "\" F_Z0_a0=\"1.0\"/>"
+                               "<modmain M_Z0_b0=\"MOD:10 90 130 170 250 290 330 410 490 530\"/>"
+                               "<trigseq><gridptrn1 G_1=\"0_0_4\" G_2=\"1_4_4\" G_3=\"2_8_8\"/><probptrn/></trigseq>"
+                               "</NQVANTOR>");
+    }
+}
+
+// A musician keeps the editor open while the session plays: whatever the
+// displays take from the engines, the audio thread's side of each hand-over
+// must neither allocate nor wait for a lock.
+TEST (ProcessorWithEditor, FullRacksPlayWithoutAllocatingOrLockingWhileTheEditorShowsThem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
+#endif
+    if (! nqtest::ScopedLockCounter::isCounting())
+        GTEST_SKIP() << "lock counting is off under the sanitizers";
+
+    constexpr int blockSize = 256;
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    const auto state = fullRacksState();
+    ASSERT_NE (state, nullptr);
+    p.loadStateFromXml (state.get(), {});
+    ASSERT_TRUE (nqtest::prepareRackProcessor (p, state->getChildByName ("fxmain")->getStringAttribute ("F_Z0_b0"),
+                                               48000.0, blockSize));
+    ASSERT_EQ (nqtest::rackTypes (p).size(), (size_t) FxDataHandler::numUnitTypes);
+
+    nqtest::ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    nqtest::runMessageLoopFor (300);
+
+    std::atomic<bool> stop { false };
+    std::atomic<std::size_t> blocks { 0 }, allocations { 0 }, locks { 0 };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (3, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (! stop)
+        {
+            for (int i = 0; i < blockSize; ++i, phase += 0.0575)
+                for (int ch = 0; ch < 3; ++ch)
+                    buffer.setSample (ch, i, 0.5f * (float) std::sin (phase));
+
+            {
+                nqtest::ScopedAllocationCounter allocationCounter;
+                nqtest::ScopedLockCounter lockCounter;
+                p.processBlock (buffer, midi);
+                allocations += allocationCounter.getCount();
+                locks += lockCounter.getCount();
+            }
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    // The displays poll and repaint meanwhile, for a second and at least
+    // sixty blocks however slow the machine.
+    nqtest::runMessageLoopFor (1000);
+    const auto enoughBlocks = nqtest::runMessageLoopUntil ([&] { return blocks.load() >= 60; }, 30000);
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (enoughBlocks);
+    EXPECT_EQ (allocations.load(), 0u);
+    EXPECT_EQ (locks.load(), 0u);
+
+    editor.reset();
+}

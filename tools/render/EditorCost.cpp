@@ -1,0 +1,485 @@
+#include "EditorCost.h"
+#include "DemoSignal.h"
+#include "HostedPlugin.h"
+#include "RenderPlayHead.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+ #include <X11/extensions/Xdamage.h>
+ #include <pthread.h>
+ #include <time.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#if JUCE_LINUX
+namespace juce
+{
+    // JUCE's own blocking dispatch of one event (what its runDispatchLoop
+    // calls); defined with the Linux message queue.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#endif
+
+namespace
+{
+    constexpr int baseWidth = 1160;
+    constexpr int baseHeight = 760;
+    constexpr double sampleRate = 48000.0;
+
+    using Clock = std::chrono::steady_clock;
+
+    double millisecondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
+    }
+
+   #if JUCE_LINUX
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+
+    double cpuSeconds (clockid_t clock)
+    {
+        timespec t {};
+        clock_gettime (clock, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
+    }
+
+    // What the X server reports as drawn into the host's window and every
+    // window inside it (the plug-in's editor is a window of its own, embedded
+    // by the host): each rectangle as it is drawn, in the host window's
+    // coordinates. Its own connection to the server, so JUCE's event handling
+    // never sees these.
+    class DrawnAreaWatch
+    {
+    public:
+        ~DrawnAreaWatch()
+        {
+            if (display == nullptr)
+                return;
+            for (auto& watched : windows)
+                XDamageDestroy (display, watched.damage);
+            XCloseDisplay (display);
+        }
+
+        bool start (::Window window, juce::String& error)
+        {
+            display = XOpenDisplay (nullptr);
+            if (display == nullptr)
+            {
+                error = "no X display (run under xvfb-run)";
+                return false;
+            }
+
+            int errorBase = 0;
+            if (! XDamageQueryExtension (display, &eventBase, &errorBase))
+            {
+                error = "the X server cannot report drawn areas (no DAMAGE extension)";
+                return false;
+            }
+
+            topLevel = window;
+            rescan();
+            return true;
+        }
+
+        // Watches the windows that appeared inside the host window since the
+        // last call (the plug-in opens its window when its editor is added)
+        // and notes where each lies.
+        void rescan()
+        {
+            for (auto& watched : windows)
+                watched.seen = false;
+            addTree (topLevel);
+
+            for (auto it = windows.begin(); it != windows.end();)
+            {
+                if (it->seen)
+                {
+                    ++it;
+                    continue;
+                }
+                XDamageDestroy (display, it->damage);
+                it = windows.erase (it);
+            }
+            XSync (display, False);
+        }
+
+        // Hands every rectangle drawn since the last call to onDrawn, with
+        // the server's time of the drawing in milliseconds. The server
+        // reports a drawing into an embedded window twice: for that window
+        // (inHostWindow false) and, as part of it, for the host window.
+        template <typename Callback>
+        void drain (Callback&& onDrawn)
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+                if (event.type != eventBase + XDamageNotify)
+                    continue;
+
+                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&> (event);
+                juce::Point<int> origin;
+                for (const auto& watched : windows)
+                    if (watched.window == notify.drawable)
+                        origin = watched.origin;
+
+                onDrawn (juce::Rectangle<int> (notify.area.x, notify.area.y, notify.area.width, notify.area.height)
+                             + origin,
+                         (juce::uint64) notify.timestamp, notify.drawable == topLevel);
+            }
+        }
+
+    private:
+        struct Watched
+        {
+            ::Window window = 0;
+            Damage damage = 0;
+            juce::Point<int> origin; // in the host window
+            bool seen = false;
+        };
+
+        void addTree (::Window window)
+        {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates (display, window, topLevel, 0, 0, &x, &y, &child);
+
+            auto known = std::find_if (windows.begin(), windows.end(),
+                                       [window] (const Watched& w) { return w.window == window; });
+            if (known == windows.end())
+                known = windows.insert (windows.end(),
+                                        { window, XDamageCreate (display, window, XDamageReportRawRectangles), {},
+                                          false });
+            known->origin = { x, y };
+            known->seen = true;
+
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                return;
+            for (unsigned int i = 0; i < count; ++i)
+                addTree (children[i]);
+            if (children != nullptr)
+                XFree (children);
+        }
+
+        ::Display* display = nullptr;
+        ::Window topLevel = 0;
+        int eventBase = 0;
+        std::vector<Watched> windows;
+    };
+
+    // The message loop as a host runs it: blocked until the next event, not
+    // polled (JUCE's runDispatchLoopUntil sleeps 1 ms at a time, which alone
+    // costs several percent of a core). A timer of its own calls tick until
+    // tick returns false.
+    class HostLoop : private juce::Timer
+    {
+    public:
+        void run (int tickIntervalMs, std::function<bool()> tickFunction)
+        {
+            tick = std::move (tickFunction);
+            running = true;
+            startTimer (tickIntervalMs);
+            while (running)
+                juce::dispatchNextMessageOnSystemQueue (false);
+            stopTimer();
+        }
+
+        void runFor (int milliseconds, std::function<void()> tickFunction = {})
+        {
+            const auto start = Clock::now();
+            run (50, [&] {
+                if (tickFunction)
+                    tickFunction();
+                return millisecondsSince (start) < milliseconds;
+            });
+        }
+
+    private:
+        void timerCallback() override { running = tick(); }
+
+        std::function<bool()> tick;
+        bool running = false;
+    };
+
+    // Plays audio through the plug-in at the pace of a live stream, one block
+    // per block duration, as a host's audio thread does.
+    class RealTimeStream
+    {
+    public:
+        RealTimeStream (HostedPlugin& hostedPlugin, RenderPlayHead& head, int blockSize, bool silent)
+            : plugin (hostedPlugin)
+            , playHead (head)
+            , block (blockSize)
+            , source (silent ? juce::AudioBuffer<float> (2, blockSize) : makeDemoSignal (sampleRate, 8.0))
+        {
+            if (silent)
+                source.clear();
+        }
+
+        ~RealTimeStream() { stop(); }
+
+        void start()
+        {
+            thread = std::thread ([this] { run(); });
+            pthread_getcpuclockid (thread.native_handle(), &cpuClock);
+        }
+
+        void stop()
+        {
+            running = false;
+            if (thread.joinable())
+                thread.join();
+        }
+
+        double cpuSecondsSoFar() const { return cpuSeconds (cpuClock); }
+
+    private:
+        void run()
+        {
+            const auto blockDuration = std::chrono::duration_cast<Clock::duration> (
+                std::chrono::duration<double> ((double) block / sampleRate));
+            auto next = Clock::now();
+            juce::int64 position = 0;
+            int sourceStart = 0;
+
+            while (running)
+            {
+                if (sourceStart + block > source.getNumSamples())
+                    sourceStart = 0;
+
+                playHead.setSamplePosition (position);
+                plugin.process (source, sourceStart, block);
+                position += block;
+                sourceStart += block;
+
+                next += blockDuration;
+                std::this_thread::sleep_until (next);
+            }
+        }
+
+        HostedPlugin& plugin;
+        RenderPlayHead& playHead;
+        const int block;
+        juce::AudioBuffer<float> source;
+        std::atomic<bool> running { true };
+        std::thread thread;
+        clockid_t cpuClock {};
+    };
+   #endif
+} // namespace
+
+namespace EditorCost
+{
+    juce::String takeArguments (juce::StringArray& args, Options& options)
+    {
+        juce::StringArray rest;
+
+        for (int i = 0; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+
+            if (arg == "--silent")
+            {
+                options.silent = true;
+                continue;
+            }
+
+            if (arg == "--editor-cost")
+            {
+                if (i + 1 >= args.size())
+                    return arg + " needs a number of seconds";
+
+                const auto value = args[++i];
+                options.seconds = value.getDoubleValue();
+                if (! value.containsOnly ("0123456789.") || options.seconds < 0.1 || options.seconds > 3600.0)
+                    return "--editor-cost takes a number of seconds from 0.1 to 3600";
+
+                options.enabled = true;
+                continue;
+            }
+
+            rest.add (arg);
+        }
+
+        if (options.silent && ! options.enabled)
+            return "--silent is an option of --editor-cost";
+
+        args = rest;
+        return {};
+    }
+
+    juce::String getUsage()
+    {
+        return "\n"
+               "Editor cost (needs an X display, e.g. under xvfb-run):\n"
+               "  --editor-cost SECONDS  open the plug-in's editor as a host does, after --state and --preset,\n"
+               "                         play the demo signal through it in real time and report, over\n"
+               "                         SECONDS after the first complete picture:\n"
+               "                           message-thread-cpu-percent: the message thread's CPU time over\n"
+               "                             wall time, in percent of one core\n"
+               "                           other-threads-cpu-percent: the same for every other thread but\n"
+               "                             the audio one (JUCE's timer threads)\n"
+               "                           paints: how often the window was drawn\n"
+               "                           painted-area-share: the drawn area summed, over the window's\n"
+               "                             area times SECONDS\n"
+               "                           first-picture-ms: from creating the editor until every pixel of\n"
+               "                             it was drawn once\n"
+               "  --silent           play silence instead of the demo signal\n"
+               "  --scale S          as for --editor-snapshot\n";
+    }
+
+    int run (const RenderOptions& renderOptions, const Options& options, double scale, const StateLoader& loadState)
+    {
+        juce::String error;
+        const auto fail = [&error] {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        };
+
+       #if ! JUCE_LINUX
+        juce::ignoreUnused (renderOptions, options, scale, loadState);
+        error = "the editor's cost is read from an X server, so it is measured on Linux only";
+        return fail();
+       #else
+        XSetErrorHandler (ignoreXError);
+
+        RenderPlayHead playHead (sampleRate);
+        auto plugin = HostedPlugin::loadAndPrepare (renderOptions, sampleRate, playHead, loadState, error);
+        if (plugin == nullptr)
+            return fail();
+
+        auto& instance = plugin->getInstance();
+        instance.setNonRealtime (false);
+
+        RealTimeStream stream (*plugin, playHead, renderOptions.blockSize, options.silent);
+        stream.start();
+
+        HostLoop loop;
+        juce::ResizableWindow window ("NQ-Vantor", juce::Colours::black, true);
+        window.setTopLeftPosition (0, 0);
+        window.setVisible (true);
+        loop.runFor (200);
+
+        auto* peer = window.getPeer();
+        DrawnAreaWatch watch;
+        if (peer == nullptr)
+            error = "the editor window is not on screen";
+        if (peer == nullptr || ! watch.start ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), error))
+            return fail();
+
+        const auto ignoreDrawing = [] (juce::Rectangle<int>, juce::uint64, bool) {};
+        loop.runFor (100);
+        watch.drain (ignoreDrawing);
+
+        // The first complete picture: from creating the editor until every
+        // pixel of the plug-in's window has been drawn at least once.
+        const auto opened = Clock::now();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            error = "the plug-in has no editor";
+            return fail();
+        }
+
+        window.setContentNonOwned (editor.get(), true);
+        if (scale > 0.0)
+            window.setContentComponentSize ((int) (baseWidth * scale), (int) (baseHeight * scale));
+
+        const auto editorArea = window.getLocalArea (editor.get(), editor->getLocalBounds());
+        if (! juce::Desktop::getInstance().getDisplays().getTotalBounds (true).contains (
+                window.getScreenBounds()))
+        {
+            error = "the editor window does not fit on the X screen (run Xvfb with a larger screen)";
+            return fail();
+        }
+
+        juce::RectangleList<int> drawnSinceOpening;
+        double firstPictureMs = -1.0;
+
+        loop.run (2, [&] {
+            watch.rescan();
+            watch.drain ([&] (juce::Rectangle<int> area, juce::uint64, bool inHostWindow) {
+                if (! inHostWindow)
+                    drawnSinceOpening.add (area);
+            });
+            if (drawnSinceOpening.containsRectangle (editorArea))
+                firstPictureMs = millisecondsSince (opened);
+            return firstPictureMs < 0.0 && millisecondsSince (opened) < 20000.0;
+        });
+
+        if (firstPictureMs < 0.0)
+        {
+            error = "the editor's first picture was not complete after 20 s";
+            return fail();
+        }
+
+        // Once the editor has settled, what keeping it open costs.
+        loop.runFor (500);
+        watch.rescan();
+        watch.drain (ignoreDrawing);
+
+        juce::int64 paints = 0;
+        double drawnArea = 0.0;
+        juce::uint64 lastDrawing = 0;
+        const auto countDrawing = [&] (juce::Rectangle<int> area, juce::uint64 serverTime, bool inHostWindow) {
+            if (! inHostWindow)
+                return;
+            // The rectangles of one repaint reach the server together.
+            if (serverTime != lastDrawing)
+                ++paints;
+            lastDrawing = serverTime;
+            const auto drawn = area.getIntersection (editorArea);
+            drawnArea += (double) drawn.getWidth() * (double) drawn.getHeight();
+        };
+
+        // The plug-in's editor runs its events on the host's message thread
+        // (this one); JUCE's timer threads (the host's and the plug-in's) only
+        // post them, and are reported apart.
+        const auto processStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
+        const auto messageStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto audioStart = stream.cpuSecondsSoFar();
+        const auto wallStart = Clock::now();
+
+        loop.runFor ((int) (options.seconds * 1000.0), [&] { watch.drain (countDrawing); });
+        watch.drain (countDrawing);
+
+        const auto wallSeconds = millisecondsSince (wallStart) * 0.001;
+        const auto messageCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageStart;
+        const auto audioCpu = stream.cpuSecondsSoFar() - audioStart;
+        const auto otherCpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processStart - messageCpu - audioCpu;
+        stream.stop();
+
+        const auto windowArea = (double) editorArea.getWidth() * (double) editorArea.getHeight();
+        char line[128];
+        std::snprintf (line, sizeof (line), "message-thread-cpu-percent: %.2f\n", 100.0 * messageCpu / wallSeconds);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "other-threads-cpu-percent: %.2f\n", 100.0 * otherCpu / wallSeconds);
+        std::cout << line;
+        std::cout << "paints: " << paints << "\n";
+        std::snprintf (line, sizeof (line), "painted-area-share: %.3f\n", drawnArea / (windowArea * wallSeconds));
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "first-picture-ms: %.0f\n", firstPictureMs);
+        std::cout << line << std::flush;
+
+        window.clearContentComponent();
+        editor.reset();
+        loop.runFor (100);
+        return 0;
+       #endif
+    }
+}
