@@ -6,9 +6,12 @@
 #            under Wine, compared with the 64-bit Linux renders
 #   win32    Windows x86 (MinGW-w64): entry points and imported DLLs only (no
 #            32-bit Wine here)
-#   linux32  32-bit x86 Linux (-m32): the unit tests and the same renders, run
+#   linux32  32-bit x86 Linux (-m32): the bundle's i686-linux link, then the
+#            unit tests and the same renders on the bundle as shipped, run
 #            under qemu-i386 when this machine cannot run 32-bit code itself
 #   all      all three (default)
+# Release builds strip the plug-in binaries (their symbols stay in the build's
+# Symbols folder); every target checks that and prints their sizes.
 # Debian has no MinGW builds of libpng and libjpeg, which Debian's JUCE uses:
 # they are built from Debian's own source packages into a cache folder
 # (NQ_PLATFORM_CACHE, default ~/.cache/nq-vantor-platforms), which also holds
@@ -221,10 +224,45 @@ nq_check_windows_binaries()
     local arch_folder="x86_64-win"
     [ "$triple" = i686-w64-mingw32 ] && arch_folder="x86-win"
 
-    section "$target: entry points and imports"
-    nq_check_windows_dll "$triple-objdump" "$artefacts/VST3/NQ-Vantor.vst3/Contents/$arch_folder/NQ-Vantor.vst3" \
-        GetPluginFactory &&
-        nq_check_windows_dll "$triple-objdump" "$artefacts/VST/NQ-Vantor.dll" VSTPluginMain
+    local vst3="$artefacts/VST3/NQ-Vantor.vst3/Contents/$arch_folder/NQ-Vantor.vst3"
+    section "$target: entry points, imports and sizes"
+    nq_check_windows_dll "$triple-objdump" "$vst3" GetPluginFactory &&
+        nq_check_windows_dll "$triple-objdump" "$artefacts/VST/NQ-Vantor.dll" VSTPluginMain &&
+        nq_check_stripped "$target" "$triple-objdump" "$artefacts/Symbols" "$vst3" "$artefacts/VST/NQ-Vantor.dll"
+}
+
+# The 32-bit bundle holds the binary under the VST3 name (i386-linux) and a
+# relative link named after what `uname -m` says on most 32-bit systems.
+nq_check_linux32_bundle()
+{
+    local contents="$1/Contents"
+    [ -f "$contents/i386-linux/NQ-Vantor.so" ] || { echo "FAILED: $contents/i386-linux/NQ-Vantor.so was not built"; return 1; }
+    [ "$(readlink "$contents/i686-linux" 2>/dev/null)" = i386-linux ] ||
+        { echo "FAILED: $contents/i686-linux is not a relative link to i386-linux"; return 1; }
+    echo "linux32: bundle holds i386-linux/NQ-Vantor.so and the link i686-linux -> i386-linux"
+}
+
+# Checks that each shipped binary was stripped by the release build (it then
+# carries a debug link to its symbols in the build's Symbols folder) and prints
+# its size and that of its symbols.
+nq_check_stripped()
+{
+    local label="$1" objdump="$2" symbols="$3" bad=0 binary
+    shift 3
+    for binary in "$@"; do
+        local name size debug
+        name="$(basename "$binary")"
+        size="$(stat -c %s "$binary")"
+        debug="$symbols/$name.debug"
+        if ! "$objdump" -h "$binary" | grep -qw .gnu_debuglink || [ ! -f "$debug" ]; then
+            echo "FAILED: $name is not stripped, or its symbols are not in $symbols"
+            bad=1
+            continue
+        fi
+        echo "$label: $name: $(awk -v b="$size" 'BEGIN { printf "%.2f MB (%d bytes)", b / 1e6, b }') stripped;" \
+            "symbols $(awk -v b="$(stat -c %s "$debug")" 'BEGIN { printf "%.2f MB", b / 1e6 }') in Symbols/"
+    done
+    return $bad
 }
 
 # The 64-bit Linux renders every other build is compared with.
@@ -327,11 +365,23 @@ build_linux32()
 
     local build="$NQ_ROOT/build-linux32"
     local artefacts="$build/NQVantor_artefacts/$NQ_PLATFORM_BUILD_TYPE"
+    local bundle="$artefacts/VST3/NQ-Vantor.vst3"
     local render="$build/tools/render/nq_render_artefacts/$NQ_PLATFORM_BUILD_TYPE/nq-render"
-    local run=()
-    if ! "$render" --help > /dev/null 2>&1; then
+    nq_check_linux32_bundle "$bundle" || return 1
+    nq_check_stripped linux32 objdump "$artefacts/Symbols" "$bundle/Contents/i386-linux/NQ-Vantor.so" \
+        "$artefacts/VST/libNQ-Vantor.so"
+
+    # JUCE 7.0.5's VST3 host looks in the bundle for the folder named after
+    # `uname -m`. A 32-bit process sees i686 under qemu-i386 and under
+    # `setarch i686` (on a 64-bit kernel it would see x86_64), so everything
+    # below loads the bundle as shipped, through its i686-linux link.
+    local run=(setarch i686)
+    if ! setarch i686 "$render" --help > /dev/null 2>&1; then
         echo "This machine does not run 32-bit x86 code itself: running it under qemu-i386"
         run=(qemu-i386)
+        # Without binfmt_misc a 32-bit program under qemu cannot start another
+        # one itself: the tests that run the render tool start it through qemu.
+        export NQ_TEST_EMULATOR=qemu-i386
     fi
 
     section "linux32: unit tests"
@@ -341,17 +391,7 @@ build_linux32()
     nq_reference_renders
     local out="$build/platform-renders"
     mkdir -p "$out"
-    # The bundle follows the VST3 layout (Contents/i386-linux), but JUCE
-    # 7.0.5's host looks for the folder named after uname's machine, which a
-    # 32-bit process sees as i686 (qemu) or x86_64 (a 64-bit kernel): the
-    # renders load the binary through a bundle of links named both ways.
-    local links="$out/NQ-Vantor.vst3/Contents" machine
-    rm -rf "$out/NQ-Vantor.vst3"
-    for machine in i686 x86_64; do
-        mkdir -p "$links/$machine-linux"
-        ln -s "$artefacts/VST3/NQ-Vantor.vst3/Contents/i386-linux/NQ-Vantor.so" "$links/$machine-linux/NQ-Vantor.so"
-    done
-    nq_run_renders "$out" "$out/NQ-Vantor.vst3" "$artefacts/VST/libNQ-Vantor.so" "${run[@]}" "$render"
+    nq_run_renders "$out" "$bundle" "$artefacts/VST/libNQ-Vantor.so" "${run[@]}" "$render"
     nq_compare_renders "linux32" "$out"
 }
 

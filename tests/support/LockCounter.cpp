@@ -2,7 +2,15 @@
 
 #include <pthread.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The glibc symbol version under which each architecture first exported the
+// mutex functions (objdump -T on its libc.so.6); counting is off elsewhere.
+#if defined(__x86_64__) && defined(__LP64__)
+ #define NQ_GLIBC_MUTEX_VERSION "GLIBC_2.2.5"
+#elif defined(__i386__)
+ #define NQ_GLIBC_MUTEX_VERSION "GLIBC_2.0"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || ! defined(NQ_GLIBC_MUTEX_VERSION)
  #define NQ_COUNT_LOCKS 0
 #else
  #define NQ_COUNT_LOCKS 1
@@ -22,8 +30,8 @@ extern "C"
 {
     int nqRealMutexLock (pthread_mutex_t*);
     int nqRealMutexTryLock (pthread_mutex_t*);
-    __asm__ (".symver nqRealMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
-    __asm__ (".symver nqRealMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
+    __asm__ (".symver nqRealMutexLock, __pthread_mutex_lock@" NQ_GLIBC_MUTEX_VERSION);
+    __asm__ (".symver nqRealMutexTryLock, __pthread_mutex_trylock@" NQ_GLIBC_MUTEX_VERSION);
 
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {

@@ -15,7 +15,8 @@ namespace nqtest
 
         std::size_t getCount() const;
 
-        // False under the sanitizers, whose own interceptors own these functions.
+        // False under the sanitizers, whose own interceptors own these functions,
+        // and on architectures whose glibc symbol version is not known here.
         static bool isCounting() noexcept;
 
     private:

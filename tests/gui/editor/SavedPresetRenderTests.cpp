@@ -14,8 +14,12 @@ namespace
     {
        #ifdef NQ_RENDER_TOOL
         juce::ChildProcess tool;
-        const juce::StringArray args { NQ_RENDER_TOOL, "--format", format, "--seconds", "0.4", "--block", "256",
-                                       "--preset", preset.getFullPathName(), "--out", out.getFullPathName() };
+        // NQ_TEST_EMULATOR (e.g. qemu-i386) starts the tool when the tests of
+        // another architecture run under an emulator that cannot start it itself.
+        auto args =
+            juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("NQ_TEST_EMULATOR", {}), false);
+        args.addArray ({ NQ_RENDER_TOOL, "--format", format, "--seconds", "0.4", "--block", "256", "--preset",
+                         preset.getFullPathName(), "--out", out.getFullPathName() });
         if (! tool.start (args))
             return {};
 
