@@ -7,6 +7,8 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
 
+#include "../KitPanelRig.h"
+
 #include "../../OnScreen.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +26,13 @@ namespace nqtest
         foldType = 23
     };
 
-    struct DrivePanelRig
+    struct DrivePanelRig : KitPanelRig<DriveFxPanel>
     {
         explicit DrivePanelRig (int type, int width = 325, int height = 200)
+            : KitPanelRig (type, width, height)
         {
-            unit.reset (dynamic_cast<DriveFxPanel*> (createFxUnitPanel (type, p.fxData)));
             if (unit == nullptr)
                 throw std::runtime_error ("no drive panel for type " + std::to_string (type));
-            unit->setSize (width, height);
-            unit->bindToModel (p.fxMainTree, p.propertyBinder);
-        }
-
-        ~DrivePanelRig()
-        {
-            if (unit != nullptr && unit->isOnDesktop())
-                unit->removeFromDesktop();
-            unit.reset();
-            owner.reset();
         }
 
         // Puts the panel on screen, so that its display polls.
@@ -51,31 +43,9 @@ namespace nqtest
             unit->setVisible (true);
         }
 
-        juce::String prefix() const { return unit->getPrefix(); }
-        juce::ValueTree tree() const { return p.fxMainTree.getChildWithName (unit->getPrefix()); }
-        juce::var property (const juce::String& suffix) const { return tree()[juce::Identifier (prefix() + suffix)]; }
-        void setProperty (const juce::String& suffix, const juce::var& value, bool withUndo = false)
-        {
-            tree().setProperty (prefix() + suffix, value, withUndo ? &p.undoManager : nullptr);
-        }
-
-        juce::Slider& slider (const juce::String& suffix) const
-        {
-            auto* row = unit->findControl (suffix);
-            if (row == nullptr || row->valueSlider() == nullptr)
-                throw std::runtime_error ("no slider for " + suffix.toStdString());
-            return *row->valueSlider();
-        }
-
         juce::String textAt (const juce::String& suffix, double value) const
         {
             return slider (suffix).getTextFromValue (value);
         }
-
-        template <typename Panel> Panel& as() { return dynamic_cast<Panel&> (*unit); }
-
-        std::unique_ptr<NQVantorAudioProcessor> owner = std::make_unique<NQVantorAudioProcessor>();
-        NQVantorAudioProcessor& p = *owner;
-        std::unique_ptr<DriveFxPanel> unit;
     };
 } // namespace nqtest

@@ -7,6 +7,8 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
 
+#include "../KitPanelRig.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,42 +32,15 @@ namespace nqtest
         "F_C0_", "F_C1_", "F_C2_", "F_C3_", "F_C4_", "F_C5_", "F_C6_", "F_C7_"
     };
 
-    struct ModFxPanelRig
+    struct ModFxPanelRig : KitPanelRig<ModFxPanel>
     {
         explicit ModFxPanelRig (int type, int width = 270, int height = 260)
+            : KitPanelRig (type, width, height)
         {
-            unit.reset (dynamic_cast<ModFxPanel*> (createFxUnitPanel (type, p.fxData)));
-            if (unit == nullptr)
-                return;
-            unit->setSize (width, height);
-            unit->bindToModel (p.fxMainTree, p.propertyBinder);
-        }
-
-        ~ModFxPanelRig()
-        {
-            unit.reset();
-            owner.reset();
         }
 
         // Lets the panel's delayed power refresh run.
         void settle() { runMessageLoopFor (150); }
-
-        juce::String prefix() const { return unit->getPrefix(); }
-        juce::ValueTree tree() const { return p.fxMainTree.getChildWithName (unit->getPrefix()); }
-        juce::var property (const juce::String& suffix) const { return tree()[juce::Identifier (prefix() + suffix)]; }
-        void setProperty (const juce::String& suffix, const juce::var& value, bool withUndo = false)
-        {
-            tree().setProperty (prefix() + suffix, value, withUndo ? &p.undoManager : nullptr);
-        }
-
-        // The value slider of a table row ("c" for a knob, "j0" for a box).
-        juce::Slider& slider (const juce::String& suffix) const
-        {
-            auto* row = unit->findControl (suffix);
-            if (row == nullptr || row->valueSlider() == nullptr)
-                throw std::runtime_error ("no slider for " + suffix.toStdString());
-            return *row->valueSlider();
-        }
 
         juce::String text (const juce::String& suffix) const
         {
@@ -86,11 +61,5 @@ namespace nqtest
             unit->getPowerButton().setToggleState (on, juce::dontSendNotification);
             unit->powerStateChanged();
         }
-
-        template <typename Panel> Panel& as() { return dynamic_cast<Panel&> (*unit); }
-
-        std::unique_ptr<NQVantorAudioProcessor> owner = std::make_unique<NQVantorAudioProcessor>();
-        NQVantorAudioProcessor& p = *owner;
-        std::unique_ptr<ModFxPanel> unit;
     };
 } // namespace nqtest
