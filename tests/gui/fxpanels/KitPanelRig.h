@@ -9,6 +9,8 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <stdexcept>
 
@@ -57,4 +59,29 @@ namespace nqtest
         NQVantorAudioProcessor& p = *owner;
         std::unique_ptr<Panel> unit;
     };
+
+    // A row's value text at a sample point of its curve.
+    struct TextAtPoint
+    {
+        int type;
+        const char* suffix;
+        double x;
+        const char* text;
+    };
+
+    // Checks every case on a rig of its type, one rig for each run of cases
+    // of one type.
+    template <typename Rig, size_t N>
+    void expectTextsAtPoints (const TextAtPoint (&cases)[N])
+    {
+        int type = -1;
+        std::unique_ptr<Rig> rig;
+        for (const auto& c : cases)
+        {
+            if (c.type != type)
+                rig = std::make_unique<Rig> (type = c.type);
+            EXPECT_EQ (rig->slider (c.suffix).getTextFromValue (c.x), juce::String (c.text))
+                << "type " << c.type << " " << c.suffix << " at " << c.x;
+        }
+    }
 } // namespace nqtest

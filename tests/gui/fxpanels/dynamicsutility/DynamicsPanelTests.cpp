@@ -14,14 +14,7 @@ namespace
 // The texts of both units at their sample points, defaults included.
 TEST (DynamicsPanels, ValueTextsAtTheirSamplePoints)
 {
-    struct Case
-    {
-        int type;
-        const char* suffix;
-        double x;
-        const char* text;
-    };
-    const Case cases[] = {
+    const nqtest::TextAtPoint cases[] = {
         { compType, "c", (double) 0.8728f, "0 dB" },
         { compType, "c", 0.0, "-60 dB" },
         { compType, "c", 1.0, "6 dB" },
@@ -47,15 +40,7 @@ TEST (DynamicsPanels, ValueTextsAtTheirSamplePoints)
         { gateType, "f0", 0.5, "227.7 ms" },
     };
 
-    int type = -1;
-    std::unique_ptr<DynamicsUtilityRig> rig;
-    for (const auto& c : cases)
-    {
-        if (c.type != type)
-            rig = std::make_unique<DynamicsUtilityRig> (type = c.type);
-        EXPECT_EQ (rig->slider (c.suffix).getTextFromValue (c.x), juce::String (c.text))
-            << "type " << c.type << " " << c.suffix << " at " << c.x;
-    }
+    nqtest::expectTextsAtPoints<nqtest::DynamicsUtilityRig> (cases);
 }
 
 // A fresh unit holds the defaults as the doubles of their single-precision

@@ -63,14 +63,7 @@ TEST (ModFxPanels, FreshUnitsShowTheirDefaults)
 // The texts at the sample points of each curve, ends and signs included.
 TEST (ModFxPanels, ValueTextsAtTheirSamplePoints)
 {
-    struct Case
-    {
-        int type;
-        const char* suffix;
-        double x;
-        const char* text;
-    };
-    const Case cases[] = {
+    const nqtest::TextAtPoint cases[] = {
         { phaserType, "c", 0.0, "0.05 Hz" },
         { phaserType, "c", 0.5, "2.23 Hz" },
         { phaserType, "d", 0.0, "100 Hz" },
@@ -123,15 +116,7 @@ TEST (ModFxPanels, ValueTextsAtTheirSamplePoints)
         { trePanType, "l", 1.0, "+12 dB" },
     };
 
-    int type = -1;
-    std::unique_ptr<ModFxPanelRig> rig;
-    for (const auto& c : cases)
-    {
-        if (c.type != type)
-            rig = std::make_unique<ModFxPanelRig> (type = c.type);
-        EXPECT_EQ (rig->slider (c.suffix).getTextFromValue (c.x), juce::String (c.text))
-            << "type " << c.type << " " << c.suffix << " at " << c.x;
-    }
+    nqtest::expectTextsAtPoints<nqtest::ModFxPanelRig> (cases);
 }
 
 // Binding a new unit writes each missing property once, without undo; knob
