@@ -92,13 +92,11 @@ namespace
 {
 // Tags nested far deeper than any state of ours, a few megabytes of them:
 // handed to a recursive parser they exhaust the stack.
+// Built in one go: appending tag by tag rescans the growing text each time,
+// which takes seconds here and minutes under an emulator.
 juce::String hostileNesting()
 {
-    juce::String text;
-    text.preallocateBytes (3 * 400000 + 16);
-    for (int i = 0; i < 400000; ++i)
-        text << "<a>";
-    return text;
+    return juce::String::repeatedString ("<a>", 400000);
 }
 
 // The process ids of this process's children that have ended but were never

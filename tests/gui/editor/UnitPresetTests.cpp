@@ -234,11 +234,7 @@ TEST_F (UnitPresetFixture, AHostileFileIsRefusedWithAMessageAndAppliesNothing)
     // before a recursive parse could overflow the stack.
     auto tree = haas->getUnitTree();
     tree.setProperty ("F_I1_c0", 0.25, nullptr);
-    juce::String deep;
-    deep.preallocateBytes (3 * 400000 + 32);
-    deep << "<Preset c0=\"0.9\">";
-    for (int i = 0; i < 400000; ++i)
-        deep << "<a>";
+    const auto deep = "<Preset c0=\"0.9\">" + juce::String::repeatedString ("<a>", 400000);
     const auto hostile = write ("hostile.fxhaas", deep);
     presetMenu (*haas);
 

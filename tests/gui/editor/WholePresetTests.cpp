@@ -372,10 +372,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
     EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
 
     // A few megabytes of nesting: refused before the parser, with the reason.
-    juce::String hostile;
-    hostile.preallocateBytes (3 * 400000 + 16);
-    for (int i = 0; i < 400000; ++i)
-        hostile << "<a>";
+    const auto hostile = juce::String::repeatedString ("<a>", 400000);
     const auto hostileFile = root.getChildFile ("Hostile.nqvntr");
     ASSERT_TRUE (hostileFile.replaceWithText (hostile));
     EXPECT_FALSE (editor.loadPresetFile (hostileFile));
