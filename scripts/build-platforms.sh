@@ -36,7 +36,7 @@ WIN_PACKAGES=(dpkg-dev binutils python3)
 WIN64_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth)
 WIN32_PACKAGES=(g++-mingw-w64-i686-posix libz-mingw-w64-dev)
 LINUX32_I386_LIBS=(libc6-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386
-                   libjpeg62-turbo-dev:i386 zlib1g-dev:i386 libasound2-dev:i386 libx11-dev:i386
+                   libjpeg62-turbo-dev:i386 zlib1g-dev:i386 libasound2-dev:i386 libx11-dev:i386 libxdamage-dev:i386
                    libgtest-dev:i386)
 LINUX32_PACKAGES=(g++-multilib qemu-user xvfb xauth python3)
 
