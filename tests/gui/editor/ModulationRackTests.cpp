@@ -17,10 +17,22 @@ namespace
     // The modulation rack, with undo and redo as the editor runs them.
     struct ModRackFixture : public nqtest::RackFixture<nqtest::ModulationRackSide>
     {
+        // The rack follows undo and redo 20 ms later; a slow machine (an
+        // emulator) takes longer to rebuild it, so wait until it shows the order.
         void undoOrRedo (bool redo)
         {
             rig.editor->performUndoRedo (redo);
             nqtest::runMessageLoopFor (100);
+            nqtest::runMessageLoopUntil ([this] { return types() == orderedTypes(); }, 5000);
+        }
+
+        std::vector<int> orderedTypes() const
+        {
+            std::vector<int> result;
+            for (const auto& token :
+                 juce::StringArray::fromTokens (order().fromFirstOccurrenceOf (":", false, false), " ", {}))
+                result.push_back (token.getIntValue() / 10 - 1);
+            return result;
         }
     };
 
