@@ -6,7 +6,7 @@
 
 #include "EngineBesideReference.h"
 
-#include "engine/effects/NqHaas.h"
+#include "engine/effects/utilities/NqHaas.h"
 #include "engine/filters/LadderFilterCore.h"
 
 namespace

@@ -1,7 +1,7 @@
 // One band of the Xover model: drive, Haas widening, pan, level and a dry/wet mix.
 #pragma once
 
-#include "engine/effects/NqHaas.h"
+#include "engine/effects/utilities/NqHaas.h"
 #include "engine/effects/common/FxDryWetMixer.h"
 #include "engine/filters/GainPanStage.h"
 #include "engine/filters/NqOverDrive.h"

@@ -1,8 +1,8 @@
 #include "gui/widgets/FxFilterDispPanel.h"
 
-#include "engine/effects/NqBiquadEngine.h"
-#include "engine/effects/NqFilterDlEngine.h"
-#include "engine/effects/NqLadderEngine.h"
+#include "engine/effects/filtereq/NqBiquadEngine.h"
+#include "engine/effects/delays/NqFilterDlEngine.h"
+#include "engine/effects/filtereq/NqLadderEngine.h"
 #include "model/FxDataHandler.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "gui/fxpanels/filterdrivepitch/Eq3DispPanel.h"
 
-#include "engine/effects/Nq3BandEqEngine.h"
+#include "engine/effects/filtereq/Nq3BandEqEngine.h"
 #include "model/FxDataHandler.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "gui/fxpanels/filterdrivepitch/TiltEqDispPanel.h"
 
-#include "engine/effects/NqTiltEqEngine.h"
+#include "engine/effects/filtereq/NqTiltEqEngine.h"
 #include "model/FxDataHandler.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "engine/FxEngineFactory.h"
-#include "engine/effects/NqDualCombEngine.h"
-#include "engine/effects/NqVowelEngine.h"
+#include "engine/effects/modulation/NqDualCombEngine.h"
+#include "engine/effects/filtereq/NqVowelEngine.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"

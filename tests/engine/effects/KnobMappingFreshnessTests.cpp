@@ -4,9 +4,9 @@
 // exactly the settings of a fresh engine set up the same way.
 #include "ModEffectsTestRig.h"
 
-#include "engine/effects/NqCaptureEngine.h"
-#include "engine/effects/NqTrePanEngine.h"
-#include "engine/effects/NqUtilEngine.h"
+#include "engine/effects/buffertrigger/NqCaptureEngine.h"
+#include "engine/effects/modulation/NqTrePanEngine.h"
+#include "engine/effects/utilities/NqUtilEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/effects/FilterFxRig.h"
 
-#include "engine/effects/NqBiquadEngine.h"
+#include "engine/effects/filtereq/NqBiquadEngine.h"
 #include "gui/widgets/FxFilterDispPanel.h"
 #include "model/FxDataHandler.h"
 #include "support/HeadlessJuce.h"

@@ -1,4 +1,4 @@
-#include "engine/effects/Nq3BandEqEngine.h"
+#include "engine/effects/filtereq/Nq3BandEqEngine.h"
 #include "gui/fxpanels/filterdrivepitch/FX_3BandEqPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_PulseModPnl.h"
 #include "gui/fxpanels/filterdrivepitch/FX_TiltEqPnl.h"

@@ -1,4 +1,4 @@
-#include "engine/effects/NqChorusEngine.h"
+#include "engine/effects/modulation/NqChorusEngine.h"
 #include "gui/fxpanels/modulation/ModFxPanel.h"
 #include "support/ProcessorRackRig.h"
 

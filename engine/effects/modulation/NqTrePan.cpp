@@ -1,0 +1,177 @@
+#include "engine/effects/modulation/NqTrePan.h"
+
+#include "engine/effects/common/BlockChunks.h"
+#include "engine/effects/common/EngineMath.h"
+#include "engine/effects/common/ModFxKnobs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double gainRampSeconds = 0.02;
+    constexpr float maximumShape = 0.99f;
+
+    float frac (float x) noexcept
+    {
+        return x - std::floor (x);
+    }
+} // namespace
+
+NqTrePan::NqTrePan()
+{
+    tables[0].initialise ([] (float x) { return std::sin (juce::MathConstants<float>::twoPi * x); }, 0.0f, 1.0f, 256);
+    tables[1].initialise ([] (float x) { return 1.0f - 4.0f * std::abs (frac (x) - 0.5f); }, 0.0f, 1.0f, 256);
+    tables[2].initialise ([] (float x) { return 1.0f - 2.0f * frac (x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
+    tables[3].initialise ([] (float x) { return 1.0f - 2.0f * frac (1.0f - x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
+    mixer.setWetProportion (1.0f);
+}
+
+void NqTrePan::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    maxBlockSize = static_cast<int> (spec.maximumBlockSize);
+
+    lfoBuffer.setSize (maxChannels, std::max (maxBlockSize, 1));
+    lfo.prepare (spec); // its own 0.3 ms increment glide
+    mixer.prepare (sampleRate);
+    gain.reset (rampStepCount (gainRampSeconds, sampleRate));
+    rateRamp.reset (rampStepCount (0.001, sampleRate));
+    offsetRamp.reset (rampStepCount (0.0001, sampleRate));
+    reset();
+}
+
+void NqTrePan::reset() noexcept
+{
+    mixer.reset();
+    lfo.reset();
+    lfoBuffer.clear();
+    for (auto* ramp : { &gain, &rateRamp, &offsetRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+}
+
+void NqTrePan::setRate (float hz, bool synced) noexcept
+{
+    rateRamp.setTargetValue (hz);
+    lfo.sync = synced;
+}
+
+void NqTrePan::setMix (float depth) noexcept
+{
+    mixer.setWetProportion (
+        wetOfDepth ([] (float d) { return std::pow (juce::jlimit (0.0f, 1.0f, d), 0.75f); }, depth));
+}
+
+void NqTrePan::setStartPhase (float phase) noexcept
+{
+    lfo.setPhaseOffset (juce::jlimit (0.0f, FxLfo::endValue, phase));
+}
+
+void NqTrePan::setChannelOffset (float cycles) noexcept
+{
+    offsetRamp.setTargetValue (juce::jlimit (0.0f, 1.0f, cycles));
+}
+
+void NqTrePan::setShape (float amount) noexcept
+{
+    shape = juce::jlimit (0.0f, 1.0f, amount);
+}
+
+void NqTrePan::setWaveform (int newWaveform) noexcept
+{
+    waveform = ModFxKnobs::choice (newWaveform, numWaveforms);
+}
+
+void NqTrePan::setGainDecibels (float dB) noexcept
+{
+    gain.setTargetValue (gainOfDecibels ([] (float d) { return juce::Decibels::decibelsToGain (d); }, dB));
+}
+
+const juce::dsp::LookupTableTransform<float>& NqTrePan::getWaveformTable (int index) const noexcept
+{
+    return tables[static_cast<size_t> (ModFxKnobs::choice (index, numWaveforms))];
+}
+
+float NqTrePan::gainAt (const juce::dsp::LookupTableTransform<float>& table, float phase, float shapeAmount) noexcept
+{
+    const auto k = juce::jlimit (0.0f, maximumShape, shapeAmount);
+    const auto t = table[phase];
+    return 0.5f + 0.5f * t * (1.0f + k) / (1.0f - k + 2.0f * k * std::abs (t));
+}
+
+void NqTrePan::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    if (maxBlockSize < 1 || block.getNumChannels() == 0)
+        return;
+
+    // Rate and L-R offset move one step per block.
+    lfo.setRate (std::abs (rateRamp.getNextValue()));
+    const auto offset = offsetRamp.getNextValue();
+    lfo.setStereoOffset (offset);
+    const auto separateChannels = block.getNumChannels() > 1 && offset != 0.0f;
+
+    forEachChunk (block, maxChannels, maxBlockSize,
+                  [this, separateChannels] (const juce::dsp::AudioBlock<float>& piece)
+                  { processChunk (piece, separateChannels); });
+}
+
+void NqTrePan::processChunk (const juce::dsp::AudioBlock<float>& block, bool separateChannels) noexcept
+{
+    const auto channels = static_cast<int> (block.getNumChannels());
+    const auto n = static_cast<int> (block.getNumSamples());
+
+    juce::dsp::AudioBlock<float> phases (lfoBuffer);
+    lfo.process (phases.getSubBlock (0, static_cast<size_t> (n)), n);
+
+    const auto& table = tables[static_cast<size_t> (ModFxKnobs::choice (waveform, numWaveforms))];
+    const auto* phase0 = lfoBuffer.getReadPointer (0);
+    const auto* phase1 = lfoBuffer.getReadPointer (1);
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (channels > 1 ? 1 : 0);
+
+    // At shape 0 the curve is 0.5 + 0.5 t to the bit, without the division.
+    const auto k = juce::jlimit (0.0f, maximumShape, shape);
+    const auto curve = [&table, k] (float phase) noexcept
+    { return k == 0.0f ? 0.5f + 0.5f * table[phase] : gainAt (table, phase, k); };
+
+    if (! gain.isSmoothing() && ! mixer.isGliding())
+    {
+        // Gains at rest (most blocks): the same products as below, with the
+        // wet gain times the output gain taken once.
+        const auto wetTimesGain = mixer.getWetTarget() * gain.getTargetValue();
+        const auto dryGain = mixer.getDryTarget();
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g0 = curve (phase0[i]);
+            const auto xl = left[i];
+            left[i] = wetTimesGain * g0 * xl + dryGain * xl;
+
+            if (channels > 1)
+            {
+                const auto g1 = separateChannels ? curve (phase1[i]) : g0;
+                const auto xr = right[i];
+                right[i] = wetTimesGain * g1 * xr + dryGain * xr;
+            }
+        }
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = gain.getNextValue();
+        float dryGain, wetGain;
+        mixer.next (dryGain, wetGain);
+
+        const auto g0 = curve (phase0[i]);
+        const auto xl = left[i];
+        left[i] = wetGain * g * g0 * xl + dryGain * xl;
+
+        if (channels > 1)
+        {
+            const auto g1 = separateChannels ? curve (phase1[i]) : g0;
+            const auto xr = right[i];
+            right[i] = wetGain * g * g1 * xr + dryGain * xr;
+        }
+    }
+}
