@@ -1,6 +1,6 @@
 #include "engine/CtrlSeq_Engine.h"
 
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "model/GateCtrlSeqData.h"
 
 #include <cmath>

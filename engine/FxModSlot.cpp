@@ -1,7 +1,7 @@
 #include "engine/FxModSlot.h"
 
 #include "engine/CurveTables.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "model/UnitPropertyScheme.h"
 
 #include <algorithm>

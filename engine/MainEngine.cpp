@@ -6,7 +6,7 @@
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 #include <cmath>
 

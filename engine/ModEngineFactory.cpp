@@ -1,6 +1,6 @@
 #include "engine/ModEngineFactory.h"
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/RackEngineTraits.h"
 #include "engine/modulators/NqEnvfEngine.h"
 #include "engine/modulators/NqGateSeqEngine.h"

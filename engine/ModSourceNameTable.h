@@ -1,7 +1,7 @@
 // Process-wide names and short labels of the modulation sources and sequencer tracks.
 #pragma once
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 // The 56-channel block that modulator engines write and every engine reads.
 #pragma once
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 
 #include <juce_dsp/juce_dsp.h>
 

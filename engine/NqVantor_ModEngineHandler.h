@@ -1,7 +1,7 @@
 // Owns the modulator engines and fills the modulation buffer once per block.
 #pragma once
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/NqModEngineBase.h"
 #include "engine/RackEngineList.h"
 #include "model/ModDataHandler.h"

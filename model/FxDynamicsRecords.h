@@ -3,7 +3,7 @@
 
 #include "model/FxRecordHeader.h"
 
-#include "engine/dsp/DynamicsMeter.h"
+#include "shared/DynamicsMeter.h"
 
 // See FxFilterRecords.h for how the records are filled.
 

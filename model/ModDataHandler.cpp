@@ -3,7 +3,7 @@
 #include "model/ModFieldLimits.h"
 #include "model/ShaperShapeTree.h"
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "model/ModFieldLimits.h"
 
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "model/UnitPropertyScheme.h"
 
 namespace

@@ -7,7 +7,7 @@
 #include "model/PropertyBinder.h"
 #include "processor/NqParamBase.h"
 #include "processor/PluginSettingState.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 #include "processor/SteppedParameterEcho.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "engine/filters/Filter_FormantEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/FilterEngineData.h"
 #include "model/GateCtrlSeqData.h"

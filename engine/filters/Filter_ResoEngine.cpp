@@ -1,7 +1,7 @@
 #include "engine/filters/Filter_ResoEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/FilterModelHelpers.h"

@@ -1,6 +1,6 @@
 #include "engine/filters/ResonatorStepSequencer.h"
 
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "model/FilterEngineData.h"
 #include "model/GateCtrlSeqData.h"
 

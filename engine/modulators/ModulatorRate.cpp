@@ -2,7 +2,7 @@
 
 #include "engine/CurveTables.h"
 #include "engine/FxModSlot.h"
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/dsp/Phasor.h"
 

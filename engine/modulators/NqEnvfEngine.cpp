@@ -1,6 +1,6 @@
 #include "engine/modulators/NqEnvfEngine.h"
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/modulators/ModulatorRate.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"

@@ -1,7 +1,7 @@
 #include "engine/modulators/NqMacroEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"

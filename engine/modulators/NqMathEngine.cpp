@@ -1,6 +1,6 @@
 #include "engine/modulators/NqMathEngine.h"
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 

@@ -1,7 +1,7 @@
 // The math modulator: up to three modulation sources combined into one channel.
 #pragma once
 
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/NqModEngineBase.h"
 #include "engine/dsp/OnePoleSmoother.h"
 

@@ -1,7 +1,7 @@
 #include "engine/modulators/NqShaperEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/modulators/ModulatorRate.h"

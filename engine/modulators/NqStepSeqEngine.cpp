@@ -1,7 +1,7 @@
 #include "engine/modulators/NqStepSeqEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/modulators/ModulatorRate.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"

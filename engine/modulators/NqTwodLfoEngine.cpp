@@ -1,8 +1,8 @@
 #include "engine/modulators/NqTwodLfoEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/ModSourceId.h"
-#include "engine/TempoSyncRate.h"
+#include "shared/ModSourceId.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/GateCtrlSeqData.h"

@@ -1,6 +1,6 @@
 #include "engine/modulators/StepCycleClock.h"
 
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/modulators/ModulatorRate.h"
 

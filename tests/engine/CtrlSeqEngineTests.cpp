@@ -8,7 +8,7 @@
 #include "model/ModDataHandler.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateTree.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
 

@@ -4,7 +4,7 @@
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"

@@ -7,7 +7,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "processor/NQVantorAudioProcessor.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/ModulationBuffer.h"
 #include "engine/NqVantor_ModEngineHandler.h"
 #include "model/GateCtrlSeqData.h"

@@ -1,6 +1,6 @@
 #include "engine/effects/common/SweepSync.h"
 
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/FxLfo.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/effects/common/ModFxKnobs.h"

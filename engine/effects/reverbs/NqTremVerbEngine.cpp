@@ -1,7 +1,7 @@
 #include "engine/effects/reverbs/NqTremVerbEngine.h"
 
 #include "engine/FxModSlot.h"
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 #include "model/FxDataHandler.h"

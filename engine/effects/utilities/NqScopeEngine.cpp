@@ -1,7 +1,7 @@
 #include "engine/effects/utilities/NqScopeEngine.h"
 
 #include "model/FxDataHandler.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 NqScopeEngine::NqScopeEngine (int typeIdToUse, FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                               GateCtrlSeqData& gateDataToUse, ScopeFifo* fifoToUse)

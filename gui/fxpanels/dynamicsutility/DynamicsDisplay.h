@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/dsp/DynamicsMeter.h"
+#include "shared/DynamicsMeter.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

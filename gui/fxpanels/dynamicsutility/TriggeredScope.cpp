@@ -1,7 +1,7 @@
 #include "gui/fxpanels/dynamicsutility/TriggeredScope.h"
 
 #include "gui/fxpanels/FxDisplayPaths.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "engine/MainEngine.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/CurveTables.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/AllocationCounter.h"

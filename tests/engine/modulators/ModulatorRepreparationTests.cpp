@@ -1,4 +1,4 @@
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "model/UnitPrefixTable.h"
 #include "tests/engine/modulators/ModulatorEngineRig.h"
 

@@ -1,4 +1,4 @@
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "tests/engine/modulators/ModulatorEngineRig.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "engine/CurveTables.h"
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "tests/engine/modulators/ModulatorEngineRig.h"
 
 #include <gtest/gtest.h>

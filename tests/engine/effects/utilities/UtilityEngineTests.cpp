@@ -3,7 +3,7 @@
 #include "engine/effects/utilities/NqBassMonoEngine.h"
 #include "engine/effects/dynamics/NqLimiterEngine.h"
 #include "engine/effects/utilities/NqUtilEngine.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 using filterfx::Rig;
 

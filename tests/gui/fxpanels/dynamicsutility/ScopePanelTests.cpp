@@ -1,5 +1,5 @@
 #include "gui/fxpanels/dynamicsutility/ScopePanel.h"
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 #include "gui/OnScreen.h"
 

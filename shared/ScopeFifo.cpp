@@ -1,4 +1,4 @@
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 ScopeFifo::ScopeFifo (int capacity)
     : fifo (capacity), buffer (1, capacity)

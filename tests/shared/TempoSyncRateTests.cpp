@@ -1,4 +1,4 @@
-#include "engine/TempoSyncRate.h"
+#include "shared/TempoSyncRate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/ScopeFifo.h"
+#include "shared/ScopeFifo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ModSourceId.h"
+#include "shared/ModSourceId.h"
 #include "engine/ModSourceNameTable.h"
 
 #include <gtest/gtest.h>
