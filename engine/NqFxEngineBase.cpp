@@ -1,6 +1,6 @@
 #include "engine/NqFxEngineBase.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/TriggerGate.h"
 #include "model/GateCtrlSeqData.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/CurveTables.h"
+#include "engine/ModulationSlotEvaluation.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,7 +1,7 @@
 // Plain fields of the filter section and the master section for the engines.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "model/LatestValueExchange.h"
 #include "model/NqDataModelBase.h"
 #include "model/RelaxedAtomic.h"

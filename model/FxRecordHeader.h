@@ -1,7 +1,7 @@
 // The fields that every effect parameter record begins with.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "model/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>

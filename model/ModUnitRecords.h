@@ -1,7 +1,7 @@
 // Per-unit parameter records of the modulators, read by their engines at the start of each block.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "model/RelaxedAtomic.h"
 #include "model/ShaperUnitRecord.h"
 

@@ -1,7 +1,7 @@
 // The shaper unit's settings and the hand-over of its drawn shape to the engine.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "model/LatestValueExchange.h"
 #include "model/RelaxedAtomic.h"
 

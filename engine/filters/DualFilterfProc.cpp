@@ -1,5 +1,6 @@
 #include "engine/filters/DualFilterfProc.h"
 
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/FilterModelHelpers.h"

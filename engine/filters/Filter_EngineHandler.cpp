@@ -1,6 +1,6 @@
 #include "engine/filters/Filter_EngineHandler.h"
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "engine/effects/common/TriggerGate.h"
 #include "engine/filters/Filter_DualEngine.h"
 #include "engine/filters/Filter_FormantEngine.h"

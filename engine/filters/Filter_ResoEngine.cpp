@@ -1,6 +1,6 @@
 #include "engine/filters/Filter_ResoEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/effects/common/EngineMath.h"

@@ -1,6 +1,6 @@
 #include "engine/filters/Filter_ResonatorEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/FilterEngineData.h"
 

@@ -1,5 +1,6 @@
 #include "engine/filters/Filter_SvfEngine.h"
 
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/dsp/TailSilence.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/HalfLifeRate.h"

@@ -1,6 +1,6 @@
 #include "engine/filters/Filter_XoverEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/filters/FilterModelHelpers.h"
 #include "model/FilterEngineData.h"

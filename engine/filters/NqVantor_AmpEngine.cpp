@@ -1,6 +1,6 @@
 #include "engine/filters/NqVantor_AmpEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "model/FilterEngineData.h"
 
 NqVantor_AmpEngine::NqVantor_AmpEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse)

@@ -1,7 +1,7 @@
 #include "engine/modulators/ModulatorRate.h"
 
 #include "engine/CurveTables.h"
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/dsp/Phasor.h"

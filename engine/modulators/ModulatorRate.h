@@ -1,7 +1,7 @@
 // Knob reading and the free or tempo-synced rate shared by the modulator engines.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 
 #include <juce_dsp/juce_dsp.h>
 

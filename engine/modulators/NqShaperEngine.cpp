@@ -1,6 +1,6 @@
 #include "engine/modulators/NqShaperEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/ModSourceId.h"
 #include "engine/dsp/CurveFunctions.h"
 #include "engine/dsp/PhaseMath.h"

@@ -1,6 +1,6 @@
 #include "engine/modulators/NqStepSeqEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/ModSourceId.h"
 #include "engine/modulators/ModulatorRate.h"
 #include "model/GateCtrlSeqData.h"

@@ -1,6 +1,6 @@
 #include "engine/modulators/NqTwodLfoEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/ModSourceId.h"
 #include "shared/TempoSyncRate.h"
 #include "engine/dsp/CurveFunctions.h"

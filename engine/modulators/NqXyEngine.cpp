@@ -1,6 +1,6 @@
 #include "engine/modulators/NqXyEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/ModSourceId.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/GateCtrlSeqData.h"

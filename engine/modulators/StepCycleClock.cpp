@@ -1,5 +1,6 @@
 #include "engine/modulators/StepCycleClock.h"
 
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/TempoSyncRate.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/modulators/ModulatorRate.h"

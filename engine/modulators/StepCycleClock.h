@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/CurveTables.h"
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "engine/dsp/Phasor.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #include "engine/NqFxEngineBase.h"
 #include "engine/RackEngineTraits.h"
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "engine/ModulationBuffer.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"

@@ -2,7 +2,7 @@
 // fields (suffix, kind, initial value), and the same three checks run over each.
 #pragma once
 
-#include "engine/FxModSlot.h"
+#include "model/FxModSlot.h"
 #include "model/FxDataHandler.h"
 #include "model/FxFieldLimits.h"
 #include "model/RelaxedAtomic.h"

@@ -1,5 +1,6 @@
 #include "engine/effects/buffertrigger/NqTapeStopEngine.h"
 
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/buffertrigger/BufferEffectTimes.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/TriggerGate.h"

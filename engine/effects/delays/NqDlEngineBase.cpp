@@ -1,6 +1,6 @@
 #include "engine/effects/delays/NqDlEngineBase.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/delays/DelayTiming.h"
 #include "engine/effects/common/EngineMath.h"
 #include "model/FxDataHandler.h"

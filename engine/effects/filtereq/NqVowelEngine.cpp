@@ -1,5 +1,6 @@
 #include "engine/effects/filtereq/NqVowelEngine.h"
 
+#include "engine/ModulationSlotEvaluation.h"
 #include "model/FxDataHandler.h"
 
 #include <cmath>

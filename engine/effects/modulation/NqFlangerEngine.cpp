@@ -1,6 +1,6 @@
 #include "engine/effects/modulation/NqFlangerEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/EngineMath.h"
 #include "engine/effects/common/ModFxKnobs.h"
 #include "engine/effects/common/SweepSync.h"

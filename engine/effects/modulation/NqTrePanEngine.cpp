@@ -1,6 +1,6 @@
 #include "engine/effects/modulation/NqTrePanEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/ModFxKnobs.h"
 #include "engine/effects/common/SweepSync.h"
 #include "model/FxDataHandler.h"

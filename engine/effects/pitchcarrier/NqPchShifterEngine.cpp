@@ -1,6 +1,6 @@
 #include "engine/effects/pitchcarrier/NqPchShifterEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "engine/effects/common/BypassCopy.h"
 #include "model/FxDataHandler.h"
 

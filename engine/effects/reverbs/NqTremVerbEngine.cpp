@@ -1,6 +1,6 @@
 #include "engine/effects/reverbs/NqTremVerbEngine.h"
 
-#include "engine/FxModSlot.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/TempoSyncRate.h"
 #include "engine/dsp/PhaseMath.h"
 #include "engine/effects/common/ModFxKnobs.h"

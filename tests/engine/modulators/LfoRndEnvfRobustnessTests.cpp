@@ -1,4 +1,5 @@
 #include "engine/MainEngine.h"
+#include "engine/ModulationSlotEvaluation.h"
 #include "shared/ModSourceId.h"
 #include "engine/CurveTables.h"
 #include "processor/NQVantorAudioProcessor.h"
