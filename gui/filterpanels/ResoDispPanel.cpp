@@ -2,6 +2,8 @@
 
 #include "gui/lookandfeel/FaceText.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
 #include <future>
 
