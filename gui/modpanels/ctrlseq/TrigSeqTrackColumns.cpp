@@ -26,7 +26,11 @@ TrigSeqProbPanel::TrigSeqProbPanel()
     for (int i = 0; i < 16; ++i)
     {
         applyStyle (bars[(size_t) i], i + 1);
-        bars[(size_t) i].onValueChange = [this] { startTimer (storeDelayMs); };
+        bars[(size_t) i].onValueChange = [this]
+        {
+            lastChangeMs = clock();
+            startTimer (storeDelayMs);
+        };
     }
 }
 
@@ -84,6 +88,16 @@ int TrigSeqProbPanel::currentPatternIndex() const
 
 void TrigSeqProbPanel::timerCallback()
 {
+    // A timer may fire early or late; the store waits for a full delay after
+    // the last change on the panel's clock.
+    const auto waited = (int) (clock() - lastChangeMs);
+
+    if (waited >= 0 && waited < storeDelayMs)
+    {
+        startTimer (storeDelayMs - waited);
+        return;
+    }
+
     stopTimer();
     storeToPattern();
 }

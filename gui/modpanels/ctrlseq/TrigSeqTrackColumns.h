@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 
 class PropertyBinder;
 
@@ -25,7 +26,9 @@ namespace TrigSeqTrackColumns
 
 // The trigger probability of each track, per pattern: the bars show the
 // shown pattern's values; 100 ms after the last change all sixteen are stored
-// into that pattern's child "ptrn" + n of "probptrn" (without undo).
+// into that pattern's child "ptrn" + n of "probptrn" (without undo). The
+// delay is measured on the panel's clock, so a drag writes once after it
+// stops however late the timer fires.
 class TrigSeqProbPanel : public juce::Component, private juce::Timer
 {
 public:
@@ -44,6 +47,11 @@ public:
     void storeToPattern();
 
     bool isStorePending() const { return isTimerRunning(); }
+
+    // The millisecond clock the store delay is measured on (the system's
+    // millisecond counter unless a test steps time itself).
+    using Clock = std::function<juce::uint32()>;
+    void setClockForTesting (Clock newClock) { clock = std::move (newClock); }
     juce::Slider& getBar (int track) { return bars[(size_t) track]; }
 
     void resized() override;
@@ -66,6 +74,8 @@ private:
     const juce::String childName{ "probptrn" };
     juce::ValueTree trigSeqTree;
     int loadedIndex = 0;
+    Clock clock{ [] { return juce::Time::getMillisecondCounter(); } };
+    juce::uint32 lastChangeMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigSeqProbPanel)
 };

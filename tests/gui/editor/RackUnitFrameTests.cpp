@@ -9,6 +9,8 @@
 #include "model/UnitPrefixTable.h"
 #include "support/HeadlessJuce.h"
 
+#include "../MenuWalk.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -187,7 +189,13 @@ TEST_F (UnitFrameFixture, CtrlSeqBoxAssignsTracksByMenuAndDrop)
     EXPECT_EQ (property(), 5);
     EXPECT_EQ (box.getShownText(), "5");
 
-    box.handleMenuResult (1016);
+    // The menu offers "Clear" and the sixteen tracks, the assigned one unticked.
+    const auto menu = nqtest::walk (box.buildTrackMenu());
+    ASSERT_EQ (menu.size(), 17u);
+    EXPECT_EQ (nqtest::describe ({ menu[0], menu[1], menu[16] }), "Clear:1000 Track1:1001 Track16:1016");
+    EXPECT_FALSE (menu[5].ticked);
+
+    box.handleMenuResult (menu[16].id);
     EXPECT_EQ (property(), 16);
     box.handleMenuResult (1017);
     EXPECT_EQ (property(), 16) << "results outside the menu change nothing";

@@ -51,10 +51,11 @@ TEST_F (HoverFixture, BoxesOfTheHoveredTrackBlinkUntilTheHoverEnds)
     EXPECT_GE (highlight (onThree), 0.0f) << "shown";
     EXPECT_EQ (highlight (onNone), -1.0f) << "a box without a track never blinks";
 
-    // The fill alternates every 350 ms.
+    // The fill alternates every 350 ms (waited for, so a slow machine that
+    // stretches the wait over two toggles cannot hide it).
     const auto first = highlight (onThree);
-    nqtest::runMessageLoopFor (380);
-    EXPECT_NE (highlight (onThree), first);
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return highlight (onThree) != first; }, 2000));
+    EXPECT_GE (highlight (onThree), 0.0f) << "still shown while the hover lasts";
 
     rig.editor->setHoveredCtrlSeqTrack ("tsq4", true);
     nqtest::runMessageLoopFor (60);

@@ -164,17 +164,29 @@ TEST_F (EditorWindowFixture, ProbabilitiesAreStoredPerPatternOnceADragStops)
     auto& bar = probabilities.getBar (4);
     EXPECT_EQ (bar.getTextFromValue (bar.getValue()), "100");
 
+    // The test steps the panel's clock, so a slow machine cannot stretch the
+    // drag past the delay: the changes come 60 ms apart, and the timer gets
+    // time to fire between them and after the last.
+    juce::uint32 now = 5000;
+    probabilities.setClockForTesting ([&now] { return now; });
+
     window->getPatternButtons().getButton (2).setToggleState (true, juce::sendNotification);
     for (const auto v : { 0.9, 0.7, 0.333 })
     {
         bar.setValue (v, juce::sendNotificationSync);
-        nqtest::runMessageLoopFor (20);
+        nqtest::runMessageLoopFor (TrigSeqProbPanel::storeDelayMs + 30);
+        now += 60;
     }
 
+    // 180 ms after the first change, 60 ms after the last.
     const auto probabilityRows = tree().getChildWithName ("probptrn");
     EXPECT_FALSE (probabilityRows.getChildWithName ("ptrn3").isValid()) << "nothing stored while the drag goes on";
+    EXPECT_TRUE (probabilities.isStorePending());
+
+    now += 40;
     ASSERT_TRUE (
-        nqtest::runMessageLoopUntil ([&] { return probabilityRows.getChildWithName ("ptrn3").isValid(); }, 1000));
+        nqtest::runMessageLoopUntil ([&] { return probabilityRows.getChildWithName ("ptrn3").isValid(); }, 2000));
+    EXPECT_FALSE (probabilities.isStorePending());
 
     const auto row = probabilityRows.getChildWithName ("ptrn3");
     EXPECT_EQ (row.getNumProperties(), 16);

@@ -198,10 +198,16 @@ TEST (MainCtrlSeq, AStoredOpenFlagReopensTheWindowHalfASecondLater)
     nqtest::EditorRig rig;
     rig.editor.reset();
     rig.processor->trigSeqTree.setProperty ("A6_a0", true, nullptr);
+    const auto built = juce::Time::getMillisecondCounterHiRes();
     rig.editor.reset (dynamic_cast<NQVantorAudioProcessorEditor*> (rig.processor->createEditorIfNeeded()));
 
     auto& mainPanel = *rig.editor->getMainPanel();
     nqtest::runMessageLoopFor (300);
-    EXPECT_EQ (mainPanel.getTrigSeqEditor(), nullptr);
+
+    // Only meaningful while the half second has not passed yet: a slow
+    // machine may take longer than that to get here.
+    if (juce::Time::getMillisecondCounterHiRes() - built < 450.0)
+        EXPECT_EQ (mainPanel.getTrigSeqEditor(), nullptr);
+
     EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel.getTrigSeqEditor() != nullptr; }, 1000));
 }
