@@ -1,5 +1,7 @@
 #include "processor/PluginSettingState.h"
 
+#include "processor/PluginStateXml.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -195,7 +197,17 @@ void PluginSettingState::loadSettings()
     // takes its default and the next save rewrites the file whole.
     const auto location = getSettingsFileLocation();
     if (settingsFile == nullptr && location != juce::File())
-        settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
+    {
+        // The file is outside input and the properties parser recurses per
+        // nested tag: a file nested too deeply would overflow the host's
+        // stack, so it is dropped unread like any other unreadable file (and
+        // left unopened where it cannot be dropped).
+        const auto parsable = ! location.existsAsFile() ||
+                              ! PluginStateXml::nestsTooDeeply (location.loadFileAsString()) ||
+                              location.replaceWithText ({});
+        if (parsable)
+            settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
+    }
 
     // Without a settings folder the defaults still apply.
     const juce::PropertySet noStoredSettings;

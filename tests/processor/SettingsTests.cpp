@@ -243,6 +243,8 @@ TEST_F (SettingsFolders, UnreadableFileLoadsDefaultsAndIsRewrittenSound)
         { "other root", text ("<OTHER><VALUE name=\"window_width\" val=\"1300\"/></OTHER>") },
         { "binary with a huge count", bytes ({ 'P', 'R', 'O', 'P', 0xff, 0xff, 0xff, 0x7f, 0x05, 0x00 }) },
         { "compressed garbage", bytes ({ 'C', 'P', 'R', 'P', 0x1f, 0x8b, 0x00, 0x13, 0x37 }) },
+        { "nested a few megabytes deep",
+          text (("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000)).toRawUTF8()) },
     };
 
     for (const auto& c : cases)

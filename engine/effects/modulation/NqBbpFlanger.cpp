@@ -62,7 +62,9 @@ void NqBbpFlanger::reset() noexcept
     mixer.reset();
     for (auto* ramp : { &depthRamp, &feedbackRamp, &gain })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
-    lfo.stereoRamp.setCurrentAndTargetValue (lfo.stereoRamp.getTargetValue());
+
+    // The LFO is left alone: its phase and its own glides (rate and stereo
+    // offset) carry on through a reset.
 }
 
 void NqBbpFlanger::setRate (float hz, bool synced) noexcept

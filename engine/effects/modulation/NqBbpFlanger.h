@@ -26,9 +26,9 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Clears the voices and lands depth, feedback, gain, mix and stereo
-    // offset on the targets they had; the settings read after a reset glide
-    // from there. The LFO keeps its phase and its rate glide.
+    // Clears the voices and lands depth, feedback, gain and mix on the
+    // targets they had; the settings read after a reset glide from there.
+    // The LFO keeps its phase and its glides of rate and stereo offset.
     void reset() noexcept;
 
     // One or two channels in place; further channels are left as they are.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
     // Every effect type and every modulator kind in the racks at once, so
@@ -36,6 +38,10 @@ namespace
                 tokens.add (juce::String ((type + 1) * 10));
         return "MOD:" + tokens.joinIntoString (" ");
     }
+
+    // A shaper and a step sequencer: the kinds that open a large editor window.
+    constexpr int shaperType = 28;
+    constexpr int stepSeqType = 24;
 
     void showFilterModel (NQVantorAudioProcessor& p, Filter_MainPanel& section, int model)
     {
@@ -82,6 +88,39 @@ TEST (EditorLayout, EveryVisibleChildLiesInsideItsParentAndIsReadable)
             const auto faults = nqtest::layoutFaults (*rig.editor);
             EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString ("\n");
         }
+
+        // The large editor windows, one at a time over the upper sections.
+        auto& mods = modRack.getContent();
+        const struct
+        {
+            const char* name;
+            std::function<void()> open;
+            std::function<bool()> isOpen;
+        } windows[] = {
+            { "control sequencer", [&] { main.openTrigSeqEditor(); },
+              [&] { return main.getTrigSeqEditor() != nullptr; } },
+            { "shape editor", [&] { main.openShaperEditor (shaperType, mods.findUnit (shaperType)->getUnitTree()); },
+              [&] { return main.getShaperEditor() != nullptr; } },
+            { "step editor", [&] { main.openStepSeqEditor (stepSeqType, mods.findUnit (stepSeqType)->getUnitTree()); },
+              [&] { return main.getStepSeqEditor() != nullptr; } },
+        };
+        ASSERT_NE (mods.findUnit (shaperType), nullptr);
+        ASSERT_NE (mods.findUnit (stepSeqType), nullptr);
+
+        for (const auto& window : windows)
+        {
+            SCOPED_TRACE ("scale " + juce::String (scale) + ", " + window.name);
+            window.open();
+            ASSERT_TRUE (nqtest::runMessageLoopUntil (window.isOpen, 1000));
+            nqtest::runMessageLoopFor (50);
+
+            const auto faults = nqtest::layoutFaults (*rig.editor);
+            EXPECT_TRUE (faults.isEmpty()) << faults.size() << " faults:\n" << faults.joinIntoString ("\n");
+        }
+        main.closeTrigSeqEditor();
+        main.closeShaperEditor();
+        main.closeStepSeqEditor();
+        nqtest::runMessageLoopFor (50);
     }
 }
 

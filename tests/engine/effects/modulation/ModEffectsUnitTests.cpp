@@ -190,6 +190,31 @@ TEST (NqBbpFlanger, SettingsReadAfterAResetGlideFromTheHeldOnes)
     EXPECT_FLOAT_EQ (unit.getGainNow(), plus12);
 }
 
+// The LFO's own glides belong to the LFO, which a reset leaves alone: a
+// stereo offset halfway through its 10 ms glide carries on from where it was.
+TEST (NqBbpFlanger, AResetLeavesTheLfosStereoGlideRunning)
+{
+    EngineRig rig (11);
+    auto& r = rig.fx.bbpFlangerParams;
+    r.stereo.value = 0.0f;
+    for (int b = 0; b < 10; ++b)
+        rig.runBlock ([] (int, int) { return 0.0f; });
+
+    r.stereo.value = 1.0f; // one cycle, glided over 480 samples
+    rig.runBlock ([] (int, int) { return 0.0f; });
+
+    const auto& lfo = rig.as<NqBbpFlangerEngine>().getUnit().getLfo();
+    const auto midway = lfo.stereoRamp.getCurrentValue();
+    ASSERT_NEAR (midway, (float) blockSize / 480.0f, 0.01f);
+
+    rig.engine->reset();
+    EXPECT_EQ (lfo.stereoRamp.getCurrentValue(), midway);
+    EXPECT_TRUE (lfo.stereoRamp.isSmoothing());
+
+    rig.runBlock ([] (int, int) { return 0.0f; });
+    EXPECT_FLOAT_EQ (lfo.stereoRamp.getCurrentValue(), 1.0f);
+}
+
 TEST (PhaserUnit, EngineMapsTheStageChoiceToFourToTwelveStages)
 {
     struct Case
