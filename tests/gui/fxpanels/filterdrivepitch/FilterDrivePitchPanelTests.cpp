@@ -9,6 +9,7 @@
 #include "../modulation/ModFxPanelRig.h"
 
 #include <algorithm>
+#include <tuple>
 
 using namespace nqtest;
 
@@ -95,6 +96,19 @@ TEST (FilterDrivePitchPanels, FreshUnitsShowTheirDefaults)
     EXPECT_EQ (biquad.as<FX_BiquadPnl>().getModeRow().getButton (0).getButtonText(), "LP");
     EXPECT_TRUE (pulse.as<FX_PulseModPnl>().rectifierRow.getButton (0).getToggleState());
     EXPECT_EQ (pulse.as<FX_PulseModPnl>().rectifierRow.getButton (2).getButtonText(), "Full Rect");
+
+    // The gains are drawn from their middle (0 dB), the other values from their start.
+    ModFxPanelRig eq (eqType);
+    for (const auto& [rig, suffix, bipolar] : { std::tuple{ &biquad, "e", true },
+                                                { &biquad, "d", false },
+                                                { &pulse, "f", true },
+                                                { &pulse, "g", false },
+                                                { &eq, "f0", true },
+                                                { &eq, "h0", true },
+                                                { &eq, "c0", false },
+                                                { &ladder, "e", false } })
+        EXPECT_EQ ((double) rig->slider (suffix).getProperties().getWithDefault ("biflag", 0.0), bipolar ? 1.0 : 0.0)
+            << rig->unit->getTypeId() << " " << suffix;
 }
 
 TEST (FilterDrivePitchPanels, ValueTextsAtTheirSamplePoints)
