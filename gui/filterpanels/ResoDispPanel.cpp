@@ -3,7 +3,6 @@
 #include "gui/lookandfeel/FaceText.h"
 
 #include <cmath>
-#include <future>
 
 namespace
 {
@@ -166,13 +165,11 @@ juce::Rectangle<float> ResoDispPanel::bandBox (float position) const noexcept
 
 void ResoDispPanel::refreshMarkerPath()
 {
-    // The range is read here, on the message thread; the worker only reads
-    // the display's own members while this thread waits for it.
     rangeLowPos = filterData.bandPass.rangeLow.get();
     rangeHighPos = filterData.bandPass.rangeHigh.get();
 
-    auto task = std::async (std::launch::async, [this] { return buildMarkerPath(); });
-    markers.setPath (task.get());
+    // Three small shapes and their digits: cheap enough to build inline.
+    markers.setPath (buildMarkerPath());
 }
 
 bool ResoDispPanel::takeEngineValues()
