@@ -5,7 +5,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
-#include <future>
 
 namespace
 {
@@ -168,13 +167,11 @@ juce::Rectangle<float> ResoDispPanel::bandBox (float position) const noexcept
 
 void ResoDispPanel::refreshMarkerPath()
 {
-    // The range is read here, on the message thread; the worker only reads
-    // the display's own members while this thread waits for it.
     rangeLowPos = filterData.bandPass.rangeLow.get();
     rangeHighPos = filterData.bandPass.rangeHigh.get();
 
-    auto task = std::async (std::launch::async, [this] { return buildMarkerPath(); });
-    markers.setPath (task.get());
+    // Three small shapes and their digits: cheap enough to build inline.
+    markers.setPath (buildMarkerPath());
 }
 
 bool ResoDispPanel::takeEngineValues()

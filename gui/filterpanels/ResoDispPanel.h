@@ -24,7 +24,7 @@ public:
     // The outline of the three bumps and their digits for the stored state.
     juce::Path buildMarkerPath();
 
-    // Builds the outline on a worker task, waits for it and shows it.
+    // Builds the outline and shows it.
     void refreshMarkerPath();
 
     // Asks for a redraw at the next tick, whether or not the engine moved.
@@ -71,7 +71,7 @@ private:
     bool needsMarkerUpdate = false;
     bool markersActive = false;
     float lastResonance = 0.0f, band3Pos = 0.66f, band2Pos = 0.5f, band1Pos = 0.33f;
-    float rangeLowPos = 0.0f, rangeHighPos = 1.0f; // taken on the message thread for the worker
+    float rangeLowPos = 0.0f, rangeHighPos = 1.0f; // the range the markers were last built for
     juce::DrawableComposite background;
     juce::DrawablePath backgroundFill, backgroundOutline;
     juce::DrawablePath markers;

@@ -28,6 +28,11 @@ namespace FxValueTexts
         };
     }
 
+    ValueText tremoloRateText()
+    {
+        return expRateText (96.0, 1996.0, 5.0);
+    }
+
     ValueText logFreqText (double lo, double hi, FreqVariant variant)
     {
         return [lo, hi, variant] (double x)

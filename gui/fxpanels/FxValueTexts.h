@@ -26,6 +26,9 @@ namespace FxValueTexts
     // Rate in Hz on the curve (B^x - 1) / (B - 1): floor(curve x S + O) x 0.01,
     // the number padded with spaces to five characters, then "Hz".
     ValueText expRateText (double base, double scale, double offset);
+    // The free rate of the tremolo units (the tremolo/pan and the tremolo
+    // reverb): 0.05 to about 20 Hz.
+    ValueText tremoloRateText();
 
     enum class FreqVariant
     {

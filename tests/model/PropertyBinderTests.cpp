@@ -23,6 +23,7 @@ TEST (PropertyBinder, MissingPropertyGetsItsDefaultWithoutAnUndoStep)
     juce::ToggleButton button;
     f.binder.bindButton (f.tree, "M_E0_c0", true, button, true);
     EXPECT_TRUE ((bool) f.tree.getProperty ("M_E0_c0"));
+    EXPECT_TRUE (f.tree.getProperty ("M_E0_c0").isBool()) << "a toggle's default is stored as a bool";
     EXPECT_TRUE (button.getToggleState());
     EXPECT_FALSE (f.undo.canUndo());
 

@@ -339,7 +339,7 @@ FX_TremVerbPnl::FX_TremVerbPnl (int type, FxDataHandler& data)
     tremoloLabel.setJustificationType (juce::Justification::centred);
     setUpSideColumn (prePostRow, tremoloLabel, { "Rate", "Depth" },
                      { "Sets the tremolo speed", "Sets the tremolo depth" }, 0.5,
-                     FxValueTexts::expRateText (96.0, 1996.0, 5.0));
+                     FxValueTexts::tremoloRateText());
 
     const juce::String rateTip ("Sets the tremolo speed");
     kit.setUpModKnob (syncedRateKnob, "Mod S-Rate", 0.65f);

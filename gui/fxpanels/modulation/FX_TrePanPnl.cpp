@@ -28,7 +28,7 @@ FX_TrePanPnl::FX_TrePanPnl (int type, FxDataHandler& data)
 
     // Cells row by row: Rate, Depth, Shape over StartPos, L-R Ofst, Gain.
     addKnobCells (
-        { { "c", "Rate", "Sets the modulation speed", 0.5f, 0.5f, expRateText (96.0, 1996.0, 5.0) },
+        { { "c", "Rate", "Sets the modulation speed", 0.5f, 0.5f, tremoloRateText() },
           { "d", "Depth", "Sets the modulation depth", 1.0f, 1.0f, percentText },
           { "g", "Shape", "Controls the shape of the modulation signal", 0.0f, 0.0f, percentValueText },
           { "e", "StartPos", "Controls the start phase of the modulation signal", 0.0f, 0.0f, percentValueText },

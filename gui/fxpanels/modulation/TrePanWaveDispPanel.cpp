@@ -1,6 +1,7 @@
 #include "gui/fxpanels/modulation/TrePanWaveDispPanel.h"
 
 #include "gui/editor/racks/NqRackUnitPanelBase.h"
+#include "gui/fxpanels/FxDisplayPaths.h"
 #include "model/FxDataHandler.h"
 
 #include <cmath>
@@ -132,11 +133,7 @@ void TrePanWaveDispPanel::rebuildPaths()
 
         // The first and last points touch the band's sides, the curve's
         // extremes its top and bottom, whatever the curve's own amplitude.
-        const auto bounds = path.getBounds();
-        if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f)
-            path.applyTransform (juce::AffineTransform::translation (-bounds.getX(), -bounds.getY())
-                                     .scaled (w / bounds.getWidth(), bandHeight / bounds.getHeight())
-                                     .translated (drawArea.getX() + 1.0f, bandTop));
+        FxDisplayPaths::fitPathInto (path, { drawArea.getX() + 1.0f, bandTop, w, bandHeight });
         curves[c] = std::move (path);
     }
 }

@@ -29,7 +29,7 @@ TEST (FxValueTexts, GenericFamiliesAtTheirSamplePoints)
 {
     const auto phaserRate = expRateText (300, 3996, 5);
     const auto chorusRate = expRateText (64, 491, 10);
-    const auto tremoloRate = expRateText (96, 1996, 5);
+    const auto tremoloRate = tremoloRateText();
     const auto phaserCentre = logFreqText (100, 12000, FreqVariant::wholeHz);
     const auto highPass = logFreqText (20.05, 1001);
     const auto lowPass = logFreqText (800.05, 20001);

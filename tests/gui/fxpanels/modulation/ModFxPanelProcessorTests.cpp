@@ -67,6 +67,56 @@ TEST_F (ModFxRack, PanelKnobsReachTheEngineRecords)
     EXPECT_TRUE (p.fxData.dualCombParams.longA.get());
 }
 
+// A whole state load rebuilds the units; the new panels show the loaded
+// values, the loaded rate mode and the loaded power state.
+TEST_F (ModFxRack, AWholeStateLoadShowsTheLoadedValues)
+{
+    loadOrder ("FX:130 150");
+    auto& fx = p.fxMainTree;
+    const auto set = [&fx] (const char* prefix, const char* suffix, const juce::var& value)
+    {
+        auto unit = fx.getChildWithName (prefix);
+        unit.setProperty (juce::String (prefix) + suffix, value, nullptr);
+    };
+
+    set ("F_C5_", "d0", 0.0);
+    set ("F_C5_", "l0", true);
+    set ("F_C5_", "n0", 3.0);
+    set ("F_C5_", "a0", false);
+    set ("F_C7_", "l0", 1.0);
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+
+    set ("F_C5_", "d0", 1.0);
+    set ("F_C5_", "l0", false);
+    set ("F_C5_", "a0", true);
+    set ("F_C7_", "l0", 0.5);
+    nqtest::runMessageLoopFor (200);
+    ASSERT_TRUE (unitOfType (content, 12)->getKnob (1).isEnabled());
+
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (nqtest::runMessageLoopUntil (
+        [&]
+        {
+            auto* unit = unitOfType (content, 12);
+            return unit != nullptr && ! unit->getKnob (1).isEnabled();
+        },
+        3000));
+
+    auto& phaser = *unitOfType (content, 12);
+    EXPECT_EQ (sliderOf (phaser, "d")->getTextFromValue (sliderOf (phaser, "d")->getValue()), "100 Hz");
+    auto& division = *sliderOf (phaser, "n");
+    EXPECT_EQ (division.getTextFromValue (division.getValue()), "16/1");
+    EXPECT_TRUE (phaser.findControl ("n")->widget->isVisible()) << "synced: the division knob shows";
+    EXPECT_FALSE (phaser.getKnob (0).isVisible());
+    EXPECT_FALSE (phaser.getCaption (1).isEnabled()) << "loaded with its power off";
+
+    auto* trePan = unitOfType (content, 14);
+    ASSERT_NE (trePan, nullptr);
+    EXPECT_EQ (sliderOf (*trePan, "l")->getTextFromValue (sliderOf (*trePan, "l")->getValue()), "+12 dB");
+    EXPECT_TRUE (trePan->getKnob (0).isEnabled());
+}
+
 // Through the running processor: the chorus engine plays with the depth its
 // panel's knob sets, and the tremolo/pan engine marks its blocks for the
 // wave display.
