@@ -1,4 +1,5 @@
-// Times one instance's per-block engine at 48 kHz, with the default state,
+// Times one instance's per-block engine at 48 kHz, idle (the filter section
+// off, no unit in either rack), with the default state,
 // with a chosen rack order, with a realistic heavy rack, with every unit at
 // once and with each unit alone in the rack (the filter section once per
 // model; "Unit/TypeNN" for every effect type the factory builds), next to a
@@ -141,6 +142,18 @@ namespace
         timeEngine (state, {}, "MainEngine/DefaultState");
     }
 
+    void setParameter (NQVantorAudioProcessor& p, const char* id, float plainValue)
+    {
+        p.setParameterValue (p.parameterTable.paramIds.indexOf (id), plainValue);
+    }
+
+    // What an instance costs before any unit works: the filter section
+    // switched off, no effect unit and no modulator.
+    void mainEngineIdle (benchmark::State& state)
+    {
+        timeEngine (state, {}, "MainEngine/Idle", [] (NQVantorAudioProcessor& p) { setParameter (p, "A0_a0", 0.0f); });
+    }
+
     void mainEngineRack (benchmark::State& state)
     {
         state.SetLabel (rackOrder);
@@ -152,11 +165,6 @@ namespace
     {
         state.SetLabel ("FX:10 80, SVF");
         timeEngine (state, "FX:10 80", "MainEngine/SvfChorus");
-    }
-
-    void setParameter (NQVantorAudioProcessor& p, const char* id, float plainValue)
-    {
-        p.setParameterValue (p.parameterTable.paramIds.indexOf (id), plainValue);
     }
 
     // A busy but realistic song rack: the Dual filter model, ten effect units
@@ -271,6 +279,7 @@ int main (int argc, char** argv)
     takeRackArgument (argc, argv);
 
     for (auto* benchmarkEntry : { benchmark::RegisterBenchmark (referenceName.c_str(), referenceCopyWithGain),
+                                  benchmark::RegisterBenchmark ("MainEngine/Idle", mainEngineIdle),
                                   benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
                                   benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
                                   benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),

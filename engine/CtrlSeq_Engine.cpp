@@ -48,22 +48,31 @@ void CtrlSeq_Engine::reset()
     phasor.reset();
     currentStep = -1;
     trackHeld.fill (false);
+    offPublished = false;
 }
 
 void CtrlSeq_Engine::processBlock (int numSamples) noexcept
 {
-    trackRecords.fill (TrackRecord{});
-
     if (! seqData.seqOn.get())
     {
+        // Nothing moves while the sequencer is off: what its first block off
+        // published stands until it comes back on.
+        if (offPublished)
+            return;
+
         // The step is decided afresh when the sequencer comes back on, so the
         // position is published again from its first block.
+        trackRecords.fill (TrackRecord{});
         currentStep = -1;
         patternPosition = -1;
         seqData.patternPosition = -1;
         publishTrackRecords();
+        offPublished = true;
         return;
     }
+
+    offPublished = false;
+    trackRecords.fill (TrackRecord{});
 
     seqData.loadSelectedPattern();
     updateRate();

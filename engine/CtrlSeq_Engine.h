@@ -77,6 +77,7 @@ private:
 
     std::array<TrackRecord, numTracks> trackRecords{};
     std::array<bool, numTracks> trackHeld{};
+    bool offPublished = false; // the records and position of a sequencer that is off went out
     std::array<float, numTracks> stepProbabilities{};
 
     // The cycle's phase; its increment ramps over 5 ms when the rate

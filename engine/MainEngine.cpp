@@ -8,6 +8,7 @@
 #include "model/ModDataHandler.h"
 #include "shared/ScopeFifo.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -110,19 +111,36 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     runControlSequencer (numSamples);
 
-    inputGain.process (context);
-    masterMixer.pushDrySamples (block);
+    applyGain (inputGain, context);
+
+    // Fully wet with its gains at rest, the master mix would add the dry
+    // signal times 0: only the history its latency line may read later is
+    // kept (the block's last samples, as far back as the line reaches).
+    const auto dryResting = masterMixer.getWetMixProportion() == 1.0f && masterMixer.getCurrentDryGain() == 0.0f &&
+                            masterMixer.getCurrentWetGain() == 1.0f;
+    const auto historyLength = std::min (block.getNumSamples(), (size_t) maximumDryLatency);
+    masterMixer.pushDrySamples (dryResting ? block.getSubBlock (block.getNumSamples() - historyLength) : block);
 
     modEngineHandler.process (context);
     fxEngineHandler.process (context);
 
-    outputGain.process (context);
-    masterMixer.mixWetSamples (block);
+    applyGain (outputGain, context);
+
+    if (! dryResting)
+        masterMixer.mixWetSamples (block);
 
     if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
         fadeGain.process (context);
 
     silenceNonFiniteBlock (block);
+}
+
+void MainEngine::applyGain (juce::dsp::Gain<float>& gain,
+                            const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    // A gain resting at exactly 1 would leave every sample as it is.
+    if (gain.isSmoothing() || gain.getGainLinear() != 1.0f)
+        gain.process (context);
 }
 
 void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept
@@ -161,7 +179,8 @@ void MainEngine::updateMasterSection() noexcept
 
     fxData.ctrlSeqOn = seqData.seqOn.get();
 
-    if (fadeRequested.exchange (false, std::memory_order_acq_rel) && fadeGain.getGainLinear() != 0.0f)
+    if (fadeRequested.load (std::memory_order_relaxed) && fadeRequested.exchange (false, std::memory_order_acq_rel) &&
+        fadeGain.getGainLinear() != 0.0f)
         fadeGain.setGainLinear (0.0f);
 
     // Once a fade-out has run its course (or at the start), ramp back in.

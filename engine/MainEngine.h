@@ -76,6 +76,8 @@ private:
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
+    static void applyGain (juce::dsp::Gain<float>& gain,
+                           const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     // A block that came out NaN or infinite is output silent; the signal
     // state is cleared and the output fades back in from the next block.

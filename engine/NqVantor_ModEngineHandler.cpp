@@ -74,7 +74,8 @@ void NqVantor_ModEngineHandler::process (const juce::dsp::ProcessContextReplacin
 
     const int previous = modData.previousBlockLength;
     modData.previousBlockLength = numSamples;
-    holdChannels (previous, writtenLastBlock);
+    if (anyWrittenLastBlock)
+        holdChannels (previous, writtenLastBlock);
 
     for (auto& engine : engineList.getEngines())
         engine->process (context);
@@ -99,7 +100,11 @@ bool NqVantor_ModEngineHandler::wasWrittenLastBlock (int channel) const noexcept
 
 void NqVantor_ModEngineHandler::noteWrittenChannels() noexcept
 {
-    writtenLastBlock.fill (false);
+    const auto hadWritten = anyWrittenLastBlock;
+    anyWrittenLastBlock = engineList.getNumEngines() > 0;
+
+    if (hadWritten || anyWrittenLastBlock)
+        writtenLastBlock.fill (false);
 
     for (auto& engine : engineList.getEngines())
     {

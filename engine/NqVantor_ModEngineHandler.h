@@ -91,6 +91,7 @@ private:
 
     WantedModuleList wantedModules; // the module list being applied
     std::array<bool, ModSourceId::numSources> writtenLastBlock{};
+    bool anyWrittenLastBlock = false; // with no engine, writtenLastBlock is all false
 
     // Last, so its engines go (and its builder stops) before the data they use.
     EngineList engineList;

@@ -82,6 +82,7 @@ void Filter_SvfEngine::restart() noexcept
     // to, so this drops the tail of the last time this model ran.
     kernel.reset();
     oversampler.reset();
+    statesEmpty = true;
     smoothedCutoff = 0.0f;
     firstBlock = true;
 }
@@ -148,6 +149,21 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
 
     const auto inputSilent = TailSilence::isBelow (audio, 0.0f);
 
+    // Empty states fed silence stay empty and give silence (the drive, the
+    // filter and both halves of the oversampler map 0 to 0), so only the
+    // glides move on, as they would under sound: a section switched off
+    // costs next to nothing.
+    if (inputSilent && statesEmpty)
+    {
+        for (size_t start = 0; start < numSamples; start += chunk)
+            glideOversampled (std::min (chunk, numSamples - start));
+
+        publishDisplayValues();
+        return;
+    }
+
+    statesEmpty = false;
+
     for (size_t start = 0; start < numSamples; start += chunk)
         processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
 
@@ -160,6 +176,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
         audio.clear();
         kernel.reset();
         oversampler.reset();
+        statesEmpty = true;
     }
 
     publishDisplayValues();
@@ -177,7 +194,17 @@ void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) n
     oversampler.processSamplesDown (block);
 }
 
-void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept
+void Filter_SvfEngine::glideOversampled (size_t numSamples) noexcept
+{
+    // The same sub-blocks as processOversampled over the upsampled length.
+    const auto length = 2 * numSamples;
+    const auto step = static_cast<size_t> (std::max (controlBlockSize, 1));
+
+    for (size_t start = 0; start < length; start += step)
+        glideSubBlock();
+}
+
+void Filter_SvfEngine::glideSubBlock() noexcept
 {
     smoothedCutoff += (cutoffTarget - smoothedCutoff) * smoothingCoefficient;
     const auto u = juce::jlimit (0.00001f, 1.0f, smoothedCutoff);
@@ -197,6 +224,11 @@ void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) no
     // The drive is never prepared, so its own ramp has no length and each new
     // value applies in this sub-block; driveRamp does the gliding.
     drive.setDrive (driveRamp.getNextValue());
+}
+
+void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept
+{
+    glideSubBlock();
 
     const juce::dsp::ProcessContextReplacing<float> context (subBlock);
     if (driveAfterFilter)

@@ -55,6 +55,10 @@ private:
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
+
+    // The control steps of processOversampled and filterSubBlock without the audio.
+    void glideOversampled (size_t numSamples) noexcept;
+    void glideSubBlock() noexcept;
     void publishDisplayValues() noexcept;
 
     static constexpr float tailFloor = TailSilence::ringFloor; // -100 dBFS
@@ -72,6 +76,7 @@ private:
     float publishedMorph = -1.0f, publishedReso = -1.0f, publishedCutoff = -1.0f;
     float displayMorph = 0.0f, displayReso = 0.0f, displayCutoff = 0.0f;
     int offsetRangeOctaves = 1;
+    bool statesEmpty = true; // the filter and the oversampler hold only zeros
     bool driveAfterFilter = false;
     HalfBandOversampler2x oversampler;
 

@@ -318,6 +318,41 @@ TEST (MainEngine, DryPathWaitsForTheRackLatencyUpToItsLimit)
     }
 }
 
+TEST (MainEngine, DryPathLeavingALongFullyWetStretchStartsFromTheLatestInput)
+{
+    // Fully wet, the dry path adds nothing, but the moment the mix moves its
+    // first samples come from the latency line: they must be the input just
+    // before, not what the line held when the stretch began. Block sizes
+    // below and above the line's reach.
+    constexpr int latency = 100;
+
+    for (const auto blockSize : { 32, 512 })
+    {
+        auto rig = std::make_unique<EngineRig> (blockSize, 48000.0, rackWithLatency (latency));
+        rig->settle (0.9f);
+        for (int i = 0; i < 40; ++i)
+            rig->run (0.9f);
+        const auto blocksBefore = (latency + blockSize - 1) / blockSize;
+        for (int i = 0; i < blocksBefore; ++i)
+            rig->run (0.5f);
+
+        rig->filterData.masterMix = 0.0f;
+        rig->run (0.25f);
+
+        // The rack passes its input, so the wet signal is this block's input
+        // and the dry one the input `latency` samples earlier; the mixer's
+        // gains glide linearly over 50 ms.
+        const auto steps = std::floor (0.05 * 48000.0);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto dryGain = (float) ((i + 1) / steps);
+            const auto dry = i < latency ? 0.5f : 0.25f;
+            ASSERT_NEAR (rig->out (i), 0.25f * (1.0f - dryGain) + dry * dryGain, 1.0e-5f)
+                << "block size " << blockSize << ", sample " << i;
+        }
+    }
+}
+
 TEST (MainEngine, TempoReachesEveryHandlerOnlyWhilePlaying)
 {
     struct Case
@@ -693,6 +728,38 @@ TEST (MainEngineInProcessor, FirstProcessedBlocksFadeInAndThenPassAtUnity)
     }
     EXPECT_FLOAT_EQ (buffer.getSample (0, 511), 0.25f);
     EXPECT_FLOAT_EQ (buffer.getSample (1, 511), 0.25f);
+}
+
+TEST (MainEngineInProcessor, HostParameterSetAfterAnIdleStretchActsAtOnce)
+{
+    // The filter section off and the racks empty: the instance does next to
+    // no work, which must not keep a host's change from being heard in the
+    // very next block.
+    ReadyProcessor r (512);
+    ASSERT_TRUE (r.ready);
+    r.processor->setParameterValue (r.processor->parameterTable.paramIds.indexOf ("A0_a0"), 0.0f);
+
+    juce::AudioBuffer<float> buffer (3, 512);
+    juce::MidiBuffer midi;
+    const auto runBlock = [&]
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, 512);
+        r.processor->processBlock (buffer, midi);
+    };
+
+    for (int block = 0; block < 200; ++block)
+        runBlock();
+    ASSERT_FLOAT_EQ (buffer.getSample (0, 511), 0.25f);
+
+    r.processor->setParameterValue (r.processor->parameterTable.paramIds.indexOf ("A0_i0"), 0.0f); // -12 dB
+    runBlock();
+    EXPECT_LT (buffer.getSample (0, 511), 0.25f * 0.9f); // already on its way down within the block
+
+    for (int block = 0; block < 4; ++block)
+        runBlock();
+    EXPECT_NEAR (buffer.getSample (0, 511), 0.25f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 511), 0.25f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-5f);
 }
 
 TEST (MainEngineInProcessor, HostLearnsTheRackLatencyWhenPreparedAndAfterEachRackChange)

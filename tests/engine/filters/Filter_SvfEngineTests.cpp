@@ -428,3 +428,60 @@ TEST (Filter_SvfEngine, ResetKeepsTheFilterPlayingAndOnlyRestartStartsItAfresh)
     });
     EXPECT_LT (10.0 * std::log10 (restartedPower / playingPower), -10.0);
 }
+
+TEST (Filter_SvfEngine, GlidesMoveOnThroughSilenceExactlyAsThroughSound)
+{
+    // One filter hears only silence, so its states stay empty and it skips
+    // the audio work; the other rings after an impulse until its tail is
+    // cleared. The knobs move meanwhile. Afterwards both must be the same
+    // filter to the bit: the glides of the skipped blocks moved as in the
+    // processed ones.
+    SvfRig silent, ringing;
+    const auto silence = [] (int, long) { return 0.0f; };
+    const auto impulse = [] (int, long n) { return n == 0 ? 0.9f : 0.0f; };
+
+    for (auto* rig : { &silent, &ringing })
+    {
+        rig->data.svf.smooth.value = 0.9f; // a slow cutoff glide
+        rig->setKnobs (0.3f, 0.5f, 0.2f, 0.4f);
+    }
+
+    bool rang = false;
+    silent.runBlocks (1, silence);
+    ringing.runBlocks (1, impulse,
+                       [&] (const juce::AudioBuffer<float>& out)
+                       { rang = out.getMagnitude (0, out.getNumSamples()) > 0.0f; });
+    ASSERT_TRUE (rang);
+
+    for (auto* rig : { &silent, &ringing })
+        rig->setKnobs (0.9f, 0.2f, 0.7f, 0.1f);
+
+    silent.run (0.5, silence);
+    float tailLeft = 1.0f;
+    ringing.run (0.5, silence,
+                 [&] (const juce::AudioBuffer<float>& out) { tailLeft = out.getMagnitude (0, out.getNumSamples()); });
+    ASSERT_EQ (tailLeft, 0.0f); // the tail has been cleared: both hold empty states
+    EXPECT_EQ (silent.engine->getSmoothedCutoff(), ringing.engine->getSmoothedCutoff());
+
+    const auto sine = [] (int ch, long n)
+    { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (700.0 + 300.0 * ch) * n / 48000.0); };
+    std::vector<float> expected;
+    ringing.runBlocks (3, sine,
+                       [&] (const juce::AudioBuffer<float>& out)
+                       {
+                           for (int ch = 0; ch < 2; ++ch)
+                               for (int i = 0; i < out.getNumSamples(); ++i)
+                                   expected.push_back (out.getSample (ch, i));
+                       });
+
+    size_t index = 0;
+    silent.position = ringing.position - 3 * ringing.blockSize;
+    silent.runBlocks (3, sine,
+                      [&] (const juce::AudioBuffer<float>& out)
+                      {
+                          for (int ch = 0; ch < 2; ++ch)
+                              for (int i = 0; i < out.getNumSamples(); ++i, ++index)
+                                  ASSERT_EQ (out.getSample (ch, i), expected[index])
+                                      << "channel " << ch << ", sample " << i;
+                      });
+}
