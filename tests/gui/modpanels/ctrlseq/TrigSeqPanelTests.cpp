@@ -198,10 +198,14 @@ TEST (MainCtrlSeq, AStoredOpenFlagReopensTheWindowHalfASecondLater)
     nqtest::EditorRig rig;
     rig.editor.reset();
     rig.processor->trigSeqTree.setProperty ("A6_a0", true, nullptr);
+    const auto created = juce::Time::getMillisecondCounterHiRes();
     rig.editor.reset (dynamic_cast<NQVantorAudioProcessorEditor*> (rig.processor->createEditorIfNeeded()));
 
+    // Measured from the editor's creation, not from a fixed wait: a slow
+    // machine (an emulator) can spend the whole delay building the editor.
     auto& mainPanel = *rig.editor->getMainPanel();
-    nqtest::runMessageLoopFor (300);
     EXPECT_EQ (mainPanel.getTrigSeqEditor(), nullptr);
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel.getTrigSeqEditor() != nullptr; }, 1000));
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel.getTrigSeqEditor() != nullptr; }, 10000));
+    // The timer counts whole milliseconds, so it may fire a fraction early.
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - created, TrigSeq_CenterPanel::reopenDelayMs - 2);
 }
