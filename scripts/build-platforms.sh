@@ -385,7 +385,10 @@ build_linux32()
     fi
 
     section "linux32: unit tests"
-    xvfb-run -a "${run[@]}" "$build/tests/nq_tests" --gtest_brief=1
+    local started=$SECONDS
+    xvfb-run -a "${run[@]}" "$build/tests/nq_tests" --gtest_brief=1 ||
+        { echo "FAILED: linux32 unit tests (after $((SECONDS - started)) s)"; return 1; }
+    echo "linux32: unit tests passed in $((SECONDS - started)) s"
 
     section "linux32: renders compared with 64-bit Linux (tolerance $NQ_RENDER_TOLERANCE_LSB LSB at 24 bits)"
     nq_reference_renders
@@ -395,8 +398,11 @@ build_linux32()
     nq_compare_renders "linux32" "$out"
 }
 
+passed=()
 for target in "${targets[@]}"; do
+    started=$SECONDS
     "build_$target"
+    passed+=("$target ($((SECONDS - started)) s)")
 done
 echo
-echo "Platform builds passed: ${targets[*]}"
+echo "Platform builds passed: ${passed[*]}"
