@@ -384,10 +384,13 @@ build_linux32()
         export NQ_TEST_EMULATOR=qemu-i386
     fi
 
-    section "linux32: unit tests"
+    # Under qemu the suite takes an hour or more: every test goes to a log
+    # that shows how far it got (tail -f), failures and the summary to here.
+    section "linux32: unit tests (each test in $build/unit-tests.log)"
     local started=$SECONDS
-    xvfb-run -a "${run[@]}" "$build/tests/nq_tests" --gtest_brief=1 ||
-        { echo "FAILED: linux32 unit tests (after $((SECONDS - started)) s)"; return 1; }
+    xvfb-run -a "${run[@]}" "$build/tests/nq_tests" 2>&1 | tee "$build/unit-tests.log" |
+        grep -E '^\[  FAILED|^\[  PASSED|^\[==========\] .* ran|Failure$' ||
+        { echo "FAILED: linux32 unit tests (after $((SECONDS - started)) s; see $build/unit-tests.log)"; return 1; }
     echo "linux32: unit tests passed in $((SECONDS - started)) s"
 
     section "linux32: renders compared with 64-bit Linux (tolerance $NQ_RENDER_TOLERANCE_LSB LSB at 24 bits)"
