@@ -310,6 +310,33 @@ nq_compare_renders()
     return $bad
 }
 
+# Runs the unit-test binary (the last arguments, with what starts it) in
+# NQ_JOBS processes through gtest's sharding, under one X server: under qemu
+# the suite takes hours in one process. The tests already run side by side
+# under ctest -j. Every test goes to <folder>/unit-tests-<n>.log, which shows
+# how far a shard got; failures and the counts are printed here.
+nq_run_test_shards()
+{
+    local folder="$1"
+    shift
+    rm -f "$folder"/unit-tests-*.log
+    local status=0
+    GTEST_TOTAL_SHARDS="$NQ_JOBS" xvfb-run -a bash -c '
+        folder="$1"; shift
+        pids=()
+        for ((n = 0; n < GTEST_TOTAL_SHARDS; n++)); do
+            GTEST_SHARD_INDEX=$n "$@" > "$folder/unit-tests-$n.log" 2>&1 &
+            pids+=($!)
+        done
+        failed=0
+        for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+        exit $failed' nq-test-shards "$folder" "$@" || status=$?
+    grep -h -E '^\[  FAILED  \] [^ ]+ \([0-9]+ ms\)|Failure$' "$folder"/unit-tests-*.log || true
+    awk '/^\[==========\] [0-9]+ tests? from .* ran/ { ran += $2 } /^\[  PASSED  \] [0-9]+ test/ { passed += $4 }
+         END { printf "%d tests ran in %d processes, %d passed\n", ran, ARGC - 1, passed }' "$folder"/unit-tests-*.log
+    return $status
+}
+
 # ------------------------------------------------------------------ targets
 
 build_win64()
@@ -384,8 +411,11 @@ build_linux32()
         export NQ_TEST_EMULATOR=qemu-i386
     fi
 
-    section "linux32: unit tests"
-    xvfb-run -a "${run[@]}" "$build/tests/nq_tests" --gtest_brief=1
+    section "linux32: unit tests in $NQ_JOBS processes (each test in $build/unit-tests-<n>.log)"
+    local started=$SECONDS
+    nq_run_test_shards "$build" "${run[@]}" "$build/tests/nq_tests" ||
+        { echo "FAILED: linux32 unit tests (after $((SECONDS - started)) s)"; return 1; }
+    echo "linux32: unit tests passed in $((SECONDS - started)) s"
 
     section "linux32: renders compared with 64-bit Linux (tolerance $NQ_RENDER_TOLERANCE_LSB LSB at 24 bits)"
     nq_reference_renders
@@ -395,8 +425,11 @@ build_linux32()
     nq_compare_renders "linux32" "$out"
 }
 
+passed=()
 for target in "${targets[@]}"; do
+    started=$SECONDS
     "build_$target"
+    passed+=("$target ($((SECONDS - started)) s)")
 done
 echo
-echo "Platform builds passed: ${targets[*]}"
+echo "Platform builds passed: ${passed[*]}"

@@ -37,12 +37,12 @@ namespace
 
     using Clock = std::chrono::steady_clock;
 
+   #if JUCE_LINUX
     double millisecondsSince (Clock::time_point start)
     {
         return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
     }
 
-   #if JUCE_LINUX
     int ignoreXError (::Display*, XErrorEvent*)
     {
         return 0;

@@ -46,26 +46,30 @@ TEST_F (HoverFixture, BoxesOfTheHoveredTrackBlinkUntilTheHoverEnds)
 {
     nqtest::runMessageLoopFor (1200); // the hover link is made a second after binding
 
+    // Each change is waited for rather than timed: on a slow machine (an
+    // emulator) a fixed wait can end before a blink, or after two.
+    const auto shown = [this] { return highlight (onThree) >= 0.0f; };
+    const auto hidden = [this] { return highlight (onThree) == -1.0f; };
+
     rig.editor->setHoveredCtrlSeqTrack ("tsq3", true);
-    nqtest::runMessageLoopFor (60);
-    EXPECT_GE (highlight (onThree), 0.0f) << "shown";
+    ASSERT_TRUE (nqtest::runMessageLoopUntil (shown, 5000)) << "shown";
     EXPECT_EQ (highlight (onNone), -1.0f) << "a box without a track never blinks";
 
-    // The fill alternates every 350 ms (waited for, so a slow machine that
-    // stretches the wait over two toggles cannot hide it).
+    // The fill alternates (every 350 ms) between two alphas.
     const auto first = highlight (onThree);
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return highlight (onThree) != first; }, 2000));
-    EXPECT_GE (highlight (onThree), 0.0f) << "still shown while the hover lasts";
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return highlight (onThree) != first; }, 5000));
+    const auto second = highlight (onThree);
+    EXPECT_GE (second, 0.0f);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return highlight (onThree) != second; }, 5000));
+    EXPECT_EQ (highlight (onThree), first);
 
     rig.editor->setHoveredCtrlSeqTrack ("tsq4", true);
-    nqtest::runMessageLoopFor (60);
-    EXPECT_EQ (highlight (onThree), -1.0f) << "another track";
+    EXPECT_TRUE (nqtest::runMessageLoopUntil (hidden, 5000)) << "another track";
 
     rig.editor->setHoveredCtrlSeqTrack ("tsq3", true);
-    nqtest::runMessageLoopFor (60);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil (shown, 5000));
     rig.editor->setHoveredCtrlSeqTrack ("tsq3", false);
-    nqtest::runMessageLoopFor (60);
-    EXPECT_EQ (highlight (onThree), -1.0f) << "the hover ended";
+    EXPECT_TRUE (nqtest::runMessageLoopUntil (hidden, 5000)) << "the hover ended";
 }
 
 TEST_F (HoverFixture, TheShownNumberFollowsAnUndoAndADisabledBoxShowsOnlyItsBackground)

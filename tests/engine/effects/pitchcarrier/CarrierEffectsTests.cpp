@@ -49,13 +49,20 @@ namespace
         return out;
     }
 
-    // Amplitude of the partial at hz (a single DFT bin).
+    // Amplitude of the partial at hz (a single DFT bin). The phasor turns by
+    // one complex product per sample instead of a sine and a cosine: a sweep
+    // over thousands of bins then takes milliseconds, not seconds (minutes
+    // under an emulator), and the rounding it gathers over a second of samples
+    // stays near 1e-11.
     double amplitudeAt (const std::vector<double>& x, double hz)
     {
-        std::complex<double> sum;
-        const auto w = juce::MathConstants<double>::twoPi * hz / rate;
+        std::complex<double> sum, phasor (1.0, 0.0);
+        const auto step = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / rate);
         for (size_t i = 0; i < x.size(); ++i)
-            sum += x[i] * std::polar (1.0, -w * (double) i);
+        {
+            sum += x[i] * phasor;
+            phasor *= step;
+        }
         return 2.0 * std::abs (sum) / (double) x.size();
     }
 

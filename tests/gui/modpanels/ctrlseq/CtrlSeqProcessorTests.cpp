@@ -50,7 +50,11 @@ TEST (CtrlSeqThroughTheProcessor, ABlockDrawnOnTheGridSwitchesItsUnitOnThoseStep
     mainPanel.openTrigSeqEditor();
     auto& grid = mainPanel.getTrigSeqEditor()->getGrid();
     nqtest::gesture (grid, grid.getCell (0, 4).getCentre(), { grid.getCell (0, 7).getCentre() });
-    nqtest::runMessageLoopFor (100); // the grid's write, then the sequencer's reload
+    // The grid writes the block just after the release and the sequencer
+    // re-reads the grid after its own delay: waited for, since a slow machine
+    // (an emulator) takes longer than those delays.
+    ASSERT_TRUE (
+        nqtest::runMessageLoopUntil ([&p] { return ! p.seqData.getStoredPattern (0).tracks[0].isEmpty(); }, 10000));
     ASSERT_EQ (nqtest::storedSlot (p.trigSeqTree, 0).at ("G_1"), "0_4_4");
 
     auto* power = p.valueTreeState.getParameter ("S_g0");

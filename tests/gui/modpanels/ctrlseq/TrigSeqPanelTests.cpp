@@ -198,16 +198,15 @@ TEST (MainCtrlSeq, AStoredOpenFlagReopensTheWindowHalfASecondLater)
     nqtest::EditorRig rig;
     rig.editor.reset();
     rig.processor->trigSeqTree.setProperty ("A6_a0", true, nullptr);
-    const auto built = juce::Time::getMillisecondCounterHiRes();
+    const auto created = juce::Time::getMillisecondCounterHiRes();
     rig.editor.reset (dynamic_cast<NQVantorAudioProcessorEditor*> (rig.processor->createEditorIfNeeded()));
 
+    // Measured from the editor's creation, not from a fixed wait: a slow
+    // machine (an emulator) can spend the whole delay building the editor.
     auto& mainPanel = *rig.editor->getMainPanel();
-    nqtest::runMessageLoopFor (300);
-
-    // Only meaningful while the half second has not passed yet: a slow
-    // machine may take longer than that to get here.
-    if (juce::Time::getMillisecondCounterHiRes() - built < 450.0)
-        EXPECT_EQ (mainPanel.getTrigSeqEditor(), nullptr);
-
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel.getTrigSeqEditor() != nullptr; }, 1000));
+    EXPECT_EQ (mainPanel.getTrigSeqEditor(), nullptr);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return mainPanel.getTrigSeqEditor() != nullptr; }, 10000));
+    // JUCE's timer thread counts a new timer down from its last wake-up, so
+    // the delay may end over a tenth of a second early (seen: 384 ms).
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - created, TrigSeq_CenterPanel::reopenDelayMs - 200);
 }
