@@ -1,4 +1,5 @@
-// The list of engines behind a rack handler: one engine per type, rebuilt from a wanted list without the audio thread allocating.
+// The list of engines behind a rack handler: one engine per type, rebuilt from a wanted list without the audio thread
+// allocating.
 #pragma once
 
 #include "engine/EngineBuildQueue.h"
@@ -20,7 +21,9 @@
 // neither allocates nor frees for a list change: the old engines keep running
 // until the new ones are ready, at most maxBuildWaitSeconds of audio, after
 // which the audio thread builds the missing ones itself (a blocked message
-// thread, an offline render).
+// thread, an offline render). The timer looks every builderIdleIntervalMs
+// while nothing is asked for (a rack rarely changes, and each look wakes the
+// message thread), and every builderIntervalMs while the audio thread waits.
 //
 // The owning handler says how an engine is connected to its shared blocks,
 // how it is prepared away from the audio thread, and what follows a rebuild.
@@ -33,6 +36,9 @@ public:
 
     static constexpr double maxBuildWaitSeconds = 0.2;
     static constexpr int builderIntervalMs = 20;
+    static constexpr int builderIdleIntervalMs = 100;
+    static_assert (builderIdleIntervalMs <= maxBuildWaitSeconds * 1000.0 / 2.0,
+                   "a request must be seen well within the audio thread's wait");
 
     struct Owner
     {
@@ -55,7 +61,7 @@ public:
     {
         // Room for every type, so applying a list never grows it.
         engines.reserve (static_cast<size_t> (numTypes));
-        startTimer (builderIntervalMs);
+        startTimer (builderIdleIntervalMs);
     }
 
     ~RackEngineList() override
@@ -94,8 +100,7 @@ public:
 
     Engine* getEngine (int index) const noexcept
     {
-        return juce::isPositiveAndBelow (index, getNumEngines()) ? engines[static_cast<size_t> (index)].get()
-                                                                  : nullptr;
+        return juce::isPositiveAndBelow (index, getNumEngines()) ? engines[static_cast<size_t> (index)].get() : nullptr;
     }
 
     const std::vector<std::unique_ptr<Engine>>& getEngines() const noexcept { return engines; }
@@ -304,6 +309,10 @@ private:
             return; // not prepared yet: nothing to prepare engines for
 
         buildQueue.service ([this] (int typeId) { return buildOffAudioThread (typeId); });
+
+        const auto interval = buildQueue.hasRequests() ? builderIntervalMs : builderIdleIntervalMs;
+        if (getTimerInterval() != interval)
+            startTimer (interval);
     }
 
     Owner& owner;

@@ -1,15 +1,16 @@
 #include "gui/editor/Vantor_TooltipPanel.h"
 
-TooltipComponent::TooltipComponent() : juce::Label ("tooltip", {})
+TooltipComponent::TooltipComponent()
+    : juce::Label ("tooltip", {})
 {
     // A touch screen has no hovering, so the bar stays empty there.
     if (! juce::Desktop::getInstance().getMainMouseSource().isTouch())
-        startTimer (pollIntervalMs);
+        startTimer (0, pollIntervalMs);
 }
 
 TooltipComponent::~TooltipComponent()
 {
-    stopTimer();
+    stopTimer (0);
 }
 
 juce::String TooltipComponent::getTipFor (juce::Component* component)
@@ -33,12 +34,13 @@ juce::Component* TooltipComponent::componentUnderMouse() const
     return source.isMouse() ? source.getComponentUnderMouse() : nullptr;
 }
 
-void TooltipComponent::timerCallback()
+void TooltipComponent::timerCallback (int)
 {
     setText (getTipFor (componentUnderMouse()), juce::dontSendNotification);
 }
 
-Vantor_TooltipPanel::Vantor_TooltipPanel() : backgroundColour (theme->getColour (0))
+Vantor_TooltipPanel::Vantor_TooltipPanel()
+    : backgroundColour (theme->getColour (0))
 {
     infoLabel.setLookAndFeel (&infoLook.get());
     infoLabel.setEditable (false, false, false);
@@ -67,5 +69,6 @@ void Vantor_TooltipPanel::resized()
     const auto s = juce::jmax (0, h - 2 * f);
 
     infoLabel.setBounds (f, f + 1, s, s);
-    tooltipLabel.setBounds (f + s + (int) (0.75f * (float) s), f + 1, juce::jmax (0, (int) (0.68f * (float) getWidth())), s);
+    tooltipLabel.setBounds (f + s + (int) (0.75f * (float) s), f + 1,
+                            juce::jmax (0, (int) (0.68f * (float) getWidth())), s);
 }

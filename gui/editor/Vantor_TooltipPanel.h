@@ -2,13 +2,14 @@
 
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <functional>
 
 // The label of the tooltip bar: every 123 ms it shows the tooltip of the
 // component under the mouse, so every tooltip client of the editor appears
 // in the bar without further wiring. There is no floating tooltip window.
-class TooltipComponent : public juce::Label, private juce::Timer
+class TooltipComponent : public juce::Label, private FrameMultiTimer
 {
 public:
     TooltipComponent();
@@ -24,12 +25,12 @@ public:
     std::function<juce::Component*()> hoveredComponentSource;
 
     // One poll, as the timer runs it.
-    void poll() { timerCallback(); }
+    void poll() { timerCallback (0); }
 
     static constexpr int pollIntervalMs = 123;
 
 private:
-    void timerCallback() override;
+    void timerCallback (int timerId) override;
 
     juce::Component* componentUnderMouse() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 #include "model/FilterEngineData.h"
 #include "gui/widgets/MyConstrainer2.h"
 
@@ -68,7 +69,7 @@ private:
 // FilterEngineData (never from an engine, so the display outlives any engine
 // the rack builds or deletes), with one draggable handle per filter that sets
 // the filter's Cutoff (across) and Reso (up).
-class Filter_DualDispPanel : public NqGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+class Filter_DualDispPanel : public NqGuiBase, public FrameMultiTimer, public juce::AsyncUpdater
 {
 public:
     explicit Filter_DualDispPanel (FilterEngineData& engineData);

@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
+#include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/SliderRowForwarder.h"
 
@@ -54,7 +55,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 
-    const juce::Colour barColour { 0xffd0d0d0 };
+    const juce::Colour barColour{ 0xffd0d0d0 };
     const juce::Colour beatColour;
 
 private:
@@ -73,7 +74,7 @@ private:
 
 // The highlight over the step the resonator's sequence is playing. Polls
 // the step the engine publishes every 50 ms and moves only when it changes.
-class Resonator_MsliderLed : public juce::Component, public juce::MultiTimer
+class Resonator_MsliderLed : public juce::Component, public FrameMultiTimer
 {
 public:
     explicit Resonator_MsliderLed (FilterEngineData& filterData);

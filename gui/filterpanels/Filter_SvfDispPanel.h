@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -51,7 +52,7 @@ private:
 // its own fixed array.
 // It polls only while it can be seen: timer 2 (600 ms) switches the 40 ms
 // polling timers 0 (new coefficients) and 1 (redraw) on and off.
-class Filter_SvfDispPanel : public NqGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+class Filter_SvfDispPanel : public NqGuiBase, public FrameMultiTimer, public juce::AsyncUpdater
 {
 public:
     explicit Filter_SvfDispPanel (FilterEngineData& filterData);
@@ -123,7 +124,7 @@ private:
     juce::Path makeStroke (const juce::Path& path) const;
 
     juce::Rectangle<float> handleArea, area;
-    const juce::Colour curveColour { 0xffdddddd }, handleColour { 0xfffaca55 };
+    const juce::Colour curveColour{ 0xffdddddd }, handleColour{ 0xfffaca55 };
     bool curveDirty = false;
     juce::Point<float> lastMouse;
     juce::dsp::IIR::Coefficients<float>::Ptr iirCoefficients;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/MyConstrainer2.h"
 
 class FilterEngineData;
@@ -27,7 +28,7 @@ public:
 private:
     juce::SharedResourcePointer<GuiColourTheme> theme;
     juce::Rectangle<float> drawArea;
-    const juce::Colour pointColour { 0xffface64 };
+    const juce::Colour pointColour{ 0xffface64 };
     const juce::Colour ringColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XyControlPoint)
@@ -41,7 +42,7 @@ private:
 // The marker follows what the engine publishes in FilterEngineData. It is
 // polled every 40 ms but only read and redrawn while the pad is showing; the
 // marker path (one ellipse) is built inline on the message thread.
-class Formant_XyPanel : public NqGuiBase, private juce::MultiTimer
+class Formant_XyPanel : public NqGuiBase, private FrameMultiTimer
 {
 public:
     explicit Formant_XyPanel (FilterEngineData& filterData);

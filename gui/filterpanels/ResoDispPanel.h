@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 #include "model/FilterEngineData.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 // resonance. The engine publishes the positions after each block; the
 // display polls them every 50 ms while it shows and redraws only when
 // something moved or a refresh was asked for.
-class ResoDispPanel : public NqGuiBase, public juce::MultiTimer
+class ResoDispPanel : public NqGuiBase, public FrameMultiTimer
 {
 public:
     explicit ResoDispPanel (FilterEngineData& filterData);

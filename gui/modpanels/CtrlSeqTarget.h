@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ModSourceNameTable.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@ class PropertyBinder;
 // prefix + "0". While a track handle is hovered, boxes of that track blink.
 class CtrlSeqTarget : public juce::Component,
                       public juce::DragAndDropTarget,
-                      private juce::MultiTimer,
+                      private FrameMultiTimer,
                       private juce::Value::Listener
 {
 public:
@@ -67,7 +68,7 @@ private:
     juce::SharedResourcePointer<ModSourceNameTable> sourceNames;
     juce::Slider trackSlider;
     juce::DrawablePath backgroundPath, bracketPath, numberPath, highlightPath;
-    const juce::Colour boxColour { boxArgb };
+    const juce::Colour boxColour{ boxArgb };
     juce::Value hoveredTrack;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CtrlSeqTarget)

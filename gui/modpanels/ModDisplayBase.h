@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 
 // The base of the modulator displays that follow what an engine publishes:
 // it polls (timer pollTimer) only while the display is showing and enabled.
@@ -8,7 +9,7 @@
 // once; timer recheckTimer re-checks every second, which catches a window
 // being minimised or restored. Subclasses may use further timer ids from
 // firstFreeTimer.
-class ModDisplayBase : public NqGuiBase, protected juce::MultiTimer
+class ModDisplayBase : public NqGuiBase, protected FrameMultiTimer
 {
 public:
     explicit ModDisplayBase (int pollIntervalMs);

@@ -255,19 +255,19 @@ void FxFilterDispPanel::handleAsyncUpdate()
     if (w <= 0.0f || h <= 0.0f)
         return;
 
-    auto* owner = findParentComponentOfClass<FxFilterDispOwner>();
-    if (owner == nullptr)
+    auto* dispOwner = findParentComponentOfClass<FxFilterDispOwner>();
+    if (dispOwner == nullptr)
         return;
 
     const auto xn = juce::jlimit (0.0f, 1.0f, mousePosition.x / w);
     const auto yn = 1.0f - juce::jlimit (0.0f, 1.0f, mousePosition.y / h);
 
-    const auto secondRole = displayKind != filterDelayDisplay && owner->getDisplayFilterMode() > 3
+    const auto secondRole = displayKind != filterDelayDisplay && dispOwner->getDisplayFilterMode() > 3
                                 ? FxFilterDispOwner::thirdKnob
                                 : FxFilterDispOwner::secondKnob;
 
-    if (auto* knob = owner->getDisplayKnob (FxFilterDispOwner::cutoffKnob))
+    if (auto* knob = dispOwner->getDisplayKnob (FxFilterDispOwner::cutoffKnob))
         knob->setValue (xn, juce::sendNotificationSync);
-    if (auto* knob = owner->getDisplayKnob (secondRole))
+    if (auto* knob = dispOwner->getDisplayKnob (secondRole))
         knob->setValue (yn, juce::sendNotificationSync);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -37,7 +38,7 @@ public:
 // display values the unit's engine publishes into the unit's record in the
 // effect data handler; the display never holds an engine, so it outlives
 // every engine the rack builds and deletes for the unit.
-class FxFilterDispPanel : public NqGuiBase, public juce::MultiTimer, public juce::AsyncUpdater
+class FxFilterDispPanel : public NqGuiBase, public FrameMultiTimer, public juce::AsyncUpdater
 {
 public:
     enum DisplayKind

@@ -2,6 +2,7 @@
 
 #include "shared/DynamicsMeter.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +18,7 @@ class NqRackUnitPanelBase;
 // DynamicsMeter, which the engine fills without locks; the display drains it
 // every 60 ms, and only while it is showing, enabled and its unit expanded.
 // Paths are rebuilt only when the peak or the reduction changed.
-class DynamicsDisplay : public juce::Component, private juce::MultiTimer
+class DynamicsDisplay : public juce::Component, private FrameMultiTimer
 {
 public:
     enum class Kind

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/FrameTimer.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +19,7 @@ class ScopeFifo;
 // leaves a full width of points, and draws one point per pixel as a
 // 1.5-pixel line. Nothing is redrawn without new samples, a new size or a
 // new zoom.
-class TriggeredScope : public juce::Component, private juce::MultiTimer
+class TriggeredScope : public juce::Component, private FrameMultiTimer
 {
 public:
     static constexpr int ringSize = 4096, queueSize = 32768, chunkSize = 512;

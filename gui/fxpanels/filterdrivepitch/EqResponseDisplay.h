@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -29,7 +31,7 @@ namespace EqResponseGrid
 // width apart. It polls every 60 ms only while it is on screen, enabled and
 // its unit not minimised (checked every 800 ms), redraws the curve only
 // when new values came, and draws none until there are two values to join.
-class EqResponseDisplay : public juce::Component, public juce::MultiTimer
+class EqResponseDisplay : public juce::Component, public FrameMultiTimer
 {
 public:
     ~EqResponseDisplay() override;

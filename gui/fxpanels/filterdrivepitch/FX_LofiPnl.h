@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/fxpanels/filterdrivepitch/DriveFxPanel.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -12,7 +13,7 @@ class FX_LofiPnl;
 // a grid. The engine publishes both numbers after each block and raises a
 // flag; the display takes the flag before reading them, so a later block
 // always raises it again.
-class LofiDispPanel : public juce::Component, private juce::MultiTimer
+class LofiDispPanel : public juce::Component, private FrameMultiTimer
 {
 public:
     LofiDispPanel (FX_LofiPnl& owner, LofiParams& record);

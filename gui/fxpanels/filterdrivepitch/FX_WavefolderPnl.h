@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gui/fxpanels/filterdrivepitch/DriveFxPanel.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 // The fold distortion: a plate across the whole width showing one sine
 // cycle through the fold at the drive the engine currently uses (so it
 // follows modulation too), the cutoff strip and drive, gain and mix.
-class FX_WavefolderPnl : public CurvePlatePanel, private juce::MultiTimer
+class FX_WavefolderPnl : public CurvePlatePanel, private FrameMultiTimer
 {
 public:
     FX_WavefolderPnl (int type, FxDataHandler& fxData);

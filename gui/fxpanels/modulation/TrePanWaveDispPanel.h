@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/FrameTimer.h"
+
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +18,7 @@ struct TrePanParams;
 // ones. The engine marks every processed block in the unit's record; while
 // the unit is showing, a poll takes that mark and redraws when the settings
 // differ from the ones drawn.
-class TrePanWaveDispPanel : public juce::Component, public juce::MultiTimer
+class TrePanWaveDispPanel : public juce::Component, public FrameMultiTimer
 {
 public:
     TrePanWaveDispPanel (NqRackUnitPanelBase& owner, FxDataHandler& fxData);

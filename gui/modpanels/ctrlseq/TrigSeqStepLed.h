@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/lookandfeel/GuiColourTheme.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,7 @@ class GateCtrlSeqData;
 // is on and the row is visible, the LED of the step being played lights.
 // Every 500 ms the row checks whether to poll; while it polls it reads the
 // playing step every 45 ms and repaints only when the step changed.
-class TrigSeqStepLed : public juce::Component, private juce::MultiTimer
+class TrigSeqStepLed : public juce::Component, private FrameMultiTimer
 {
 public:
     explicit TrigSeqStepLed (GateCtrlSeqData* sequencerData);

@@ -2,6 +2,7 @@
 
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <array>
 
@@ -12,7 +13,7 @@ class PropertyBinder;
 // a cell flips it, and the drag that follows paints every cell it crosses
 // with the state the press gave. While the grid shows and is enabled, a
 // frame marks the cell the engine plays.
-class GateSeqGridPanel : public NqGuiBase, public juce::MultiTimer
+class GateSeqGridPanel : public NqGuiBase, public FrameMultiTimer
 {
 public:
     static constexpr int numCells = 16;

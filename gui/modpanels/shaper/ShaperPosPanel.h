@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/NqGuiBase.h"
+#include "gui/widgets/FrameTimer.h"
 
 class ModDataHandler;
 
@@ -8,7 +9,7 @@ class ModDataHandler;
 // far the engine has run through the shape. It polls the engine every 55 ms
 // while it is showing and enabled, and checks once a second whether it
 // should.
-class ShaperPosPanel : public NqGuiBase, private juce::MultiTimer
+class ShaperPosPanel : public NqGuiBase, private FrameMultiTimer
 {
 public:
     ShaperPosPanel (ModDataHandler* model, int instance);

@@ -7,6 +7,7 @@
 #include "gui/modpanels/ModUnitPanel.h"
 #include "gui/modpanels/stepseq/Mod_StepSeqKnobPanels.h"
 #include "gui/modpanels/stepseq/StepSeqBars.h"
+#include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/RateCtrlPanel.h"
 
 // The unit of one step sequencer (types 24 to 27): the range slider over the
@@ -14,7 +15,7 @@
 // and the "Gate"/"Output" knobs below, and the "Shuffle", "Jitter" and
 // "Smooth" column while "Show" is on. "Open" ("w0") shows the unit in the
 // large editor window instead of its own bars.
-class Mod_StepSeqPanel : public ModUnitPanel, public juce::MultiTimer
+class Mod_StepSeqPanel : public ModUnitPanel, public FrameMultiTimer
 {
 public:
     Mod_StepSeqPanel (int typeId, ModDataHandler* model);

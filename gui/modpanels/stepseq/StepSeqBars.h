@@ -2,6 +2,7 @@
 
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
+#include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/SliderRowForwarder.h"
 
 #include <array>
@@ -16,7 +17,7 @@ class PropertyBinder;
 // passes. A step connected to the step before it has no bar of its own: the
 // bar of the chain's first step spans the chain. While the row is on screen
 // and enabled, the bar of the step the engine plays is lit.
-class Mslider : public NqGuiBase, public juce::MultiTimer
+class Mslider : public NqGuiBase, public FrameMultiTimer
 {
 public:
     static constexpr int numSteps = 16;

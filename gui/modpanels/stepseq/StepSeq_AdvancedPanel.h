@@ -7,6 +7,7 @@
 #include "gui/lookandfeel/NqCLAF_WaveformButtons.h"
 #include "gui/modpanels/shaper/ShaperEditCtrlPanel.h"
 #include "gui/modpanels/stepseq/StepSeqBars.h"
+#include "gui/widgets/FrameTimer.h"
 #include "model/UnitPrefixTable.h"
 
 #include <array>
@@ -44,7 +45,7 @@ private:
 // The shape selector of one step: seven radio buttons over a hidden slider
 // bound to the step's shape property (0..6).
 class StepShapeButton : public NqGuiBase,
-                        public juce::MultiTimer,
+                        public FrameMultiTimer,
                         private juce::Slider::Listener,
                         private juce::Button::Listener,
                         private juce::Value::Listener
@@ -108,7 +109,7 @@ private:
 class StepSeq_AdvancedPanel : public NqGuiBase,
                               public ShaperEditCtrlPanel::Owner,
                               private juce::Value::Listener,
-                              public juce::MultiTimer
+                              public FrameMultiTimer
 {
 public:
     StepSeq_AdvancedPanel (int typeId, ModDataHandler* model);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+// A juce::MultiTimer for a component, whose callbacks ride on the frame tick
+// of the window the component is in (the vertical blank the window already
+// wakes the message thread for to draw) instead of waking it on their own:
+// an editor full of displays that poll at 40 to 100 ms then costs the wakeups
+// of its frames only. Each timer keeps its own period on average; a callback
+// comes on the first frame at or after its time, so up to one frame late.
+//
+// A component that is in no window (or whose window has stopped sending
+// frames) gets its callbacks from one shared message-thread timer instead, so
+// the same code runs off screen and in tests.
+//
+// Message thread only. The component must be a base of the same object,
+// constructed before this one (list it first among the bases).
+class FrameMultiTimer
+{
+public:
+    FrameMultiTimer();
+    virtual ~FrameMultiTimer();
+
+    virtual void timerCallback (int timerId) = 0;
+
+    // As juce::MultiTimer: starting a running timer restarts its period.
+    void startTimer (int timerId, int intervalMs);
+    void stopTimer (int timerId);
+    bool isTimerRunning (int timerId) const noexcept;
+    int getTimerInterval (int timerId) const noexcept;
+
+    // Runs the callbacks that are due at the time given (ms, as
+    // juce::Time::getMillisecondCounterHiRes); returns how many ran.
+    int dispatchDueTimers (double nowMs);
+
+    // Whether the callbacks come from the window's frames right now.
+    bool isRidingFrames() const noexcept;
+
+private:
+    struct Entry
+    {
+        int id = 0;
+        int intervalMs = 0;
+        double dueMs = 0.0;
+    };
+
+    class Hub;
+    friend class Hub;
+
+    juce::Component* findOwner();
+    void onFrame();
+    void updateRegistration();
+
+    std::vector<Entry> entries;
+    juce::Component* owner = nullptr;
+    std::unique_ptr<juce::VBlankAttachment> frames;
+    std::unique_ptr<juce::SharedResourcePointer<Hub>> hub; // while a timer runs
+    double lastFrameMs = -1.0e9;
+    bool registered = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE (FrameMultiTimer)
+};

@@ -1,0 +1,143 @@
+#include "gui/OnScreen.h"
+#include "gui/widgets/FrameTimer.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+    struct Ticking : public juce::Component, public FrameMultiTimer
+    {
+        void timerCallback (int timerId) override
+        {
+            ++calls[timerId];
+            if (onCall)
+                onCall (timerId);
+        }
+
+        std::map<int, int> calls;
+        std::function<void (int)> onCall;
+    };
+
+    // A top-level window with the component inside, on screen while it lives.
+    struct Window
+    {
+        explicit Window (juce::Component& content)
+        {
+            nqtest::ignoreXErrors();
+            window.setBounds (0, 0, 120, 80);
+            content.setBounds (0, 0, 120, 80);
+            window.addAndMakeVisible (content);
+            window.setVisible (true);
+            window.addToDesktop (0);
+        }
+
+        juce::Component window;
+    };
+} // namespace
+
+TEST (FrameMultiTimer, EachTimerKeepsItsPeriodInAWindowAndOffScreen)
+{
+    struct Case
+    {
+        const char* where;
+        bool inWindow;
+    };
+
+    for (const auto& c : { Case{ "in a window", true }, Case{ "off screen", false } })
+    {
+        SCOPED_TRACE (c.where);
+        Ticking ticking;
+        std::unique_ptr<Window> window;
+        if (c.inWindow)
+            window = std::make_unique<Window> (ticking);
+
+        ticking.startTimer (1, 40);
+        ticking.startTimer (2, 100);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        nqtest::runMessageLoopFor (1000);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        // In a window the callbacks ride its frames: the component wakes
+        // the message thread for none of its own.
+        EXPECT_EQ (ticking.isRidingFrames(), c.inWindow);
+
+        // Never faster than the period; slower only by what a loaded
+        // machine delays the message loop.
+        EXPECT_LE (ticking.calls[1], (int) (elapsed / 40.0) + 1);
+        EXPECT_LE (ticking.calls[2], (int) (elapsed / 100.0) + 1);
+        EXPECT_GE (ticking.calls[1], 15);
+        EXPECT_GE (ticking.calls[2], 6);
+        EXPECT_EQ (ticking.getTimerInterval (1), 40);
+        EXPECT_TRUE (ticking.isTimerRunning (2));
+    }
+}
+
+TEST (FrameMultiTimer, StoppedTimersAndComponentsOutOfTheirWindowBehaveAsTimersDo)
+{
+    Ticking ticking;
+    auto window = std::make_unique<Window> (ticking);
+
+    // A timer stopped in its own callback runs once; a stopped one never.
+    ticking.onCall = [&] (int id)
+    {
+        if (id == 1)
+            ticking.stopTimer (1);
+    };
+    ticking.startTimer (1, 20);
+    ticking.startTimer (2, 20);
+    ticking.stopTimer (2);
+    ticking.startTimer (3, 30);
+    nqtest::runMessageLoopFor (300);
+    EXPECT_EQ (ticking.calls[1], 1);
+    EXPECT_EQ (ticking.calls[2], 0);
+    EXPECT_FALSE (ticking.isTimerRunning (1));
+    ASSERT_TRUE (ticking.isRidingFrames());
+
+    // Out of its window the frames stop; the callbacks go on without them.
+    window->window.removeFromDesktop();
+    const auto before = ticking.calls[3];
+    nqtest::runMessageLoopFor (800);
+    EXPECT_FALSE (ticking.isRidingFrames());
+    EXPECT_GE (ticking.calls[3] - before, 8);
+
+    // And back in a window, on its frames again.
+    window->window.addToDesktop (0);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ticking.isRidingFrames(); }, 2000));
+    const auto inWindowAgain = ticking.calls[3];
+    nqtest::runMessageLoopFor (300);
+    EXPECT_GE (ticking.calls[3] - inWindowAgain, 4);
+}
+
+TEST (FrameMultiTimer, ACallbackMayDeleteItsComponent)
+{
+    for (const bool inWindow : { true, false })
+    {
+        SCOPED_TRACE (inWindow ? "in a window" : "off screen");
+        juce::Component holder;
+        std::unique_ptr<Window> window;
+        if (inWindow)
+            window = std::make_unique<Window> (holder);
+
+        auto ticking = std::make_unique<Ticking>();
+        holder.addAndMakeVisible (*ticking);
+        int calls = 0;
+        ticking->onCall = [&] (int)
+        {
+            ++calls;
+            ticking.reset();
+        };
+        // Both due on the same frame: the second must not run on a deleted
+        // component.
+        ticking->startTimer (1, 20);
+        ticking->startTimer (2, 20);
+
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ticking == nullptr; }, 2000));
+        nqtest::runMessageLoopFor (100);
+        EXPECT_EQ (calls, 1);
+    }
+}
