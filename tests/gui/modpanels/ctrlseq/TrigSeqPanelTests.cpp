@@ -147,7 +147,16 @@ TEST_F (MainCtrlSeqFixture, ResetReturnsEverySettingNameAndPattern)
     ASSERT_NE (rig.editor->getMainPanel()->getTrigSeqEditor(), nullptr);
 
     rig.editor->getMainPanel()->initialiseAll();
-    nqtest::runMessageLoopFor (200);
+    // The window closes and the selectors settle a little later; a slow
+    // machine (an emulator) needs longer than a fixed wait would give.
+    nqtest::runMessageLoopUntil (
+        [&]
+        {
+            return rig.editor->getMainPanel()->getTrigSeqEditor() == nullptr && parameter ("S_c0") == 0.0f
+                   && parameter ("S_i0") == 0.0f;
+        },
+        5000);
+    nqtest::runMessageLoopFor (200); // and nothing moves them back afterwards
 
     for (const auto& [id, value] : std::vector<std::pair<const char*, float>>{ { "S_g0", 0.0f },
                                                                                { "S_b0", 1.0f },
