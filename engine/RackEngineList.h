@@ -21,9 +21,7 @@
 // neither allocates nor frees for a list change: the old engines keep running
 // until the new ones are ready, at most maxBuildWaitSeconds of audio, after
 // which the audio thread builds the missing ones itself (a blocked message
-// thread, an offline render). The timer looks every builderIdleIntervalMs
-// while nothing is asked for (a rack rarely changes, and each look wakes the
-// message thread), and every builderIntervalMs while the audio thread waits.
+// thread, an offline render).
 //
 // The owning handler says how an engine is connected to its shared blocks,
 // how it is prepared away from the audio thread, and what follows a rebuild.
@@ -36,9 +34,6 @@ public:
 
     static constexpr double maxBuildWaitSeconds = 0.2;
     static constexpr int builderIntervalMs = 20;
-    static constexpr int builderIdleIntervalMs = 100;
-    static_assert (builderIdleIntervalMs <= maxBuildWaitSeconds * 1000.0 / 2.0,
-                   "a request must be seen well within the audio thread's wait");
 
     struct Owner
     {
@@ -61,7 +56,7 @@ public:
     {
         // Room for every type, so applying a list never grows it.
         engines.reserve (static_cast<size_t> (numTypes));
-        startTimer (builderIdleIntervalMs);
+        startTimer (builderIntervalMs);
     }
 
     ~RackEngineList() override
@@ -309,10 +304,6 @@ private:
             return; // not prepared yet: nothing to prepare engines for
 
         buildQueue.service ([this] (int typeId) { return buildOffAudioThread (typeId); });
-
-        const auto interval = buildQueue.hasRequests() ? builderIntervalMs : builderIdleIntervalMs;
-        if (getTimerInterval() != interval)
-            startTimer (interval);
     }
 
     Owner& owner;
