@@ -1,7 +1,9 @@
 // Times the formant and resonator filter models and the FORMANT and DUAL COMB
 // effects alone at 48 kHz, each beside a JUCE reference doing the same job:
 // band-passes of juce::dsp::StateVariableTPTFilter for the formant filters,
-// feedback loops on juce::dsp::DelayLine for the resonators and the combs.
+// feedback loops on juce::dsp::DelayLine for the resonators, and the dual
+// comb's saturated, filtered loop built from DelayLine, FirstOrderTPTFilter,
+// Gain and DryWetMixer.
 // "vsJuce" is the unit's time over its reference's, measured in the same run.
 //
 //   nq_bench --benchmark_filter=Formant\|Resonator\|DualComb
@@ -86,6 +88,108 @@ namespace
         juce::AudioBuffer<float> sum;
     };
 
+    // The dual comb's job in JUCE pieces: per channel a Thiran-interpolated
+    // DelayLine whose output is saturated (FastMathApproximations::tanh of the
+    // loop gain times it), band-limited by a FirstOrderTPTFilter 120 Hz
+    // high-pass and 13 kHz low-pass and sent through a Schroeder all-pass
+    // around a second Thiran line, the all-pass output plus the input feeding
+    // the first line again; both delays glide per sample while they move,
+    // then a ramped Gain and a DryWetMixer. The unit's default settings.
+    struct JuceDualComb
+    {
+        explicit JuceDualComb (int blockSize)
+            : delays (2, blockSize)
+        {
+            const auto spec = nqbench::stereoSpec (blockSize);
+            for (auto* line : { &lineA, &lineB })
+            {
+                line->setMaximumDelayInSamples ((int) (0.5 * benchRate));
+                line->prepare (spec);
+            }
+
+            highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+            highPass.setCutoffFrequency (120.0f);
+            highPass.prepare (spec);
+            lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+            lowPass.setCutoffFrequency (13000.0f);
+            lowPass.prepare (spec);
+
+            gain.prepare (spec);
+            gain.setRampDurationSeconds (0.04);
+            gain.setGainDecibels (0.0f);
+            gain.reset();
+
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.prepare (spec);
+            mixer.setWetMixProportion (0.5f);
+
+            for (auto* ramp : { &delayA, &delayB })
+                ramp->reset (benchRate, 0.05);
+            delayA.setCurrentAndTargetValue (173.1f);
+            delayB.setCurrentAndTargetValue (48.3f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            const auto n = block.getNumSamples();
+            const auto gliding = delayA.isSmoothing() || delayB.isSmoothing();
+            auto* timesA = delays.getWritePointer (0);
+            auto* timesB = delays.getWritePointer (1);
+            if (gliding)
+            {
+                for (size_t i = 0; i < n; ++i)
+                {
+                    timesA[i] = delayA.getNextValue();
+                    timesB[i] = delayB.getNextValue();
+                }
+            }
+            else
+            {
+                // Delays at rest are set once a block.
+                lineA.setDelay (delayA.getTargetValue());
+                lineB.setDelay (delayB.getTargetValue());
+            }
+
+            mixer.pushDrySamples (block);
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            {
+                const auto c = (int) ch;
+                auto* samples = block.getChannelPointer (ch);
+                for (size_t i = 0; i < n; ++i)
+                {
+                    const auto x = samples[i];
+                    if (gliding)
+                    {
+                        lineA.setDelay (timesA[i]);
+                        lineB.setDelay (timesB[i]);
+                    }
+                    auto y = juce::dsp::FastMathApproximations::tanh (loopGain * lineA.popSample (c));
+                    y = lowPass.processSample (c, highPass.processSample (c, y));
+
+                    const auto b = lineB.popSample (c);
+                    const auto v = y - tone * b;
+                    lineB.pushSample (c, v);
+                    const auto w = b + tone * v;
+                    lineA.pushSample (c, x + w);
+                    samples[i] = 0.3f * (x + w) + w;
+                }
+            }
+
+            gain.process (juce::dsp::ProcessContextReplacing<float> (block));
+            mixer.mixWetSamples (block);
+        }
+
+        static constexpr float loopGain = 0.868f; // the feedback knob's 0.5
+        static constexpr float tone = 0.5f;
+
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> lineA, lineB;
+        juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+        juce::dsp::Gain<float> gain;
+        juce::dsp::DryWetMixer<float> mixer;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> delayA, delayB;
+        juce::AudioBuffer<float> delays;
+    };
+
     const auto noise = [] { return nqbench::noise (0.5f, 99); };
 
     // The formant model: four corners of three bands, against twelve JUCE band-passes.
@@ -113,10 +217,11 @@ namespace
             [&] (juce::dsp::AudioBlock<float>& b) { reference.process (b); });
     }
 
-    // DUAL COMB: two interpolated lines per channel, against two JUCE all-pass-interpolated loops.
+    // DUAL COMB: two all-pass-interpolated lines per channel in one saturated,
+    // filtered loop, against the same loop of JUCE pieces.
     void dualCombEffect (benchmark::State& state)
     {
-        JuceFeedbackDelays<juce::dsp::DelayLineInterpolationTypes::Thiran> reference (2, (int) state.range (0), 173.1f);
+        JuceDualComb reference ((int) state.range (0));
         nqbench::timeEngineBesideReference (
             state, 13, benchRate, [] (FxDataHandler&) {}, noise(),
             [&] (juce::dsp::AudioBlock<float>& b) { reference.process (b); });

@@ -2,7 +2,8 @@
 // default state, beside JUCE doing the same job in the same run:
 // juce::dsp::Chorus for the chorus (one voice), the tri-chorus and the
 // endless flanger (three voices, each a Chorus of its own), the vibrato (a
-// fully wet Chorus) and the flanger (a short Chorus with feedback),
+// fully wet Chorus), the flanger (its swept, filtered and saturated loop
+// built from Oscillator, DelayLine, FirstOrderTPTFilter and DryWetMixer),
 // juce::dsp::Phaser for the phaser, and a juce::dsp::Oscillator gain curve
 // for the tremolo. "vsJuce" is the engine's time over the reference's.
 //
@@ -54,6 +55,107 @@ namespace
 
         std::array<juce::dsp::Chorus<float>, (size_t) voices> choruses;
         juce::AudioBuffer<float> sum, copy;
+    };
+
+    // The flanger's job in JUCE pieces: a sine Oscillator per channel (channel
+    // 1 a stereo offset behind), three parameter glides per sample (base
+    // delay, sweep width, feedback), a linearly interpolated DelayLine whose
+    // output passes a FirstOrderTPTFilter high-pass and a 14 kHz low-pass and
+    // goes back into the line through FastMathApproximations::tanh, and a
+    // DryWetMixer; the unit's default settings.
+    struct JuceFlanger
+    {
+        explicit JuceFlanger (int blockSize)
+            : sweeps (2, blockSize)
+            , feedbackGains (1, blockSize)
+        {
+            const auto spec = nqbench::stereoSpec (blockSize);
+            const juce::dsp::ProcessSpec mono{ benchRate, (juce::uint32) blockSize, 1 };
+            for (size_t ch = 0; ch < lfos.size(); ++ch)
+            {
+                const auto offset = juce::MathConstants<float>::twoPi * stereoOffsetCycles * (float) ch;
+                lfos[ch].initialise ([offset] (float x) { return std::sin (x - offset); }, 128);
+                lfos[ch].setFrequency (0.19f);
+                lfos[ch].prepare (mono);
+            }
+
+            delay.setMaximumDelayInSamples ((int) (0.3 * benchRate));
+            delay.prepare (spec);
+
+            highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+            highPass.setCutoffFrequency (20.0f);
+            highPass.prepare (spec);
+            lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
+            lowPass.setCutoffFrequency (14000.0f);
+            lowPass.prepare (spec);
+
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.prepare (spec);
+            mixer.setWetMixProportion (0.5f);
+
+            const auto start = [] (auto& ramp, float value)
+            {
+                ramp.reset (benchRate, 0.05);
+                ramp.setCurrentAndTargetValue (value);
+            };
+            start (baseDelayMs, 1.0f);
+            start (sweepMs, 5.5f * 0.5f);
+            start (feedback, 0.66f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            const auto n = block.getNumSamples();
+            juce::dsp::AudioBlock<float> lfoBlock (sweeps);
+            lfoBlock = lfoBlock.getSubBlock (0, n);
+            lfoBlock.clear();
+            for (size_t ch = 0; ch < lfos.size(); ++ch)
+            {
+                auto channel = lfoBlock.getSingleChannelBlock (ch);
+                lfos[ch].process (juce::dsp::ProcessContextReplacing<float> (channel));
+            }
+
+            // Delay in samples per channel and the feedback gain, a sample at a time.
+            const auto samplesPerMs = (float) (benchRate / 1000.0);
+            auto* delays0 = sweeps.getWritePointer (0);
+            auto* delays1 = sweeps.getWritePointer (1);
+            auto* gains = feedbackGains.getWritePointer (0);
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto base = baseDelayMs.getNextValue();
+                const auto width = sweepMs.getNextValue();
+                gains[i] = feedback.getNextValue();
+                delays0[i] = juce::jmax (1.0f, base + width * (0.5f + 0.5f * delays0[i])) * samplesPerMs + 31.0f;
+                delays1[i] = juce::jmax (1.0f, base + width * (0.5f + 0.5f * delays1[i])) * samplesPerMs + 31.0f;
+            }
+
+            mixer.pushDrySamples (block);
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            {
+                const auto c = (int) ch;
+                auto* samples = block.getChannelPointer (ch);
+                const auto* delays = sweeps.getReadPointer (c);
+                for (size_t i = 0; i < n; ++i)
+                {
+                    delay.pushSample (c, samples[i] + state[ch]);
+                    delay.setDelay (delays[i]);
+                    const auto y = lowPass.processSample (c, highPass.processSample (c, delay.popSample (c)));
+                    state[ch] = juce::dsp::FastMathApproximations::tanh (gains[i] * y);
+                    samples[i] = y;
+                }
+            }
+            mixer.mixWetSamples (block);
+        }
+
+        static constexpr float stereoOffsetCycles = 0.09f; // the stereo knob's 0.3, squared
+
+        std::array<juce::dsp::Oscillator<float>, 2> lfos;
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay;
+        juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+        juce::dsp::DryWetMixer<float> mixer;
+        juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> baseDelayMs, sweepMs, feedback;
+        std::array<float, 2> state{};
+        juce::AudioBuffer<float> sweeps, feedbackGains;
     };
 
     struct JucePhaser
@@ -114,7 +216,10 @@ namespace
 static void chorus (benchmark::State& state) { modEffect<JuceChoruses<1, 7, 0, 50>> (state, 7); }
 static void triChorus (benchmark::State& state) { modEffect<JuceChoruses<3, 8, 0, 50>> (state, 8); }
 static void vibrato (benchmark::State& state) { modEffect<JuceChoruses<1, 4, 0, 100>> (state, 9); }
-static void flanger (benchmark::State& state) { modEffect<JuceChoruses<1, 2, 60, 50>> (state, 10); }
+static void flanger (benchmark::State& state)
+{
+    modEffect<JuceFlanger> (state, 10);
+}
 static void bbpFlanger (benchmark::State& state) { modEffect<JuceChoruses<3, 3, 60, 50>> (state, 11); }
 static void phaser (benchmark::State& state) { modEffect<JucePhaser> (state, 12); }
 static void trePan (benchmark::State& state) { modEffect<JuceTremolo> (state, 14); }

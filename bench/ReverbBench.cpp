@@ -2,7 +2,9 @@
 // noise, each wired as the rack wires it (dry store, modulation block) and
 // at its default settings, beside juce::dsp::Reverb (the freeverb network:
 // eight combs and four all-passes per channel) on the same noise in the same
-// run. "vsJuce" is the engine's time over the reference's.
+// run, with what the unit adds to the reverb ahead of it: a Chorus for
+// MODVERB, an Oscillator gain curve for TREMVERB. "vsJuce" is the engine's
+// time over the reference's.
 //
 //   nq_bench --benchmark_filter=Reverb
 
@@ -34,15 +36,79 @@ namespace
         juce::dsp::Reverb reverb;
     };
 
-    void timeReverb (benchmark::State& state, int type)
+    // The modulated reverb's job: its input chorus (a Chorus at the unit's
+    // default rate, depth and a quarter wet, no feedback) ahead of the reverb.
+    struct JuceChorusReverb
     {
-        nqbench::timeEngineBesideReference<JuceReverb> (state, type, nqbench::benchRate, {},
-                                                        nqbench::noise (0.5f, 31));
+        explicit JuceChorusReverb (int blockSize)
+            : reverb (blockSize)
+        {
+            chorus.prepare (nqbench::stereoSpec (blockSize));
+            chorus.setRate (0.125f);
+            chorus.setDepth (0.3f);
+            chorus.setCentreDelay (7.0f);
+            chorus.setFeedback (0.0f);
+            chorus.setMix (0.25f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            chorus.process (juce::dsp::ProcessContextReplacing<float> (block));
+            reverb.process (block);
+        }
+
+        juce::dsp::Chorus<float> chorus;
+        JuceReverb reverb;
+    };
+
+    // The tremolo reverb's job: a sine Oscillator's gain curve, half deep at
+    // the unit's default rate, on the input ahead of the reverb.
+    struct JuceTremoloReverb
+    {
+        explicit JuceTremoloReverb (int blockSize)
+            : reverb (blockSize)
+            , curve (1, blockSize)
+        {
+            lfo.initialise ([] (float x) { return std::sin (x); }, 256);
+            lfo.setFrequency (2.0f);
+            lfo.prepare ({ nqbench::benchRate, (juce::uint32) blockSize, 1 });
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            juce::dsp::AudioBlock<float> gains (curve);
+            gains = gains.getSubBlock (0, block.getNumSamples());
+            gains.clear();
+            lfo.process (juce::dsp::ProcessContextReplacing<float> (gains));
+            gains.multiplyBy (0.25f).add (0.75f);
+            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains.getChannelPointer (0),
+                                                       (int) block.getNumSamples());
+            reverb.process (block);
+        }
+
+        JuceReverb reverb;
+        juce::dsp::Oscillator<float> lfo;
+        juce::AudioBuffer<float> curve;
+    };
+
+    template <typename Reference> void timeReverb (benchmark::State& state, int type)
+    {
+        nqbench::timeEngineBesideReference<Reference> (state, type, nqbench::benchRate, {}, nqbench::noise (0.5f, 31));
     }
 
-    void reverb (benchmark::State& state) { timeReverb (state, 31); }
-    void modVerb (benchmark::State& state) { timeReverb (state, 32); }
-    void tremVerb (benchmark::State& state) { timeReverb (state, 33); }
+    void reverb (benchmark::State& state)
+    {
+        timeReverb<JuceReverb> (state, 31);
+    }
+    void modVerb (benchmark::State& state)
+    {
+        timeReverb<JuceChorusReverb> (state, 32);
+    }
+    void tremVerb (benchmark::State& state)
+    {
+        timeReverb<JuceTremoloReverb> (state, 33);
+    }
 } // namespace
 
 BENCHMARK (reverb)->Name ("Reverb/Reverb")->Apply (nqbench::atBlockSizes);

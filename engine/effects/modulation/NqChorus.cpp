@@ -212,11 +212,25 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     auto* lfo0 = phases.getChannelPointer (0);
     auto* lfo1 = phases.getChannelPointer (1);
 
-    for (size_t i = 0; i < n; ++i)
+    // A ramp at rest returns its target every sample: blocks at rest read
+    // their glides once (the same values, so the same output).
+    if (depthRamp.isSmoothing())
     {
-        const auto d = depthRamp.getNextValue();
-        lfo0[i] = curve (lfo0[i]) * d;
-        lfo1[i] = curve (lfo1[i]) * d;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto d = depthRamp.getNextValue();
+            lfo0[i] = curve (lfo0[i]) * d;
+            lfo1[i] = curve (lfo1[i]) * d;
+        }
+    }
+    else
+    {
+        const auto d = depthRamp.getTargetValue();
+        for (size_t i = 0; i < n; ++i)
+        {
+            lfo0[i] = curve (lfo0[i]) * d;
+            lfo1[i] = curve (lfo1[i]) * d;
+        }
     }
 
     // Per sample and channel: high-pass, low-pass, then the delay kernel.
@@ -227,13 +241,44 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     auto* data1 = channels > 1 ? block.getChannelPointer (1) : nullptr;
     float* lines[maxChannels] = { delayMemory.get(), delayMemory.get() + delayLineLength };
     float* data[maxChannels] = { data0, data1 };
-    auto position = writePosition;
+    const float* sweeps[maxChannels] = { lfo0, lfo1 };
+    const auto gliding = baseDelayRamps[0].isSmoothing() || baseDelayRamps[1].isSmoothing()
+                         || feedbackRamps[0].isSmoothing() || feedbackRamps[1].isSmoothing();
+    auto* hpState = highPass.state.data();
+    auto* lpState = lowPass.state.data();
+    auto* fbState = feedbackState.data();
+    if (gliding)
+        runDelayKernel<true> (data, lines, sweeps, hpState, lpState, fbState, channels, n, sweepMs, hpG, lpG, maxDelay,
+                              writePosition);
+    else
+        runDelayKernel<false> (data, lines, sweeps, hpState, lpState, fbState, channels, n, sweepMs, hpG, lpG, maxDelay,
+                               writePosition);
 
-    // States in locals: the compiler cannot keep members in registers across
-    // the stores into the audio block.
-    float hpState[maxChannels] = { highPass.state[0], highPass.state[1] };
-    float lpState[maxChannels] = { lowPass.state[0], lowPass.state[1] };
-    float fbState[maxChannels] = { feedbackState[0], feedbackState[1] };
+    highPass.snapToZero();
+    lowPass.snapToZero();
+
+    mixer.mixWetSamples (block);
+}
+
+template <bool gliding>
+void NqChorus::runDelayKernel (float* const* data, float* const* lines, const float* const* sweeps, float* hpStates,
+                               float* lpStates, float* fbStates, size_t channels, size_t n, float sweepWidth, float hpG,
+                               float lpG, float maxDelay, int& writeIndex) noexcept
+{
+    // States, glides at rest and the rate in locals, so the compiler keeps
+    // them in registers across the stores into the block.
+    float hpState[maxChannels], lpState[maxChannels], fbState[maxChannels];
+    float baseMs[maxChannels], feedbackGain[maxChannels];
+    for (size_t ch = 0; ch < maxChannels; ++ch)
+    {
+        hpState[ch] = hpStates[ch];
+        lpState[ch] = lpStates[ch];
+        fbState[ch] = fbStates[ch];
+        baseMs[ch] = baseDelayRamps[ch].getTargetValue();
+        feedbackGain[ch] = feedbackRamps[ch].getTargetValue();
+    }
+    const auto perMs = samplesPerMs;
+    auto position = writeIndex;
 
     for (size_t i = 0; i < n; ++i)
     {
@@ -243,11 +288,13 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
             const auto highPassed = in - OnePoleTpt::lowPass (in, hpG, hpState[ch]);
             const auto x = OnePoleTpt::lowPass (highPassed, lpG, lpState[ch]);
 
-            const auto ms = std::max (baseDelayRamps[ch].getNextValue() + sweepMs * phases.getChannelPointer (ch)[i], 1.0f);
+            if constexpr (gliding)
+                baseMs[ch] = baseDelayRamps[ch].getNextValue();
+            const auto ms = std::max (baseMs[ch] + sweepWidth * sweeps[ch][i], 1.0f);
             auto* line = lines[ch];
             line[position] = x - fbState[ch];
 
-            const auto delay = juce::jlimit (0.0f, maxDelay, ms * samplesPerMs);
+            const auto delay = juce::jlimit (0.0f, maxDelay, ms * perMs);
             const auto whole = static_cast<int> (delay); // not negative, so this is its floor
             const auto fraction = delay - static_cast<float> (whole);
             auto index1 = position + whole;
@@ -262,7 +309,9 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
             const auto y = value1 + fraction * (line[index2] - value1);
             data[ch][i] = (1.15f * y + 0.15f * x) * 1.3f;
 
-            auto state = y * feedbackRamps[ch].getNextValue();
+            if constexpr (gliding)
+                feedbackGain[ch] = feedbackRamps[ch].getNextValue();
+            auto state = y * feedbackGain[ch];
             if (std::abs (state) <= denormalFloor) // lets a silent tail end in zeros
                 state = 0.0f;
             fbState[ch] = state;
@@ -271,19 +320,13 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
         position = position > 0 ? position - 1 : delayLineLength - 1;
     }
 
-    writePosition = position;
-
+    writeIndex = position;
     for (size_t ch = 0; ch < maxChannels; ++ch)
     {
-        highPass.state[ch] = hpState[ch];
-        lowPass.state[ch] = lpState[ch];
-        feedbackState[ch] = fbState[ch];
+        hpStates[ch] = hpState[ch];
+        lpStates[ch] = lpState[ch];
+        fbStates[ch] = fbState[ch];
     }
-
-    highPass.snapToZero();
-    lowPass.snapToZero();
-
-    mixer.mixWetSamples (block);
 }
 
 void NqChorus::flushSmallStates() noexcept

@@ -147,13 +147,20 @@ void NqFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
     juce::dsp::AudioBlock<float> phases (lfoBuffer);
     lfo.process (phases.getSubBlock (0, static_cast<size_t> (n)), n);
 
+    // Once the glides have arrived they return their targets every sample,
+    // so a block at rest reads them once instead of stepping five ramps per
+    // sample (the same values, so the same output).
+    const auto gliding = baseDelayRamp.isSmoothing() || depthRamp.isSmoothing() || feedbackRamp.isSmoothing()
+                         || mixer.isGliding();
+
     if (block.getNumChannels() > 1)
-        runKernel<2u> (block, n);
+        gliding ? runKernel<2u, true> (block, n) : runKernel<2u, false> (block, n);
     else
-        runKernel<1u> (block, n);
+        gliding ? runKernel<1u, true> (block, n) : runKernel<1u, false> (block, n);
 }
 
-template <size_t numChannels> void NqFlanger::runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept
+template <size_t numChannels, bool gliding>
+void NqFlanger::runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept
 {
     // The loop states live in locals for the block, so the compiler keeps the
     // per-sample recurrences in registers instead of going through memory.
@@ -172,13 +179,20 @@ template <size_t numChannels> void NqFlanger::runKernel (const juce::dsp::AudioB
     const auto highG = highPass.G;
     const auto lowG = lowPass.G;
 
+    auto base = baseDelayRamp.getTargetValue();
+    auto width = sweepWidthMs * depthRamp.getTargetValue();
+    auto f = feedbackRamp.getTargetValue();
+    auto dryGain = mixer.getDryTarget(), wetGain = mixer.getWetTarget();
+
     for (int i = 0; i < n; ++i)
     {
-        const auto base = baseDelayRamp.getNextValue();
-        const auto width = sweepWidthMs * depthRamp.getNextValue();
-        const auto f = feedbackRamp.getNextValue();
-        float dryGain, wetGain;
-        mixer.next (dryGain, wetGain);
+        if constexpr (gliding)
+        {
+            base = baseDelayRamp.getNextValue();
+            width = sweepWidthMs * depthRamp.getNextValue();
+            f = feedbackRamp.getNextValue();
+            mixer.next (dryGain, wetGain);
+        }
 
         for (size_t c = 0; c < numChannels; ++c)
         {

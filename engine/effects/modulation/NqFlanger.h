@@ -52,7 +52,8 @@ public:
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
-    template <size_t numChannels> void runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept;
+    template <size_t numChannels, bool gliding>
+    void runKernel (const juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void retargetFeedback() noexcept;
 
     std::array<juce::dsp::LookupTableTransform<float>, numWaveforms> curves;

@@ -183,11 +183,24 @@ void DattoroTank::processChunk (const float* inLeft, const float* inRight, float
     sweepPhasors[0].process (sweepBlock.getSingleChannelBlock (0), n);
     sweepPhasors[1].process (sweepBlock.getSingleChannelBlock (1), n);
 
-    for (int i = 0; i < n; ++i)
+    // A depth at rest returns its target every sample; it is read once then.
+    if (sweepDepthRamp.isSmoothing())
     {
-        const auto depth = sweepDepthRamp.getNextValue();
-        sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
-        sweepRight[i] = sweepShape (sweepRight[i]) * depth;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto depth = sweepDepthRamp.getNextValue();
+            sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
+            sweepRight[i] = sweepShape (sweepRight[i]) * depth;
+        }
+    }
+    else
+    {
+        const auto depth = sweepDepthRamp.getTargetValue();
+        for (int i = 0; i < n; ++i)
+        {
+            sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
+            sweepRight[i] = sweepShape (sweepRight[i]) * depth;
+        }
     }
 
     const auto c = decayRamp.getNextValue();

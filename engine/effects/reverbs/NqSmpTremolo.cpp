@@ -98,8 +98,18 @@ void NqSmpTremolo::process (const juce::dsp::ProcessContextReplacing<float>& con
         const auto n = std::min (chunk, total - start);
         phasor.process (lfoBlock, n);
 
-        for (int i = 0; i < n; ++i)
-            lfo[i] = dryGain.getNextValue() + wetGain.getNextValue() * shapeTable (lfo[i]);
+        // Gains at rest return their targets every sample; read once then.
+        if (dryGain.isSmoothing() || wetGain.isSmoothing())
+        {
+            for (int i = 0; i < n; ++i)
+                lfo[i] = dryGain.getNextValue() + wetGain.getNextValue() * shapeTable (lfo[i]);
+        }
+        else
+        {
+            const auto dry = dryGain.getTargetValue(), wet = wetGain.getTargetValue();
+            for (int i = 0; i < n; ++i)
+                lfo[i] = dry + wet * shapeTable (lfo[i]);
+        }
 
         for (size_t c = 0; c < channels; ++c)
             juce::FloatVectorOperations::multiply (block.getChannelPointer (c) + start, lfo, n);
