@@ -242,8 +242,8 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     float* lines[maxChannels] = { delayMemory.get(), delayMemory.get() + delayLineLength };
     float* data[maxChannels] = { data0, data1 };
     const float* sweeps[maxChannels] = { lfo0, lfo1 };
-    const auto gliding = baseDelayRamps[0].isSmoothing() || baseDelayRamps[1].isSmoothing()
-                         || feedbackRamps[0].isSmoothing() || feedbackRamps[1].isSmoothing();
+    const auto gliding = baseDelayRamps[0].isSmoothing() || baseDelayRamps[1].isSmoothing() ||
+                         feedbackRamps[0].isSmoothing() || feedbackRamps[1].isSmoothing();
     auto* hpState = highPass.state.data();
     auto* lpState = lowPass.state.data();
     auto* fbState = feedbackState.data();

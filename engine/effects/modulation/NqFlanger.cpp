@@ -150,8 +150,8 @@ void NqFlanger::processChunk (const juce::dsp::AudioBlock<float>& block) noexcep
     // Once the glides have arrived they return their targets every sample,
     // so a block at rest reads them once instead of stepping five ramps per
     // sample (the same values, so the same output).
-    const auto gliding = baseDelayRamp.isSmoothing() || depthRamp.isSmoothing() || feedbackRamp.isSmoothing()
-                         || mixer.isGliding();
+    const auto gliding =
+        baseDelayRamp.isSmoothing() || depthRamp.isSmoothing() || feedbackRamp.isSmoothing() || mixer.isGliding();
 
     if (block.getNumChannels() > 1)
         gliding ? runKernel<2u, true> (block, n) : runKernel<2u, false> (block, n);
