@@ -247,12 +247,10 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     auto* hpState = highPass.state.data();
     auto* lpState = lowPass.state.data();
     auto* fbState = feedbackState.data();
-    if (gliding)
-        runDelayKernel<true> (data, lines, sweeps, hpState, lpState, fbState, channels, n, sweepMs, hpG, lpG, maxDelay,
-                              writePosition);
-    else
-        runDelayKernel<false> (data, lines, sweeps, hpState, lpState, fbState, channels, n, sweepMs, hpG, lpG, maxDelay,
-                               writePosition);
+    const auto kernel = channels > 1
+                            ? (gliding ? &NqChorus::runDelayKernel<2, true> : &NqChorus::runDelayKernel<2, false>)
+                            : (gliding ? &NqChorus::runDelayKernel<1, true> : &NqChorus::runDelayKernel<1, false>);
+    (this->*kernel) (data, lines, sweeps, hpState, lpState, fbState, n, sweepMs, hpG, lpG, maxDelay, writePosition);
 
     highPass.snapToZero();
     lowPass.snapToZero();
@@ -260,10 +258,10 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     mixer.mixWetSamples (block);
 }
 
-template <bool gliding>
+template <size_t channels, bool gliding>
 void NqChorus::runDelayKernel (float* const* data, float* const* lines, const float* const* sweeps, float* hpStates,
-                               float* lpStates, float* fbStates, size_t channels, size_t n, float sweepWidth, float hpG,
-                               float lpG, float maxDelay, int& writeIndex) noexcept
+                               float* lpStates, float* fbStates, size_t n, float sweepWidth, float hpG, float lpG,
+                               float maxDelay, int& writeIndex) noexcept
 {
     // States, glides at rest and the rate in locals, so the compiler keeps
     // them in registers across the stores into the block.

@@ -78,13 +78,14 @@ private:
 
     void processChunk (juce::dsp::AudioBlock<float> block) noexcept;
 
-    // Filters and modulated delay for n samples of every channel; gliding
-    // steps the base-delay and feedback ramps per sample, else their targets
-    // hold for the block.
-    template <bool gliding>
+    // Filters and modulated delay for n samples of the first `channels`
+    // channels (a constant, so the per-channel states stay in registers);
+    // gliding steps the base-delay and feedback ramps per sample, else their
+    // targets hold for the block.
+    template <size_t channels, bool gliding>
     void runDelayKernel (float* const* data, float* const* lines, const float* const* sweeps, float* hpStates,
-                         float* lpStates, float* fbStates, size_t channels, size_t n, float sweepWidth, float hpG,
-                         float lpG, float maxDelay, int& writeIndex) noexcept;
+                         float* lpStates, float* fbStates, size_t n, float sweepWidth, float hpG, float lpG,
+                         float maxDelay, int& writeIndex) noexcept;
     void flushSmallStates() noexcept;
 
     juce::dsp::LookupTableTransform<float> sineCurve;
