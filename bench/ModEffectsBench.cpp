@@ -147,7 +147,7 @@ namespace
             mixer.mixWetSamples (block);
         }
 
-        static constexpr float stereoOffsetCycles = 0.09f; // the stereo knob's 0.3, squared
+        static constexpr float stereoOffsetCycles = 0.0225f; // the stereo knob's 0.3 through its curve, squared
 
         std::array<juce::dsp::Oscillator<float>, 2> lfos;
         juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay;
