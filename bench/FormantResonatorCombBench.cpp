@@ -9,6 +9,7 @@
 //   nq_bench --benchmark_filter=Formant\|Resonator\|DualComb
 
 #include "EngineBesideReference.h"
+#include "JuceReferencePieces.h"
 
 #include <vector>
 
@@ -98,7 +99,8 @@ namespace
     struct JuceDualComb
     {
         explicit JuceDualComb (int blockSize)
-            : delays (2, blockSize)
+            : loopFilters (nqbench::stereoSpec (blockSize), 120.0f, 13000.0f)
+            , delays (2, blockSize)
         {
             const auto spec = nqbench::stereoSpec (blockSize);
             for (auto* line : { &lineA, &lineB })
@@ -106,13 +108,6 @@ namespace
                 line->setMaximumDelayInSamples ((int) (0.5 * benchRate));
                 line->prepare (spec);
             }
-
-            highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-            highPass.setCutoffFrequency (120.0f);
-            highPass.prepare (spec);
-            lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-            lowPass.setCutoffFrequency (13000.0f);
-            lowPass.prepare (spec);
 
             gain.prepare (spec);
             gain.setRampDurationSeconds (0.04);
@@ -164,7 +159,7 @@ namespace
                         lineB.setDelay (timesB[i]);
                     }
                     auto y = juce::dsp::FastMathApproximations::tanh (loopGain * lineA.popSample (c));
-                    y = lowPass.processSample (c, highPass.processSample (c, y));
+                    y = loopFilters.processSample (c, y);
 
                     const auto b = lineB.popSample (c);
                     const auto v = y - tone * b;
@@ -183,7 +178,7 @@ namespace
         static constexpr float tone = 0.5f;
 
         juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> lineA, lineB;
-        juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+        nqbench::JuceBandLimits loopFilters;
         juce::dsp::Gain<float> gain;
         juce::dsp::DryWetMixer<float> mixer;
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> delayA, delayB;

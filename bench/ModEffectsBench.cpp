@@ -10,6 +10,7 @@
 //   nq_bench --benchmark_filter=ModFx
 
 #include "EngineBesideReference.h"
+#include "JuceReferencePieces.h"
 
 namespace
 {
@@ -66,7 +67,8 @@ namespace
     struct JuceFlanger
     {
         explicit JuceFlanger (int blockSize)
-            : sweeps (2, blockSize)
+            : loopFilters (nqbench::stereoSpec (blockSize), 20.0f, 14000.0f)
+            , sweeps (2, blockSize)
             , feedbackGains (1, blockSize)
         {
             const auto spec = nqbench::stereoSpec (blockSize);
@@ -81,13 +83,6 @@ namespace
 
             delay.setMaximumDelayInSamples ((int) (0.3 * benchRate));
             delay.prepare (spec);
-
-            highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
-            highPass.setCutoffFrequency (20.0f);
-            highPass.prepare (spec);
-            lowPass.setType (juce::dsp::FirstOrderTPTFilterType::lowpass);
-            lowPass.setCutoffFrequency (14000.0f);
-            lowPass.prepare (spec);
 
             mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
             mixer.prepare (spec);
@@ -139,7 +134,7 @@ namespace
                 {
                     delay.pushSample (c, samples[i] + state[ch]);
                     delay.setDelay (delays[i]);
-                    const auto y = lowPass.processSample (c, highPass.processSample (c, delay.popSample (c)));
+                    const auto y = loopFilters.processSample (c, delay.popSample (c));
                     state[ch] = juce::dsp::FastMathApproximations::tanh (gains[i] * y);
                     samples[i] = y;
                 }
@@ -151,7 +146,7 @@ namespace
 
         std::array<juce::dsp::Oscillator<float>, 2> lfos;
         juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delay;
-        juce::dsp::FirstOrderTPTFilter<float> highPass, lowPass;
+        nqbench::JuceBandLimits loopFilters;
         juce::dsp::DryWetMixer<float> mixer;
         juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> baseDelayMs, sweepMs, feedback;
         std::array<float, 2> state{};
@@ -179,29 +174,12 @@ namespace
     };
 
     // A sine oscillator's gain curve, 0.5 + 0.5 sin, on both channels.
-    struct JuceTremolo
+    struct JuceTremolo : nqbench::JuceGainCurve
     {
-        explicit JuceTremolo (int blockSize) : curve (1, blockSize)
+        explicit JuceTremolo (int blockSize)
+            : JuceGainCurve (blockSize, 4.0f, 0.5f, 0.5f, 128)
         {
-            lfo.initialise ([] (float x) { return std::sin (x); }, 128);
-            lfo.setFrequency (4.0f);
-            lfo.prepare ({ benchRate, (juce::uint32) blockSize, 1 });
         }
-
-        void process (juce::dsp::AudioBlock<float>& block)
-        {
-            juce::dsp::AudioBlock<float> gains (curve);
-            gains = gains.getSubBlock (0, block.getNumSamples());
-            gains.clear();
-            lfo.process (juce::dsp::ProcessContextReplacing<float> (gains));
-            gains.multiplyBy (0.5f).add (0.5f);
-            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains.getChannelPointer (0),
-                                                       (int) block.getNumSamples());
-        }
-
-        juce::dsp::Oscillator<float> lfo;
-        juce::AudioBuffer<float> curve;
     };
 
     template <typename Reference> void modEffect (benchmark::State& state, int type)

@@ -9,6 +9,7 @@
 //   nq_bench --benchmark_filter=Reverb
 
 #include "EngineBesideReference.h"
+#include "JuceReferencePieces.h"
 
 namespace
 {
@@ -67,29 +68,18 @@ namespace
     {
         explicit JuceTremoloReverb (int blockSize)
             : reverb (blockSize)
-            , curve (1, blockSize)
+            , tremolo (blockSize, 2.0f, 0.25f, 0.75f, 256)
         {
-            lfo.initialise ([] (float x) { return std::sin (x); }, 256);
-            lfo.setFrequency (2.0f);
-            lfo.prepare ({ nqbench::benchRate, (juce::uint32) blockSize, 1 });
         }
 
         void process (juce::dsp::AudioBlock<float>& block)
         {
-            juce::dsp::AudioBlock<float> gains (curve);
-            gains = gains.getSubBlock (0, block.getNumSamples());
-            gains.clear();
-            lfo.process (juce::dsp::ProcessContextReplacing<float> (gains));
-            gains.multiplyBy (0.25f).add (0.75f);
-            for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                juce::FloatVectorOperations::multiply (block.getChannelPointer (ch), gains.getChannelPointer (0),
-                                                       (int) block.getNumSamples());
+            tremolo.process (block);
             reverb.process (block);
         }
 
         JuceReverb reverb;
-        juce::dsp::Oscillator<float> lfo;
-        juce::AudioBuffer<float> curve;
+        nqbench::JuceGainCurve tremolo;
     };
 
     template <typename Reference> void timeReverb (benchmark::State& state, int type)

@@ -1,6 +1,7 @@
 #include "engine/effects/modulation/NqChorus.h"
 
 #include "engine/effects/common/EngineMath.h"
+#include "engine/effects/common/RampSteps.h"
 #include "engine/filters/OnePoleTpt.h"
 
 #include <algorithm>
@@ -212,26 +213,12 @@ void NqChorus::processChunk (juce::dsp::AudioBlock<float> block) noexcept
     auto* lfo0 = phases.getChannelPointer (0);
     auto* lfo1 = phases.getChannelPointer (1);
 
-    // A ramp at rest returns its target every sample: blocks at rest read
-    // their glides once (the same values, so the same output).
-    if (depthRamp.isSmoothing())
-    {
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto d = depthRamp.getNextValue();
-            lfo0[i] = curve (lfo0[i]) * d;
-            lfo1[i] = curve (lfo1[i]) * d;
-        }
-    }
-    else
-    {
-        const auto d = depthRamp.getTargetValue();
-        for (size_t i = 0; i < n; ++i)
-        {
-            lfo0[i] = curve (lfo0[i]) * d;
-            lfo1[i] = curve (lfo1[i]) * d;
-        }
-    }
+    forEachRampStep (depthRamp, ni,
+                     [&] (int i, float d) noexcept
+                     {
+                         lfo0[i] = curve (lfo0[i]) * d;
+                         lfo1[i] = curve (lfo1[i]) * d;
+                     });
 
     // Per sample and channel: high-pass, low-pass, then the delay kernel.
     // The channels share the ring position, so they run side by side.

@@ -1,6 +1,7 @@
 #include "engine/effects/reverbs/DattoroTank.h"
 
 #include "engine/effects/common/EngineMath.h"
+#include "engine/effects/common/RampSteps.h"
 #include "engine/filters/OnePoleTpt.h"
 
 #include <cmath>
@@ -183,25 +184,12 @@ void DattoroTank::processChunk (const float* inLeft, const float* inRight, float
     sweepPhasors[0].process (sweepBlock.getSingleChannelBlock (0), n);
     sweepPhasors[1].process (sweepBlock.getSingleChannelBlock (1), n);
 
-    // A depth at rest returns its target every sample; it is read once then.
-    if (sweepDepthRamp.isSmoothing())
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto depth = sweepDepthRamp.getNextValue();
-            sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
-            sweepRight[i] = sweepShape (sweepRight[i]) * depth;
-        }
-    }
-    else
-    {
-        const auto depth = sweepDepthRamp.getTargetValue();
-        for (int i = 0; i < n; ++i)
-        {
-            sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
-            sweepRight[i] = sweepShape (sweepRight[i]) * depth;
-        }
-    }
+    forEachRampStep (sweepDepthRamp, n,
+                     [&] (int i, float depth) noexcept
+                     {
+                         sweepLeft[i] = sweepShape (sweepLeft[i]) * depth;
+                         sweepRight[i] = sweepShape (sweepRight[i]) * depth;
+                     });
 
     const auto c = decayRamp.getNextValue();
     const auto G = dampingG;
