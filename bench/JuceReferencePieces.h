@@ -10,9 +10,9 @@ namespace nqbench
     struct JuceGainCurve
     {
         JuceGainCurve (int blockSize, float hz, float curveScale, float curveOffset, size_t tablePoints)
-            : scale (curveScale)
+            : curve (1, blockSize)
+            , scale (curveScale)
             , offset (curveOffset)
-            , curve (1, blockSize)
         {
             lfo.initialise ([] (float x) { return std::sin (x); }, tablePoints);
             lfo.setFrequency (hz);
@@ -31,9 +31,9 @@ namespace nqbench
                                                        (int) block.getNumSamples());
         }
 
-        float scale, offset;
         juce::dsp::Oscillator<float> lfo;
         juce::AudioBuffer<float> curve;
+        float scale, offset;
     };
 
     // A FirstOrderTPTFilter high-pass then low-pass, a sample at a time.
