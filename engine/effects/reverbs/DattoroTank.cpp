@@ -117,7 +117,7 @@ void DattoroTank::setDampingCutoff (float hz) noexcept
 void DattoroTank::setDecay (float knob) noexcept
 {
     const auto x = std::isfinite (knob) ? juce::jlimit (0.0f, 1.0f, knob) : 0.0f;
-    decayRamp.setTargetValue (0.11f + 0.8895f * std::pow (x, 0.4f));
+    decayRamp.setTargetValue (decayOfKnob ([] (float k) { return 0.11f + 0.8895f * std::pow (k, 0.4f); }, x));
 }
 
 void DattoroTank::setDamping (float knob) noexcept

@@ -1,6 +1,7 @@
 // Cross-coupled stereo tank of the plate reverb.
 #pragma once
 
+#include "engine/KnobMappingCache.h"
 #include "engine/dsp/Phasor.h"
 #include "engine/effects/reverbs/ReverbDelayLines.h"
 
@@ -94,6 +95,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dampingRamp{ 0.5f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> sweepRateRamp{ 0.5f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> sweepDepthRamp{ 0.1f };
+    KnobMappingCache<1> decayOfKnob; // the decay's pow runs only when the knob moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DattoroTank)
 };

@@ -51,7 +51,7 @@ void NqModVerbEngine::updateModulation (int numSamples) noexcept
     const auto& rateSlot = record.modRate;
     const auto& depthSlot = record.modDepth;
 
-    const auto rate = modulationRateHz (readModulatedKnob (rateSlot, numSamples, 0.0f, 1.0f));
+    const auto rate = rateOfKnob (modulationRateHz, readModulatedKnob (rateSlot, numSamples, 0.0f, 1.0f));
     const auto depth = readModulatedKnob (depthSlot, numSamples, 0.0f, 1.0f);
 
     switch (record.modPosition.get())

@@ -30,6 +30,7 @@ private:
     void updateModulation (int numSamples) noexcept;
 
     NqChorus chorus;
+    KnobMappingCache<1> rateOfKnob; // its exp runs only when the knob moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqModVerbEngine)
 };

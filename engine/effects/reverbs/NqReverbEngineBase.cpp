@@ -129,7 +129,8 @@ void NqReverbEngineBase::updateReverbParameters (const ReverbParamsBase& record,
 
     core.setOutputGainDecibels (24.0f * readModulatedKnob (record.gain, numSamples, 0.0f, 1.0f) - 12.0f);
 
-    mixer.setWetMixProportion (wetProportionForKnob (readModulatedKnob (record.mix, numSamples, 1.0e-6f, 0.9999999f)));
+    mixer.setWetMixProportion (
+        wetOfMixKnob (wetProportionForKnob, readModulatedKnob (record.mix, numSamples, 1.0e-6f, 0.9999999f)));
     mixer.update();
 }
 

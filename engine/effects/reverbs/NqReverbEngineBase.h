@@ -97,6 +97,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> lowPassRamp{ 0.99f };
     float lowPassHigh = lowPassHighHz;
     bool duckingOn = false;
+    KnobMappingCache<1> wetOfMixKnob; // its pow runs only when the knob moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqReverbEngineBase)
 };

@@ -85,12 +85,12 @@ void NqTremVerbEngine::updateTremolo (int numSamples) noexcept
         const auto m = evaluateModulationSlot (*fxCurveTables, modulationBlock, rateSlot, numSamples,
                                                modulationReadIndex, 2, ModFxKnobs::sCurve);
         const auto x = rateSlot.value.get() + 0.8f * (std::isfinite (m) ? m : 0.0f);
-        hz = freeRateHz (std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f);
+        hz = rateOfKnob (freeRateHz, std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f);
     }
 
     const auto depth = readModulatedKnob (depthSlot, numSamples, 0.0f, 1.0f);
     tremolo.setRate (hz, sync);
-    tremolo.setDepth (std::pow (depth, 1.5f));
+    tremolo.setDepth (depthOfKnob ([] (float d) { return std::pow (d, 1.5f); }, depth));
     if (firstBlock)
         tremolo.snapSettings();
 }

@@ -35,6 +35,7 @@ private:
     float syncedRateHz (int numSamples) noexcept;
 
     NqSmpTremolo tremolo;
+    KnobMappingCache<1> rateOfKnob, depthOfKnob; // their exp and pow run only when a knob moved
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqTremVerbEngine)
 };

@@ -3,6 +3,7 @@
 
 #include "engine/effects/reverbs/DattoroDiffuser.h"
 #include "engine/effects/reverbs/DattoroTank.h"
+#include "engine/KnobMappingCache.h"
 #include "engine/dsp/TailSilence.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -50,7 +51,12 @@ public:
 
     void setHighPassCutoff (float hz) noexcept;
     void setLowPassCutoff (float hz) noexcept;
-    void setOutputGainDecibels (float decibels) noexcept { outputGain.setGainDecibels (decibels); }
+    // What juce::dsp::Gain::setGainDecibels sets, its pow worked out only when the value moved.
+    void setOutputGainDecibels (float decibels) noexcept
+    {
+        outputGain.setGainLinear (
+            gainOfDecibels ([] (float d) { return juce::Decibels::decibelsToGain (d); }, decibels));
+    }
     void setGainRampSeconds (double seconds) noexcept;
 
     float getHighPassCutoff() const noexcept { return highPassCutoff; }
@@ -69,6 +75,7 @@ private:
     bool endTail (const juce::dsp::AudioBlock<float>& block, bool inputQuiet) noexcept;
 
     juce::dsp::Gain<float> outputGain;
+    KnobMappingCache<1> gainOfDecibels;
     double sampleRate = 44100.0;
     double gainRampSeconds = 0.01;
     float highPassCutoff = defaultCutoffHz, lowPassCutoff = defaultCutoffHz;
