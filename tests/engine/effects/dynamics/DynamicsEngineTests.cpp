@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using nqtest::DynamicsRig;
 using nqtest::toDb;
@@ -18,12 +20,21 @@ namespace
     constexpr int compType = 27, gateType = 28, shaperType = 29;
 
     // Threshold knob for a threshold in dB (dB = 66 x^0.7 - 60).
-    float compThresholdKnob (float db) { return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f); }
+    float compThresholdKnob (float db)
+    {
+        return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f);
+    }
 
     // Ratio knob for a ratio (R = 1 + 9 (20^x - 1) / 19, through the same curve table).
-    float compRatioKnob (float ratio) { return std::log (1.0f + 19.0f * (ratio - 1.0f) / 9.0f) / std::log (20.0f); }
+    float compRatioKnob (float ratio)
+    {
+        return std::log (1.0f + 19.0f * (ratio - 1.0f) / 9.0f) / std::log (20.0f);
+    }
 
-    void switchOffModulation (FxModSlot& slot, float value) { slot.value = value; }
+    void switchOffModulation (FxModSlot& slot, float value)
+    {
+        slot.value = value;
+    }
 } // namespace
 
 TEST (FastPow, MatchesTheLibraryOverTheGainRange)
@@ -38,7 +49,8 @@ TEST (FastPow, MatchesTheLibraryOverTheGainRange)
         worstExp = std::max (worstExp, std::abs ((double) fastpow::exp2 (e) / std::exp2 ((double) e) - 1.0));
 
         const auto p = -0.9f * (float) i / 20000.0f;
-        worstPow = std::max (worstPow, std::abs ((double) fastpow::pow (x, p) / std::pow ((double) x, (double) p) - 1.0));
+        worstPow =
+            std::max (worstPow, std::abs ((double) fastpow::pow (x, p) / std::pow ((double) x, (double) p) - 1.0));
     }
     EXPECT_LT (worstLog, 1.0e-4);
     EXPECT_LT (worstExp, 1.0e-5);
@@ -80,9 +92,9 @@ TEST (NqCompEngine, StaticCurveOnMinusTenDbSine)
         bool autoMakeup;
         double expectedDb;
     };
-    for (const auto& c : { Case{ -20.0f, 4.0f, false, -7.5 }, Case{ -20.0f, 4.0f, true, -7.5 + toDb (3.75) },
-                           Case{ -30.0f, 2.0f, false, -10.0 }, Case{ -5.0f, 8.0f, false, 0.0 },
-                           Case{ -20.0f, 1.0f, false, 0.0 } })
+    for (const auto& c :
+         { Case{ -20.0f, 4.0f, false, -7.5 }, Case{ -20.0f, 4.0f, true, -7.5 + toDb (3.75) },
+           Case{ -30.0f, 2.0f, false, -10.0 }, Case{ -5.0f, 8.0f, false, 0.0 }, Case{ -20.0f, 1.0f, false, 0.0 } })
     {
         DynamicsRig rig (compType);
         auto& record = rig.fx.compParams;
@@ -271,7 +283,8 @@ TEST (NqEnvShaper, NeutralKnobsGiveTheInputTimesOnePointOne)
     const auto drum = [&] (int ch, long n)
     {
         const auto t = (double) (n % 12000) / rig.rate;
-        return (float) (std::exp (-t * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * (ch == 0 ? 90 : 130) * t));
+        return (float) (std::exp (-t * 30.0) *
+                        std::sin (2.0 * juce::MathConstants<double>::pi * (ch == 0 ? 90 : 130) * t));
     };
     const auto out = rig.run (1.0, drum);
     for (int ch = 0; ch < 2; ++ch)
@@ -295,10 +308,12 @@ TEST (NqEnvShaper, KnobsShapeOnsetAndTail)
         rig.fx.envShaperParams.attack.value = attack;
         rig.fx.envShaperParams.sustain.value = sustain;
         rig.engine->reset();
-        return rig.run (1.0, [&] (int, long n)
+        return rig.run (1.0,
+                        [&] (int, long n)
                         {
                             const auto t = (double) (n % 24000) / rig.rate;
-                            return (float) (0.5 * std::exp (-t * 8.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                            return (float) (0.5 * std::exp (-t * 8.0) *
+                                            std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
                         });
     };
 
@@ -324,4 +339,62 @@ TEST (DynamicsEngines, SilenceStaysSilentAndLoudInputStaysBounded)
         EXPECT_TRUE (nqtest::allFinite (loud)) << type;
         EXPECT_LT (nqtest::peak (loud[0]), 16.0 * 4.0) << type;
     }
+}
+
+// The compressor's output, block peaks and reductions for a programme that
+// moves its settings, at several block sizes and channel counts, hash to
+// what they gave before the gain computer's loop was split into passes: the
+// restructure changed the speed and nothing of the sound. A change of the
+// sound on purpose re-baselines the value printed on failure.
+TEST (NqCompressor, OutputStaysBitExactAcrossItsPassStructure)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash] (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+
+    for (const auto& [blockSize, channels] :
+         { std::pair{ 32, 2 }, std::pair{ 100, 2 }, std::pair{ 512, 2 }, std::pair{ 64, 1 }, std::pair{ 48, 3 } })
+    {
+        NqCompressor comp;
+        comp.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::Random random (11);
+        long position = 0;
+
+        for (int b = 0; b < 96000 / blockSize; ++b)
+        {
+            const auto t = (double) b * blockSize / 48000.0;
+            const auto stage = (int) (t / 0.25);
+            comp.setParameters (stage % 2 == 0 ? 0.3f : 0.6f, stage % 3 == 0 ? 0.8f : 0.2f, t < 1.0 ? 0.1f : 0.5f,
+                                stage % 4 < 2 ? 0.3f : 0.7f);
+            if (b == 0)
+                comp.snapParameters();
+
+            for (int i = 0; i < blockSize; ++i, ++position)
+            {
+                const auto loud = (position / 3000) % 3 != 2;
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.setSample (ch, i, (loud ? 0.8f : 0.01f) * (2.0f * random.nextFloat() - 1.0f));
+            }
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            comp.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    mix (buffer.getSample (ch, i));
+            mix (comp.getBlockPeak());
+            mix (comp.getMinimumReduction());
+            mix (comp.getGainState());
+        }
+    }
+
+    EXPECT_EQ (hash, 4033676797032359153ull) << "hash " << hash;
 }
