@@ -47,7 +47,6 @@ void NqGate::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = std::max ((float) spec.sampleRate, 8000.0f);
     rmsCoefficient = 1.0f - std::exp (-1.0f / (0.01f * (float) spec.sampleRate));
     gains.assign (std::max<size_t> (spec.maximumBlockSize, 1), 1.0f);
-    levels.assign (gains.size(), 0.0f);
     attackMs = releaseMs = -1.0f; // coefficients follow the new rate at the next settings
     reset();
 }
@@ -81,12 +80,11 @@ void NqGate::process (const juce::dsp::ProcessContextReplacing<float>& context) 
 
     const float attack = attackCoefficient, release = releaseCoefficient, gateDepth = depth;
     auto* gain = gains.data();
-    auto* level = levels.data();
 
-    // Four passes over each chunk: the two recursions (detector and decision)
-    // are serial, the gain curve between them and after has no memory and
-    // vectorises, and the gain is applied at the end. Each sample gets exactly
-    // the arithmetic of a single sample-by-sample loop.
+    // Passes over each chunk: the detector and the decision recursions (serial,
+    // run together so the processor overlaps them), then the gain curve,
+    // which has no memory and vectorises, then the gain applied. Each sample
+    // gets exactly the arithmetic of a single sample-by-sample loop.
     for (size_t start = 0; start < numSamples; start += gains.size())
     {
         const auto n = std::min (gains.size(), numSamples - start);
@@ -97,19 +95,10 @@ void NqGate::process (const juce::dsp::ProcessContextReplacing<float>& context) 
         {
             const auto x = r != nullptr ? std::max (std::abs (l[i]), std::abs (r[i])) : std::abs (l[i]);
             m = a * x * x + (1.0f - a) * m;
-            level[i] = m;
-        }
-
-        for (size_t i = 0; i < n; ++i)
-            level[i] = std::sqrt (level[i]);
-
-        if (start == 0)
-            firstEnvelope = level[0];
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto env = level[i];
+            const auto env = std::sqrt (m);
             envMax = std::max (envMax, env);
+            if (start + i == 0)
+                firstEnvelope = env;
 
             const auto closed = env < thr ? 1.0f : 0.0f;
             y = closed + (y - closed) * (closed > y ? attack : release);

@@ -40,7 +40,7 @@ private:
     float depth = 0.0f;
     float detectorMaximum = 0.0f;
     juce::dsp::LookupTableTransform<float> depthTable;
-    std::vector<float> gains, levels; // per-sample gain and detector level of a chunk
+    std::vector<float> gains; // per-sample gain of a chunk
     // Settings arrive every block; their pow and log10 run when a knob moved.
     KnobMappingCache<1> thresholdOfKnob, depthOfKnob, attackOfKnob, releaseOfKnob;
     float meterGain = 1.0f;
