@@ -16,20 +16,11 @@ float NqCompressor::thresholdDb (float knob) noexcept
     return 66.0f * std::pow (juce::jlimit (0.0f, 1.0f, knob), 0.7f) - 60.0f;
 }
 
-float NqCompressor::ratioFromKnob (float knob) const noexcept
-{
-    return 1.0f + 9.0f * curve (knob);
-}
+float NqCompressor::ratioFromKnob (float knob) const noexcept { return 1.0f + 9.0f * curve (knob); }
 
-float NqCompressor::attackMsFromKnob (float knob) const noexcept
-{
-    return 1.0f + 499.0f * curve (knob);
-}
+float NqCompressor::attackMsFromKnob (float knob) const noexcept { return 1.0f + 499.0f * curve (knob); }
 
-float NqCompressor::releaseMsFromKnob (float knob) const noexcept
-{
-    return 8.5f + 1191.5f * curve (knob);
-}
+float NqCompressor::releaseMsFromKnob (float knob) const noexcept { return 8.5f + 1191.5f * curve (knob); }
 
 void NqCompressor::setThreshold (float knob) noexcept
 {
@@ -94,7 +85,6 @@ void NqCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = std::max ((float) spec.sampleRate, 8000.0f);
     gains.assign (std::max<size_t> (spec.maximumBlockSize, 1), 1.0f);
-    envelopes.assign (gains.size(), 0.0f);
     reset();
 }
 
@@ -138,49 +128,31 @@ void NqCompressor::process (const juce::dsp::ProcessContextReplacing<float>& con
     float env = envelope, s = gainState;
     const float thr = threshold;
 
-    const auto release = fastReleaseCoefficient, attack = attackCoefficient, slow = releaseCoefficient;
-    const auto curveExponent = exponent, curveFactor = factor;
-    auto* gain = gains.data();
-    auto* level = envelopes.data();
-
-    // Four passes over each chunk: the two recursions (detector and gain
-    // smoother) are serial and cheap, the static curve between them has no
-    // memory and vectorises, and the gain is applied at the end. Each sample
-    // gets exactly the arithmetic of a single sample-by-sample loop.
     for (size_t start = 0; start < numSamples; start += gains.size())
     {
         const auto n = std::min (gains.size(), numSamples - start);
-        const auto* l = left + start;
-        const auto* r = right != nullptr ? right + start : nullptr;
 
         for (size_t i = 0; i < n; ++i)
         {
+            const auto j = start + i;
             // The louder magnitude of the two channels, so a negative peak on
             // either side is seen as well as a positive one.
-            const auto x = r != nullptr ? std::max (std::abs (l[i]), std::abs (r[i])) : std::abs (l[i]);
+            const auto x = right != nullptr ? std::max (std::abs (left[j]), std::abs (right[j])) : std::abs (left[j]);
             peak = std::max (peak, x);
-            const auto released = x + (env - x) * release;
-            env = x >= env ? x : released;
-            level[i] = env;
-        }
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto e = level[i];
-            const auto above = fastpow::exp2 (curveExponent * fastpow::log2 (e)) * curveFactor;
-            gain[i] = e > thr ? above : 1.0f;
-        }
-
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto g = gain[i];
-            s = g + (s - g) * (s > g ? attack : slow);
+            env = x >= env ? x : x + (env - x) * fastReleaseCoefficient;
+            const auto g = env > thr ? fastpow::exp2 (exponent * fastpow::log2 (env)) * factor : 1.0f;
+            s = g + (s - g) * (s > g ? attackCoefficient : releaseCoefficient);
             largestGain = std::max (largestGain, s);
-            gain[i] = s;
+
+            left[j] *= s;
+            if (right != nullptr)
+                right[j] *= s;
+            gains[i] = s;
         }
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::multiply (out.getChannelPointer (ch) + start, gain, (int) n);
+        for (size_t ch = 2; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (out.getChannelPointer (ch) + start, gains.data(), (int) n);
     }
 
     blockPeak = peak;

@@ -55,6 +55,6 @@ private:
     float envelope = 0.0f, exponent = 0.0f, factor = 1.0f, gainState = 1.0f;
     float blockPeak = 0.0f, minimumReduction = 1.0f;
     juce::dsp::LookupTableTransform<float> curve;
-    std::vector<float> gains, envelopes; // per-sample gain and detector level of a chunk
+    std::vector<float> gains; // per-sample gain of the block, for channels beyond the first two
     float displayThreshold = 1.0f, displayRatio = 1.0f;
 };

@@ -399,11 +399,11 @@ TEST (DynamicsEngines, SilenceStaysSilentAndLoudInputStaysBounded)
 }
 
 // The compressor's and the gate's outputs and meter values for a programme
-// that moves their settings hash to what they gave before their loops were
-// split into passes and their settings cached: the restructure changed the
-// speed and nothing of the sound. A change of the sound on purpose
+// that moves their settings hash to what they gave before their settings
+// were cached and the gate's curve moved to a pass of its own: speed work
+// that changed nothing of the sound. A change of the sound on purpose
 // re-baselines the value printed on failure.
-TEST (NqCompressor, OutputStaysBitExactAcrossItsPassStructure)
+TEST (NqCompressor, OutputStaysBitExactForAProgrammeThatMovesEverySetting)
 {
     const auto hash = hashProgramme<NqCompressor> (
         [] (NqCompressor& comp, double t, bool first)
@@ -423,7 +423,7 @@ TEST (NqCompressor, OutputStaysBitExactAcrossItsPassStructure)
     EXPECT_EQ (hash, 4033676797032359153ull) << "hash " << hash;
 }
 
-TEST (NqGate, OutputStaysBitExactAcrossItsPassStructure)
+TEST (NqGate, OutputStaysBitExactForAProgrammeThatMovesEverySetting)
 {
     const auto hash = hashProgramme<NqGate> (
         [] (NqGate& gate, double t, bool)
