@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,7 +39,8 @@ namespace
     struct EngineRig
     {
         explicit EngineRig (int type, double rateToUse = 48000.0, int blockSizeToUse = 256)
-            : rate (rateToUse), blockSize (blockSizeToUse)
+            : rate (rateToUse)
+            , blockSize (blockSizeToUse)
         {
             engine = FxEngineFactory::create (type, { filterData, fx, mod, gate, nullptr });
             for (auto& s : scratch)
@@ -71,11 +74,16 @@ namespace
         {
             switch (type)
             {
-            case lofiType: return fx.lofiParams.mix;
-            case clipperType: return fx.clipperParams.mix;
-            case odDistType: return fx.odDistParams.mix;
-            case pulseModType: return fx.pulseModParams.mix;
-            default: return fx.wavefolderParams.mix;
+            case lofiType:
+                return fx.lofiParams.mix;
+            case clipperType:
+                return fx.clipperParams.mix;
+            case odDistType:
+                return fx.odDistParams.mix;
+            case pulseModType:
+                return fx.pulseModParams.mix;
+            default:
+                return fx.wavefolderParams.mix;
             }
         }
 
@@ -123,7 +131,7 @@ TEST (DriveEngines, DryPathLinesUpWithTheOversampledWetPath)
         double rate;
         int blockSize;
     };
-    for (const auto c : { Case { 48000.0, 256 }, Case { 96000.0, 64 } })
+    for (const auto c : { Case{ 48000.0, 256 }, Case{ 96000.0, 64 } })
         for (const auto type : allTypes)
         {
             EngineRig rig (type, c.rate, c.blockSize);
@@ -148,8 +156,8 @@ TEST (DriveEngines, SilenceEndsInExactSilenceAndExtremeInputStaysBounded)
     juce::ScopedNoDenormals noDenormals;
 
     const std::function<float (int, long)> extremes[] = {
-        [] (int ch, long i) { return 16.0f * noise (ch, i); }, // +24 dBFS noise
-        [] (int, long) { return 16.0f; },                       // DC
+        [] (int ch, long i) { return 16.0f * noise (ch, i); },   // +24 dBFS noise
+        [] (int, long) { return 16.0f; },                        // DC
         [] (int, long i) { return (i % 2 == 0) ? 8.0f : -8.0f; } // Nyquist
     };
 
@@ -162,8 +170,8 @@ TEST (DriveEngines, SilenceEndsInExactSilenceAndExtremeInputStaysBounded)
                 // Every knob at the top of its range.
                 for (auto* slot : { &fx.lofiParams.sampleRate, &fx.clipperParams.drive, &fx.clipperParams.gain,
                                     &fx.odDistParams.drive, &fx.odDistParams.gain, &fx.wavefolderParams.drive,
-                                    &fx.wavefolderParams.gain, &fx.pulseModParams.pulseWidth,
-                                    &fx.pulseModParams.train, &fx.pulseModParams.amp, &fx.pulseModParams.gain })
+                                    &fx.wavefolderParams.gain, &fx.pulseModParams.pulseWidth, &fx.pulseModParams.train,
+                                    &fx.pulseModParams.amp, &fx.pulseModParams.gain })
                     slot->value = type == lofiType ? 0.0f : 1.0f;
                 fx.lofiParams.mode = mode;
                 fx.clipperParams.mode = mode;
@@ -203,7 +211,8 @@ TEST (DriveEngines, CutoffsApplyFromTheFirstBlock)
     clipper.runBlock (noise);
     const auto& clipperFilters = static_cast<NqClipperEngine&> (*clipper.engine).getFilters();
     EXPECT_FLOAT_EQ (clipperFilters.getHighPassCutoff(), DriveFilterPair::highPassHz (0.1f));
-    EXPECT_FLOAT_EQ (clipperFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.99f, clipperFilters.getLowPassTop()));
+    EXPECT_FLOAT_EQ (clipperFilters.getLowPassCutoff(),
+                     DriveFilterPair::lowPassHz (0.99f, clipperFilters.getLowPassTop()));
 
     // Defaults: the lo-fi's high-pass off at 0, the low-pass off at 1; the
     // clipper's high-pass rests at 20 Hz.
@@ -226,7 +235,8 @@ TEST (DriveEngines, CutoffsApplyFromTheFirstBlock)
     EXPECT_TRUE (folderFilters.isLowPassOn());
     EXPECT_GT (folderFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
     folder.runSeconds (0.5, noise);
-    EXPECT_FLOAT_EQ (folderFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
+    EXPECT_FLOAT_EQ (folderFilters.getLowPassCutoff(),
+                     DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
 }
 
 TEST (DriveEngines, OverdriveToneKnobsShapeOnlyTheirBand)
@@ -332,7 +342,7 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
         float knob;
         float step;
     };
-    for (const auto c : { GridCase { 0.0f, 0.5f }, GridCase { 0.5f, 1.0f / 256.0f }, GridCase { 1.0f, 1.0f / 65536.0f } })
+    for (const auto c : { GridCase{ 0.0f, 0.5f }, GridCase{ 0.5f, 1.0f / 256.0f }, GridCase{ 1.0f, 1.0f / 65536.0f } })
     {
         NqBitCrusher crusher;
         crusher.prepare ({ rate, 256, 2 });
@@ -352,7 +362,8 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
         {
             const auto steps = buffer.getSample (0, i) / c.step;
             ASSERT_NEAR (steps, std::round (steps), 1.0e-3f) << c.knob;
-            ASSERT_LE (std::abs (buffer.getSample (0, i) - 0.8f * (float) std::sin (0.05 * i)), 0.5f * c.step + 1.0e-4f);
+            ASSERT_LE (std::abs (buffer.getSample (0, i) - 0.8f * (float) std::sin (0.05 * i)),
+                       0.5f * c.step + 1.0e-4f);
         }
     }
 
@@ -388,7 +399,7 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
 
 TEST (NqBitCrusher, FaintInputEndsInDigitalSilence)
 {
-    for (const auto c : { std::pair<int, float> { 0, 0.004f }, std::pair<int, float> { 1, 0.008f } })
+    for (const auto c : { std::pair<int, float>{ 0, 0.004f }, std::pair<int, float>{ 1, 0.008f } })
     {
         NqBitCrusher crusher;
         crusher.prepare ({ 48000.0, 256, 2 });
@@ -457,7 +468,7 @@ TEST (NqLofiEngine, PublishesRateAndLevelsForTheReadout)
         float rateKnob, bitsKnob;
         int levels;
     };
-    for (const auto c : { Case { 1.0f, 1.0f, 65536 }, Case { 0.5f, 0.0f, 2 }, Case { 0.25f, 0.5f, 256 } })
+    for (const auto c : { Case{ 1.0f, 1.0f, 65536 }, Case{ 0.5f, 0.0f, 2 }, Case{ 0.25f, 0.5f, 256 } })
     {
         record.sampleRate.value = c.rateKnob;
         record.bitDepth.value = c.bitsKnob;
@@ -502,4 +513,59 @@ TEST (DriveEngines, GateBypassCopyLinesUpWithTheOversampledPath)
                 ASSERT_NEAR (out.getSample (ch, i), noise (ch, start + i - latency), 1.0e-5f)
                     << "type " << type << ", sample " << i;
     }
+}
+
+// The lo-fi (in its undithered mode, the only one whose output repeats) and
+// the clipper, whose output filters and gain the lo-fi shares, through a
+// programme that moves every knob while the units run, at three block sizes:
+// every output sample hashes to what the units gave before their loops kept
+// their states in locals. A change of the sound on purpose re-baselines the
+// value printed on failure.
+TEST (DriveEngines, LofiAndClipperOutputStaysBitExactForAProgrammeThatMovesTheirKnobs)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash] (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+
+    const auto loudThenQuiet = [] (int ch, long i) { return (i / 5000) % 4 == 3 ? 0.0f : 0.9f * noise (ch, i); };
+
+    for (const auto blockSize : { 32, 100, 256 })
+        for (const auto type : { lofiType, clipperType })
+        {
+            EngineRig rig (type, 48000.0, blockSize);
+            for (int b = 0; b < 72000 / blockSize; ++b)
+            {
+                const auto stage = (b * blockSize) / 6000;
+                const auto knob = [stage] (float a, float b) { return stage % 2 == 0 ? a : b; };
+                auto& lofi = rig.fx.lofiParams;
+                lofi.mode = 1;
+                lofi.sampleRate.value = knob (0.6f, stage % 3 == 0 ? 1.0f : 0.2f);
+                lofi.bitDepth.value = knob (0.4f, 0.8f);
+                lofi.quality.value = stage % 3 == 1 ? 0.3f : 1.0f;
+                lofi.highPass = knob (0.0f, 0.4f);
+                lofi.lowPass = stage % 4 < 2 ? 1.0f : 0.6f;
+                lofi.mix.value = knob (1.0f, 0.7f);
+                auto& clipper = rig.fx.clipperParams;
+                clipper.drive.value = knob (0.3f, 0.8f);
+                clipper.gain.value = knob (0.5f, 0.3f);
+                clipper.highPass = knob (0.2f, 0.0f);
+                clipper.lowPass = stage % 4 < 2 ? 0.7f : 1.0f;
+                clipper.mix.value = knob (0.9f, 1.0f);
+
+                const auto& out = rig.runBlock (loudThenQuiet);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        add (out.getSample (ch, i));
+            }
+        }
+
+    EXPECT_EQ (hash, 50168989234923878ull) << "hash " << hash;
 }
