@@ -37,35 +37,27 @@ public:
     void process (float* left, float* right, std::size_t n) noexcept
     {
         const auto c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
-        auto l0 = state[0][0], l1 = state[0][1];
+        const auto step = [=] (float x, float& s0, float& s1) noexcept
+        {
+            const auto y = c0 * x + s0;
+            s0 = c1 * x - d1 * y + s1;
+            s1 = c2 * x - d2 * y;
+            return y;
+        };
 
+        auto l0 = state[0][0], l1 = state[0][1];
         if (right == nullptr)
         {
             for (std::size_t i = 0; i < n; ++i)
-            {
-                const auto x = left[i];
-                const auto y = c0 * x + l0;
-                l0 = c1 * x - d1 * y + l1;
-                l1 = c2 * x - d2 * y;
-                left[i] = y;
-            }
+                left[i] = step (left[i], l0, l1);
         }
         else
         {
             auto r0 = state[1][0], r1 = state[1][1];
             for (std::size_t i = 0; i < n; ++i)
             {
-                const auto x = left[i];
-                const auto y = c0 * x + l0;
-                l0 = c1 * x - d1 * y + l1;
-                l1 = c2 * x - d2 * y;
-                left[i] = y;
-
-                const auto u = right[i];
-                const auto v = c0 * u + r0;
-                r0 = c1 * u - d1 * v + r1;
-                r1 = c2 * u - d2 * v;
-                right[i] = v;
+                left[i] = step (left[i], l0, l1);
+                right[i] = step (right[i], r0, r1);
             }
             state[1] = { r0, r1 };
         }
