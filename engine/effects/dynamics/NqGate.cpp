@@ -83,7 +83,7 @@ void NqGate::process (const juce::dsp::ProcessContextReplacing<float>& context) 
 
     // Passes over each chunk: the detector and the decision recursions (serial,
     // run together so the processor overlaps them), then the gain curve,
-    // which has no memory and vectorises, then the gain applied. Each sample
+    // whose samples do not wait on one another, then the gain applied. Each sample
     // gets exactly the arithmetic of a single sample-by-sample loop.
     for (size_t start = 0; start < numSamples; start += gains.size())
     {
