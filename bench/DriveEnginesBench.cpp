@@ -35,14 +35,8 @@ namespace
         fx.wavefolderParams.mix.value = 0.8f;
     }
 
-    float roundTo8Bits (float x)
-    {
-        return std::round (x * 128.0f) / 128.0f;
-    }
-    float tanhCurve (float x)
-    {
-        return std::tanh (x);
-    }
+    float roundTo8Bits (float x) { return std::round (x * 128.0f) / 128.0f; }
+    float tanhCurve (float x) { return std::tanh (x); }
 
     // The JUCE reference of the drives: dry push, gain, the tanh shaper in
     // the 2x oversampler, wet mix.
@@ -148,22 +142,10 @@ namespace
 
 // The capture macro pastes the function name into an identifier, so each
 // template instance gets a plain function of its own.
-static void driveLofi (benchmark::State& state)
-{
-    driveEngine<JuceLofi> (state, 20);
-}
-static void driveClipper (benchmark::State& state)
-{
-    driveEngine<JuceOversampledTanh> (state, 21);
-}
-static void driveOdDist (benchmark::State& state)
-{
-    driveEngine<JuceOversampledTanh> (state, 22);
-}
-static void driveWavefolder (benchmark::State& state)
-{
-    driveEngine<JuceOversampledTanh> (state, 23);
-}
+static void driveLofi (benchmark::State& state) { driveEngine<JuceLofi> (state, 20); }
+static void driveClipper (benchmark::State& state) { driveEngine<JuceOversampledTanh> (state, 21); }
+static void driveOdDist (benchmark::State& state) { driveEngine<JuceOversampledTanh> (state, 22); }
+static void driveWavefolder (benchmark::State& state) { driveEngine<JuceOversampledTanh> (state, 23); }
 
 BENCHMARK (driveLofi)->Name ("Drive/Lofi")->Apply (nqbench::atBlockSizes);
 BENCHMARK (driveClipper)->Name ("Drive/Clipper")->Apply (nqbench::atBlockSizes);

@@ -2,9 +2,9 @@
 // JUCE processor doing the same job in the same run: juce::dsp::Compressor
 // with a makeup Gain and a DryWetMixer for the compressor (the engine always
 // applies its output gain and mixes at its mix knob, at most 0.9999999 wet),
-// juce::dsp::NoiseGate for the gate, and for the
-// envelope shaper (which JUCE lacks) two juce::dsp::BallisticsFilter pairs
-// driving a gain, the same detector work. "vsJuce" is the engine's time over
+// juce::dsp::NoiseGate for the gate, and for the envelope shaper (which JUCE
+// lacks) two juce::dsp::BallisticsFilter pairs driving a gain, the same
+// detector work. "vsJuce" is the engine's time over
 // its reference's.
 //
 //   nq_bench --benchmark_filter=Dynamics
@@ -30,8 +30,7 @@ namespace
                                                   [&] (int, int i)
                                                   {
                                                       const auto loud = ((offset + i) / 4800) % 2 == 0;
-                                                      return (loud ? 0.5f : 0.005f) *
-                                                             (2.0f * random.nextFloat() - 1.0f);
+                                                      return (loud ? 0.5f : 0.005f) * (2.0f * random.nextFloat() - 1.0f);
                                                   }));
         }
         return blocks;
@@ -107,8 +106,7 @@ namespace
     struct BallisticsShaper
     {
         explicit BallisticsShaper (int blockSize)
-            : fast (2, blockSize)
-            , slow (2, blockSize)
+            : fast (2, blockSize), slow (2, blockSize)
         {
             for (auto* f : { &fastFollower, &slowFollower })
             {
@@ -149,8 +147,7 @@ namespace
     {
         const auto blockSize = (int) state.range (0);
         BallisticsShaper reference (blockSize);
-        timeAgainst (
-            state, 29, [] (FxDataHandler& fx) { fx.envShaperParams.attack.value = 0.8f; }, reference);
+        timeAgainst (state, 29, [] (FxDataHandler& fx) { fx.envShaperParams.attack.value = 0.8f; }, reference);
     }
 } // namespace
 

@@ -64,8 +64,7 @@ namespace
     // to mono, added to the high one.
     struct JuceCrossover
     {
-        explicit JuceCrossover (int blockSize)
-            : work (2, blockSize)
+        explicit JuceCrossover (int blockSize) : work (2, blockSize)
         {
             low.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
             high.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
@@ -156,30 +155,12 @@ namespace
 
 // The capture macro pastes the function name into an identifier, so each
 // template instance gets a plain function of its own.
-static void biquad (benchmark::State& state)
-{
-    filterFxEngine<JuceBiquadSeries<1>> (state, 15);
-}
-static void threeBand (benchmark::State& state)
-{
-    filterFxEngine<JuceBiquadSeries<5>> (state, 17);
-}
-static void tilt (benchmark::State& state)
-{
-    filterFxEngine<JuceBiquadSeries<4>> (state, 19);
-}
-static void limiter (benchmark::State& state)
-{
-    filterFxEngine<JuceLimiter> (state, 30);
-}
-static void utility (benchmark::State& state)
-{
-    filterFxEngine<JuceWidthPanGain> (state, 34);
-}
-static void bassMono (benchmark::State& state)
-{
-    filterFxEngine<JuceCrossover> (state, 36);
-}
+static void biquad (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<1>> (state, 15); }
+static void threeBand (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<5>> (state, 17); }
+static void tilt (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<4>> (state, 19); }
+static void limiter (benchmark::State& state) { filterFxEngine<JuceLimiter> (state, 30); }
+static void utility (benchmark::State& state) { filterFxEngine<JuceWidthPanGain> (state, 34); }
+static void bassMono (benchmark::State& state) { filterFxEngine<JuceCrossover> (state, 36); }
 
 BENCHMARK (biquad)->Name ("FilterFx/Biquad")->Apply (nqbench::atBlockSizes);
 BENCHMARK (threeBand)->Name ("FilterFx/ThreeBandEq")->Apply (nqbench::atBlockSizes);

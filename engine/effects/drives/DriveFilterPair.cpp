@@ -4,10 +4,7 @@
 
 #include <cmath>
 
-DriveFilterPair::DriveFilterPair (bool highPassOffAtZero)
-    : highPassCanBeOff (highPassOffAtZero)
-{
-}
+DriveFilterPair::DriveFilterPair (bool highPassOffAtZero) : highPassCanBeOff (highPassOffAtZero) {}
 
 float DriveFilterPair::highPassHz (float knob) noexcept
 {

@@ -7,10 +7,7 @@
 
 namespace
 {
-    float bitDepth (float knob) noexcept
-    {
-        return std::floor (15.5f * knob + 1.0f);
-    }
+    float bitDepth (float knob) noexcept { return std::floor (15.5f * knob + 1.0f); }
 
     // floor for the quantiser, without a library call: the magnitude is first
     // limited so the integer conversion is always defined.
@@ -23,8 +20,7 @@ namespace
     }
 } // namespace
 
-NqBitCrusher::NqBitCrusher()
-    : random (juce::Time::currentTimeMillis())
+NqBitCrusher::NqBitCrusher() : random (juce::Time::currentTimeMillis())
 {
     halfLevelsTable.initialise ([] (float x) { return std::pow (2.0f, bitDepth (x) - 1.0f); }, 0.0f, 1.0f, 128);
     stepTable.initialise ([] (float x) { return std::pow (0.5f, bitDepth (x)); }, 0.0f, 1.0f, 128);
@@ -141,8 +137,7 @@ void NqBitCrusher::quantise (const juce::dsp::AudioBlock<float>& block, float sc
 
 void NqBitCrusher::keepStatesSmall() noexcept
 {
-    const auto flush = [] (float& s)
-    {
+    const auto flush = [] (float& s) {
         if (std::abs (s) <= 1.0e-8f)
             s = 0.0f;
     };

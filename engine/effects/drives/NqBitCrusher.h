@@ -49,7 +49,8 @@ public:
     float getInputGainTarget() const noexcept { return inputGain.getTargetValue(); }
 
 private:
-    template <int quantiserMode> void quantise (const juce::dsp::AudioBlock<float>& block, float scale) noexcept;
+    template <int quantiserMode>
+    void quantise (const juce::dsp::AudioBlock<float>& block, float scale) noexcept;
     void keepStatesSmall() noexcept;
 
     float sampleRate = 44100.0f;

@@ -126,8 +126,10 @@ TEST (KnobMappingFreshness, UtilityGainFollowsItsKnobAndModulation)
         { "gain knob down", [] (EngineRig& r) { r.fx.utilParams.gain.value = 0.1f; } },
     };
 
-    expectRunningEngineMatchesFreshOnes (
-        34, steps, [] (EngineRig& rig) { return std::vector<float>{ rig.as<NqUtilEngine>().getGainTarget() }; });
+    expectRunningEngineMatchesFreshOnes (34, steps,
+                                         [] (EngineRig& rig) {
+                                             return std::vector<float>{ rig.as<NqUtilEngine>().getGainTarget() };
+                                         });
 }
 
 TEST (KnobMappingFreshness, ReverseAndRepeatFiltersFollowTheirKnobsAndTheSampleRate)
@@ -144,13 +146,13 @@ TEST (KnobMappingFreshness, ReverseAndRepeatFiltersFollowTheirKnobsAndTheSampleR
             { "low-pass open at 44.1 kHz", [&] (EngineRig& r) { params (r).lowPass = 1.0f; }, 44100.0 },
         };
 
-        expectRunningEngineMatchesFreshOnes (
-            type, steps,
-            [] (EngineRig& rig)
-            {
-                const auto& e = dynamic_cast<NqCaptureEngine&> (*rig.engine);
-                return std::vector<float>{ e.getLowPassCoefficient(), e.getHighPassCoefficient() };
-            });
+        expectRunningEngineMatchesFreshOnes (type, steps,
+                                             [] (EngineRig& rig)
+                                             {
+                                                 const auto& e = dynamic_cast<NqCaptureEngine&> (*rig.engine);
+                                                 return std::vector<float>{ e.getLowPassCoefficient(),
+                                                                            e.getHighPassCoefficient() };
+                                             });
     }
 }
 

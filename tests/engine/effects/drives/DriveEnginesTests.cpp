@@ -39,8 +39,7 @@ namespace
     struct EngineRig
     {
         explicit EngineRig (int type, double rateToUse = 48000.0, int blockSizeToUse = 256)
-            : rate (rateToUse)
-            , blockSize (blockSizeToUse)
+            : rate (rateToUse), blockSize (blockSizeToUse)
         {
             engine = FxEngineFactory::create (type, { filterData, fx, mod, gate, nullptr });
             for (auto& s : scratch)
@@ -74,16 +73,11 @@ namespace
         {
             switch (type)
             {
-            case lofiType:
-                return fx.lofiParams.mix;
-            case clipperType:
-                return fx.clipperParams.mix;
-            case odDistType:
-                return fx.odDistParams.mix;
-            case pulseModType:
-                return fx.pulseModParams.mix;
-            default:
-                return fx.wavefolderParams.mix;
+            case lofiType: return fx.lofiParams.mix;
+            case clipperType: return fx.clipperParams.mix;
+            case odDistType: return fx.odDistParams.mix;
+            case pulseModType: return fx.pulseModParams.mix;
+            default: return fx.wavefolderParams.mix;
             }
         }
 
@@ -131,7 +125,7 @@ TEST (DriveEngines, DryPathLinesUpWithTheOversampledWetPath)
         double rate;
         int blockSize;
     };
-    for (const auto c : { Case{ 48000.0, 256 }, Case{ 96000.0, 64 } })
+    for (const auto c : { Case { 48000.0, 256 }, Case { 96000.0, 64 } })
         for (const auto type : allTypes)
         {
             EngineRig rig (type, c.rate, c.blockSize);
@@ -156,8 +150,8 @@ TEST (DriveEngines, SilenceEndsInExactSilenceAndExtremeInputStaysBounded)
     juce::ScopedNoDenormals noDenormals;
 
     const std::function<float (int, long)> extremes[] = {
-        [] (int ch, long i) { return 16.0f * noise (ch, i); },   // +24 dBFS noise
-        [] (int, long) { return 16.0f; },                        // DC
+        [] (int ch, long i) { return 16.0f * noise (ch, i); }, // +24 dBFS noise
+        [] (int, long) { return 16.0f; },                       // DC
         [] (int, long i) { return (i % 2 == 0) ? 8.0f : -8.0f; } // Nyquist
     };
 
@@ -170,8 +164,8 @@ TEST (DriveEngines, SilenceEndsInExactSilenceAndExtremeInputStaysBounded)
                 // Every knob at the top of its range.
                 for (auto* slot : { &fx.lofiParams.sampleRate, &fx.clipperParams.drive, &fx.clipperParams.gain,
                                     &fx.odDistParams.drive, &fx.odDistParams.gain, &fx.wavefolderParams.drive,
-                                    &fx.wavefolderParams.gain, &fx.pulseModParams.pulseWidth, &fx.pulseModParams.train,
-                                    &fx.pulseModParams.amp, &fx.pulseModParams.gain })
+                                    &fx.wavefolderParams.gain, &fx.pulseModParams.pulseWidth,
+                                    &fx.pulseModParams.train, &fx.pulseModParams.amp, &fx.pulseModParams.gain })
                     slot->value = type == lofiType ? 0.0f : 1.0f;
                 fx.lofiParams.mode = mode;
                 fx.clipperParams.mode = mode;
@@ -211,8 +205,7 @@ TEST (DriveEngines, CutoffsApplyFromTheFirstBlock)
     clipper.runBlock (noise);
     const auto& clipperFilters = static_cast<NqClipperEngine&> (*clipper.engine).getFilters();
     EXPECT_FLOAT_EQ (clipperFilters.getHighPassCutoff(), DriveFilterPair::highPassHz (0.1f));
-    EXPECT_FLOAT_EQ (clipperFilters.getLowPassCutoff(),
-                     DriveFilterPair::lowPassHz (0.99f, clipperFilters.getLowPassTop()));
+    EXPECT_FLOAT_EQ (clipperFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.99f, clipperFilters.getLowPassTop()));
 
     // Defaults: the lo-fi's high-pass off at 0, the low-pass off at 1; the
     // clipper's high-pass rests at 20 Hz.
@@ -235,8 +228,7 @@ TEST (DriveEngines, CutoffsApplyFromTheFirstBlock)
     EXPECT_TRUE (folderFilters.isLowPassOn());
     EXPECT_GT (folderFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
     folder.runSeconds (0.5, noise);
-    EXPECT_FLOAT_EQ (folderFilters.getLowPassCutoff(),
-                     DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
+    EXPECT_FLOAT_EQ (folderFilters.getLowPassCutoff(), DriveFilterPair::lowPassHz (0.5f, folderFilters.getLowPassTop()));
 }
 
 TEST (DriveEngines, OverdriveToneKnobsShapeOnlyTheirBand)
@@ -342,7 +334,7 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
         float knob;
         float step;
     };
-    for (const auto c : { GridCase{ 0.0f, 0.5f }, GridCase{ 0.5f, 1.0f / 256.0f }, GridCase{ 1.0f, 1.0f / 65536.0f } })
+    for (const auto c : { GridCase { 0.0f, 0.5f }, GridCase { 0.5f, 1.0f / 256.0f }, GridCase { 1.0f, 1.0f / 65536.0f } })
     {
         NqBitCrusher crusher;
         crusher.prepare ({ rate, 256, 2 });
@@ -362,8 +354,7 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
         {
             const auto steps = buffer.getSample (0, i) / c.step;
             ASSERT_NEAR (steps, std::round (steps), 1.0e-3f) << c.knob;
-            ASSERT_LE (std::abs (buffer.getSample (0, i) - 0.8f * (float) std::sin (0.05 * i)),
-                       0.5f * c.step + 1.0e-4f);
+            ASSERT_LE (std::abs (buffer.getSample (0, i) - 0.8f * (float) std::sin (0.05 * i)), 0.5f * c.step + 1.0e-4f);
         }
     }
 
@@ -399,7 +390,7 @@ TEST (NqBitCrusher, QuantisesToTheBitDepthAndKeepsTheAverage)
 
 TEST (NqBitCrusher, FaintInputEndsInDigitalSilence)
 {
-    for (const auto c : { std::pair<int, float>{ 0, 0.004f }, std::pair<int, float>{ 1, 0.008f } })
+    for (const auto c : { std::pair<int, float> { 0, 0.004f }, std::pair<int, float> { 1, 0.008f } })
     {
         NqBitCrusher crusher;
         crusher.prepare ({ 48000.0, 256, 2 });
@@ -468,7 +459,7 @@ TEST (NqLofiEngine, PublishesRateAndLevelsForTheReadout)
         float rateKnob, bitsKnob;
         int levels;
     };
-    for (const auto c : { Case{ 1.0f, 1.0f, 65536 }, Case{ 0.5f, 0.0f, 2 }, Case{ 0.25f, 0.5f, 256 } })
+    for (const auto c : { Case { 1.0f, 1.0f, 65536 }, Case { 0.5f, 0.0f, 2 }, Case { 0.25f, 0.5f, 256 } })
     {
         record.sampleRate.value = c.rateKnob;
         record.bitDepth.value = c.bitsKnob;

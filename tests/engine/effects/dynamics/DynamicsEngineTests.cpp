@@ -21,10 +21,7 @@ namespace
     constexpr int compType = 27, gateType = 28, shaperType = 29;
 
     // Threshold knob for a threshold in dB (dB = 66 x^0.7 - 60).
-    float compThresholdKnob (float db)
-    {
-        return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f);
-    }
+    float compThresholdKnob (float db) { return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f); }
 
     // Ratio knob for a ratio (R = 1 + 9 (20^x - 1) / 19, through the same curve table).
     float compRatioKnob (float ratio)
@@ -106,8 +103,7 @@ TEST (FastPow, MatchesTheLibraryOverTheGainRange)
         worstExp = std::max (worstExp, std::abs ((double) fastpow::exp2 (e) / std::exp2 ((double) e) - 1.0));
 
         const auto p = -0.9f * (float) i / 20000.0f;
-        worstPow =
-            std::max (worstPow, std::abs ((double) fastpow::pow (x, p) / std::pow ((double) x, (double) p) - 1.0));
+        worstPow = std::max (worstPow, std::abs ((double) fastpow::pow (x, p) / std::pow ((double) x, (double) p) - 1.0));
     }
     EXPECT_LT (worstLog, 1.0e-4);
     EXPECT_LT (worstExp, 1.0e-5);
@@ -149,9 +145,9 @@ TEST (NqCompEngine, StaticCurveOnMinusTenDbSine)
         bool autoMakeup;
         double expectedDb;
     };
-    for (const auto& c :
-         { Case{ -20.0f, 4.0f, false, -7.5 }, Case{ -20.0f, 4.0f, true, -7.5 + toDb (3.75) },
-           Case{ -30.0f, 2.0f, false, -10.0 }, Case{ -5.0f, 8.0f, false, 0.0 }, Case{ -20.0f, 1.0f, false, 0.0 } })
+    for (const auto& c : { Case{ -20.0f, 4.0f, false, -7.5 }, Case{ -20.0f, 4.0f, true, -7.5 + toDb (3.75) },
+                           Case{ -30.0f, 2.0f, false, -10.0 }, Case{ -5.0f, 8.0f, false, 0.0 },
+                           Case{ -20.0f, 1.0f, false, 0.0 } })
     {
         DynamicsRig rig (compType);
         auto& record = rig.fx.compParams;
@@ -340,8 +336,7 @@ TEST (NqEnvShaper, NeutralKnobsGiveTheInputTimesOnePointOne)
     const auto drum = [&] (int ch, long n)
     {
         const auto t = (double) (n % 12000) / rig.rate;
-        return (float) (std::exp (-t * 30.0) *
-                        std::sin (2.0 * juce::MathConstants<double>::pi * (ch == 0 ? 90 : 130) * t));
+        return (float) (std::exp (-t * 30.0) * std::sin (2.0 * juce::MathConstants<double>::pi * (ch == 0 ? 90 : 130) * t));
     };
     const auto out = rig.run (1.0, drum);
     for (int ch = 0; ch < 2; ++ch)
@@ -365,12 +360,10 @@ TEST (NqEnvShaper, KnobsShapeOnsetAndTail)
         rig.fx.envShaperParams.attack.value = attack;
         rig.fx.envShaperParams.sustain.value = sustain;
         rig.engine->reset();
-        return rig.run (1.0,
-                        [&] (int, long n)
+        return rig.run (1.0, [&] (int, long n)
                         {
                             const auto t = (double) (n % 24000) / rig.rate;
-                            return (float) (0.5 * std::exp (-t * 8.0) *
-                                            std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+                            return (float) (0.5 * std::exp (-t * 8.0) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
                         });
     };
 
