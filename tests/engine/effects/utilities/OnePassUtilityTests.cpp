@@ -53,10 +53,11 @@ namespace
     void expectSameBlock (const juce::AudioBuffer<float>& got, const juce::AudioBuffer<float>& expected, int block,
                           int blockSize)
     {
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < got.getNumChannels(); ++ch)
             for (int i = 0; i < got.getNumSamples(); ++i)
                 ASSERT_EQ (got.getSample (ch, i), expected.getSample (ch, i))
-                    << "block size " << blockSize << ", block " << block << ", channel " << ch << ", sample " << i;
+                    << "block size " << blockSize << ", channels " << got.getNumChannels() << ", block " << block
+                    << ", channel " << ch << ", sample " << i;
     }
 
     // The utility as three stages: width, then JUCE's balance panner, then JUCE's gain.
@@ -128,7 +129,8 @@ namespace
             if (first)
                 gain.reset();
 
-            for (int ch = 0; ch < 2; ++ch)
+            const auto channels = buffer.getNumChannels();
+            for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < n; ++i)
                 {
                     const auto x = buffer.getSample (ch, i);
@@ -136,12 +138,15 @@ namespace
                     high.setSample (ch, i, highFilter.processSample (ch, x));
                 }
 
-            auto lowBlock = juce::dsp::AudioBlock<float> (low).getSubBlock (0, (size_t) n);
+            auto lowBlock = juce::dsp::AudioBlock<float> (low)
+                                .getSubsetChannelBlock (0, (size_t) channels)
+                                .getSubBlock (0, (size_t) n);
             gain.process (juce::dsp::ProcessContextReplacing<float> (lowBlock));
             for (int i = 0; i < n; ++i)
             {
-                const auto mono = (low.getSample (0, i) + low.getSample (1, i)) * 0.707f;
-                for (int ch = 0; ch < 2; ++ch)
+                const auto mono =
+                    channels == 2 ? (low.getSample (0, i) + low.getSample (1, i)) * 0.707f : low.getSample (0, i);
+                for (int ch = 0; ch < channels; ++ch)
                     buffer.setSample (ch, i, mono + high.getSample (ch, i));
             }
 
@@ -161,31 +166,37 @@ namespace
         int sinceFlush = 0;
     };
 
+    // On a stereo block, and on a mono one (which has no width, pan or mono
+    // sum, only the gains and the bands).
     template <typename Stages>
     void expectEngineMatchesStages (int type, const std::function<void (FxDataHandler&, const KnobMove&)>& setKnobs)
     {
-        for (const auto blockSize : { 32, 100, 256 })
-        {
-            Rig rig (type, 48000.0, blockSize);
-            Stages stages (blockSize);
-            juce::AudioBuffer<float> expected (2, blockSize);
-
-            for (int b = 0; b < 80000 / blockSize; ++b)
+        for (const auto channels : { 2, 1 })
+            for (const auto blockSize : { 32, 100, 256 })
             {
-                const auto& knobs = movesAt (b * 256 / blockSize);
-                setKnobs (rig.fx, knobs);
-                const auto start = rig.position;
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < blockSize; ++i)
-                        expected.setSample (ch, i, programme (ch, start + i));
-                stages.process (expected, knobs, b == 0);
+                Rig rig (type, 48000.0, blockSize);
+                Stages stages (blockSize);
+                juce::AudioBuffer<float> got (channels, blockSize), expected (channels, blockSize);
+                long position = 0;
 
-                const auto& got = rig.runBlock (programme);
-                expectSameBlock (got, expected, b, blockSize);
-                if (::testing::Test::HasFatalFailure())
-                    return;
+                for (int b = 0; b < 80000 / blockSize; ++b)
+                {
+                    const auto& knobs = movesAt (b * 256 / blockSize);
+                    setKnobs (rig.fx, knobs);
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            got.setSample (ch, i, programme (ch, position + i));
+                    position += blockSize;
+                    expected.makeCopyOf (got, true);
+
+                    stages.process (expected, knobs, b == 0);
+                    juce::dsp::AudioBlock<float> block (got);
+                    rig.engine->process (juce::dsp::ProcessContextReplacing<float> (block));
+                    expectSameBlock (got, expected, b, blockSize);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                }
             }
-        }
     }
 } // namespace
 
