@@ -1,8 +1,10 @@
 // Times the COMP, GATE and ENV SHAPER engines alone at 48 kHz, each beside a
 // JUCE processor doing the same job in the same run: juce::dsp::Compressor
-// for the compressor, juce::dsp::NoiseGate for the gate, and for the
-// envelope shaper (which JUCE lacks) two juce::dsp::BallisticsFilter pairs
-// driving a gain, the same detector work. "vsJuce" is the engine's time over
+// with a makeup Gain and a DryWetMixer for the compressor (the engine always
+// applies its output gain and mixes at its mix knob, at most 0.9999999 wet),
+// juce::dsp::NoiseGate for the gate, and for the envelope shaper (which JUCE
+// lacks) two juce::dsp::BallisticsFilter pairs driving a gain, the same
+// detector work. "vsJuce" is the engine's time over
 // its reference's.
 //
 //   nq_bench --benchmark_filter=Dynamics
@@ -49,16 +51,42 @@ namespace
             { reference.process (juce::dsp::ProcessContextReplacing<float> (block)); });
     }
 
+    // The compressor's job: dry push, compression, makeup gain, wet mix.
+    struct JuceCompressorMix
+    {
+        explicit JuceCompressorMix (int blockSize)
+            : mixer (64)
+        {
+            compressor.setThreshold (-20.0f);
+            compressor.setRatio (3.0f);
+            compressor.setAttack (16.0f);
+            compressor.setRelease (173.0f);
+            compressor.prepare (nqbench::stereoSpec (blockSize));
+            makeup.setGainDecibels (0.0f);
+            makeup.prepare (nqbench::stereoSpec (blockSize));
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.prepare (nqbench::stereoSpec (blockSize));
+            mixer.setWetMixProportion (0.9999999f);
+        }
+
+        void process (const juce::dsp::ProcessContextReplacing<float>& context)
+        {
+            mixer.pushDrySamples (context.getInputBlock());
+            compressor.process (context);
+            makeup.process (context);
+            mixer.mixWetSamples (context.getOutputBlock());
+        }
+
+        juce::dsp::Compressor<float> compressor;
+        juce::dsp::Gain<float> makeup;
+        juce::dsp::DryWetMixer<float> mixer;
+    };
+
     void dynamicsComp (benchmark::State& state)
     {
-        const auto blockSize = (int) state.range (0);
-        juce::dsp::Compressor<float> reference;
-        reference.setThreshold (-20.0f);
-        reference.setRatio (3.0f);
-        reference.setAttack (16.0f);
-        reference.setRelease (173.0f);
-        reference.prepare (nqbench::stereoSpec (blockSize));
-        timeAgainst (state, 27, [] (FxDataHandler& fx) { fx.compParams.threshold.value = 0.6f; }, reference);
+        JuceCompressorMix reference ((int) state.range (0));
+        timeAgainst (
+            state, 27, [] (FxDataHandler& fx) { fx.compParams.threshold.value = 0.6f; }, reference);
     }
 
     void dynamicsGate (benchmark::State& state)

@@ -1,8 +1,9 @@
 // Times the biquad, three-band EQ, tilt EQ, utility, bass mono and limiter
 // engines alone at 48 kHz, each beside JUCE building blocks doing the same
 // job in the same run: juce::dsp::IIR::Filter sections (one for the biquad,
-// five and four in series for the EQs), a LinkwitzRileyFilter pair for the
-// bass mono, juce::dsp::Panner and Gain for the utility, and
+// five and four in series for the EQs), a LinkwitzRileyFilter pair with a
+// Gain on the low band summed to mono for the bass mono, a mid/side width
+// followed by juce::dsp::Panner and Gain for the utility, and
 // juce::dsp::Limiter for the limiter. "vsJuce" is the engine's time over its
 // reference's.
 //
@@ -59,6 +60,8 @@ namespace
         std::array<JuceBiquad, (size_t) N> stages;
     };
 
+    // The bass mono's job: both bands, the low one through a gain and summed
+    // to mono, added to the high one.
     struct JuceCrossover
     {
         explicit JuceCrossover (int blockSize) : work (2, blockSize)
@@ -69,6 +72,8 @@ namespace
             high.setCutoffFrequency (158.0f);
             low.prepare (nqbench::stereoSpec (blockSize));
             high.prepare (nqbench::stereoSpec (blockSize));
+            bassGain.setGainDecibels (0.0f);
+            bassGain.prepare (nqbench::stereoSpec (blockSize));
         }
 
         void process (juce::dsp::AudioBlock<float>& block)
@@ -77,18 +82,25 @@ namespace
             copy = copy.getSubBlock (0, block.getNumSamples());
             copy.copyFrom (block);
             low.process (juce::dsp::ProcessContextReplacing<float> (copy));
+            bassGain.process (juce::dsp::ProcessContextReplacing<float> (copy));
+            auto* left = copy.getChannelPointer (0);
+            auto* right = copy.getChannelPointer (1);
+            for (size_t i = 0; i < copy.getNumSamples(); ++i)
+                left[i] = right[i] = (left[i] + right[i]) * 0.707f;
             high.process (juce::dsp::ProcessContextReplacing<float> (block));
             block.add (copy);
         }
 
         juce::dsp::LinkwitzRileyFilter<float> low, high;
+        juce::dsp::Gain<float> bassGain;
         juce::AudioBuffer<float> work;
     };
 
-    // Balance pan and gain (JUCE has no width stage).
-    struct JucePanGain
+    // The utility's job: a mid/side width (a plain loop at the width of
+    // setUpFilterFx, 1.6; JUCE has no width stage), then balance pan and gain.
+    struct JuceWidthPanGain
     {
-        explicit JucePanGain (int blockSize)
+        explicit JuceWidthPanGain (int blockSize)
         {
             panner.setRule (juce::dsp::PannerRule::balanced);
             panner.setPan (-0.4f);
@@ -99,6 +111,16 @@ namespace
 
         void process (juce::dsp::AudioBlock<float>& block)
         {
+            constexpr float width = 1.6f, mid = 1.0f / (1.0f + width), side = mid * width;
+            auto* left = block.getChannelPointer (0);
+            auto* right = block.getChannelPointer (1);
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto m = (left[i] + right[i]) * mid;
+                const auto s = (right[i] - left[i]) * side;
+                left[i] = m - s;
+                right[i] = m + s;
+            }
             panner.process (juce::dsp::ProcessContextReplacing<float> (block));
             gain.process (juce::dsp::ProcessContextReplacing<float> (block));
         }
@@ -137,7 +159,7 @@ static void biquad (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<1
 static void threeBand (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<5>> (state, 17); }
 static void tilt (benchmark::State& state) { filterFxEngine<JuceBiquadSeries<4>> (state, 19); }
 static void limiter (benchmark::State& state) { filterFxEngine<JuceLimiter> (state, 30); }
-static void utility (benchmark::State& state) { filterFxEngine<JucePanGain> (state, 34); }
+static void utility (benchmark::State& state) { filterFxEngine<JuceWidthPanGain> (state, 34); }
 static void bassMono (benchmark::State& state) { filterFxEngine<JuceCrossover> (state, 36); }
 
 BENCHMARK (biquad)->Name ("FilterFx/Biquad")->Apply (nqbench::atBlockSizes);

@@ -42,20 +42,7 @@ void BiquadChain::process (const juce::dsp::AudioBlock<float>& block, size_t sta
         if (! active[(size_t) s])
             continue;
 
-        auto& stage = stages[(size_t) s];
-        if (right != nullptr)
-        {
-            for (size_t i = 0; i < n; ++i)
-            {
-                left[i] = stage.processSample (0, left[i]);
-                right[i] = stage.processSample (1, right[i]);
-            }
-        }
-        else
-        {
-            for (size_t i = 0; i < n; ++i)
-                left[i] = stage.processSample (0, left[i]);
-        }
+        stages[(size_t) s].process (left, right, n);
     }
 }
 

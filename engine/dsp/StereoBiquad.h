@@ -30,6 +30,40 @@ public:
         return y;
     }
 
+    // The same as processSample over n samples of one channel, or of two in
+    // step (right may be null), with the coefficients and states held in
+    // locals: a loop over samples the compiler cannot prove apart from the
+    // states would store and reload them every sample.
+    void process (float* left, float* right, std::size_t n) noexcept
+    {
+        const auto c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+        const auto step = [=] (float x, float& s0, float& s1) noexcept
+        {
+            const auto y = c0 * x + s0;
+            s0 = c1 * x - d1 * y + s1;
+            s1 = c2 * x - d2 * y;
+            return y;
+        };
+
+        auto l0 = state[0][0], l1 = state[0][1];
+        if (right == nullptr)
+        {
+            for (std::size_t i = 0; i < n; ++i)
+                left[i] = step (left[i], l0, l1);
+        }
+        else
+        {
+            auto r0 = state[1][0], r1 = state[1][1];
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                left[i] = step (left[i], l0, l1);
+                right[i] = step (right[i], r0, r1);
+            }
+            state[1] = { r0, r1 };
+        }
+        state[0] = { l0, l1 };
+    }
+
     // Magnitude of the response at a frequency, for tests and displays.
     float magnitudeAt (double hz, double sampleRate) const noexcept;
 

@@ -91,18 +91,27 @@ void DriveFilterPair::filterBlock (const juce::dsp::AudioBlock<float>& block, fl
     for (int c = 0; c < numChannels; ++c)
         channel[c] = block.getChannelPointer ((size_t) c);
 
+    // Local copies of the filters: the compiler cannot prove the channel
+    // pointers apart from members, and would store and reload the states
+    // every sample.
+    auto high = highPass;
+    auto low = lowPass;
+
     for (size_t i = 0; i < n; ++i)
     {
         for (int c = 0; c < numChannels; ++c)
         {
             auto x = gain * channel[c][i];
             if constexpr (useHighPass)
-                x = highPass.highPass (c, x);
+                x = high.highPass (c, x);
             if constexpr (useLowPass)
-                x = lowPass.lowPass (c, x);
+                x = low.lowPass (c, x);
             channel[c][i] = x;
         }
     }
+
+    highPass = high;
+    lowPass = low;
 }
 
 void DriveFilterPair::process (const juce::dsp::AudioBlock<float>& block,

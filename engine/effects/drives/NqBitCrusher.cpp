@@ -46,9 +46,9 @@ void NqBitCrusher::reset() noexcept
     snapBits();
     inputGain.setCurrentAndTargetValue (1.0f);
     outputGain.setCurrentAndTargetValue (1.0f);
-    error = {};
-    integrator = {};
-    lastOutput = {};
+    errors = {};
+    integrators = {};
+    lastOutputs = {};
 }
 
 void NqBitCrusher::setQuality (float knob) noexcept
@@ -67,10 +67,20 @@ void NqBitCrusher::quantise (const juce::dsp::AudioBlock<float>& block, float sc
     const auto channels = std::min<size_t> (block.getNumChannels(), maxChannels);
     const auto inverseScale = 1.0f / scale;
 
+    // The loop states, gain ramps and dither in locals: the compiler cannot
+    // prove the block's pointers apart from members, and would store and
+    // reload them every sample.
+    auto error = errors;
+    auto integrator = integrators;
+    auto lastOutput = lastOutputs;
+    auto gainInRamp = inputGain;
+    auto gainOutRamp = outputGain;
+    const auto* const noiseIn = dither.get();
+
     for (size_t i = 0; i < n; ++i)
     {
-        const auto gainIn = inputGain.getNextValue();
-        const auto gainOut = outputGain.getNextValue();
+        const auto gainIn = gainInRamp.getNextValue();
+        const auto gainOut = gainOutRamp.getNextValue();
 
         for (size_t c = 0; c < channels; ++c)
         {
@@ -91,7 +101,7 @@ void NqBitCrusher::quantise (const juce::dsp::AudioBlock<float>& block, float sc
             if constexpr (quantiserMode == 0)
             {
                 // scale = levels per unit; error feedback with dither.
-                auto noise = dither[i];
+                auto noise = noiseIn[i];
                 if (std::abs (x) < 0.005f)
                     x = noise = 0.0f;
                 const auto v = x - lastOutput[c] + error[c];
@@ -111,12 +121,18 @@ void NqBitCrusher::quantise (const juce::dsp::AudioBlock<float>& block, float sc
             else
             {
                 // scale = step size; plain rounding with dither.
-                y = fastFloor (x * inverseScale + 0.5f + dither[i]) * scale;
+                y = fastFloor (x * inverseScale + 0.5f + noiseIn[i]) * scale;
             }
 
             sample = gainOut * y;
         }
     }
+
+    errors = error;
+    integrators = integrator;
+    lastOutputs = lastOutput;
+    inputGain = gainInRamp;
+    outputGain = gainOutRamp;
 }
 
 void NqBitCrusher::keepStatesSmall() noexcept
@@ -128,22 +144,22 @@ void NqBitCrusher::keepStatesSmall() noexcept
 
     for (size_t c = 0; c < maxChannels; ++c)
     {
-        flush (error[c]);
-        flush (integrator[c]);
-        flush (lastOutput[c]);
+        flush (errors[c]);
+        flush (integrators[c]);
+        flush (lastOutputs[c]);
 
-        if (std::abs (lastOutput[c]) < 0.01f)
+        if (std::abs (lastOutputs[c]) < 0.01f)
         {
-            error[c] *= mode == 0 ? 0.98f : 0.9f;
-            integrator[c] *= 0.9f;
+            errors[c] *= mode == 0 ? 0.98f : 0.9f;
+            integrators[c] *= 0.9f;
         }
     }
 
     if (mode == 2)
     {
-        error = {};
-        integrator = {};
-        lastOutput = {};
+        errors = {};
+        integrators = {};
+        lastOutputs = {};
     }
 }
 

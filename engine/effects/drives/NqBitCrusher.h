@@ -55,7 +55,7 @@ private:
 
     float sampleRate = 44100.0f;
     int mode = 0;
-    std::array<float, maxChannels> error{}, integrator{}, lastOutput{};
+    std::array<float, maxChannels> errors{}, integrators{}, lastOutputs{};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bitsRamp{ 0.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain{ 1.0f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain{ 1.0f };

@@ -88,18 +88,28 @@ void NqSrr::process (const juce::dsp::ProcessContextReplacing<float>& context) n
         return;
     }
 
+    // Counter, ramp and held samples in locals, so the stores to the output
+    // do not force them through memory every sample.
+    auto counter = phase;
+    auto rate = ramp;
+    auto hold = held;
+
     for (size_t i = 0; i < n; ++i)
     {
-        phase -= ramp.next();
-        const auto take = phase <= 0;
+        counter -= rate.next();
+        const auto take = counter <= 0;
         if (take)
-            phase += referenceRate;
+            counter += referenceRate;
 
         for (size_t c = 0; c < channels; ++c)
         {
             if (take)
-                held[c] = in.getChannelPointer (c)[i];
-            out.getChannelPointer (c)[i] = held[c];
+                hold[c] = in.getChannelPointer (c)[i];
+            out.getChannelPointer (c)[i] = hold[c];
         }
     }
+
+    phase = counter;
+    ramp = rate;
+    held = hold;
 }

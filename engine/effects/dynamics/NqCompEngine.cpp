@@ -76,7 +76,9 @@ void NqCompEngine::updateParameters (int numSamples) noexcept
 
     const auto k = record.autoMakeup.get() ? autoMakeup (compressor.getRatio(), compressor.getThresholdGain()) : 1.0f;
     const auto v = readModulatedKnob (record.outGain, numSamples, 1.0e-8f, 1.0f, sCurve);
-    makeup.setGainLinear (juce::Decibels::decibelsToGain (24.0f * v - 12.0f, -100.0f) * k);
+    const auto outGain =
+        gainOfOutKnob ([] (float knob) { return juce::Decibels::decibelsToGain (24.0f * knob - 12.0f, -100.0f); }, v);
+    makeup.setGainLinear (outGain * k);
 }
 
 void NqCompEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

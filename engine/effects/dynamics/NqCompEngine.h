@@ -32,6 +32,7 @@ private:
     void publishMeters (int numSamples) noexcept;
 
     juce::dsp::Gain<float> makeup;
+    KnobMappingCache<1> gainOfOutKnob;
     NqCompressor compressor;
     FxDryWetMixer mixer{ 64 };
     int meterPeriod = 1000;

@@ -29,12 +29,13 @@ float NqGate::ballisticsCoefficient (float ms) const noexcept
 
 void NqGate::setParameters (float t, float d, float a, float r) noexcept
 {
-    threshold = juce::Decibels::decibelsToGain (thresholdDb (t), -100.0f);
+    threshold =
+        thresholdOfKnob ([] (float knob) { return juce::Decibels::decibelsToGain (thresholdDb (knob), -100.0f); }, t);
     // The knob's lowest setting is exactly 0 dB, so a gate at depth 0 leaves the signal untouched.
-    depth = d <= 1.0e-5f ? 0.0f : depthDb (d);
+    depth = depthOfKnob ([this] (float knob) { return knob <= 1.0e-5f ? 0.0f : depthDb (knob); }, d);
 
-    const auto newAttack = timeMs (a, 1000.0f);
-    const auto newRelease = timeMs (r, 3000.0f);
+    const auto newAttack = attackOfKnob ([] (float knob) { return timeMs (knob, 1000.0f); }, a);
+    const auto newRelease = releaseOfKnob ([] (float knob) { return timeMs (knob, 3000.0f); }, r);
     if (newAttack != attackMs)
         attackCoefficient = ballisticsCoefficient (attackMs = newAttack);
     if (newRelease != releaseMs)
@@ -77,37 +78,48 @@ void NqGate::process (const juce::dsp::ProcessContextReplacing<float>& context) 
     // 10^(y D / 20) = 2^(y D log2(10) / 20)
     const float depthLog2 = depth * 0.16609640474f;
 
+    const float attack = attackCoefficient, release = releaseCoefficient, gateDepth = depth;
+    auto* gain = gains.data();
+
+    // Passes over each chunk: the detector and the decision recursions (serial,
+    // run together so the processor overlaps them), then the gain curve,
+    // whose samples do not wait on one another, then the gain applied. Each sample
+    // gets exactly the arithmetic of a single sample-by-sample loop.
     for (size_t start = 0; start < numSamples; start += gains.size())
     {
         const auto n = std::min (gains.size(), numSamples - start);
+        const auto* l = left + start;
+        const auto* r = right != nullptr ? right + start : nullptr;
 
         for (size_t i = 0; i < n; ++i)
         {
-            const auto j = start + i;
-            const auto x = right != nullptr ? std::max (std::abs (left[j]), std::abs (right[j])) : std::abs (left[j]);
+            const auto x = r != nullptr ? std::max (std::abs (l[i]), std::abs (r[i])) : std::abs (l[i]);
             m = a * x * x + (1.0f - a) * m;
             const auto env = std::sqrt (m);
             envMax = std::max (envMax, env);
-            if (j == 0)
+            if (start + i == 0)
                 firstEnvelope = env;
 
             const auto closed = env < thr ? 1.0f : 0.0f;
-            y = closed + (y - closed) * (closed > y ? attackCoefficient : releaseCoefficient);
+            y = closed + (y - closed) * (closed > y ? attack : release);
             // Land on the decision once within 1e-6: in float the recursion stops one step short of 1,
             // which would keep a fully closed gate at -100 dB instead of silent.
             y = std::abs (y - closed) < 1.0e-6f ? closed : y;
-
-            const auto g = y * depth <= -100.0f ? 0.0f : fastpow::exp2 (y * depthLog2);
-            largestGain = std::max (largestGain, g);
-
-            left[j] *= g;
-            if (right != nullptr)
-                right[j] *= g;
-            gains[i] = g;
+            gain[i] = y;
         }
 
-        for (size_t ch = 2; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::multiply (out.getChannelPointer (ch) + start, gains.data(), (int) n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto decided = gain[i];
+            const auto opened = fastpow::exp2 (decided * depthLog2);
+            gain[i] = decided * gateDepth <= -100.0f ? 0.0f : opened;
+        }
+
+        for (size_t i = 0; i < n; ++i)
+            largestGain = std::max (largestGain, gain[i]);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (out.getChannelPointer (ch) + start, gain, (int) n);
     }
 
     detectorMaximum = envMax;

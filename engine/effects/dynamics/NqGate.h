@@ -1,6 +1,8 @@
 // Noise gate: RMS detector, threshold decision smoothed by ballistics, depth.
 #pragma once
 
+#include "engine/KnobMappingCache.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -38,7 +40,9 @@ private:
     float depth = 0.0f;
     float detectorMaximum = 0.0f;
     juce::dsp::LookupTableTransform<float> depthTable;
-    std::vector<float> gains; // per-sample gain, for channels beyond the first two
+    std::vector<float> gains; // per-sample gain of a chunk
+    // Settings arrive every block; their pow and log10 run when a knob moved.
+    KnobMappingCache<1> thresholdOfKnob, depthOfKnob, attackOfKnob, releaseOfKnob;
     float meterGain = 1.0f;
     float attackMs = -1.0f, releaseMs = -1.0f, attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
     float decision = 0.0f; // the ballistics filter's state

@@ -33,6 +33,7 @@ void NqBiquadEngine::reset() noexcept
 {
     NqFxEngineBase::reset();
     filter.reset();
+    design.forget(); // the rate may have changed with prepare
     for (auto* ramp : { &cutoffRamp, &qRamp, &gainRamp })
         ramp->snap();
     firstBlock = true;
@@ -43,13 +44,19 @@ void NqBiquadEngine::updateStep() noexcept
     if (! (spec.sampleRate > 0.0))
         return;
 
-    const auto hz = BiquadResponse::cutoffHz (cutoffRamp.step());
-    const auto q = BiquadResponse::qFromPosition (qRamp.step());
-    const auto gain = gainRamp.step();
+    const auto rate = spec.sampleRate;
+    const auto result = design (
+        [rate] (float cutoff, float q, float gain, int shape)
+        {
+            Design d;
+            d.valid = BiquadResponse::design (shape, rate, BiquadResponse::cutoffHz (cutoff),
+                                              BiquadResponse::qFromPosition (q), gain, d.raw);
+            return d;
+        },
+        cutoffRamp.step(), qRamp.step(), gainRamp.step(), shapeInUse);
 
-    std::array<float, 6> raw{};
-    if (BiquadResponse::design (shapeInUse, spec.sampleRate, hz, q, gain, raw))
-        filter.setCoefficients (raw);
+    if (result.valid)
+        filter.setCoefficients (result.raw);
 }
 
 void NqBiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -67,7 +74,7 @@ void NqBiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     current.cutoff = readModulatedKnob (record.cutoff, numSamples, 0.00001f, 0.999999f);
     current.q = readModulatedKnob (record.q, numSamples, 0.00001f, 0.999999f);
     const auto gainPosition = readModulatedKnob (record.gain, numSamples, 0.00001f, 0.999999f);
-    current.gain = BiquadResponse::gainFactor (gainPosition);
+    current.gain = gainOfPosition (BiquadResponse::gainFactor, gainPosition);
     current.gainPosition = gainPosition;
     current.type = record.filterShape.get();
     shapeInUse = current.type;
@@ -89,21 +96,7 @@ void NqBiquadEngine::process (const juce::dsp::ProcessContextReplacing<float>& c
     auto* right = block.getNumChannels() > 1 ? block.getChannelPointer (1) : nullptr;
 
     const auto run = [&] (size_t start, size_t count)
-    {
-        if (right != nullptr)
-        {
-            for (size_t i = start; i < start + count; ++i)
-            {
-                left[i] = filter.processSample (0, left[i]);
-                right[i] = filter.processSample (1, right[i]);
-            }
-        }
-        else
-        {
-            for (size_t i = start; i < start + count; ++i)
-                left[i] = filter.processSample (0, left[i]);
-        }
-    };
+    { filter.process (left + start, right != nullptr ? right + start : nullptr, count); };
 
     if (gliding)
     {

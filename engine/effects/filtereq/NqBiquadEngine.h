@@ -43,7 +43,17 @@ public:
 private:
     void updateStep() noexcept;
 
+    struct Design
+    {
+        bool valid = false;
+        std::array<float, 6> raw{};
+    };
+
     UpdateStepRamp cutoffRamp{ 0.0f }, qRamp{ 0.0f }, gainRamp{ 1.0f };
+    // A block whose ramps rest brings the same design inputs as the last one:
+    // the design (tan, pow, exp) runs again only when one of them moved.
+    KnobMappingCache<4, Design> design;
+    KnobMappingCache<1> gainOfPosition;
     int shapeInUse = 0;
     StereoBiquad filter;
     DisplayValues sentDisplay;

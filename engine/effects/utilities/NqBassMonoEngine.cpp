@@ -14,11 +14,7 @@ NqBassMonoEngine::NqBassMonoEngine (int typeIdToUse, FxDataHandler& fxDataToUse,
                                     GateCtrlSeqData& gateDataToUse)
     : NqFxEngineBase (typeIdToUse, fxDataToUse, modDataToUse, gateDataToUse)
 {
-    lowFilter.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-    highFilter.setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-    lowFilter.setCutoffFrequency (crossoverHz (0.5f));
-    highFilter.setCutoffFrequency (crossoverHz (0.5f));
-    bassGain.setRampDurationSeconds (0.04);
+    split.setCutoffFrequency (crossoverHz (0.5f));
 }
 
 NqBassMonoEngine::~NqBassMonoEngine() = default;
@@ -32,12 +28,7 @@ void NqBassMonoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
     updateSmoothingLengths();
-    const auto channels = juce::jmax (1, (int) spec.numChannels);
-    work.setSize (2 * channels, (int) spec.maximumBlockSize);
-    const juce::dsp::ProcessSpec bandSpec{ spec.sampleRate, spec.maximumBlockSize, (juce::uint32) channels };
-    lowFilter.prepare (bandSpec);
-    highFilter.prepare (bandSpec);
-    bassGain.prepare (bandSpec);
+    split.prepare (spec.sampleRate, (int) spec.numChannels);
     crossover.setLength (rampStepCount (crossoverRampSeconds, spec.sampleRate));
     reset();
     prepared = true;
@@ -46,23 +37,48 @@ void NqBassMonoEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 void NqBassMonoEngine::reset() noexcept
 {
     NqFxEngineBase::reset();
-    lowFilter.reset();
-    highFilter.reset();
-    bassGain.reset();
-    work.clear();
+    split.reset();
+    if (spec.sampleRate > 0.0)
+        bassGain.reset (spec.sampleRate, bassGainRampSeconds);
     samplesSinceFlush = 0;
     crossover.snap();
     firstBlock = true;
 }
 
-void NqBassMonoEngine::filterBand (juce::dsp::LinkwitzRileyFilter<float>& filter,
-                                   const juce::dsp::AudioBlock<float>& band) noexcept
+template <> void NqBassMonoEngine::splitAndSum<2> (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    for (size_t ch = 0; ch < band.getNumChannels(); ++ch)
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+    const auto n = block.getNumSamples();
+
+    for (size_t i = 0; i < n; ++i)
     {
-        auto* samples = band.getChannelPointer (ch);
-        for (size_t i = 0; i < band.getNumSamples(); ++i)
-            samples[i] = filter.processSample ((int) ch, samples[i]);
+        float lowLeft, highLeft, lowRight, highRight;
+        split.processSample (0, left[i], lowLeft, highLeft);
+        split.processSample (1, right[i], lowRight, highRight);
+        const auto g = bassGain.getNextValue();
+        const auto mono = (lowLeft * g + lowRight * g) * 0.707f;
+        left[i] = mono + highLeft;
+        right[i] = mono + highRight;
+    }
+}
+
+// Any other channel count: each channel's bass keeps its place.
+template <> void NqBassMonoEngine::splitAndSum<0> (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = block.getNumChannels();
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto g = bassGain.getNextValue();
+        for (size_t c = 0; c < channels; ++c)
+        {
+            auto& x = block.getChannelPointer (c)[i];
+            float low, high;
+            split.processSample (c, x, low, high);
+            x = low * g + high;
+        }
     }
 }
 
@@ -71,8 +87,7 @@ void NqBassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     const auto& block = context.getOutputBlock();
     const auto n = block.getNumSamples();
     const auto channels = block.getNumChannels();
-    if (n == 0 || context.isBypassed || channels * 2 > (size_t) work.getNumChannels() ||
-        n > (size_t) work.getNumSamples())
+    if (n == 0 || context.isBypassed || channels > split.getNumChannels() || n > (size_t) spec.maximumBlockSize)
         return;
 
     const auto& record = dataHandler->bassMonoParams;
@@ -82,46 +97,25 @@ void NqBassMonoEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     if (firstBlock)
         crossover.snap();
     if (crossover.isMoving() || firstBlock)
-    {
-        const auto hz = juce::jmin (crossoverHz (crossover.step()), (float) (0.45 * spec.sampleRate));
-        lowFilter.setCutoffFrequency (hz);
-        highFilter.setCutoffFrequency (hz);
-    }
-    bassGain.setGainDecibels (readModulatedKnob (record.bassGain, (int) n, 0.0f, 1.0f) * 24.0f - 12.0f);
+        split.setCutoffFrequency (juce::jmin (crossoverHz (crossover.step()), (float) (0.45 * spec.sampleRate)));
+
+    const auto decibels = readModulatedKnob (record.bassGain, (int) n, 0.0f, 1.0f) * 24.0f - 12.0f;
+    bassGain.setTargetValue (gainOfDecibels ([] (float dB) { return juce::Decibels::decibelsToGain (dB); }, decibels));
     if (firstBlock)
-        bassGain.reset();
+        bassGain.reset (spec.sampleRate, bassGainRampSeconds);
     firstBlock = false;
 
-    juce::dsp::AudioBlock<float> all (work);
-    auto low = all.getSubsetChannelBlock (0, channels).getSubBlock (0, n);
-    auto high = all.getSubsetChannelBlock (channels, channels).getSubBlock (0, n);
-    low.copyFrom (block);
-    high.copyFrom (block);
-
-    juce::dsp::ProcessContextReplacing<float> lowContext (low);
-    filterBand (lowFilter, low);
-    bassGain.process (lowContext);
     if (channels == 2)
-    {
-        auto* l = low.getChannelPointer (0);
-        auto* r = low.getChannelPointer (1);
-        for (size_t i = 0; i < n; ++i)
-        {
-            const auto mono = (l[i] + r[i]) * 0.707f;
-            l[i] = mono;
-            r[i] = mono;
-        }
-    }
-    filterBand (highFilter, high);
+        splitAndSum<2> (block);
+    else
+        splitAndSum<0> (block);
 
     samplesSinceFlush += (int) n;
     if (samplesSinceFlush >= flushInterval)
     {
         samplesSinceFlush = 0;
-        lowFilter.snapToZero();
-        highFilter.snapToZero();
+        split.snapToZero();
     }
 
-    block.replaceWithSumOf (low, high);
     endTriggerGate (block);
 }

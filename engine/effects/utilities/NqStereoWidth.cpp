@@ -35,9 +35,8 @@ void NqStereoWidth::process (const juce::dsp::AudioBlock<float>& block) noexcept
 
     for (size_t start = 0; start < n; start += stepSamples)
     {
-        updateGains (ramp.step());
+        const auto [f, g] = nextStep();
         const auto end = juce::jmin (n, start + stepSamples);
-        const auto f = mid, g = side;
         for (size_t i = start; i < end; ++i)
         {
             const auto m = (left[i] + right[i]) * f;

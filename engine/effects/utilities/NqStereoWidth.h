@@ -23,6 +23,20 @@ public:
     bool isGliding() const noexcept { return ramp.isMoving(); }
     int getGlideSteps() const noexcept { return ramp.length; }
 
+    struct Gains
+    {
+        float mid, side;
+    };
+
+    // The glide's next step and the gains for it: the new left is
+    // (l + r) mid - (r - l) side, the new right (l + r) mid + (r - l) side.
+    // One call per stepSamples samples (fewer at a block's end).
+    Gains nextStep() noexcept
+    {
+        updateGains (ramp.step());
+        return { mid, side };
+    }
+
     // Channels 0 and 1 in place; a block of another channel count passes unchanged.
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 

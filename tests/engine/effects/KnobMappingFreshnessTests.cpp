@@ -5,6 +5,7 @@
 #include "ModEffectsTestRig.h"
 
 #include "engine/effects/buffertrigger/NqCaptureEngine.h"
+#include "engine/effects/filtereq/NqBiquadEngine.h"
 #include "engine/effects/modulation/NqTrePanEngine.h"
 #include "engine/effects/utilities/NqUtilEngine.h"
 
@@ -153,4 +154,44 @@ TEST (KnobMappingFreshness, ReverseAndRepeatFiltersFollowTheirKnobsAndTheSampleR
                                                                             e.getHighPassCoefficient() };
                                              });
     }
+}
+
+TEST (KnobMappingFreshness, BiquadFollowsItsKnobsShapeModulationAndTheSampleRate)
+{
+    const auto biquad = [] (EngineRig& r) -> BiquadParams& { return r.fx.biquadParams; };
+    const std::vector<Step> steps = {
+        { "bell", [&] (EngineRig& r) { biquad (r).filterShape = 5; } },
+        { "cutoff knob", [&] (EngineRig& r) { biquad (r).cutoff.value = 0.4f; } },
+        { "q knob", [&] (EngineRig& r) { biquad (r).q.value = 0.7f; } },
+        { "gain knob", [&] (EngineRig& r) { biquad (r).gain.value = 0.9f; } },
+        { "low shelf, nothing else moves", [&] (EngineRig& r) { biquad (r).filterShape = 4; } },
+        { "cutoff modulated",
+          [&] (EngineRig& r)
+          {
+              r.setModulationLevel (0.3f);
+              setModulation (biquad (r).cutoff, 0.5f);
+          } },
+        { "modulation moves", [] (EngineRig& r) { r.setModulationLevel (-0.4f); } },
+        { "gain modulated too", [&] (EngineRig& r) { setModulation (biquad (r).gain, 0.6f); } },
+        { "modulation stops",
+          [&] (EngineRig& r)
+          {
+              setModulation (biquad (r).cutoff, 0.0f);
+              setModulation (biquad (r).gain, 0.0f);
+          } },
+        { "sample rate", [] (EngineRig&) {}, 96000.0 },
+        { "high-pass at the new rate", [&] (EngineRig& r) { biquad (r).filterShape = 2; }, 96000.0 },
+        { "rate back", [] (EngineRig&) {}, 44100.0 },
+    };
+
+    expectRunningEngineMatchesFreshOnes (15, steps,
+                                         [] (EngineRig& rig)
+                                         {
+                                             const auto& filter = rig.as<NqBiquadEngine>().getFilter();
+                                             const auto rate = rig.engine->getSpec().sampleRate;
+                                             std::vector<float> response;
+                                             for (const auto hz : { 40.0, 300.0, 1200.0, 5000.0, 15000.0 })
+                                                 response.push_back (filter.magnitudeAt (hz, rate));
+                                             return response;
+                                         });
 }

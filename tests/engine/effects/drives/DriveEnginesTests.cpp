@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -502,4 +504,59 @@ TEST (DriveEngines, GateBypassCopyLinesUpWithTheOversampledPath)
                 ASSERT_NEAR (out.getSample (ch, i), noise (ch, start + i - latency), 1.0e-5f)
                     << "type " << type << ", sample " << i;
     }
+}
+
+// The lo-fi (in its undithered mode, the only one whose output repeats) and
+// the clipper, whose output filters and gain the lo-fi shares, through a
+// programme that moves every knob while the units run, at three block sizes:
+// every output sample hashes to what the units gave before their loops kept
+// their states in locals. A change of the sound on purpose re-baselines the
+// value printed on failure.
+TEST (DriveEngines, LofiAndClipperOutputStaysBitExactForAProgrammeThatMovesTheirKnobs)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto add = [&hash] (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+
+    const auto loudThenQuiet = [] (int ch, long i) { return (i / 5000) % 4 == 3 ? 0.0f : 0.9f * noise (ch, i); };
+
+    for (const auto blockSize : { 32, 100, 256 })
+        for (const auto type : { lofiType, clipperType })
+        {
+            EngineRig rig (type, 48000.0, blockSize);
+            for (int b = 0; b < 72000 / blockSize; ++b)
+            {
+                const auto stage = (b * blockSize) / 6000;
+                const auto knob = [stage] (float a, float b) { return stage % 2 == 0 ? a : b; };
+                auto& lofi = rig.fx.lofiParams;
+                lofi.mode = 1;
+                lofi.sampleRate.value = knob (0.6f, stage % 3 == 0 ? 1.0f : 0.2f);
+                lofi.bitDepth.value = knob (0.4f, 0.8f);
+                lofi.quality.value = stage % 3 == 1 ? 0.3f : 1.0f;
+                lofi.highPass = knob (0.0f, 0.4f);
+                lofi.lowPass = stage % 4 < 2 ? 1.0f : 0.6f;
+                lofi.mix.value = knob (1.0f, 0.7f);
+                auto& clipper = rig.fx.clipperParams;
+                clipper.drive.value = knob (0.3f, 0.8f);
+                clipper.gain.value = knob (0.5f, 0.3f);
+                clipper.highPass = knob (0.2f, 0.0f);
+                clipper.lowPass = stage % 4 < 2 ? 0.7f : 1.0f;
+                clipper.mix.value = knob (0.9f, 1.0f);
+
+                const auto& out = rig.runBlock (loudThenQuiet);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        add (out.getSample (ch, i));
+            }
+        }
+
+    EXPECT_EQ (hash, 50168989234923878ull) << "hash " << hash;
 }

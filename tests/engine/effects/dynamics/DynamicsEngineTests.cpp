@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 using nqtest::DynamicsRig;
 using nqtest::toDb;
@@ -21,9 +24,71 @@ namespace
     float compThresholdKnob (float db) { return std::pow ((db + 60.0f) / 66.0f, 1.0f / 0.7f); }
 
     // Ratio knob for a ratio (R = 1 + 9 (20^x - 1) / 19, through the same curve table).
-    float compRatioKnob (float ratio) { return std::log (1.0f + 19.0f * (ratio - 1.0f) / 9.0f) / std::log (20.0f); }
+    float compRatioKnob (float ratio)
+    {
+        return std::log (1.0f + 19.0f * (ratio - 1.0f) / 9.0f) / std::log (20.0f);
+    }
 
-    void switchOffModulation (FxModSlot& slot, float value) { slot.value = value; }
+    void switchOffModulation (FxModSlot& slot, float value)
+    {
+        slot.value = value;
+    }
+
+    // FNV-1a over the bits of every value handed in.
+    struct OutputHash
+    {
+        void add (float value) noexcept
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &value, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+
+        std::uint64_t hash = 1469598103934665603ull;
+    };
+
+    // A dynamics processor (NqCompressor or NqGate) through a programme of
+    // noise that drops from loud to quiet and back while setSettings moves
+    // its settings, at several block sizes and channel counts: the hash of
+    // every output sample and of what observe gives after each block.
+    template <typename Processor>
+    std::uint64_t hashProgramme (const std::function<void (Processor&, double seconds, bool first)>& setSettings,
+                                 const std::function<void (const Processor&, OutputHash&)>& observe)
+    {
+        OutputHash out;
+        for (const auto& [blockSize, channels] :
+             { std::pair{ 32, 2 }, std::pair{ 100, 2 }, std::pair{ 512, 2 }, std::pair{ 64, 1 }, std::pair{ 48, 3 } })
+        {
+            Processor processor;
+            processor.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) channels });
+            juce::AudioBuffer<float> buffer (channels, blockSize);
+            juce::Random random (11);
+            long position = 0;
+
+            for (int b = 0; b < 96000 / blockSize; ++b)
+            {
+                setSettings (processor, (double) b * blockSize / 48000.0, b == 0);
+                for (int i = 0; i < blockSize; ++i, ++position)
+                {
+                    const auto loud = (position / 3000) % 3 != 2;
+                    for (int ch = 0; ch < channels; ++ch)
+                        buffer.setSample (ch, i, (loud ? 0.8f : 0.01f) * (2.0f * random.nextFloat() - 1.0f));
+                }
+
+                juce::dsp::AudioBlock<float> block (buffer);
+                processor.process (juce::dsp::ProcessContextReplacing<float> (block));
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        out.add (buffer.getSample (ch, i));
+                observe (processor, out);
+            }
+        }
+        return out.hash;
+    }
 } // namespace
 
 TEST (FastPow, MatchesTheLibraryOverTheGainRange)
@@ -324,4 +389,51 @@ TEST (DynamicsEngines, SilenceStaysSilentAndLoudInputStaysBounded)
         EXPECT_TRUE (nqtest::allFinite (loud)) << type;
         EXPECT_LT (nqtest::peak (loud[0]), 16.0 * 4.0) << type;
     }
+}
+
+// The compressor's and the gate's outputs and meter values for a programme
+// that moves their settings hash to what they gave before their settings
+// were cached and the gate's curve moved to a pass of its own: speed work
+// that changed nothing of the sound. A change of the sound on purpose
+// re-baselines the value printed on failure.
+TEST (NqCompressor, OutputStaysBitExactForAProgrammeThatMovesEverySetting)
+{
+    const auto hash = hashProgramme<NqCompressor> (
+        [] (NqCompressor& comp, double t, bool first)
+        {
+            const auto stage = (int) (t / 0.25);
+            comp.setParameters (stage % 2 == 0 ? 0.3f : 0.6f, stage % 3 == 0 ? 0.8f : 0.2f, t < 1.0 ? 0.1f : 0.5f,
+                                stage % 4 < 2 ? 0.3f : 0.7f);
+            if (first)
+                comp.snapParameters();
+        },
+        [] (const NqCompressor& comp, OutputHash& out)
+        {
+            out.add (comp.getBlockPeak());
+            out.add (comp.getMinimumReduction());
+            out.add (comp.getGainState());
+        });
+    EXPECT_EQ (hash, 4033676797032359153ull) << "hash " << hash;
+}
+
+TEST (NqGate, OutputStaysBitExactForAProgrammeThatMovesEverySetting)
+{
+    const auto hash = hashProgramme<NqGate> (
+        [] (NqGate& gate, double t, bool)
+        {
+            const auto stage = (int) (t / 0.25);
+            // Thresholds between the quiet and the loud part, depths from
+            // none through partial to fully closed, attack and release moving.
+            const float depths[] = { 0.0f, 0.3f, 1.0f, 0.7f };
+            gate.setParameters (stage % 2 == 0 ? 0.5f : 0.7f, depths[stage % 4], t < 1.0 ? 0.05f : 0.4f,
+                                stage % 3 == 0 ? 0.2f : 0.6f);
+        },
+        [] (const NqGate& gate, OutputHash& out)
+        {
+            out.add (gate.getDetectorMaximum());
+            out.add (gate.getMeterGain());
+            out.add (gate.getThresholdGain());
+            out.add (gate.getDepthDb());
+        });
+    EXPECT_EQ (hash, 1516505942820511086ull) << "hash " << hash;
 }
