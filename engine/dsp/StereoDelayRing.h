@@ -1,14 +1,24 @@
 // Two-channel ring buffer with linear-interpolated fractional reads.
 #pragma once
 
+#include "engine/dsp/ZeroPageFloats.h"
+
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 // Both channels share one write position, so a loop can run them together.
-// Reads wrap with a compare instead of a modulo. Sized once in allocate (on
-// the message thread, for the longest delay the owner will ever ask); the
-// audio thread only clears, writes and reads.
+// Reads wrap with a compare instead of a modulo. Room for the longest delay
+// the owner will ever ask is reserved once in allocate (on the message
+// thread) as zero pages; the ring in use may be shorter (setLongestDelay), so
+// only the part the owner can reach now is written and held in memory. The
+// audio thread only clears, writes, reads and lengthens the ring.
+//
+// A longer ring takes effect when the write position comes to the end of the
+// shorter one: it then goes on writing into the new part instead of wrapping
+// to 0, so every sample already written stays at its delay, and the delays
+// past what was written read the new part, which has not been written since
+// the last clear and so holds silence. A shorter ring waits for the next
+// clear.
 //
 // Per sample: write the new input of each channel, read each channel at its
 // delay (a delay of d returns the sample written d samples ago, 0 the one
@@ -18,25 +28,57 @@ class StereoDelayRing
 public:
     static constexpr int numChannels = 2;
 
-    // Room for delays up to maxDelaySamples (the buffer holds two more).
+    // Room for delays up to maxDelaySamples (the buffer holds two more), and a
+    // ring of that length.
     void allocate (int maxDelaySamples)
     {
-        size = std::max (maxDelaySamples, 1) + 2;
-        storage.assign (static_cast<size_t> (size * numChannels), 0.0f);
+        capacity = std::max (maxDelaySamples, 1) + 2;
+        storage = ZeroPageFloats (static_cast<size_t> (capacity) * numChannels);
         channels[0] = storage.data();
-        channels[1] = storage.data() + size;
+        channels[1] = storage.data() + capacity;
+        size = wantedSize = capacity;
         writeIndex = 0;
+        writtenEnd = 0;
     }
 
+    // Asks for a ring that reaches delays up to delaySamples (at most what was
+    // allocated). An empty ring takes the length at once; a longer one comes
+    // at the end of the current ring, at least a quarter longer so that a
+    // tempo gliding down waits for few ends; a shorter one at the next clear.
+    void setLongestDelay (int delaySamples) noexcept
+    {
+        if (capacity == 0)
+            return;
+
+        const auto wanted = std::clamp (delaySamples + 2, 3, capacity);
+        if (isEmpty())
+            size = wantedSize = wanted;
+        else if (wanted > size)
+            wantedSize = std::min (capacity, std::max (wanted, size + size / 4));
+        else
+            wantedSize = wanted;
+    }
+
+    // Silence and write position 0; zeros only what was written, so a part
+    // never reached stays out of memory. The ring takes its asked length.
     void clear() noexcept
     {
-        std::fill (storage.begin(), storage.end(), 0.0f);
+        const auto end = static_cast<size_t> (std::max (writtenEnd, writeIndex));
+        if (end > 0)
+            for (auto* channel : channels)
+                std::fill (channel, channel + end, 0.0f);
         writeIndex = 0;
+        writtenEnd = 0;
+        size = std::min (wantedSize, capacity);
     }
 
-    // Longest delay a read can reach.
+    // Longest delay a read can reach now.
     float getMaximumDelay() const noexcept { return static_cast<float> (size - 2); }
+    // The ring in use and the room allocated, in samples per channel.
     int getSize() const noexcept { return size; }
+    int getCapacity() const noexcept { return capacity; }
+    // Whether a longer ring is waiting for the end of this one.
+    bool isGrowing() const noexcept { return wantedSize > size; }
 
     void write (int channel, float x) noexcept { channels[channel][writeIndex] = x; }
 
@@ -61,12 +103,29 @@ public:
     void advance() noexcept
     {
         if (++writeIndex >= size)
-            writeIndex = 0;
+            endOfRing();
     }
 
 private:
-    std::vector<float> storage;
+    bool isEmpty() const noexcept { return writeIndex == 0 && writtenEnd == 0; }
+
+    void endOfRing() noexcept
+    {
+        // Past the end nothing was written since the last clear.
+        if (wantedSize > size)
+        {
+            size = wantedSize;
+            return;
+        }
+        writtenEnd = size;
+        writeIndex = 0;
+    }
+
+    ZeroPageFloats storage;
     float* channels[numChannels]{ nullptr, nullptr };
+    int capacity = 0;
     int size = 0;
+    int wantedSize = 0;
     int writeIndex = 0;
+    int writtenEnd = 0; // the written part, with writeIndex: nothing at or past both
 };

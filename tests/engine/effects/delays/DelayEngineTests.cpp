@@ -513,3 +513,123 @@ TEST (MultiTapDelay, OnlyTheLastTapRecirculates)
     EXPECT_LT (energy (out[0], (long) (2.5 * d) + 200, (long) (3.5 * d) - 200),
                1.0e-3 * energy (out[0], (long) (3.5 * d) - 200, (long) (3.5 * d) + 200));
 }
+
+// The tempo glides down from 999 to 10 BPM while a long echo plays, so the
+// lines that follow the tempo grow several times under it. Every read stays
+// inside the line the unit holds, nothing is allocated, and a unit whose
+// whole line held loud noise at 10 BPM before its reset plays exactly what
+// one that held silence plays: no sample from before the reset is read back
+// from the parts the line grows into.
+TEST (DelayEngines, TempoSweptDownUnderALongEchoReadsOnlyItsOwnSamples)
+{
+    const auto setTempo = [] (DelayRig& rig, float bpm)
+    {
+        rig.gate.tempoReciprocal = 1.0f / bpm;
+        rig.fx.tempoReciprocal = 1.0f / bpm;
+    };
+    const std::function<float (int, int)> burst = [] (int c, int n)
+    { return n < 4800 ? 0.5f * std::sin (0.05f * (float) n + (float) c) : 0.0f; };
+
+    for (const auto type : delayTypes)
+    {
+        const auto followsTempo = type != 4 && type != 5; // the others have a one-second limit
+        DelayRig used (type), quiet (type);
+        for (auto* rig : { &used, &quiet })
+        {
+            auto& r = rig->record (type);
+            setWetOnly (r);
+            r.feedback.value = 0.7f;
+            r.tempoSync = true;
+            r.syncedTime.value = 7.0f; // 1/1 dotted: 6 beats, the right side 8
+            r.noteKind = 2;
+            r.lrOffset.value = 1.0f;
+        }
+
+        // Both play 56 s at 10 BPM, one loud noise, the other silence, and
+        // are reset: only what their lines held differs. The resonator rings
+        // on through a reset by design, so it sits out and starts empty.
+        juce::Random random (3);
+        for (auto* rig : { &used, &quiet })
+        {
+            rig->fx.resoDlParams.resonatorOn = false;
+            setTempo (*rig, 10.0f);
+            rig->engine->reset();
+            const auto loud = rig == &used;
+            rig->run (56.0, [&random, loud] (int, long) { return loud ? 2.0f * random.nextFloat() - 1.0f : 0.0f; });
+            rig->fx.resoDlParams.resonatorOn = true;
+            setTempo (*rig, 999.0f);
+            rig->engine->reset();
+        }
+
+        auto& engine = dynamic_cast<NqDlEngineBase&> (*used.engine);
+        const auto sweepSeconds = 20.0;
+        const auto blocks = (int) (60.0 * rate / blockSize);
+        double lateEnergy = 0.0;
+        nqtest::ScopedAllocationCounter counter;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto t = b * blockSize / rate;
+            const auto bpm = t < sweepSeconds ? (float) (999.0 * std::pow (10.0 / 999.0, t / sweepSeconds)) : 10.0f;
+            setTempo (used, bpm);
+            setTempo (quiet, bpm);
+            used.runBlock (burst);
+            quiet.runBlock (burst);
+
+            const auto line = engine.getLineCapacitySeconds();
+            ASSERT_LE (engine.getDelayTimeLeft(), line) << type << " at " << t << " s";
+            ASSERT_LE (engine.getDelayTimeRight(), line) << type << " at " << t << " s";
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto y = used.buffer.getSample (c, i);
+                    ASSERT_EQ (y, quiet.buffer.getSample (c, i))
+                        << "type " << type << " channel " << c << " at " << t << " s, " << bpm << " BPM";
+                    if (t > 30.0)
+                        lateEnergy += (double) y * y;
+                }
+        }
+#if ! defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ (counter.getCount(), 0u) << type;
+#endif
+
+        EXPECT_GT (lateEnergy, 1.0e-6) << type << ": the echoes still play after the sweep";
+        if (followsTempo)
+        {
+            EXPECT_FLOAT_EQ (engine.getMaxDelaySeconds(), 54.0f) << type;
+            EXPECT_FLOAT_EQ (engine.getDelayTimeLeft(), 36.0f) << type;
+            EXPECT_FLOAT_EQ (engine.getDelayTimeRight(), 48.0f) << type;
+            EXPECT_GE (engine.getLineCapacitySeconds(), 54.0f) << type << ": the line grew to the slowest tempo's";
+        }
+    }
+}
+
+// The line in use, and so the memory the unit writes, is what the tempo's
+// time limit needs (9 beats, at least 1.5 s), not the 54 s of 10 BPM; after a
+// reset it is sized again from the tempo of that moment.
+TEST (DelayEngines, LineLengthFollowsTheTempoAtReset)
+{
+    for (const auto type : delayTypes)
+    {
+        const auto followsTempo = type != 4 && type != 5;
+        DelayRig rig (type);
+        auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
+        const auto fixedLine = engine.getLineCapacitySeconds();
+        for (const auto& c : { std::pair{ 120.0f, 4.5f }, { 10.0f, 54.0f }, { 999.0f, 1.5f }, { 40.0f, 13.5f } })
+        {
+            rig.gate.tempoReciprocal = 1.0f / c.first;
+            rig.fx.tempoReciprocal = 1.0f / c.first;
+            rig.engine->reset();
+            rig.run (0.1, impulse);
+            const auto line = engine.getLineCapacitySeconds();
+            if (followsTempo)
+            {
+                EXPECT_GE (line, c.second) << type << " at " << c.first << " BPM";
+                EXPECT_LT (line, c.second + 0.01f) << type << " at " << c.first << " BPM";
+            }
+            else
+            {
+                EXPECT_EQ (line, fixedLine) << type << " at " << c.first << " BPM";
+            }
+        }
+    }
+}
