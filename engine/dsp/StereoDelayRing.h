@@ -17,8 +17,10 @@
 // shorter one: it then goes on writing into the new part instead of wrapping
 // to 0, so every sample already written stays at its delay, and the delays
 // past what was written read the new part, which has not been written since
-// the last clear and so holds silence. A shorter ring waits for the next
-// clear.
+// the last clear and so holds silence. Until the write position has been
+// all round the longer ring, reads near the start of that silence fade out
+// (readAtEdge), so a delay that glides past what was written does not step
+// from the signal to silence. A shorter ring waits for the next clear.
 //
 // Per sample: write the new input of each channel, read each channel at its
 // delay (a delay of d returns the sample written d samples ago, 0 the one
@@ -27,6 +29,8 @@ class StereoDelayRing
 {
 public:
     static constexpr int numChannels = 2;
+    // The delays over which a read fades out before the part not yet written.
+    static constexpr int edgeFadeSamples = 64;
 
     // Room for delays up to maxDelaySamples (the buffer holds two more), and a
     // ring of that length.
@@ -39,6 +43,7 @@ public:
         size = wantedSize = capacity;
         writeIndex = 0;
         writtenEnd = 0;
+        filling = false;
     }
 
     // Asks for a ring that reaches delays up to delaySamples (at most what was
@@ -69,6 +74,7 @@ public:
                 std::fill (channel, channel + end, 0.0f);
         writeIndex = 0;
         writtenEnd = 0;
+        filling = false;
         size = std::min (wantedSize, capacity);
     }
 
@@ -79,6 +85,12 @@ public:
     int getCapacity() const noexcept { return capacity; }
     // Whether a longer ring is waiting for the end of this one.
     bool isGrowing() const noexcept { return wantedSize > size; }
+    // The longest delay a read may be held to so that it starts at full level
+    // when the ring grows: edgeFadeSamples short of the end while it waits.
+    float getGrowthSafeDelay() const noexcept
+    {
+        return getMaximumDelay() - (isGrowing() ? static_cast<float> (edgeFadeSamples) : 0.0f);
+    }
 
     void write (int channel, float x) noexcept { channels[channel][writeIndex] = x; }
 
@@ -100,6 +112,17 @@ public:
         return data[i0] + frac * (data[i1] - data[i0]);
     }
 
+    // read, faded to 0 over the last edgeFadeSamples delays before the part
+    // of a grown ring that has not been written yet; the plain read otherwise.
+    float readAtEdge (int channel, float delay) const noexcept
+    {
+        const auto x = read (channel, delay);
+        if (! filling)
+            return x;
+        const auto room = static_cast<float> (writeIndex - 1) - delay;
+        return x * std::clamp (room * (1.0f / edgeFadeSamples), 0.0f, 1.0f);
+    }
+
     void advance() noexcept
     {
         if (++writeIndex >= size)
@@ -115,10 +138,12 @@ private:
         if (wantedSize > size)
         {
             size = wantedSize;
+            filling = true;
             return;
         }
         writtenEnd = size;
         writeIndex = 0;
+        filling = false;
     }
 
     ZeroPageFloats storage;
@@ -127,5 +152,6 @@ private:
     int size = 0;
     int wantedSize = 0;
     int writeIndex = 0;
-    int writtenEnd = 0; // the written part, with writeIndex: nothing at or past both
+    int writtenEnd = 0;   // the written part, with writeIndex: nothing at or past both
+    bool filling = false; // grown, and not yet written all round
 };

@@ -113,7 +113,7 @@ void NqDlEngineBase::updateMaxDelay() noexcept
 {
     maxDelaySeconds = std::min (longestDelayForTempo (gateData->tempoReciprocal.get()), timeLimitSeconds);
     delayLine.setLongestDelay (lineSamplesFor (lineSecondsPerLimitSecond * maxDelaySeconds));
-    maxDelaySamples = std::min (maxDelaySeconds * sampleRate, delayLine.getMaximumDelay());
+    maxDelaySamples = std::min (maxDelaySeconds * sampleRate, delayLine.getGrowthSafeDelay());
     maxDelaySeconds = std::min (maxDelaySeconds, maxDelaySamples / sampleRate);
 }
 
@@ -167,7 +167,7 @@ void NqDlEngineBase::updateDelayTimes (const DelayParamsBase& record, int numSam
     delayTimeRight = factor * delayTimeLeft;
     if (limitRightTime)
         delayTimeRight = std::min (delayTimeRight, maxDelaySeconds);
-    delayTimeRight = std::min (delayTimeRight, delayLine.getMaximumDelay() / sampleRate);
+    delayTimeRight = std::min (delayTimeRight, delayLine.getGrowthSafeDelay() / sampleRate);
 
     timesSnapped = forceUpdate;
 }

@@ -108,7 +108,7 @@ forcedinline float NqDlEngineBase::readLine (Loop& loop, int channel, int sample
 {
     const auto c = static_cast<size_t> (channel);
     const auto delay = std::min (loop.delayFor (channel, sample, glidedDelay), k.limit);
-    const auto r = loop.process (channel, delayLine.read (channel, delay));
+    const auto r = loop.process (channel, delayLine.readAtEdge (channel, delay));
     const auto high = r - OnePoleTpt::lowPass (r, k.highPassG, highPassState[c]);
     return OnePoleTpt::lowPass (high, k.lowPassG, lowPassState[c]);
 }

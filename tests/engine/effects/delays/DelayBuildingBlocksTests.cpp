@@ -156,6 +156,33 @@ TEST (StereoDelayRing, ClearSilencesAllItWroteSoALaterGrowthReadsNoOldSamples)
     EXPECT_EQ (r.ring.getMaximumDelay(), 1000.0f);
 }
 
+TEST (StereoDelayRing, ReadsFadeOutBeforeThePartAGrownRingHasNotWritten)
+{
+    RingWithHistory r (1000);
+    r.ring.setLongestDelay (200);
+    r.write (450);
+    r.ring.setLongestDelay (800);
+    EXPECT_EQ (r.ring.getGrowthSafeDelay(), 200.0f - StereoDelayRing::edgeFadeSamples)
+        << "held where a read starts at full level when the ring grows";
+    // The ring of 202 ends after 606 samples and grows there; 144 more fill
+    // indices 202..345 of the longer ring, so the delays up to 345 read what
+    // was written.
+    r.write (300);
+    const auto reach = 345.0f;
+    const auto fade = (float) StereoDelayRing::edgeFadeSamples;
+    struct Case
+    {
+        float delay, gain;
+    };
+    for (const auto& c : { Case{ 10.0f, 1.0f }, Case{ reach - fade, 1.0f }, Case{ reach - fade / 2.0f, 0.5f },
+                           Case{ reach, 0.0f }, Case{ reach + 100.0f, 0.0f } })
+        EXPECT_FLOAT_EQ (r.ring.readAtEdge (0, c.delay), c.gain * r.ring.read (0, c.delay)) << c.delay;
+
+    r.write (800); // once round the longer ring, plain reads again
+    EXPECT_EQ (r.ring.readAtEdge (0, 790.0f), r.ring.read (0, 790.0f));
+    EXPECT_NE (r.ring.read (0, 790.0f), 0.0f);
+}
+
 TEST (StereoDelayRing, GrowsByAQuarterAtLeastAndNeverPastItsRoom)
 {
     struct Case

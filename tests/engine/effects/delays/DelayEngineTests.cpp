@@ -633,3 +633,49 @@ TEST (DelayEngines, LineLengthFollowsTheTempoAtReset)
         }
     }
 }
+
+// The tempo halves under a continuous tone with the echo at 8 beats: the
+// echo time glides up faster than the line can have held, and where the
+// reads pass the start of what the longer line holds they fade out and back
+// in rather than stepping between the tone and silence.
+TEST (DelayEngines, ATempoFallPastTheLineFadesInsteadOfClicking)
+{
+    for (const auto type : { 1, 2, 3, 6 })
+    {
+        DelayRig rig (type);
+        auto& r = rig.record (type);
+        setWetOnly (r);
+        r.feedback.value = 0.0f;
+        r.tempoSync = true;
+        r.syncedTime.value = 7.0f; // 1/1 dotted: 6 beats, the right side 8
+        r.noteKind = 2;
+        r.lrOffset.value = 1.0f;
+        rig.fx.grnDlParams.shifterOn = false;
+        rig.fx.resoDlParams.resonatorOn = false;
+        const auto setTempo = [&rig] (float bpm)
+        {
+            rig.gate.tempoReciprocal = 1.0f / bpm;
+            rig.fx.tempoReciprocal = 1.0f / bpm;
+        };
+        setTempo (120.0f);
+        rig.engine->reset();
+        const std::function<float (int, int)> tone = [] (int, int n) { return 0.5f * std::sin (0.005f * (float) n); };
+
+        float largestStep = 0.0f, previous = 0.0f;
+        const auto blocks = (int) (30.0 * rate / blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b * blockSize >= 10.0 * rate)
+                setTempo (40.0f);
+            rig.runBlock (tone);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto y = rig.buffer.getSample (1, i);
+                if (b * blockSize > 5.0 * rate)
+                    largestStep = std::max (largestStep, std::abs (y - previous));
+                previous = y;
+            }
+        }
+        EXPECT_LT (largestStep, 0.05f) << type;
+    }
+}
