@@ -85,6 +85,9 @@ public:
     int getCapacity() const noexcept { return capacity; }
     // Whether a longer ring is waiting for the end of this one.
     bool isGrowing() const noexcept { return wantedSize > size; }
+    // Whether a grown ring has yet to be written all round (reads near the
+    // unwritten part fade).
+    bool isFilling() const noexcept { return filling; }
     // The longest delay a read may be held to so that it starts at full level
     // when the ring grows: edgeFadeSamples short of the end while it waits.
     float getGrowthSafeDelay() const noexcept

@@ -186,6 +186,9 @@ private:
     struct LineConstants
     {
         float limit, highPassG, lowPassG;
+        // The line was filling as the sub-block began. A line that grows
+        // within it holds this block's times short of the fade.
+        bool fading;
     };
 
     template <typename Loop>
