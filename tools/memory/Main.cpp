@@ -8,7 +8,10 @@
 // reaches to be written all through. The last row builds every unit in one
 // process, as a rack that holds each of them once.
 //
-//   nq-memory [--bpm 120] [--seconds S] [--rates 48000,192000]
+//   nq-memory [--bpm 120] [--seconds S] [--rates 48000,192000] [--check 1]
+//
+// With --check 1 the exit code also fails when a unit or the rack holds more
+// while playing than its budget at 120 bpm (the budgets below).
 
 #include "engine/CurveTables.h"
 #include "engine/FxEngineFactory.h"
@@ -41,7 +44,18 @@ namespace
         float bpm = 120.0f;
         double seconds = 0.0; // 0: from the tempo
         std::vector<double> rates{ 48000.0, 192000.0 };
+        bool check = false;
     };
+
+    // The most a unit (type, -1 the whole rack) may hold while playing at
+    // 120 bpm and a rate.
+    struct Budget
+    {
+        int type;
+        double rate;
+        double megabytes;
+    };
+    constexpr Budget budgets[] = { { 1, 48000.0, 4.0 }, { -1, 48000.0, 64.0 }, { -1, 192000.0, 160.0 } };
 
     struct Figures
     {
@@ -174,6 +188,8 @@ namespace
             const std::string value = argv[i + 1];
             if (key == "--bpm")
                 options.bpm = std::clamp (std::strtof (value.c_str(), nullptr), 10.0f, 999.0f);
+            else if (key == "--check")
+                options.check = value != "0";
             else if (key == "--seconds")
                 options.seconds = std::max (0.0, std::strtod (value.c_str(), nullptr));
             else if (key == "--rates")
@@ -227,6 +243,13 @@ int main (int argc, char** argv)
             const auto ok = measureApart (t, rate, options, figures);
             allOk = allOk && ok;
             std::printf (" %s / %s |", cell (ok, figures.preparedMB).c_str(), cell (ok, figures.playingMB).c_str());
+            for (const auto& budget : budgets)
+                if (options.check && budget.type == t && budget.rate == rate && figures.playingMB >= budget.megabytes)
+                {
+                    std::fprintf (stderr, "over budget: %.1f MB at %.0f Hz, at most %.1f\n", figures.playingMB, rate,
+                                  budget.megabytes);
+                    allOk = false;
+                }
         }
         std::printf ("\n");
         std::fflush (stdout);
