@@ -92,6 +92,30 @@ namespace
     const auto impulse = [] (int, long n) { return n == 0 ? 0.1f : 0.0f; };
 
     constexpr int delayTypes[] = { 1, 2, 3, 4, 5, 6 };
+
+    // The delays whose line follows the tempo (the modulated and multi-tap
+    // delays have a one-second limit).
+    bool followsTempo (int type)
+    {
+        return type != 4 && type != 5;
+    }
+
+    void setTempo (DelayRig& rig, float bpm)
+    {
+        rig.gate.tempoReciprocal = 1.0f / bpm;
+        rig.fx.tempoReciprocal = 1.0f / bpm;
+    }
+
+    // Wet only, synced to 1/1 dotted: 6 beats, the right side 8.
+    void setLongSyncedEcho (DelayParamsBase& r, float feedback)
+    {
+        setWetOnly (r);
+        r.feedback.value = feedback;
+        r.tempoSync = true;
+        r.syncedTime.value = 7.0f;
+        r.noteKind = 2;
+        r.lrOffset.value = 1.0f;
+    }
 } // namespace
 
 TEST (DelayEngines, DefaultTimesAt120Bpm)
@@ -522,28 +546,14 @@ TEST (MultiTapDelay, OnlyTheLastTapRecirculates)
 // from the parts the line grows into.
 TEST (DelayEngines, TempoSweptDownUnderALongEchoReadsOnlyItsOwnSamples)
 {
-    const auto setTempo = [] (DelayRig& rig, float bpm)
-    {
-        rig.gate.tempoReciprocal = 1.0f / bpm;
-        rig.fx.tempoReciprocal = 1.0f / bpm;
-    };
     const std::function<float (int, int)> burst = [] (int c, int n)
     { return n < 4800 ? 0.5f * std::sin (0.05f * (float) n + (float) c) : 0.0f; };
 
     for (const auto type : delayTypes)
     {
-        const auto followsTempo = type != 4 && type != 5; // the others have a one-second limit
         DelayRig used (type), quiet (type);
         for (auto* rig : { &used, &quiet })
-        {
-            auto& r = rig->record (type);
-            setWetOnly (r);
-            r.feedback.value = 0.7f;
-            r.tempoSync = true;
-            r.syncedTime.value = 7.0f; // 1/1 dotted: 6 beats, the right side 8
-            r.noteKind = 2;
-            r.lrOffset.value = 1.0f;
-        }
+            setLongSyncedEcho (rig->record (type), 0.7f);
 
         // Both play 56 s at 10 BPM, one loud noise, the other silence, and
         // are reset: only what their lines held differs. The resonator rings
@@ -593,7 +603,7 @@ TEST (DelayEngines, TempoSweptDownUnderALongEchoReadsOnlyItsOwnSamples)
 #endif
 
         EXPECT_GT (lateEnergy, 1.0e-6) << type << ": the echoes still play after the sweep";
-        if (followsTempo)
+        if (followsTempo (type))
         {
             EXPECT_FLOAT_EQ (engine.getMaxDelaySeconds(), 54.0f) << type;
             EXPECT_FLOAT_EQ (engine.getDelayTimeLeft(), 36.0f) << type;
@@ -610,18 +620,16 @@ TEST (DelayEngines, LineLengthFollowsTheTempoAtReset)
 {
     for (const auto type : delayTypes)
     {
-        const auto followsTempo = type != 4 && type != 5;
         DelayRig rig (type);
         auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
         const auto fixedLine = engine.getLineCapacitySeconds();
         for (const auto& c : { std::pair{ 120.0f, 4.5f }, { 10.0f, 54.0f }, { 999.0f, 1.5f }, { 40.0f, 13.5f } })
         {
-            rig.gate.tempoReciprocal = 1.0f / c.first;
-            rig.fx.tempoReciprocal = 1.0f / c.first;
+            setTempo (rig, c.first);
             rig.engine->reset();
             rig.run (0.1, impulse);
             const auto line = engine.getLineCapacitySeconds();
-            if (followsTempo)
+            if (followsTempo (type))
             {
                 EXPECT_GE (line, c.second) << type << " at " << c.first << " BPM";
                 EXPECT_LT (line, c.second + 0.01f) << type << " at " << c.first << " BPM";
@@ -640,24 +648,15 @@ TEST (DelayEngines, LineLengthFollowsTheTempoAtReset)
 // in rather than stepping between the tone and silence.
 TEST (DelayEngines, ATempoFallPastTheLineFadesInsteadOfClicking)
 {
-    for (const auto type : { 1, 2, 3, 6 })
+    for (const auto type : delayTypes)
     {
+        if (! followsTempo (type))
+            continue;
         DelayRig rig (type);
-        auto& r = rig.record (type);
-        setWetOnly (r);
-        r.feedback.value = 0.0f;
-        r.tempoSync = true;
-        r.syncedTime.value = 7.0f; // 1/1 dotted: 6 beats, the right side 8
-        r.noteKind = 2;
-        r.lrOffset.value = 1.0f;
+        setLongSyncedEcho (rig.record (type), 0.0f);
         rig.fx.grnDlParams.shifterOn = false;
         rig.fx.resoDlParams.resonatorOn = false;
-        const auto setTempo = [&rig] (float bpm)
-        {
-            rig.gate.tempoReciprocal = 1.0f / bpm;
-            rig.fx.tempoReciprocal = 1.0f / bpm;
-        };
-        setTempo (120.0f);
+        setTempo (rig, 120.0f);
         rig.engine->reset();
         const std::function<float (int, int)> tone = [] (int, int n) { return 0.5f * std::sin (0.005f * (float) n); };
 
@@ -666,7 +665,7 @@ TEST (DelayEngines, ATempoFallPastTheLineFadesInsteadOfClicking)
         for (int b = 0; b < blocks; ++b)
         {
             if (b * blockSize >= 10.0 * rate)
-                setTempo (40.0f);
+                setTempo (rig, 40.0f);
             rig.runBlock (tone);
             for (int i = 0; i < blockSize; ++i)
             {
