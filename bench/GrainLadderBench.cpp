@@ -9,6 +9,7 @@
 //   nq_bench --benchmark_filter=GrainLadder
 
 #include "EngineBesideReference.h"
+#include "JuceTwoTapShifter.h"
 
 #include <cmath>
 
@@ -40,55 +41,27 @@ namespace
         juce::dsp::LadderFilter<float> ladder;
     };
 
-    // Two swept taps of a delay line, 180 degrees apart, at +7 semitones with
-    // 77.5 ms grains: the grain shifter's job with JUCE's parts.
-    struct JuceTwoTapShifter
+    // The shifter at +7 semitones with 77.5 ms grains, fully wet through
+    // JUCE's mixer.
+    struct JuceShifterUnit
     {
-        explicit JuceTwoTapShifter (int blockSize)
+        explicit JuceShifterUnit (int blockSize)
+            : shifter (blockSize, 7.0f, 0.0775f)
         {
-            const juce::dsp::ProcessSpec spec{ benchRate, (juce::uint32) blockSize, 2 };
-            line.setMaximumDelayInSamples ((int) (0.25 * benchRate));
-            line.prepare (spec);
-            mixer.prepare (spec);
+            mixer.prepare ({ benchRate, (juce::uint32) blockSize, 2 });
             mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
             mixer.setWetMixProportion (1.0f);
-            window.initialise ([] (float x) { return std::pow (std::sin (juce::MathConstants<float>::pi * x), 0.6f); },
-                               0.0f, 1.0f, 256);
         }
 
         void process (juce::dsp::AudioBlock<float>& block)
         {
             mixer.pushDrySamples (block);
-            const auto lengthSamples = 0.0775f * (float) benchRate;
-            const auto increment = (std::exp2 (7.0f / 12.0f) - 1.0f) / lengthSamples;
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-            {
-                phase += increment;
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-                for (int ch = 0; ch < 2; ++ch)
-                {
-                    auto* data = block.getChannelPointer ((size_t) ch);
-                    line.pushSample (ch, data[i]);
-                    float sum = 0.0f;
-                    for (int grain = 0; grain < 2; ++grain)
-                    {
-                        auto phi = phase + 0.5f * (float) grain;
-                        if (phi >= 1.0f)
-                            phi -= 1.0f;
-                        // The second read moves the read pointer on.
-                        sum += line.popSample (ch, 1.0f + (1.0f - phi) * lengthSamples, grain == 1) * window (phi);
-                    }
-                    data[i] = sum;
-                }
-            }
+            shifter.shift (block);
             mixer.mixWetSamples (block);
         }
 
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
+        nqbench::JuceTwoTapShifter shifter;
         juce::dsp::DryWetMixer<float> mixer;
-        juce::dsp::LookupTableTransform<float> window;
-        float phase = 0.0f;
     };
 
     template <typename Reference> void engineBesideJuce (benchmark::State& state, int type)
@@ -109,8 +82,14 @@ namespace
 
 // The capture macro pastes the function name into an identifier, so each
 // template instance gets a plain function of its own.
-static void ladderBesideJuce (benchmark::State& state) { engineBesideJuce<JuceLadder> (state, 16); }
-static void pitchShifterBesideJuce (benchmark::State& state) { engineBesideJuce<JuceTwoTapShifter> (state, 25); }
+static void ladderBesideJuce (benchmark::State& state)
+{
+    engineBesideJuce<JuceLadder> (state, 16);
+}
+static void pitchShifterBesideJuce (benchmark::State& state)
+{
+    engineBesideJuce<JuceShifterUnit> (state, 25);
+}
 
 BENCHMARK (ladderBesideJuce)->Name ("GrainLadder/Ladder")->Apply (nqbench::atBlockSizes);
 BENCHMARK (pitchShifterBesideJuce)->Name ("GrainLadder/PitchShifter")->Apply (nqbench::atBlockSizes);

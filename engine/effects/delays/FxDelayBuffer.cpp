@@ -25,15 +25,19 @@ void FxDelayBuffer::prepare (const juce::dsp::ProcessSpec& spec)
     length = std::max (static_cast<int> (sampleRate), 1);
 
     const auto stride = static_cast<size_t> (length + spareSamples);
-    storage.assign (stride * numChannels, 0.0f);
+    storage = ZeroPageFloats (stride * numChannels);
     channels[0] = storage.data();
     channels[1] = storage.data() + stride;
+    written = false;
     reset();
 }
 
 void FxDelayBuffer::reset() noexcept
 {
-    std::fill (storage.begin(), storage.end(), 0.0f);
+    // Zeros written over pages never touched would make them resident.
+    if (written)
+        std::fill (storage.data(), storage.data() + storage.size(), 0.0f);
+    written = false;
     writeIndex = 0;
 }
 
@@ -42,8 +46,10 @@ void FxDelayBuffer::process (const juce::dsp::ProcessContextReplacing<float>& co
     auto block = context.getOutputBlock();
     const auto numCh = std::min (block.getNumChannels(), static_cast<size_t> (numChannels));
     const auto n = static_cast<int> (block.getNumSamples());
-    if (numCh == 0 || n < 1 || storage.empty())
+    if (numCh == 0 || n < 1 || storage.size() == 0)
         return;
+
+    written = true;
 
     // A block longer than the circle is worked in pieces of half a circle.
     const auto piece = std::max (length / 2, 1);

@@ -1,9 +1,9 @@
 // One second of stereo audio played back reversed, for the delays' reverse switch.
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/ZeroPageFloats.h"
 
-#include <vector>
+#include <juce_dsp/juce_dsp.h>
 
 // Each block is written forward into a circle of one second while the same
 // call reads the circle backwards at normal speed; a window fades the output
@@ -17,7 +17,8 @@ public:
 
     FxDelayBuffer();
 
-    // Sizes the circle to one second at the prepared sample rate and clears it.
+    // Sizes the circle to one second at the prepared sample rate, silent. Its
+    // memory is taken only once the reverse plays.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Replaces one or two channels of the block by their reversed, windowed
@@ -39,7 +40,8 @@ private:
     float inverseRate = 1.0f / 44100.0f;
     int length = 0;
     int writeIndex = 0;
-    std::vector<float> storage;
+    ZeroPageFloats storage;
+    bool written = false; // anything was written since the last clear
     float* channels[numChannels]{ nullptr, nullptr };
     juce::dsp::LookupTableTransform<float> window;
 

@@ -57,7 +57,11 @@ void NqDlEngineBase::prepareDelay (const juce::dsp::ProcessSpec& newSpec, double
     sampleRate = static_cast<float> (std::max (spec.sampleRate, 1.0));
 
     // Whole seconds of line plus room for the sweep of engines that add one.
-    delayLine.allocate (static_cast<int> (std::ceil (worstCaseSeconds * sampleRate)) + 64);
+    // What a line must hold grows with the time limit, so at a faster tempo
+    // the same share of it is enough.
+    delayLine.allocate (lineSamplesFor (worstCaseSeconds));
+    const auto slowestLimit = std::min (longestDelayForTempo (1.0f / lowestTempo), timeLimitSeconds);
+    lineSecondsPerLimitSecond = worstCaseSeconds / static_cast<double> (slowestLimit);
 
     reverseBuffer.prepare (spec);
     ducker.prepare (spec);
@@ -100,10 +104,16 @@ void NqDlEngineBase::clearState() noexcept
     forceUpdate = true;
 }
 
+int NqDlEngineBase::lineSamplesFor (double seconds) const noexcept
+{
+    return static_cast<int> (std::ceil (seconds * sampleRate)) + 64;
+}
+
 void NqDlEngineBase::updateMaxDelay() noexcept
 {
     maxDelaySeconds = std::min (longestDelayForTempo (gateData->tempoReciprocal.get()), timeLimitSeconds);
-    maxDelaySamples = std::min (maxDelaySeconds * sampleRate, delayLine.getMaximumDelay());
+    delayLine.setLongestDelay (lineSamplesFor (lineSecondsPerLimitSecond * maxDelaySeconds));
+    maxDelaySamples = std::min (maxDelaySeconds * sampleRate, delayLine.getGrowthSafeDelay());
     maxDelaySeconds = std::min (maxDelaySeconds, maxDelaySamples / sampleRate);
 }
 
@@ -157,7 +167,7 @@ void NqDlEngineBase::updateDelayTimes (const DelayParamsBase& record, int numSam
     delayTimeRight = factor * delayTimeLeft;
     if (limitRightTime)
         delayTimeRight = std::min (delayTimeRight, maxDelaySeconds);
-    delayTimeRight = std::min (delayTimeRight, delayLine.getMaximumDelay() / sampleRate);
+    delayTimeRight = std::min (delayTimeRight, delayLine.getGrowthSafeDelay() / sampleRate);
 
     timesSnapped = forceUpdate;
 }

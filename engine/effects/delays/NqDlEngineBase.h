@@ -19,9 +19,11 @@ struct DelayParamsBase;
 // its read passes the engine's loop stage (nothing, or a band-pass), then a
 // high-pass and a low-pass; ping-pong cross-feeds the two lines.
 //
-// Memory for the longest delay the engine can ever be asked for (the line
-// limit at the lowest tempo) is taken in prepare; the tempo only moves the
-// time limit, never the line. Derived engines call runDelayBlock from
+// Room for the longest delay the engine can ever be asked for (the line
+// limit at the lowest tempo) is reserved in prepare, but the line in use, and
+// so the memory written, follows the time limit of the current tempo: a
+// slower tempo lengthens it at the end of the current line, and until then
+// the limit stays at what the line holds. Derived engines call runDelayBlock from
 // process with their record and, where they need them, a stage that works on
 // the block before the line (the resonator) and a loop stage (band-pass,
 // delay sweep).
@@ -80,8 +82,8 @@ protected:
 
     static constexpr int subBlockSize = 32; // the loop stage's control rate
 
-    // Allocates for the host's rate and block size and for delays up to worstCaseSeconds, prepares
-    // the reverse buffer, ducker, filters and mixer.
+    // Allocates for the host's rate and block size and for delays up to worstCaseSeconds (what the
+    // line must hold at the lowest tempo), prepares the reverse buffer, ducker, filters and mixer.
     void prepareDelay (const juce::dsp::ProcessSpec& newSpec, double worstCaseSeconds);
 
     // Empties the line, filters, feedback, ducker and reverse buffer; the next
@@ -89,7 +91,8 @@ protected:
     // a glide.
     void clearState() noexcept;
 
-    // The time limit from the tempo, held within the line.
+    // The time limit from the tempo, held within the line; asks the line for
+    // the length that limit needs.
     void updateMaxDelay() noexcept;
 
     // The longest delay, in samples, at which the unit may still read a
@@ -154,8 +157,8 @@ protected:
         toneRampSeconds = 0.01;
     }
 
-    bool pingPongAllowed = true; // the record's ping-pong switch is honoured
-    bool invertAllowed = true;   // the record's feedback inversion is honoured
+    bool pingPongAllowed = true;           // the record's ping-pong switch is honoured
+    bool invertAllowed = true;             // the record's feedback inversion is honoured
     bool feedbackAddsWhenStraight = false; // outside ping-pong the line gets input plus feedback
 
     bool timesSnapped = false;
@@ -183,12 +186,17 @@ private:
     struct LineConstants
     {
         float limit, highPassG, lowPassG;
+        // The line was filling as the sub-block began. A line that grows
+        // within it holds this block's times short of the fade.
+        bool fading;
     };
 
     template <typename Loop>
     float readLine (Loop& loop, int channel, int sample, float glidedDelay, const LineConstants& k) noexcept;
 
     void updateToneFilters() noexcept;
+    // Line samples for delays up to seconds, with the room the reads need.
+    int lineSamplesFor (double seconds) const noexcept;
 
     // After the kernel wrote the wet block: ends a tail that stayed under the
     // silence floor for the unit's reach, and keeps the wet block at exact 0
@@ -197,6 +205,8 @@ private:
     void endKernel (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     float sampleRate = 44100.0f;
+    // The line's reach over the time limit: it holds this times the limit.
+    double lineSecondsPerLimitSecond = 1.0;
     double timeSmootherG = 0.0;
     std::array<double, maxChannels> smoothedDelay{};
     std::array<float, maxChannels> highPassState{};

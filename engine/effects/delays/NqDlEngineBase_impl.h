@@ -108,7 +108,8 @@ forcedinline float NqDlEngineBase::readLine (Loop& loop, int channel, int sample
 {
     const auto c = static_cast<size_t> (channel);
     const auto delay = std::min (loop.delayFor (channel, sample, glidedDelay), k.limit);
-    const auto r = loop.process (channel, delayLine.read (channel, delay));
+    const auto x = k.fading ? delayLine.readAtEdge (channel, delay) : delayLine.read (channel, delay);
+    const auto r = loop.process (channel, x);
     const auto high = r - OnePoleTpt::lowPass (r, k.highPassG, highPassState[c]);
     return OnePoleTpt::lowPass (high, k.lowPassG, lowPassState[c]);
 }
@@ -122,7 +123,7 @@ void NqDlEngineBase::runSubBlock (float* const* data, int numChannels, int start
     const double target[maxChannels] = { static_cast<double> (delayTimeLeft) * sampleRate,
                                          static_cast<double> (delayTimeRight) * sampleRate };
     double smoothed[maxChannels] = { smoothedDelay[0], smoothedDelay[1] };
-    const LineConstants k{ delayLine.getMaximumDelay(), highPassG, lowPassG };
+    const LineConstants k{ delayLine.getMaximumDelay(), highPassG, lowPassG, delayLine.isFilling() };
 
     for (int i = start; i < start + count; ++i)
     {

@@ -1,12 +1,17 @@
 #include "engine/effects/delays/NqDlEngineBase.h"
 #include "engine/dsp/StereoDelayRing.h"
+#include "engine/dsp/ZeroPageFloats.h"
 #include "engine/effects/delays/DelayTiming.h"
 #include "engine/effects/delays/FxDelayBuffer.h"
 #include "engine/effects/common/NqDucker_Engine.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 TEST (DelayTiming, NoteLengths)
@@ -47,6 +52,186 @@ TEST (StereoDelayRing, ReadsWhatWasWrittenDelaySamplesAgo)
     }
     EXPECT_FLOAT_EQ (out[47], 0.75f);
     EXPECT_FLOAT_EQ (out[48], 0.25f);
+}
+
+namespace
+{
+    // A ring with its whole history beside it: sample k was written as k + 1,
+    // so a read at a whole delay names the one sample it returns.
+    struct RingWithHistory
+    {
+        explicit RingWithHistory (int room) { ring.allocate (room); }
+
+        void write (int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto v = (float) (history.size() + 1);
+                ring.write (0, v);
+                ring.write (1, -v);
+                history.push_back (v);
+                check();
+                ring.advance();
+            }
+        }
+
+        // Every delay the ring reaches returns the sample written that long
+        // ago or silence, never another sample; the delays up to
+        // mustHold return the sample itself.
+        void check() const
+        {
+            const auto n = (long) history.size() - 1;
+            for (int d = 0; d <= (int) ring.getMaximumDelay(); ++d)
+            {
+                const auto truth = d <= n ? history[(size_t) (n - d)] : 0.0f;
+                const auto got = ring.read (0, (float) d);
+                ASSERT_TRUE (got == truth || got == 0.0f) << "delay " << d << " read " << got << " for " << truth;
+                ASSERT_EQ (ring.read (1, (float) d), -got);
+                if (d <= mustHold)
+                    ASSERT_EQ (got, truth) << "delay " << d << " after " << n + 1 << " samples";
+            }
+        }
+
+        void clear()
+        {
+            ring.clear();
+            history.clear();
+        }
+
+        StereoDelayRing ring;
+        std::vector<float> history;
+        int mustHold = 0;
+    };
+} // namespace
+
+TEST (StereoDelayRing, LongerRingKeepsEverySampleAtItsDelayAndAddsSilence)
+{
+    // Asked for a longer ring after `before` samples: the samples already
+    // held stay at their delays while the new part fills, whatever the write
+    // position is when it is asked.
+    for (const auto before : { 0, 1, 40, 101, 102, 103, 250 })
+    {
+        RingWithHistory r (1000);
+        r.ring.setLongestDelay (100);
+        ASSERT_EQ (r.ring.getMaximumDelay(), 100.0f) << "an empty ring takes its length at once";
+        r.mustHold = 100;
+        r.write (before);
+
+        r.ring.setLongestDelay (600);
+        if (before > 0)
+            EXPECT_TRUE (r.ring.isGrowing()) << before;
+        // At most one turn of the short ring until it grows.
+        for (int i = 0; i < 102 && r.ring.isGrowing(); ++i)
+            r.write (1);
+        ASSERT_FALSE (r.ring.isGrowing()) << before;
+        ASSERT_EQ (r.ring.getMaximumDelay(), 600.0f) << before;
+        if (HasFatalFailure())
+            return;
+
+        // Once the new part is written through, it all holds history.
+        r.write (601);
+        r.mustHold = 600;
+        r.write (700);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST (StereoDelayRing, ClearSilencesAllItWroteSoALaterGrowthReadsNoOldSamples)
+{
+    RingWithHistory r (1000);
+    r.ring.setLongestDelay (800);
+    r.write (2000); // the whole long ring holds samples
+
+    // Shorter only from the clear on; the old part must be silent when it
+    // is reached again.
+    r.ring.setLongestDelay (50);
+    EXPECT_EQ (r.ring.getMaximumDelay(), 800.0f);
+    r.clear();
+    EXPECT_EQ (r.ring.getMaximumDelay(), 50.0f);
+    r.mustHold = 50;
+    r.write (130);
+    r.ring.setLongestDelay (1000);
+    r.write (2500);
+    EXPECT_EQ (r.ring.getMaximumDelay(), 1000.0f);
+}
+
+TEST (StereoDelayRing, ReadsFadeOutBeforeThePartAGrownRingHasNotWritten)
+{
+    RingWithHistory r (1000);
+    r.ring.setLongestDelay (200);
+    r.write (450);
+    r.ring.setLongestDelay (800);
+    EXPECT_EQ (r.ring.getGrowthSafeDelay(), 200.0f - StereoDelayRing::edgeFadeSamples)
+        << "held where a read starts at full level when the ring grows";
+    // The ring of 202 ends after 606 samples and grows there; 144 more fill
+    // indices 202..345 of the longer ring, so the delays up to 345 read what
+    // was written.
+    r.write (300);
+    const auto reach = 345.0f;
+    const auto fade = (float) StereoDelayRing::edgeFadeSamples;
+    struct Case
+    {
+        float delay, gain;
+    };
+    for (const auto& c : { Case{ 10.0f, 1.0f }, Case{ reach - fade, 1.0f }, Case{ reach - fade / 2.0f, 0.5f },
+                           Case{ reach, 0.0f }, Case{ reach + 100.0f, 0.0f } })
+        EXPECT_FLOAT_EQ (r.ring.readAtEdge (0, c.delay), c.gain * r.ring.read (0, c.delay)) << c.delay;
+
+    r.write (800); // once round the longer ring, plain reads again
+    EXPECT_EQ (r.ring.readAtEdge (0, 790.0f), r.ring.read (0, 790.0f));
+    EXPECT_NE (r.ring.read (0, 790.0f), 0.0f);
+}
+
+TEST (StereoDelayRing, GrowsByAQuarterAtLeastAndNeverPastItsRoom)
+{
+    struct Case
+    {
+        int from, asked, grown;
+    };
+    for (const auto& c :
+         { Case{ 100, 101, 125 }, Case{ 100, 300, 300 }, Case{ 800, 900, 1000 }, Case{ 100, 5000, 1000 } })
+    {
+        RingWithHistory r (1000);
+        r.ring.setLongestDelay (c.from);
+        r.write (1);
+        r.ring.setLongestDelay (c.asked);
+        r.write (c.from + 2);
+        EXPECT_EQ (r.ring.getMaximumDelay(), (float) c.grown) << c.from << " asked " << c.asked;
+    }
+}
+
+TEST (ZeroPageFloats, ReadsZeroAndHoldsMemoryOnlyWhereWritten)
+{
+    const auto residentBytes = []
+    {
+        long pages = 0, resident = 0;
+        if (auto* f = std::fopen ("/proc/self/statm", "r"))
+        {
+            if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            std::fclose (f);
+        }
+        return (double) resident * (double) sysconf (_SC_PAGESIZE);
+    };
+
+    constexpr size_t count = 64u << 20; // 256 MB
+    const auto before = residentBytes();
+    ZeroPageFloats block (count);
+    ASSERT_EQ (block.size(), count);
+    for (size_t i = 0; i < count; i += 100003)
+        ASSERT_EQ (block.data()[i], 0.0f);
+    EXPECT_LT (residentBytes() - before, 8.0e6) << "reading untouched pages holds no memory";
+
+    std::fill (block.data(), block.data() + count / 4, 1.0f);
+    EXPECT_GT (residentBytes() - before, 0.9 * 64.0e6) << "the written quarter is resident";
+
+    ZeroPageFloats moved (std::move (block));
+    EXPECT_EQ (block.data(), nullptr);
+    EXPECT_EQ (moved.data()[count / 4 - 1], 1.0f);
+    EXPECT_EQ (moved.data()[count / 4], 0.0f);
+    moved = ZeroPageFloats();
+    EXPECT_LT (residentBytes() - before, 8.0e6) << "released with the block";
 }
 
 TEST (NqDlEngineBase, LongestDelayFollowsTheTempo)

@@ -92,6 +92,30 @@ namespace
     const auto impulse = [] (int, long n) { return n == 0 ? 0.1f : 0.0f; };
 
     constexpr int delayTypes[] = { 1, 2, 3, 4, 5, 6 };
+
+    // The delays whose line follows the tempo (the modulated and multi-tap
+    // delays have a one-second limit).
+    bool followsTempo (int type)
+    {
+        return type != 4 && type != 5;
+    }
+
+    void setTempo (DelayRig& rig, float bpm)
+    {
+        rig.gate.tempoReciprocal = 1.0f / bpm;
+        rig.fx.tempoReciprocal = 1.0f / bpm;
+    }
+
+    // Wet only, synced to 1/1 dotted: 6 beats, the right side 8.
+    void setLongSyncedEcho (DelayParamsBase& r, float feedback)
+    {
+        setWetOnly (r);
+        r.feedback.value = feedback;
+        r.tempoSync = true;
+        r.syncedTime.value = 7.0f;
+        r.noteKind = 2;
+        r.lrOffset.value = 1.0f;
+    }
 } // namespace
 
 TEST (DelayEngines, DefaultTimesAt120Bpm)
@@ -512,4 +536,145 @@ TEST (MultiTapDelay, OnlyTheLastTapRecirculates)
     const long d = (long) (0.3815 * rate);
     EXPECT_LT (energy (out[0], (long) (2.5 * d) + 200, (long) (3.5 * d) - 200),
                1.0e-3 * energy (out[0], (long) (3.5 * d) - 200, (long) (3.5 * d) + 200));
+}
+
+// The tempo glides down from 999 to 10 BPM while a long echo plays, so the
+// lines that follow the tempo grow several times under it. Every read stays
+// inside the line the unit holds, nothing is allocated, and a unit whose
+// whole line held loud noise at 10 BPM before its reset plays exactly what
+// one that held silence plays: no sample from before the reset is read back
+// from the parts the line grows into.
+TEST (DelayEngines, TempoSweptDownUnderALongEchoReadsOnlyItsOwnSamples)
+{
+    const std::function<float (int, int)> burst = [] (int c, int n)
+    { return n < 4800 ? 0.5f * std::sin (0.05f * (float) n + (float) c) : 0.0f; };
+
+    for (const auto type : delayTypes)
+    {
+        DelayRig used (type), quiet (type);
+        for (auto* rig : { &used, &quiet })
+            setLongSyncedEcho (rig->record (type), 0.7f);
+
+        // Both play 56 s at 10 BPM, one loud noise, the other silence, and
+        // are reset: only what their lines held differs. The resonator rings
+        // on through a reset by design, so it sits out and starts empty.
+        juce::Random random (3);
+        for (auto* rig : { &used, &quiet })
+        {
+            rig->fx.resoDlParams.resonatorOn = false;
+            setTempo (*rig, 10.0f);
+            rig->engine->reset();
+            const auto loud = rig == &used;
+            rig->run (56.0, [&random, loud] (int, long) { return loud ? 2.0f * random.nextFloat() - 1.0f : 0.0f; });
+            rig->fx.resoDlParams.resonatorOn = true;
+            setTempo (*rig, 999.0f);
+            rig->engine->reset();
+        }
+
+        auto& engine = dynamic_cast<NqDlEngineBase&> (*used.engine);
+        const auto sweepSeconds = 20.0;
+        const auto blocks = (int) (60.0 * rate / blockSize);
+        double lateEnergy = 0.0;
+        nqtest::ScopedAllocationCounter counter;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto t = b * blockSize / rate;
+            const auto bpm = t < sweepSeconds ? (float) (999.0 * std::pow (10.0 / 999.0, t / sweepSeconds)) : 10.0f;
+            setTempo (used, bpm);
+            setTempo (quiet, bpm);
+            used.runBlock (burst);
+            quiet.runBlock (burst);
+
+            const auto line = engine.getLineCapacitySeconds();
+            ASSERT_LE (engine.getDelayTimeLeft(), line) << type << " at " << t << " s";
+            ASSERT_LE (engine.getDelayTimeRight(), line) << type << " at " << t << " s";
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto y = used.buffer.getSample (c, i);
+                    ASSERT_EQ (y, quiet.buffer.getSample (c, i))
+                        << "type " << type << " channel " << c << " at " << t << " s, " << bpm << " BPM";
+                    if (t > 30.0)
+                        lateEnergy += (double) y * y;
+                }
+        }
+#if ! defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ (counter.getCount(), 0u) << type;
+#endif
+
+        EXPECT_GT (lateEnergy, 1.0e-6) << type << ": the echoes still play after the sweep";
+        if (followsTempo (type))
+        {
+            EXPECT_FLOAT_EQ (engine.getMaxDelaySeconds(), 54.0f) << type;
+            EXPECT_FLOAT_EQ (engine.getDelayTimeLeft(), 36.0f) << type;
+            EXPECT_FLOAT_EQ (engine.getDelayTimeRight(), 48.0f) << type;
+            EXPECT_GE (engine.getLineCapacitySeconds(), 54.0f) << type << ": the line grew to the slowest tempo's";
+        }
+    }
+}
+
+// The line in use, and so the memory the unit writes, is what the tempo's
+// time limit needs (9 beats, at least 1.5 s), not the 54 s of 10 BPM; after a
+// reset it is sized again from the tempo of that moment.
+TEST (DelayEngines, LineLengthFollowsTheTempoAtReset)
+{
+    for (const auto type : delayTypes)
+    {
+        DelayRig rig (type);
+        auto& engine = dynamic_cast<NqDlEngineBase&> (*rig.engine);
+        const auto fixedLine = engine.getLineCapacitySeconds();
+        for (const auto& c : { std::pair{ 120.0f, 4.5f }, { 10.0f, 54.0f }, { 999.0f, 1.5f }, { 40.0f, 13.5f } })
+        {
+            setTempo (rig, c.first);
+            rig.engine->reset();
+            rig.run (0.1, impulse);
+            const auto line = engine.getLineCapacitySeconds();
+            if (followsTempo (type))
+            {
+                EXPECT_GE (line, c.second) << type << " at " << c.first << " BPM";
+                EXPECT_LT (line, c.second + 0.01f) << type << " at " << c.first << " BPM";
+            }
+            else
+            {
+                EXPECT_EQ (line, fixedLine) << type << " at " << c.first << " BPM";
+            }
+        }
+    }
+}
+
+// The tempo halves under a continuous tone with the echo at 8 beats: the
+// echo time glides up faster than the line can have held, and where the
+// reads pass the start of what the longer line holds they fade out and back
+// in rather than stepping between the tone and silence.
+TEST (DelayEngines, ATempoFallPastTheLineFadesInsteadOfClicking)
+{
+    for (const auto type : delayTypes)
+    {
+        if (! followsTempo (type))
+            continue;
+        DelayRig rig (type);
+        setLongSyncedEcho (rig.record (type), 0.0f);
+        rig.fx.grnDlParams.shifterOn = false;
+        rig.fx.resoDlParams.resonatorOn = false;
+        setTempo (rig, 120.0f);
+        rig.engine->reset();
+        const std::function<float (int, int)> tone = [] (int, int n) { return 0.5f * std::sin (0.005f * (float) n); };
+
+        float largestStep = 0.0f, previous = 0.0f;
+        const auto blocks = (int) (30.0 * rate / blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b * blockSize >= 10.0 * rate)
+                setTempo (rig, 40.0f);
+            rig.runBlock (tone);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto y = rig.buffer.getSample (1, i);
+                if (b * blockSize > 5.0 * rate)
+                    largestStep = std::max (largestStep, std::abs (y - previous));
+                previous = y;
+            }
+        }
+        EXPECT_LT (largestStep, 0.05f) << type;
+    }
 }
