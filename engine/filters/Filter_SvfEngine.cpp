@@ -164,8 +164,18 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
 
     statesEmpty = false;
 
+    // The fused loop steps the controls every half control sub-block of host
+    // samples, so it needs an even sub-block length.
+    const bool fuse = fusedLoop && channels == 2 && controlBlockSize >= 2 && controlBlockSize % 2 == 0;
+
     for (size_t start = 0; start < numSamples; start += chunk)
-        processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+    {
+        const auto piece = audio.getSubBlock (start, std::min (chunk, numSamples - start));
+        if (fuse)
+            processFused (piece);
+        else
+            processOversampled (piece);
+    }
 
     // Near self-oscillation, rounding can keep a ring of about -120 dBFS
     // going in the states for good; once the input is silent and the tail
@@ -192,6 +202,60 @@ void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) n
         filterSubBlock (upsampled.getSubBlock (start, std::min (step, length - start)));
 
     oversampler.processSamplesDown (block);
+}
+
+void Filter_SvfEngine::processFused (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // The sub-blocks of processOversampled, each half as many host samples.
+    const auto numSamples = block.getNumSamples();
+    const auto step = static_cast<size_t> (controlBlockSize / 2);
+    float* const data[] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+    HalfBandOversampler2x::StereoSteps cascades (oversampler);
+
+    for (size_t start = 0; start < numSamples; start += step)
+    {
+        glideSubBlock();
+
+        const auto end = std::min (numSamples, start + step);
+        if (driveAfterFilter)
+            fusedSubBlock<true> (data, start, end, cascades);
+        else
+            fusedSubBlock<false> (data, start, end, cascades);
+    }
+
+    cascades.finish();
+}
+
+template <bool driveAfter>
+void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t end,
+                                      HalfBandOversampler2x::StereoSteps& cascades) noexcept
+{
+    // The drive is never prepared, so it never ramps inside a sub-block: its
+    // block pass would apply these two gains throughout.
+    jassert (! drive.isRamping());
+    const StereoPair pre (drive.getPreGain()), post (drive.getPostGain());
+    TptSvfKernel::StereoSteps filter (kernel);
+
+    const auto stage = [&] (StereoPair x) noexcept
+    {
+        if constexpr (driveAfter)
+            return NqOverDrive::shapeOf (pre * filter.tick (x)) * post;
+        else
+            return filter.tick (NqOverDrive::shapeOf (pre * x) * post);
+    };
+
+    for (size_t i = start; i < end; ++i)
+    {
+        StereoPair even, odd;
+        cascades.up ({ data[0][i], data[1][i] }, even, odd);
+        even = stage (even);
+        odd = stage (odd);
+        const auto out = cascades.down (even, odd);
+        data[0][i] = out.left();
+        data[1][i] = out.right();
+    }
+
+    filter.finish();
 }
 
 void Filter_SvfEngine::glideOversampled (size_t numSamples) noexcept

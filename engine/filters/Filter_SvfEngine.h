@@ -47,6 +47,12 @@ public:
     // Cutoff knob 0..1 to Hz: 20 Hz up to min(22000, max(8000, half the host rate)).
     static float cutoffCurve (float x, double hostRate) noexcept;
 
+    // Stereo blocks run through one loop per sample (up, drive and filter
+    // twice, down) rather than in passes over the block; both ways give the
+    // same output to the bit. Off, every block takes the passes, as blocks of
+    // other channel counts do (for tests that compare the two).
+    void setFusedLoop (bool shouldFuse) noexcept { fusedLoop = shouldFuse; }
+
     const TptSvfKernel& getKernel() const noexcept { return kernel; }
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
@@ -55,6 +61,10 @@ private:
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
+    void processFused (juce::dsp::AudioBlock<float> block) noexcept;
+    template <bool driveAfter>
+    void fusedSubBlock (float* const* data, size_t start, size_t end,
+                        HalfBandOversampler2x::StereoSteps& cascades) noexcept;
 
     // The control steps of processOversampled and filterSubBlock without the audio.
     void glideOversampled (size_t numSamples) noexcept;
@@ -78,6 +88,7 @@ private:
     int offsetRangeOctaves = 1;
     bool statesEmpty = true; // the filter and the oversampler hold only zeros
     bool driveAfterFilter = false;
+    bool fusedLoop = true;
     HalfBandOversampler2x oversampler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfEngine)

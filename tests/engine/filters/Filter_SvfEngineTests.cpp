@@ -485,3 +485,52 @@ TEST (Filter_SvfEngine, GlidesMoveOnThroughSilenceExactlyAsThroughSound)
                                       << "channel " << ch << ", sample " << i;
                       });
 }
+
+TEST (Filter_SvfEngine, FusedLoopGivesTheBlockPassesOutputToTheBit)
+{
+    // The same settings through both ways of running a block: blocks of odd
+    // lengths, one longer than prepared (worked in pieces), knobs that move
+    // every block, drive before and after the filter, a split cutoff, input
+    // loud enough to hit the saturation's limits, and silence in between so
+    // the tail is cleared and the silent path runs too.
+    SvfRig fused, passes;
+    passes.engine->setFusedLoop (false);
+    const int lengths[] = { 256, 1, 31, 97, 300, 64, 33, 2, 255, 128 };
+    juce::Random random (7);
+    juce::AudioBuffer<float> a (2, 300), b (2, 300);
+
+    for (int n = 0; n < 400; ++n)
+    {
+        const auto length = lengths[n % 10];
+        const auto knob = [&] { return random.nextFloat(); };
+        const auto cutoff = knob(), reso = knob(), morph = knob(), drive = knob(), offset = knob(), smooth = knob();
+        const auto driveAfter = (n / 7) % 2;
+        const auto range = (n / 3) % 3;
+        const bool silent = (n / 20) % 4 == 3;
+        const auto level = (n % 11 == 5) ? 6.0f : 0.4f;
+
+        for (auto* rig : { &fused, &passes })
+        {
+            rig->setKnobs (cutoff, n % 13 == 0 ? 1.0f : reso, morph, drive);
+            rig->data.svf.offset.value = offset;
+            rig->data.svf.smooth.value = smooth;
+            rig->data.svf.drivePosition = driveAfter;
+            rig->data.svf.offsetRange = range;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                a.setSample (ch, i, silent ? 0.0f : level * (2.0f * random.nextFloat() - 1.0f));
+        b.makeCopyOf (a);
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) length);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) length);
+        fused.engine->process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        passes.engine->process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
+                    << "block " << n << ", channel " << ch << ", sample " << i;
+    }
+}
