@@ -24,9 +24,7 @@ void Filter_DualEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     // Always one 2x stage; the factor above only sets the filters' smoothing rate.
     const auto channels = static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1));
     const auto maxBlock = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
-    oversampler->initProcessing (maxBlock);
+    oversampler.prepare (channels, maxBlock);
 
     for (auto& filter : filters)
     {
@@ -52,15 +50,14 @@ void Filter_DualEngine::restart() noexcept
     for (auto& filter : filters)
         filter.reset();
 
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
 
     firstBlock = true;
 }
 
 int Filter_DualEngine::getLatencyInSamples() const noexcept
 {
-    return oversampler != nullptr ? static_cast<int> (oversampler->getLatencyInSamples()) : 0;
+    return oversampler.isPrepared() ? static_cast<int> (oversampler.getLatencyInSamples()) : 0;
 }
 
 void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -68,7 +65,7 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
     const auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
 
-    if (numSamples < 1 || oversampler == nullptr)
+    if (numSamples < 1 || ! oversampler.isPrepared())
         return;
 
     if (FilterModelHelpers::passIfBypassed (context))
@@ -93,7 +90,7 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
 
     // The oversampler holds the prepared channels and block length; further
     // channels are left as they are.
-    const auto channels = std::min ({ block.getNumChannels(), oversampler->numChannels, size_t{ 2 } });
+    const auto channels = std::min ({ block.getNumChannels(), oversampler.getNumChannels(), size_t{ 2 } });
     FilterModelHelpers::forEachPiece (block.getSubsetChannelBlock (0, channels), spec.maximumBlockSize,
                                       [&] (const juce::dsp::AudioBlock<float>& piece)
                                       { processOversampled (piece, route, on[0], on[1]); });
@@ -103,7 +100,7 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
 
 void Filter_DualEngine::processOversampled (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept
 {
-    auto upsampled = oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+    auto upsampled = oversampler.processSamplesUp (block);
     const juce::dsp::ProcessContextReplacing<float> mainContext (upsampled);
 
     if (route == serialRoute)
@@ -127,7 +124,7 @@ void Filter_DualEngine::processOversampled (juce::dsp::AudioBlock<float> block, 
         upsampled.add (copy).multiplyBy (0.5f);
     }
 
-    oversampler->processSamplesDown (block);
+    oversampler.processSamplesDown (block);
 }
 
 void Filter_DualEngine::publishDisplayValues (bool on1, bool on2) noexcept

@@ -1,6 +1,7 @@
 // Filter-section model "Dual": two filters in series or in parallel inside a 2x oversampler.
 #pragma once
 
+#include "engine/dsp/HalfBandOversampler2x.h"
 #include "engine/filters/DualFilterfProc.h"
 #include "engine/filters/Filter_EngineBase.h"
 
@@ -50,7 +51,7 @@ private:
     std::array<DualFilterfProc, 2> filters;
     std::array<bool, 2> lastPower{ { true, true } };
     int oversamplingFactor = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    HalfBandOversampler2x oversampler;
     juce::HeapBlock<char> parallelStorage;
     juce::dsp::AudioBlock<float> parallelBuffer;
 
