@@ -54,6 +54,62 @@ namespace
         juce::dsp::StateVariableTPTFilter<float> svf;
     };
 
+    float juceFastTanh (float x) { return juce::dsp::FastMathApproximations::tanh (x); }
+
+    // The drive stage each SVF of the models runs before its filter (it
+    // shapes the signal at every drive setting): an input gain, a tanh
+    // shaper and an output gain.
+    struct JuceDrive
+    {
+        explicit JuceDrive (int blockSize)
+        {
+            for (auto* gain : { &pre, &post })
+                gain->prepare ({ 2.0 * benchRate, (juce::uint32) blockSize, 2 });
+            pre.setGainLinear (1.03f);
+            post.setGainLinear (1.1f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+            pre.process (context);
+            shaper.process (context);
+            post.process (context);
+        }
+
+        juce::dsp::Gain<float> pre, post;
+        juce::dsp::WaveShaper<float, float (*) (float)> shaper{ juceFastTanh };
+    };
+
+    // The job of one SVF of the models: the drive, then the filter.
+    struct JuceDrivenSvf
+    {
+        explicit JuceDrivenSvf (int blockSize) : drive (blockSize), svf (blockSize) {}
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            drive.process (block);
+            svf.process (block);
+        }
+
+        JuceDrive drive;
+        JuceSvf svf;
+    };
+
+    // The Dual model's default: both filters on, SVFs in series.
+    struct JuceTwoDrivenSvfs
+    {
+        explicit JuceTwoDrivenSvfs (int blockSize) : first (blockSize), second (blockSize) {}
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            first.process (block);
+            second.process (block);
+        }
+
+        JuceDrivenSvf first, second;
+    };
+
     // Two 24 dB ladders in series at the oversampled rate.
     struct JuceTwoLadders
     {
@@ -115,8 +171,6 @@ namespace
         juce::AudioBuffer<float> copies;
         float sweep = 0.0f;
     };
-
-    float juceFastTanh (float x) { return juce::dsp::FastMathApproximations::tanh (x); }
 
     // The Xover model's job: three Linkwitz-Riley filters per sample split
     // the signal into three bands, and each band runs a drive (gain into a
@@ -232,7 +286,7 @@ namespace
 
     void modelSvf (benchmark::State& state)
     {
-        model<JuceOversampled<JuceSvf>> (state, FilterEngineData::svfModel,
+        model<JuceOversampled<JuceDrivenSvf>> (state, FilterEngineData::svfModel,
                                          [] (FilterEngineData& d) { d.svf.cutoff.value = 0.5f; });
     }
 
@@ -248,7 +302,7 @@ namespace
 
     void modelDualSvf (benchmark::State& state)
     {
-        model<JuceOversampled<JuceSvf>> (state, FilterEngineData::dualModel,
+        model<JuceOversampled<JuceTwoDrivenSvfs>> (state, FilterEngineData::dualModel,
                                          [] (FilterEngineData& d)
                                          {
                                              d.dualFilters[0].cutoff.value = 0.5f;
