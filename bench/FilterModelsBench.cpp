@@ -54,7 +54,10 @@ namespace
         juce::dsp::StateVariableTPTFilter<float> svf;
     };
 
-    float juceFastTanh (float x) { return juce::dsp::FastMathApproximations::tanh (x); }
+    float juceFastTanh (float x)
+    {
+        return juce::dsp::FastMathApproximations::tanh (x);
+    }
 
     // The drive stage each SVF of the models runs before its filter (it
     // shapes the signal at every drive setting): an input gain, a tanh
@@ -84,7 +87,11 @@ namespace
     // The job of one SVF of the models: the drive, then the filter.
     struct JuceDrivenSvf
     {
-        explicit JuceDrivenSvf (int blockSize) : drive (blockSize), svf (blockSize) {}
+        explicit JuceDrivenSvf (int blockSize)
+            : drive (blockSize)
+            , svf (blockSize)
+        {
+        }
 
         void process (juce::dsp::AudioBlock<float>& block)
         {
@@ -99,7 +106,11 @@ namespace
     // The Dual model's default: both filters on, SVFs in series.
     struct JuceTwoDrivenSvfs
     {
-        explicit JuceTwoDrivenSvfs (int blockSize) : first (blockSize), second (blockSize) {}
+        explicit JuceTwoDrivenSvfs (int blockSize)
+            : first (blockSize)
+            , second (blockSize)
+        {
+        }
 
         void process (juce::dsp::AudioBlock<float>& block)
         {
@@ -287,7 +298,7 @@ namespace
     void modelSvf (benchmark::State& state)
     {
         model<JuceOversampled<JuceDrivenSvf>> (state, FilterEngineData::svfModel,
-                                         [] (FilterEngineData& d) { d.svf.cutoff.value = 0.5f; });
+                                               [] (FilterEngineData& d) { d.svf.cutoff.value = 0.5f; });
     }
 
     void modelThreeBandPass (benchmark::State& state)
@@ -303,11 +314,11 @@ namespace
     void modelDualSvf (benchmark::State& state)
     {
         model<JuceOversampled<JuceTwoDrivenSvfs>> (state, FilterEngineData::dualModel,
-                                         [] (FilterEngineData& d)
-                                         {
-                                             d.dualFilters[0].cutoff.value = 0.5f;
-                                             d.dualFilters[0].reso.value = 0.5f;
-                                         });
+                                                   [] (FilterEngineData& d)
+                                                   {
+                                                       d.dualFilters[0].cutoff.value = 0.5f;
+                                                       d.dualFilters[0].reso.value = 0.5f;
+                                                   });
     }
 
     void modelDualLadders (benchmark::State& state)
