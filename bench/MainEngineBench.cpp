@@ -10,7 +10,9 @@
 // Every case also reports "cpu_ms_per_s" (thread CPU time per second of
 // audio, in ms), "x_ref" (that cost over the reference's at the same block
 // size in this run) and, for blocks smaller than 512, "x_512" (over the same
-// case's cost at 512). Block sizes run from 512 down, so those exist.
+// case's cost at 512) and that cost split into "ns_per_block" and
+// "ns_per_sample", fitted to the two sizes. Block sizes run from 512 down, so
+// those exist.
 //
 //   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
 
@@ -63,7 +65,17 @@ namespace
             state.counters["x_ref"] = msPerSecond / ref->second;
 
         if (const auto big = costs[name].find (512); blockSize < 512 && big != costs[name].end() && big->second > 0.0)
+        {
             state.counters["x_512"] = msPerSecond / big->second;
+
+            // The cost split into a part per block and a part per sample,
+            // fitted to this block size and 512: ms per s = blocks per s x
+            // per block + samples per s x per sample.
+            const auto blocksPerSecond = sampleRate / blockSize, bigBlocksPerSecond = sampleRate / 512.0;
+            const auto perBlockMs = (msPerSecond - big->second) / (blocksPerSecond - bigBlocksPerSecond);
+            state.counters["ns_per_block"] = 1.0e6 * perBlockMs;
+            state.counters["ns_per_sample"] = 1.0e6 * (big->second - bigBlocksPerSecond * perBlockMs) / sampleRate;
+        }
     }
 
     // A processor whose state trees and data handlers drive its engine exactly
