@@ -48,10 +48,11 @@ public:
     static float cutoffCurve (float x, double hostRate) noexcept;
 
     // Stereo blocks run through one loop per sample (up, drive and filter
-    // twice, down) rather than in passes over the block; both ways give the
-    // same output to the bit. Off, every block takes the passes, as blocks of
-    // other channel counts do (for tests that compare the two).
-    void setFusedLoop (bool shouldFuse) noexcept { fusedLoop = shouldFuse; }
+    // twice, down) rather than in passes over the block, and a glide step
+    // that would set what is already set is skipped; both give the same
+    // output to the bit. The plain path takes the passes, as blocks of other
+    // channel counts do, and runs every glide step (for tests that compare).
+    void usePlainPath (bool plain) noexcept { plainPath = plain; }
 
     const TptSvfKernel& getKernel() const noexcept { return kernel; }
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
@@ -69,6 +70,7 @@ private:
     // The control steps of processOversampled and filterSubBlock without the audio.
     void glideOversampled (size_t numSamples) noexcept;
     void glideSubBlock() noexcept;
+    bool glideAtRest() const noexcept;
     void publishDisplayValues() noexcept;
 
     static constexpr float tailFloor = TailSilence::ringFloor; // -100 dBFS
@@ -88,7 +90,17 @@ private:
     int offsetRangeOctaves = 1;
     bool statesEmpty = true; // the filter and the oversampler hold only zeros
     bool driveAfterFilter = false;
-    bool fusedLoop = true;
+    bool plainPath = false;
+
+    // What the last glide step applied (glideAtRest compares with it).
+    struct GlideValues
+    {
+        float cutoff = 0.0f, offset = 0.0f, reso = 0.0f, morph = 0.0f, drive = 0.0f;
+        int offsetRange = 0;
+    };
+    GlideValues appliedGlide;
+    bool glideApplied = false;
+    float smoothingKnob = -1.0f; // the smooth knob smoothingCoefficient was computed from
     HalfBandOversampler2x oversampler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfEngine)
