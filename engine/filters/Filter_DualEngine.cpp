@@ -91,9 +91,18 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
     // The oversampler holds the prepared channels and block length; further
     // channels are left as they are.
     const auto channels = std::min ({ block.getNumChannels(), oversampler.getNumChannels(), size_t{ 2 } });
+    const auto svfOnly = (! on[0] || filters[0].getMode() == DualFilterfProc::svfMode) &&
+                         (! on[1] || filters[1].getMode() == DualFilterfProc::svfMode);
+    const bool fuse = ! plainPath && svfOnly && channels == 2 && controlBlockSize >= 2 && controlBlockSize % 2 == 0;
+
     FilterModelHelpers::forEachPiece (block.getSubsetChannelBlock (0, channels), spec.maximumBlockSize,
                                       [&] (const juce::dsp::AudioBlock<float>& piece)
-                                      { processOversampled (piece, route, on[0], on[1]); });
+                                      {
+                                          if (fuse)
+                                              processFused (piece, route, on[0], on[1]);
+                                          else
+                                              processOversampled (piece, route, on[0], on[1]);
+                                      });
 
     publishDisplayValues (on[0], on[1]);
 }
@@ -125,6 +134,64 @@ void Filter_DualEngine::processOversampled (juce::dsp::AudioBlock<float> block, 
     }
 
     oversampler.processSamplesDown (block);
+}
+
+void Filter_DualEngine::processFused (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept
+{
+    // The filters' sub-blocks, each half as many host samples. In series the
+    // second filter takes the first's output; in parallel both take the
+    // upsampled input and their outputs are averaged, as the block passes do.
+    const auto numSamples = block.getNumSamples();
+    const auto step = static_cast<size_t> (controlBlockSize / 2);
+    float* const data[] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+    HalfBandOversampler2x::StereoSteps cascades (oversampler);
+    const bool serial = route == serialRoute;
+
+    for (size_t start = 0; start < numSamples; start += step)
+    {
+        if (on1)
+            filters[0].stepControls();
+        if (on2)
+            filters[1].stepControls();
+
+        // Built for both; only those that are on run.
+        DualFilterfProc::SvfSteps first (filters[0]), second (filters[1]);
+
+        const auto filtered = [&] (StereoPair x) noexcept
+        {
+            if (serial)
+            {
+                if (on1)
+                    x = first.tick (x);
+                if (on2)
+                    x = second.tick (x);
+                return x;
+            }
+
+            const auto a = on1 ? first.tick (x) : x;
+            const auto b = on2 ? second.tick (x) : x;
+            return (a + b) * 0.5f;
+        };
+
+        const auto end = std::min (numSamples, start + step);
+        for (size_t i = start; i < end; ++i)
+        {
+            StereoPair even, odd;
+            cascades.up ({ data[0][i], data[1][i] }, even, odd);
+            even = filtered (even);
+            odd = filtered (odd);
+            const auto out = cascades.down (even, odd);
+            data[0][i] = out.left();
+            data[1][i] = out.right();
+        }
+
+        if (on1)
+            first.finish();
+        if (on2)
+            second.finish();
+    }
+
+    cascades.finish();
 }
 
 void Filter_DualEngine::publishDisplayValues (bool on1, bool on2) noexcept
