@@ -121,10 +121,11 @@ namespace
         JuceDrivenSvf first, second;
     };
 
-    // Two 24 dB ladders in series at the oversampled rate.
+    // Two 24 dB ladders in series at the oversampled rate, each after a drive.
     struct JuceTwoLadders
     {
         explicit JuceTwoLadders (int blockSize)
+            : drives{ { JuceDrive (blockSize), JuceDrive (blockSize) } }
         {
             for (auto& l : ladders)
             {
@@ -135,12 +136,17 @@ namespace
             }
         }
 
+        // Each filter of the model has the drive before it, as the SVFs do.
         void process (juce::dsp::AudioBlock<float>& block)
         {
-            for (auto& l : ladders)
-                l.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (size_t i = 0; i < 2; ++i)
+            {
+                drives[i].process (block);
+                ladders[i].process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
         }
 
+        std::array<JuceDrive, 2> drives;
         juce::dsp::LadderFilter<float> ladders[2];
     };
 
