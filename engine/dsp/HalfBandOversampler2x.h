@@ -77,6 +77,22 @@ public:
             return output;
         }
 
+        // Samples start .. end of both channels in place: up, filter on the
+        // even and then the odd oversampled sample, down.
+        template <typename Filter> void run (float* const* data, size_t start, size_t end, Filter&& filter) noexcept
+        {
+            for (size_t i = start; i < end; ++i)
+            {
+                StereoPair even, odd;
+                up ({ data[0][i], data[1][i] }, even, odd);
+                even = filter (even);
+                odd = filter (odd);
+                const auto out = down (even, odd);
+                data[0][i] = out.left();
+                data[1][i] = out.right();
+            }
+        }
+
         void finish() noexcept;
 
     private:

@@ -173,17 +173,7 @@ void Filter_DualEngine::processFused (juce::dsp::AudioBlock<float> block, int ro
             return (a + b) * 0.5f;
         };
 
-        const auto end = std::min (numSamples, start + step);
-        for (size_t i = start; i < end; ++i)
-        {
-            StereoPair even, odd;
-            cascades.up ({ data[0][i], data[1][i] }, even, odd);
-            even = filtered (even);
-            odd = filtered (odd);
-            const auto out = cascades.down (even, odd);
-            data[0][i] = out.left();
-            data[1][i] = out.right();
-        }
+        cascades.run (data, start, std::min (numSamples, start + step), filtered);
 
         if (on1)
             first.finish();

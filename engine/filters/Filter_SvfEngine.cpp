@@ -252,17 +252,7 @@ void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t e
             return filter.tick (NqOverDrive::shapeOf (pre * x) * post);
     };
 
-    for (size_t i = start; i < end; ++i)
-    {
-        StereoPair even, odd;
-        cascades.up ({ data[0][i], data[1][i] }, even, odd);
-        even = stage (even);
-        odd = stage (odd);
-        const auto out = cascades.down (even, odd);
-        data[0][i] = out.left();
-        data[1][i] = out.right();
-    }
-
+    cascades.run (data, start, end, stage);
     filter.finish();
 }
 

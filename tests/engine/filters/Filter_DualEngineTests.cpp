@@ -215,7 +215,6 @@ TEST (Filter_DualEngine, FusedLoopGivesTheBlockPassesOutputToTheBit)
     passes.engine->usePlainPath (true);
     const int lengths[] = { 256, 1, 31, 97, 300, 64, 33, 2, 255, 128 };
     juce::Random random (21);
-    juce::AudioBuffer<float> a (2, 300), b (2, 300);
 
     for (int n = 0; n < 600; ++n)
     {
@@ -246,19 +245,6 @@ TEST (Filter_DualEngine, FusedLoopGivesTheBlockPassesOutputToTheBit)
         }
 
         const auto level = (n % 11 == 5) ? 6.0f : 0.4f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-        b.makeCopyOf (a);
-
-        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) length);
-        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) length);
-        fused.engine->process (juce::dsp::ProcessContextReplacing<float> (blockA));
-        passes.engine->process (juce::dsp::ProcessContextReplacing<float> (blockB));
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
-                    << "block " << n << ", channel " << ch << ", sample " << i;
+        ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, length, level, random)) << "block " << n;
     }
 }

@@ -5,6 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 
+#include "BlockRunner.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -499,7 +500,6 @@ TEST (Filter_SvfEngine, ShortcutsGiveThePlainPathsOutputToTheBit)
     passes.engine->usePlainPath (true);
     const int lengths[] = { 256, 1, 31, 97, 300, 64, 33, 2, 255, 128 };
     juce::Random random (7);
-    juce::AudioBuffer<float> a (2, 300), b (2, 300);
 
     float knobs[6] = {};
     int driveAfter = 0, range = 0;
@@ -540,19 +540,7 @@ TEST (Filter_SvfEngine, ShortcutsGiveThePlainPathsOutputToTheBit)
             rig->data.svf.offsetRange = range;
         }
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                a.setSample (ch, i, silent ? 0.0f : level * (2.0f * random.nextFloat() - 1.0f));
-        b.makeCopyOf (a);
-
-        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) length);
-        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) length);
-        fused.engine->process (juce::dsp::ProcessContextReplacing<float> (blockA));
-        passes.engine->process (juce::dsp::ProcessContextReplacing<float> (blockB));
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < length; ++i)
-                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i))
-                    << "block " << n << ", channel " << ch << ", sample " << i;
+        ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, length, silent ? 0.0f : level, random))
+            << "block " << n;
     }
 }
