@@ -9,18 +9,30 @@
 // same numbers to the bit in both lanes (write it with unqualified min and
 // max after `using std::min; using std::max;`). min and max pick exactly as
 // std::min and std::max do (the first argument when the two are equal or either is
-// not a number). With SSE2 (every x86-64, and the 32-bit builds) both lanes
-// go through one instruction; otherwise two floats do the same.
+// not a number). On x86-64 both lanes go through one SSE instruction;
+// elsewhere two floats do the same. 32-bit x86 takes the floats too: a
+// 32-bit Windows host may call in on a stack aligned to only 4 bytes, where
+// an SSE register the compiler spills to an aligned slot would fault.
+#ifndef NQ_STEREO_PAIR_SSE // a build may choose the floats
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#define NQ_STEREO_PAIR_SSE 1
+#else
+#define NQ_STEREO_PAIR_SSE 0
+#endif
+#endif
+
 struct StereoPair
 {
-#if defined(__SSE2__)
+#if NQ_STEREO_PAIR_SSE
     __m128 v;
 
     StereoPair() noexcept = default;
+
+    // Not explicit: a float in an expression stands for both lanes.
     StereoPair (float both) noexcept
         : v (_mm_set1_ps (both))
     {
-    } // NOLINT: a float stands for both lanes
+    }
     StereoPair (float left, float right) noexcept
         : v (_mm_setr_ps (left, right, 0.0f, 0.0f))
     {
@@ -71,11 +83,13 @@ private:
     float l, r;
 
     StereoPair() noexcept = default;
+
+    // Not explicit: a float in an expression stands for both lanes.
     StereoPair (float both) noexcept
         : l (both)
         , r (both)
     {
-    } // NOLINT: a float stands for both lanes
+    }
     StereoPair (float left, float right) noexcept
         : l (left)
         , r (right)
