@@ -54,10 +54,78 @@ namespace
         juce::dsp::StateVariableTPTFilter<float> svf;
     };
 
-    // Two 24 dB ladders in series at the oversampled rate.
+    float juceFastTanh (float x)
+    {
+        return juce::dsp::FastMathApproximations::tanh (x);
+    }
+
+    // The drive stage each SVF of the models runs before its filter (it
+    // shapes the signal at every drive setting): an input gain, a tanh
+    // shaper and an output gain.
+    struct JuceDrive
+    {
+        explicit JuceDrive (int blockSize)
+        {
+            for (auto* gain : { &pre, &post })
+                gain->prepare ({ 2.0 * benchRate, (juce::uint32) blockSize, 2 });
+            pre.setGainLinear (1.03f);
+            post.setGainLinear (1.1f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+            pre.process (context);
+            shaper.process (context);
+            post.process (context);
+        }
+
+        juce::dsp::Gain<float> pre, post;
+        juce::dsp::WaveShaper<float, float (*) (float)> shaper{ juceFastTanh };
+    };
+
+    // The job of one SVF of the models: the drive, then the filter.
+    struct JuceDrivenSvf
+    {
+        explicit JuceDrivenSvf (int blockSize)
+            : drive (blockSize)
+            , svf (blockSize)
+        {
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            drive.process (block);
+            svf.process (block);
+        }
+
+        JuceDrive drive;
+        JuceSvf svf;
+    };
+
+    // The Dual model's default: both filters on, SVFs in series.
+    struct JuceTwoDrivenSvfs
+    {
+        explicit JuceTwoDrivenSvfs (int blockSize)
+            : first (blockSize)
+            , second (blockSize)
+        {
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            first.process (block);
+            second.process (block);
+        }
+
+        JuceDrivenSvf first, second;
+    };
+
+    // Two 24 dB ladders in series at the oversampled rate, each after a drive.
     struct JuceTwoLadders
     {
         explicit JuceTwoLadders (int blockSize)
+            : drives{ { JuceDrive (blockSize), JuceDrive (blockSize) } }
         {
             for (auto& l : ladders)
             {
@@ -68,12 +136,17 @@ namespace
             }
         }
 
+        // Each filter of the model has the drive before it, as the SVFs do.
         void process (juce::dsp::AudioBlock<float>& block)
         {
-            for (auto& l : ladders)
-                l.process (juce::dsp::ProcessContextReplacing<float> (block));
+            for (size_t i = 0; i < 2; ++i)
+            {
+                drives[i].process (block);
+                ladders[i].process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
         }
 
+        std::array<JuceDrive, 2> drives;
         juce::dsp::LadderFilter<float> ladders[2];
     };
 
@@ -115,8 +188,6 @@ namespace
         juce::AudioBuffer<float> copies;
         float sweep = 0.0f;
     };
-
-    float juceFastTanh (float x) { return juce::dsp::FastMathApproximations::tanh (x); }
 
     // The Xover model's job: three Linkwitz-Riley filters per sample split
     // the signal into three bands, and each band runs a drive (gain into a
@@ -232,8 +303,8 @@ namespace
 
     void modelSvf (benchmark::State& state)
     {
-        model<JuceOversampled<JuceSvf>> (state, FilterEngineData::svfModel,
-                                         [] (FilterEngineData& d) { d.svf.cutoff.value = 0.5f; });
+        model<JuceOversampled<JuceDrivenSvf>> (state, FilterEngineData::svfModel,
+                                               [] (FilterEngineData& d) { d.svf.cutoff.value = 0.5f; });
     }
 
     void modelThreeBandPass (benchmark::State& state)
@@ -248,12 +319,12 @@ namespace
 
     void modelDualSvf (benchmark::State& state)
     {
-        model<JuceOversampled<JuceSvf>> (state, FilterEngineData::dualModel,
-                                         [] (FilterEngineData& d)
-                                         {
-                                             d.dualFilters[0].cutoff.value = 0.5f;
-                                             d.dualFilters[0].reso.value = 0.5f;
-                                         });
+        model<JuceOversampled<JuceTwoDrivenSvfs>> (state, FilterEngineData::dualModel,
+                                                   [] (FilterEngineData& d)
+                                                   {
+                                                       d.dualFilters[0].cutoff.value = 0.5f;
+                                                       d.dualFilters[0].reso.value = 0.5f;
+                                                   });
     }
 
     void modelDualLadders (benchmark::State& state)

@@ -10,7 +10,9 @@
 // Every case also reports "cpu_ms_per_s" (thread CPU time per second of
 // audio, in ms), "x_ref" (that cost over the reference's at the same block
 // size in this run) and, for blocks smaller than 512, "x_512" (over the same
-// case's cost at 512). Block sizes run from 512 down, so those exist.
+// case's cost at 512) and that cost split into "ns_per_block" and
+// "ns_per_sample", fitted to the two sizes. Block sizes run from 512 down, so
+// those exist.
 //
 //   nq_bench [--rack="FX:10 20 80 160 320"] [Google Benchmark options]
 
@@ -63,7 +65,17 @@ namespace
             state.counters["x_ref"] = msPerSecond / ref->second;
 
         if (const auto big = costs[name].find (512); blockSize < 512 && big != costs[name].end() && big->second > 0.0)
+        {
             state.counters["x_512"] = msPerSecond / big->second;
+
+            // The cost split into a part per block and a part per sample,
+            // fitted to this block size and 512: ms per s = blocks per s x
+            // per block + samples per s x per sample.
+            const auto blocksPerSecond = sampleRate / blockSize, bigBlocksPerSecond = sampleRate / 512.0;
+            const auto perBlockMs = (msPerSecond - big->second) / (blocksPerSecond - bigBlocksPerSecond);
+            state.counters["ns_per_block"] = 1.0e6 * perBlockMs;
+            state.counters["ns_per_sample"] = 1.0e6 * (big->second - bigBlocksPerSecond * perBlockMs) / sampleRate;
+        }
     }
 
     // A processor whose state trees and data handlers drive its engine exactly
@@ -235,6 +247,140 @@ namespace
         }
     }
 
+    //==========================================================================
+    // The whole processor as a host drives it: processBlock (its start-up
+    // gate, bus handling and output clip included) and, per block, the host's
+    // parameter values as JUCE's plug-in wrappers hand them over on the audio
+    // thread. A VST3 host sends a parameter's value only when it moved, and
+    // the VST3 wrapper passes on only values that differ from the parameter's;
+    // the VST2 wrapper passes on every value the host sets.
+    enum class HostStyle
+    {
+        none,
+        vst3,
+        vst2
+    };
+
+    struct ProcessorUnderTest
+    {
+        explicit ProcessorUnderTest (int blockSize, const Setup& setup)
+        {
+            if (setup)
+                setup (*processor);
+
+            processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            processor->prepareToPlay (sampleRate, blockSize);
+
+            // The processor opens its gate from its message-thread timers once
+            // it has seen a block; until then it passes the input through.
+            juce::AudioBuffer<float> warmUp (channels(), blockSize);
+            for (int i = 0; i < 400 && ! processor->isReadyToProcess(); ++i)
+            {
+                warmUp.clear();
+                processor->processBlock (warmUp, midi);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            }
+
+            for (int i = 0; i < 8; ++i)
+            {
+                warmUp.clear();
+                processor->processBlock (warmUp, midi);
+            }
+        }
+
+        int channels() const
+        {
+            return std::max (processor->getTotalNumInputChannels(), processor->getTotalNumOutputChannels());
+        }
+
+        std::unique_ptr<NQVantorAudioProcessor> processor = std::make_unique<NQVantorAudioProcessor>();
+        juce::MidiBuffer midi;
+    };
+
+    // Automated each block: four knobs that move (two of the SVF's, the filter
+    // pan and a macro knob) and four whose lanes are flat.
+    const char* const movingIds[] = { "A1_a0", "A1_b0", "A0_c0", "M_H0_e0" };
+    const char* const flatIds[] = { "A0_d0", "A0_f0", "A0_i0", "A1_c0" };
+
+    void timeProcessor (benchmark::State& state, const std::string& name, HostStyle style, const Setup& setup)
+    {
+        const auto blockSize = (int) state.range (0);
+        ProcessorUnderTest p (blockSize, setup);
+        const auto input = makeNoise (blockSize);
+
+        // As a host hands it over: the main input in the first two channels,
+        // a silent sidechain in the rest.
+        juce::AudioBuffer<float> buffer (p.channels(), blockSize);
+        buffer.clear();
+
+        std::vector<juce::AudioProcessorParameter*> moving, flat;
+        for (const auto* id : movingIds)
+            moving.push_back (p.processor->valueTreeState.getParameter (id));
+        for (const auto* id : flatIds)
+            flat.push_back (p.processor->valueTreeState.getParameter (id));
+
+        const auto hand = [style] (juce::AudioProcessorParameter& parameter, float value)
+        {
+            if (style == HostStyle::vst3 && parameter.getValue() == value)
+                return;
+
+            parameter.setValue (value);
+            parameter.sendValueChangedMessageToListeners (value);
+        };
+
+        juce::ScopedNoDenormals noDenormals;
+        long block = 0;
+
+        const auto cpuStart = nqbench::threadCpuSeconds();
+        for (auto _ : state)
+        {
+            if (style != HostStyle::none)
+            {
+                // Slow triangles between 0.3 and 0.7, each parameter apart.
+                for (size_t k = 0; k < moving.size(); ++k)
+                {
+                    const auto phase = (float) ((block + 97 * (long) k) % 2000) / 1000.0f;
+                    hand (*moving[k], 0.3f + 0.4f * (phase < 1.0f ? phase : 2.0f - phase));
+                }
+
+                if (style == HostStyle::vst2)
+                    for (auto* parameter : flat)
+                        hand (*parameter, parameter->getValue());
+            }
+            ++block;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), input.getReadPointer (ch), blockSize);
+
+            p.processor->processBlock (buffer, p.midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        reportCost (state, blockSize, nqbench::threadCpuSeconds() - cpuStart, name);
+    }
+
+    void processorIdle (benchmark::State& state)
+    {
+        timeProcessor (state, "Processor/Idle", HostStyle::none,
+                       [] (NQVantorAudioProcessor& p) { setParameter (p, "A0_a0", 0.0f); });
+    }
+
+    void processorDefaultState (benchmark::State& state)
+    {
+        timeProcessor (state, "Processor/DefaultState", HostStyle::none, {});
+    }
+
+    void processorVst3Automation (benchmark::State& state)
+    {
+        timeProcessor (state, "Processor/DefaultStateVst3Automation", HostStyle::vst3, {});
+    }
+
+    void processorVst2Automation (benchmark::State& state)
+    {
+        timeProcessor (state, "Processor/DefaultStateVst2Automation", HostStyle::vst2, {});
+    }
+
     // The floor to read the engine against: one copy with gain of the block.
     void referenceCopyWithGain (benchmark::State& state)
     {
@@ -284,7 +430,13 @@ int main (int argc, char** argv)
                                   benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
                                   benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),
                                   benchmark::RegisterBenchmark ("MainEngine/HeavyRack", mainEngineHeavyRack),
-                                  benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits) })
+                                  benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits),
+                                  benchmark::RegisterBenchmark ("Processor/Idle", processorIdle),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultState", processorDefaultState),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultStateVst3Automation",
+                                                                processorVst3Automation),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultStateVst2Automation",
+                                                                processorVst2Automation) })
         benchmarkEntry->Apply (nqbench::atBlockSizes);
 
     registerUnitCases();

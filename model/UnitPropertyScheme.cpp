@@ -33,21 +33,43 @@ int UnitPropertyScheme::toInt (float value) noexcept
     return static_cast<int> (value);
 }
 
+namespace
+{
+    int digitValue (juce::juce_wchar c) noexcept
+    {
+        return (c >= '0' && c <= '9') ? static_cast<int> (c - '0') : 0;
+    }
+} // namespace
+
 juce::juce_wchar UnitPropertyScheme::charAt (const juce::String& name, int position) noexcept
 {
-    if (position < 0 || position >= name.length())
+    // One walk up to the position: host automation reads names here on the
+    // audio thread, and String's length() and operator[] would each walk the
+    // text from its start.
+    if (position < 0)
         return 0;
 
-    return name[position];
+    auto p = name.getCharPointer();
+    for (int i = 0; i < position; ++i)
+    {
+        if (p.isEmpty())
+            return 0;
+        ++p;
+    }
+
+    return *p; // the terminating 0 when the name ends here
 }
 
 int UnitPropertyScheme::digitAt (const juce::String& name, int position) noexcept
 {
-    const auto c = charAt (name, position);
-    return (c >= '0' && c <= '9') ? static_cast<int> (c - '0') : 0;
+    return digitValue (charAt (name, position));
 }
 
 int UnitPropertyScheme::lastDigit (const juce::String& name) noexcept
 {
-    return digitAt (name, name.length() - 1);
+    juce::juce_wchar last = 0;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+        last = p.getAndAdvance();
+
+    return digitValue (last);
 }

@@ -14,20 +14,29 @@ namespace NqMath
     // the result to -1..1 it is exactly +-1 for every larger input
     // (infinities included) and never leaves -1..1. Not a number stays not a
     // number. Branch-free, so loops over it vectorise.
+    // Written once for float and for a pair of lanes (StereoPair), which
+    // give the same numbers.
+    template <typename T> inline T fastTanhOf (T x) noexcept
+    {
+        using std::max;
+        using std::min;
+        constexpr float limit = 9.5f;
+        const T u = min (max (x, T (-limit)), T (limit));
+        const T u2 = u * u;
+        const T u4 = u2 * u2;
+        const T u8 = u4 * u4;
+
+        const T p = ((4.89352455891786e-03f + 6.37261928875436e-04f * u2) +
+                     u4 * (1.48572235717979e-05f + 5.12229709037114e-08f * u2)) +
+                    u8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * u2) + u4 * -2.76076847742355e-16f);
+        const T q = (4.89352518554385e-03f + 2.26843463243900e-03f * u2) +
+                    u4 * (1.18534705686654e-04f + 1.19825839466702e-06f * u2);
+
+        return min (max (u * p / q, T (-1.0f)), T (1.0f));
+    }
+
     inline float fastTanh (float x) noexcept
     {
-        constexpr float limit = 9.5f;
-        const float u = std::min (std::max (x, -limit), limit);
-        const float u2 = u * u;
-        const float u4 = u2 * u2;
-        const float u8 = u4 * u4;
-
-        const float p = ((4.89352455891786e-03f + 6.37261928875436e-04f * u2)
-                         + u4 * (1.48572235717979e-05f + 5.12229709037114e-08f * u2))
-                        + u8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * u2) + u4 * -2.76076847742355e-16f);
-        const float q = (4.89352518554385e-03f + 2.26843463243900e-03f * u2)
-                        + u4 * (1.18534705686654e-04f + 1.19825839466702e-06f * u2);
-
-        return std::min (std::max (u * p / q, -1.0f), 1.0f);
+        return fastTanhOf (x);
     }
 } // namespace NqMath

@@ -22,8 +22,7 @@ namespace
         return result;
     }
 
-    // Room for the cascades in locals (the normal-quality design has fewer).
-    constexpr size_t maxStages = 16;
+    constexpr auto maxStages = HalfBandOversampler2x::maxStages;
 
     inline void snapToZero (std::vector<float>& states) noexcept
     {
@@ -213,4 +212,46 @@ void HalfBandOversampler2x::downChannels (float* const* out, size_t firstChannel
         delayDown[firstChannel + c] = delay[c];
         std::copy_n (states[c], numStages, statesDown.data() + (firstChannel + c) * numStages);
     }
+}
+
+HalfBandOversampler2x::StereoSteps::StereoSteps (HalfBandOversampler2x& ownerToUse) noexcept
+    : owner (ownerToUse)
+    , coefficientsUp (ownerToUse.coefficientsUp.data())
+    , coefficientsDown (ownerToUse.coefficientsDown.data())
+    , stagesUp (ownerToUse.coefficientsUp.size())
+    , stagesDown (ownerToUse.coefficientsDown.size())
+    , directUp (stagesUp - stagesUp / 2)
+    , directDown (stagesDown - stagesDown / 2)
+    , delay (ownerToUse.delayDown[0], ownerToUse.delayDown[1])
+{
+    jassert (owner.numChannels >= 2);
+
+    for (size_t s = 0; s < stagesUp; ++s)
+        statesUp[s] = { owner.statesUp[s], owner.statesUp[stagesUp + s] };
+
+    for (size_t s = 0; s < stagesDown; ++s)
+        statesDown[s] = { owner.statesDown[s], owner.statesDown[stagesDown + s] };
+}
+
+void HalfBandOversampler2x::StereoSteps::finish() noexcept
+{
+    for (size_t s = 0; s < stagesUp; ++s)
+    {
+        owner.statesUp[s] = statesUp[s].left();
+        owner.statesUp[stagesUp + s] = statesUp[s].right();
+    }
+
+    for (size_t s = 0; s < stagesDown; ++s)
+    {
+        owner.statesDown[s] = statesDown[s].left();
+        owner.statesDown[stagesDown + s] = statesDown[s].right();
+    }
+
+    owner.delayDown[0] = delay.left();
+    owner.delayDown[1] = delay.right();
+
+    // The block calls snap each whole state vector; channels past the first
+    // two hold what they held, so snapping them again changes nothing.
+    snapToZero (owner.statesUp);
+    snapToZero (owner.statesDown);
 }

@@ -1,6 +1,8 @@
 // 2x oversampling with JUCE's half-band polyphase IIR, both channels in one loop.
 #pragma once
 
+#include "engine/dsp/StereoPair.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <vector>
@@ -14,6 +16,9 @@
 class HalfBandOversampler2x
 {
 public:
+    // Room for the cascades in locals (the normal-quality design has fewer).
+    static constexpr size_t maxStages = 16;
+
     // Message thread: coefficients, latency and a buffer for maxBlockSize
     // input samples per channel; then reset.
     void prepare (size_t numChannels, size_t maxBlockSize);
@@ -26,6 +31,86 @@ public:
 
     // Filters and decimates the internal buffer back into the block.
     void processSamplesDown (const juce::dsp::AudioBlock<float>& output) noexcept;
+
+    // The cascades of channels 0 and 1 side by side in locals, for an owner that runs
+    // its own work between the upsampling and the downsampling of each
+    // stereo input sample: up gives the two oversampled samples of one
+    // input, down takes them back. The same steps as processSamplesUp and processSamplesDown,
+    // so a loop of up, any work, down over a block gives the same output to
+    // the bit as the two block calls around that work. Fused that way, the
+    // cascades' independent arithmetic overlaps a serial filter in between
+    // instead of running in passes of its own, and nothing goes through the
+    // internal buffer. Made on a prepared oversampler of at least two
+    // channels; finish writes the states back (and snaps them to zero, as
+    // the block calls do after each block).
+    class StereoSteps
+    {
+    public:
+        explicit StereoSteps (HalfBandOversampler2x& owner) noexcept;
+
+        void up (StereoPair input, StereoPair& even, StereoPair& odd) noexcept
+        {
+            auto x = input;
+            for (size_t s = 0; s < directUp; ++s)
+                x = allpass (coefficientsUp[s], x, statesUp[s]);
+            even = x;
+
+            x = input;
+            for (size_t s = directUp; s < stagesUp; ++s)
+                x = allpass (coefficientsUp[s], x, statesUp[s]);
+            odd = x;
+        }
+
+        StereoPair down (StereoPair even, StereoPair odd) noexcept
+        {
+            auto x = even;
+            for (size_t s = 0; s < directDown; ++s)
+                x = allpass (coefficientsDown[s], x, statesDown[s]);
+            const auto directOut = x;
+
+            x = odd;
+            for (size_t s = directDown; s < stagesDown; ++s)
+                x = allpass (coefficientsDown[s], x, statesDown[s]);
+
+            const auto output = (delay + directOut) * 0.5f;
+            delay = x;
+            return output;
+        }
+
+        // Samples start .. end of both channels in place: up, filter on the
+        // even and then the odd oversampled sample, down.
+        template <typename Filter> void run (float* const* data, size_t start, size_t end, Filter&& filter) noexcept
+        {
+            for (size_t i = start; i < end; ++i)
+            {
+                StereoPair even, odd;
+                up ({ data[0][i], data[1][i] }, even, odd);
+                even = filter (even);
+                odd = filter (odd);
+                const auto out = down (even, odd);
+                data[0][i] = out.left();
+                data[1][i] = out.right();
+            }
+        }
+
+        void finish() noexcept;
+
+    private:
+        static StereoPair allpass (float alpha, StereoPair input, StereoPair& state) noexcept
+        {
+            const auto output = alpha * input + state;
+            state = input - alpha * output;
+            return output;
+        }
+
+        HalfBandOversampler2x& owner;
+        const float* coefficientsUp;
+        const float* coefficientsDown;
+        size_t stagesUp, stagesDown, directUp, directDown;
+        StereoPair statesUp[maxStages];
+        StereoPair statesDown[maxStages];
+        StereoPair delay;
+    };
 
     float getLatencyInSamples() const noexcept { return latency; }
     size_t getNumChannels() const noexcept { return numChannels; }

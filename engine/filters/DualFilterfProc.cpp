@@ -146,6 +146,29 @@ void DualFilterfProc::process (const juce::dsp::ProcessContextReplacing<float>& 
 
 void DualFilterfProc::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept
 {
+    stepControls();
+
+    const juce::dsp::ProcessContextReplacing<float> context (subBlock);
+    drive.process (context);
+
+    if (mode == svfMode)
+        kernel.process (context);
+    else
+        ladder.process (context);
+}
+
+DualFilterfProc::SvfSteps::SvfSteps (DualFilterfProc& owner) noexcept
+    : pre (owner.drive.getPreGain())
+    , post (owner.drive.getPostGain())
+    , filter (owner.kernel)
+{
+    // The drive is never prepared, so it never ramps inside a sub-block: its
+    // block pass would apply these two gains throughout.
+    jassert (! owner.drive.isRamping());
+}
+
+void DualFilterfProc::stepControls() noexcept
+{
     smoothedCutoff += (cutoffKnob - smoothedCutoff) * smoothingCoefficient;
     const auto u = juce::jlimit (0.00001f, 1.0f, smoothedCutoff);
     current.cutoff = u;
@@ -175,14 +198,6 @@ void DualFilterfProc::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noe
 
     // The drive is never prepared, so each new value applies in this sub-block.
     drive.setDrive (driveRamp.getNextValue()); // aims the curve at 0.7 x the value
-
-    const juce::dsp::ProcessContextReplacing<float> context (subBlock);
-    drive.process (context);
-
-    if (mode == svfMode)
-        kernel.process (context);
-    else
-        ladder.process (context);
 }
 
 bool DualFilterfProc::takeDisplayChange() noexcept

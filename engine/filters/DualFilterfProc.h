@@ -49,6 +49,26 @@ public:
     // In place on the oversampled block (at most two channels are filtered).
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // For an owner that runs the state-variable mode one stereo sample at a
+    // time (between an oversampler's up and down steps): stepControls is the
+    // control step process takes before each sub-block, then a SvfSteps made
+    // after it runs the drive and the kernel on one sample at a time, the
+    // same operations as process, and finish ends the sub-block.
+    void stepControls() noexcept;
+
+    class SvfSteps
+    {
+    public:
+        explicit SvfSteps (DualFilterfProc& owner) noexcept;
+
+        StereoPair tick (StereoPair x) noexcept { return filter.tick (NqOverDrive::shapeOf (pre * x) * post); }
+        void finish() noexcept { filter.finish(); }
+
+    private:
+        StereoPair pre, post;
+        TptSvfKernel::StereoSteps filter;
+    };
+
     // True when what the display shows (type, morph, reso, cutoff) moved
     // since the last call, which takes the current values as shown.
     bool takeDisplayChange() noexcept;

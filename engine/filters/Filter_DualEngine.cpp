@@ -24,9 +24,7 @@ void Filter_DualEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     // Always one 2x stage; the factor above only sets the filters' smoothing rate.
     const auto channels = static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1));
     const auto maxBlock = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        channels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
-    oversampler->initProcessing (maxBlock);
+    oversampler.prepare (channels, maxBlock);
 
     for (auto& filter : filters)
     {
@@ -52,15 +50,14 @@ void Filter_DualEngine::restart() noexcept
     for (auto& filter : filters)
         filter.reset();
 
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
 
     firstBlock = true;
 }
 
 int Filter_DualEngine::getLatencyInSamples() const noexcept
 {
-    return oversampler != nullptr ? static_cast<int> (oversampler->getLatencyInSamples()) : 0;
+    return oversampler.isPrepared() ? static_cast<int> (oversampler.getLatencyInSamples()) : 0;
 }
 
 void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -68,7 +65,7 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
     const auto& block = context.getOutputBlock();
     const auto numSamples = block.getNumSamples();
 
-    if (numSamples < 1 || oversampler == nullptr)
+    if (numSamples < 1 || ! oversampler.isPrepared())
         return;
 
     if (FilterModelHelpers::passIfBypassed (context))
@@ -93,17 +90,26 @@ void Filter_DualEngine::process (const juce::dsp::ProcessContextReplacing<float>
 
     // The oversampler holds the prepared channels and block length; further
     // channels are left as they are.
-    const auto channels = std::min ({ block.getNumChannels(), oversampler->numChannels, size_t{ 2 } });
+    const auto channels = std::min ({ block.getNumChannels(), oversampler.getNumChannels(), size_t{ 2 } });
+    const auto svfOnly = (! on[0] || filters[0].getMode() == DualFilterfProc::svfMode) &&
+                         (! on[1] || filters[1].getMode() == DualFilterfProc::svfMode);
+    const bool fuse = ! plainPath && svfOnly && channels == 2 && controlBlockSize >= 2 && controlBlockSize % 2 == 0;
+
     FilterModelHelpers::forEachPiece (block.getSubsetChannelBlock (0, channels), spec.maximumBlockSize,
                                       [&] (const juce::dsp::AudioBlock<float>& piece)
-                                      { processOversampled (piece, route, on[0], on[1]); });
+                                      {
+                                          if (fuse)
+                                              processFused (piece, route, on[0], on[1]);
+                                          else
+                                              processOversampled (piece, route, on[0], on[1]);
+                                      });
 
     publishDisplayValues (on[0], on[1]);
 }
 
 void Filter_DualEngine::processOversampled (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept
 {
-    auto upsampled = oversampler->processSamplesUp (block).getSubsetChannelBlock (0, block.getNumChannels());
+    auto upsampled = oversampler.processSamplesUp (block);
     const juce::dsp::ProcessContextReplacing<float> mainContext (upsampled);
 
     if (route == serialRoute)
@@ -127,7 +133,55 @@ void Filter_DualEngine::processOversampled (juce::dsp::AudioBlock<float> block, 
         upsampled.add (copy).multiplyBy (0.5f);
     }
 
-    oversampler->processSamplesDown (block);
+    oversampler.processSamplesDown (block);
+}
+
+void Filter_DualEngine::processFused (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept
+{
+    // The filters' sub-blocks, each half as many host samples. In series the
+    // second filter takes the first's output; in parallel both take the
+    // upsampled input and their outputs are averaged, as the block passes do.
+    const auto numSamples = block.getNumSamples();
+    const auto step = static_cast<size_t> (controlBlockSize / 2);
+    float* const data[] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+    HalfBandOversampler2x::StereoSteps cascades (oversampler);
+    const bool serial = route == serialRoute;
+
+    for (size_t start = 0; start < numSamples; start += step)
+    {
+        if (on1)
+            filters[0].stepControls();
+        if (on2)
+            filters[1].stepControls();
+
+        // Built for both; only those that are on run.
+        DualFilterfProc::SvfSteps first (filters[0]), second (filters[1]);
+
+        const auto filtered = [&] (StereoPair x) noexcept
+        {
+            if (serial)
+            {
+                if (on1)
+                    x = first.tick (x);
+                if (on2)
+                    x = second.tick (x);
+                return x;
+            }
+
+            const auto a = on1 ? first.tick (x) : x;
+            const auto b = on2 ? second.tick (x) : x;
+            return (a + b) * 0.5f;
+        };
+
+        cascades.run (data, start, std::min (numSamples, start + step), filtered);
+
+        if (on1)
+            first.finish();
+        if (on2)
+            second.finish();
+    }
+
+    cascades.finish();
 }
 
 void Filter_DualEngine::publishDisplayValues (bool on1, bool on2) noexcept

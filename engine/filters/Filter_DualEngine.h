@@ -1,6 +1,7 @@
 // Filter-section model "Dual": two filters in series or in parallel inside a 2x oversampler.
 #pragma once
 
+#include "engine/dsp/HalfBandOversampler2x.h"
 #include "engine/filters/DualFilterfProc.h"
 #include "engine/filters/Filter_EngineBase.h"
 
@@ -37,6 +38,14 @@ public:
 
     const DualFilterfProc& getFilter (int index) const noexcept { return filters[static_cast<size_t> (index)]; }
 
+    // While every filter that is on runs its state-variable mode, stereo
+    // blocks run through one loop per sample (up, the filters on both
+    // oversampled samples, down) rather than in passes over the block; both
+    // give the same output to the bit. The plain path always takes the
+    // passes, as the ladder mode and other channel counts do (for tests that
+    // compare the two).
+    void usePlainPath (bool plain) noexcept { plainPath = plain; }
+
     enum Route
     {
         serialRoute = 0,
@@ -45,12 +54,14 @@ public:
 
 private:
     void processOversampled (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept;
+    void processFused (juce::dsp::AudioBlock<float> block, int route, bool on1, bool on2) noexcept;
     void publishDisplayValues (bool on1, bool on2) noexcept;
 
     std::array<DualFilterfProc, 2> filters;
     std::array<bool, 2> lastPower{ { true, true } };
     int oversamplingFactor = 2;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    bool plainPath = false;
+    HalfBandOversampler2x oversampler;
     juce::HeapBlock<char> parallelStorage;
     juce::dsp::AudioBlock<float> parallelBuffer;
 

@@ -217,22 +217,29 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     if (n == 0)
         return;
 
-    // The bypass copy follows the input every block, so its delay line holds
-    // the right history whenever the gate or the power switch needs it.
     const bool haveDryCopy =
         gateDryBlock.getNumSamples() >= n && gateDryBlock.getNumChannels() >= block.getNumChannels();
     auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
                                : juce::dsp::AudioBlock<float>();
 
-    if (haveDryCopy)
+    CtrlSeqTrackState track;
+    const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
+    const bool gated = haveDryCopy && (trackGates || ! powerOn);
+
+    // The bypass delay follows the input every block, so its line holds the
+    // right history whenever the gate or the power switch needs it. Only a
+    // gated block reads the delayed copy; otherwise the input is only stored,
+    // in the same pieces as process stores it.
+    if (gated)
     {
         dryCopy.copyFrom (block);
         bypassDelay.process (dryCopy);
     }
-
-    CtrlSeqTrackState track;
-    const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
-    const bool gated = haveDryCopy && (trackGates || ! powerOn);
+    else if (haveDryCopy && bypassDelay.getNumChannels() > 0)
+    {
+        for (size_t start = 0; start < n;)
+            start += bypassDelay.write (block.getSubBlock (start, n - start));
+    }
 
     if (gated)
     {

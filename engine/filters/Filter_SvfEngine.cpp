@@ -55,6 +55,7 @@ void Filter_SvfEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     cutoffTable.initialise ([hostRate] (float x) { return cutoffCurve (x, hostRate); }, 0.0f, 1.0f, 256);
 
     processingRate = static_cast<float> (spec.sampleRate < 192000.0 ? 2.0 * spec.sampleRate : spec.sampleRate);
+    smoothingKnob = -1.0f; // the coefficient is computed afresh at the new rate
 
     oversampler.prepare (static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)),
                          static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
@@ -72,6 +73,8 @@ void Filter_SvfEngine::reset() noexcept
 
     for (auto* ramp : { &morphRamp, &resoRamp, &driveRamp, &offsetRamp })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
+    glideApplied = false;
 }
 
 void Filter_SvfEngine::restart() noexcept
@@ -113,8 +116,13 @@ void Filter_SvfEngine::updateControls (int numSamples) noexcept
     driveRamp.setTargetValue (limitKnob (readKnob (svf.drive, numSamples), 0.0f, 1.0f));
     offsetRamp.setTargetValue (limitKnob (readKnob (svf.offset, numSamples), 0.0f, 1.0f));
 
+    // The coefficient only changes with the knob (or the rate, in prepare).
     const auto smooth = limitKnob (readKnob (svf.smooth, numSamples), 0.0000001f, 0.999999f);
-    smoothingCoefficient = halfLifeRateFromKnob (smooth, processingRate);
+    if (smooth != smoothingKnob)
+    {
+        smoothingKnob = smooth;
+        smoothingCoefficient = halfLifeRateFromKnob (smooth, processingRate);
+    }
 
     displayMorph = morphRamp.getCurrentValue();
 
@@ -164,8 +172,18 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
 
     statesEmpty = false;
 
+    // The fused loop steps the controls every half control sub-block of host
+    // samples, so it needs an even sub-block length.
+    const bool fuse = ! plainPath && channels == 2 && controlBlockSize >= 2 && controlBlockSize % 2 == 0;
+
     for (size_t start = 0; start < numSamples; start += chunk)
-        processOversampled (audio.getSubBlock (start, std::min (chunk, numSamples - start)));
+    {
+        const auto piece = audio.getSubBlock (start, std::min (chunk, numSamples - start));
+        if (fuse)
+            processFused (piece);
+        else
+            processOversampled (piece);
+    }
 
     // Near self-oscillation, rounding can keep a ring of about -120 dBFS
     // going in the states for good; once the input is silent and the tail
@@ -194,8 +212,55 @@ void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) n
     oversampler.processSamplesDown (block);
 }
 
+void Filter_SvfEngine::processFused (juce::dsp::AudioBlock<float> block) noexcept
+{
+    // The sub-blocks of processOversampled, each half as many host samples.
+    const auto numSamples = block.getNumSamples();
+    const auto step = static_cast<size_t> (controlBlockSize / 2);
+    float* const data[] = { block.getChannelPointer (0), block.getChannelPointer (1) };
+    HalfBandOversampler2x::StereoSteps cascades (oversampler);
+
+    for (size_t start = 0; start < numSamples; start += step)
+    {
+        glideSubBlock();
+
+        const auto end = std::min (numSamples, start + step);
+        if (driveAfterFilter)
+            fusedSubBlock<true> (data, start, end, cascades);
+        else
+            fusedSubBlock<false> (data, start, end, cascades);
+    }
+
+    cascades.finish();
+}
+
+template <bool driveAfter>
+void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t end,
+                                      HalfBandOversampler2x::StereoSteps& cascades) noexcept
+{
+    // The drive is never prepared, so it never ramps inside a sub-block: its
+    // block pass would apply these two gains throughout.
+    jassert (! drive.isRamping());
+    const StereoPair pre (drive.getPreGain()), post (drive.getPostGain());
+    TptSvfKernel::StereoSteps filter (kernel);
+
+    const auto stage = [&] (StereoPair x) noexcept
+    {
+        if constexpr (driveAfter)
+            return NqOverDrive::shapeOf (pre * filter.tick (x)) * post;
+        else
+            return filter.tick (NqOverDrive::shapeOf (pre * x) * post);
+    };
+
+    cascades.run (data, start, end, stage);
+    filter.finish();
+}
+
 void Filter_SvfEngine::glideOversampled (size_t numSamples) noexcept
 {
+    if (glideAtRest())
+        return;
+
     // The same sub-blocks as processOversampled over the upsampled length.
     const auto length = 2 * numSamples;
     const auto step = static_cast<size_t> (std::max (controlBlockSize, 1));
@@ -204,26 +269,55 @@ void Filter_SvfEngine::glideOversampled (size_t numSamples) noexcept
         glideSubBlock();
 }
 
+bool Filter_SvfEngine::glideAtRest() const noexcept
+{
+    // The cutoff glide has come to rest (its step, which rounding stops
+    // short of the target, leaves it where it is), no ramp moves, and the
+    // last step applied these very values: another step would set the
+    // kernel and the drive to what they hold.
+    if (plainPath || ! glideApplied ||
+        smoothedCutoff + (cutoffTarget - smoothedCutoff) * smoothingCoefficient != smoothedCutoff)
+        return false;
+
+    for (const auto* ramp : { &offsetRamp, &resoRamp, &morphRamp, &driveRamp })
+        if (ramp->isSmoothing())
+            return false;
+
+    return appliedGlide.cutoff == smoothedCutoff && appliedGlide.offsetRange == offsetRangeOctaves &&
+           appliedGlide.offset == offsetRamp.getCurrentValue() && appliedGlide.reso == resoRamp.getCurrentValue() &&
+           appliedGlide.morph == morphRamp.getCurrentValue() && appliedGlide.drive == driveRamp.getCurrentValue();
+}
+
 void Filter_SvfEngine::glideSubBlock() noexcept
 {
+    if (glideAtRest())
+        return;
+
     smoothedCutoff += (cutoffTarget - smoothedCutoff) * smoothingCoefficient;
     const auto u = juce::jlimit (0.00001f, 1.0f, smoothedCutoff);
     displayCutoff = u;
 
-    kernel.setOffset (static_cast<float> (offsetRangeOctaves) * (2.0f * offsetRamp.getNextValue() - 1.0f));
+    const auto offset = offsetRamp.getNextValue();
+    kernel.setOffset (static_cast<float> (offsetRangeOctaves) * (2.0f * offset - 1.0f));
 
-    const auto amount = static_cast<double> (resoRamp.getNextValue());
+    const auto reso = resoRamp.getNextValue();
+    const auto amount = static_cast<double> (reso);
     kernel.setQ (static_cast<float> (1.0 / std::sqrt (2.0 * std::max (1.0 - amount, 1.0e-6))));
 
     kernel.setCutoff (cutoffTable (u));
     kernel.updateOffsetCutoff();
     kernel.updateCoefficients();
 
-    kernel.setMorph (morphRamp.getNextValue());
+    const auto morph = morphRamp.getNextValue();
+    kernel.setMorph (morph);
 
     // The drive is never prepared, so its own ramp has no length and each new
     // value applies in this sub-block; driveRamp does the gliding.
-    drive.setDrive (driveRamp.getNextValue());
+    const auto driveValue = driveRamp.getNextValue();
+    drive.setDrive (driveValue);
+
+    appliedGlide = { smoothedCutoff, offset, reso, morph, driveValue, offsetRangeOctaves };
+    glideApplied = true;
 }
 
 void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept

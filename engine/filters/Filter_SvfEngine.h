@@ -47,6 +47,13 @@ public:
     // Cutoff knob 0..1 to Hz: 20 Hz up to min(22000, max(8000, half the host rate)).
     static float cutoffCurve (float x, double hostRate) noexcept;
 
+    // Stereo blocks run through one loop per sample (up, drive and filter
+    // twice, down) rather than in passes over the block, and a glide step
+    // that would set what is already set is skipped; both give the same
+    // output to the bit. The plain path takes the passes, as blocks of other
+    // channel counts do, and runs every glide step (for tests that compare).
+    void usePlainPath (bool plain) noexcept { plainPath = plain; }
+
     const TptSvfKernel& getKernel() const noexcept { return kernel; }
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
@@ -55,10 +62,15 @@ private:
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
+    void processFused (juce::dsp::AudioBlock<float> block) noexcept;
+    template <bool driveAfter>
+    void fusedSubBlock (float* const* data, size_t start, size_t end,
+                        HalfBandOversampler2x::StereoSteps& cascades) noexcept;
 
     // The control steps of processOversampled and filterSubBlock without the audio.
     void glideOversampled (size_t numSamples) noexcept;
     void glideSubBlock() noexcept;
+    bool glideAtRest() const noexcept;
     void publishDisplayValues() noexcept;
 
     static constexpr float tailFloor = TailSilence::ringFloor; // -100 dBFS
@@ -78,6 +90,17 @@ private:
     int offsetRangeOctaves = 1;
     bool statesEmpty = true; // the filter and the oversampler hold only zeros
     bool driveAfterFilter = false;
+    bool plainPath = false;
+
+    // What the last glide step applied (glideAtRest compares with it).
+    struct GlideValues
+    {
+        float cutoff = 0.0f, offset = 0.0f, reso = 0.0f, morph = 0.0f, drive = 0.0f;
+        int offsetRange = 0;
+    };
+    GlideValues appliedGlide;
+    bool glideApplied = false;
+    float smoothingKnob = -1.0f; // the smooth knob smoothingCoefficient was computed from
     HalfBandOversampler2x oversampler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfEngine)

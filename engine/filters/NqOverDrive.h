@@ -53,12 +53,17 @@ public:
     // The fraction is exactly +-1 at +-3, so clamping the input first gives
     // the same result as testing for the limits, without branches, and the
     // block loops vectorise.
-    static float shape (float u) noexcept
+    // Written once for float and for a pair of lanes (StereoPair).
+    template <typename T> static T shapeOf (T u) noexcept
     {
-        const float v = std::min (std::max (u, -3.0f), 3.0f);
-        const float v2 = v * v;
+        using std::max;
+        using std::min;
+        const T v = min (max (u, T (-3.0f)), T (3.0f));
+        const T v2 = v * v;
         return v * (v2 + 27.0f) / (9.0f * v2 + 27.0f);
     }
+
+    static float shape (float u) noexcept { return shapeOf (u); }
 
     static constexpr int curveStepSamples = 64;
 

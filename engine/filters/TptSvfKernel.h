@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/dsp/FastTanh.h"
+#include "engine/dsp/StereoPair.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -66,18 +67,39 @@ public:
     }
 
     // The filter step on explicit coefficients and states.
-    static float step (float x, float g, float k, float h, float& s1, float& s2, float lpGain, float bpGain,
-                       float hpGain) noexcept
+    // Written once for float and for a pair of lanes (StereoPair).
+    template <typename T> static T step (T x, T g, T k, T h, T& s1, T& s2, T lpGain, T bpGain, T hpGain) noexcept
     {
-        const float hp = (x - (g + k) * s1 - s2) * h;
-        const float t1 = g * hp;
-        const float bp = NqMath::fastTanh (t1 + s1);
+        const T hp = (x - (g + k) * s1 - s2) * h;
+        const T t1 = g * hp;
+        const T bp = NqMath::fastTanhOf (t1 + s1);
         s1 = t1 + bp;
-        const float t2 = g * bp;
-        const float lp = t2 + s2;
+        const T t2 = g * bp;
+        const T lp = t2 + s2;
         s2 = lp + t2;
         return lp * lpGain + bp * bpGain + hp * hpGain;
     }
+
+    // Both channels' coefficients, gains and states side by side in locals,
+    // for an owner that runs the kernel one stereo sample at a time inside a
+    // loop of its own (between an oversampler's up and down steps, say).
+    // tick is the step of process on both lanes, so the samples come out the
+    // same to the bit; finish writes the states back and flushes small ones,
+    // as process does after each block. Nothing else may touch the kernel in
+    // between.
+    class StereoSteps
+    {
+    public:
+        explicit StereoSteps (TptSvfKernel& owner) noexcept;
+
+        StereoPair tick (StereoPair x) noexcept { return step (x, g, k, h, s1, s2, lpGain, bpGain, hpGain); }
+
+        void finish() noexcept;
+
+    private:
+        TptSvfKernel& owner;
+        StereoPair g, k, h, s1, s2, lpGain, bpGain, hpGain;
+    };
 
     float getCutoff() const noexcept { return cutoff; }
     float getOffsetCutoff() const noexcept { return offsetCutoff; }

@@ -1,6 +1,7 @@
 // Runs a processor over a generated signal in blocks and keeps what came out.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -72,6 +73,34 @@ namespace nqtest
                 if (! std::isfinite (v))
                     return false;
         return true;
+    }
+
+    // One block of random stereo input (level x -1..1, length samples, at
+    // most 512) through two processors that should agree to the bit; the
+    // first sample where they differ fails the result.
+    inline ::testing::AssertionResult sameBlockOutput (juce::dsp::ProcessorBase& first,
+                                                       juce::dsp::ProcessorBase& second, int length, float level,
+                                                       juce::Random& random)
+    {
+        juce::AudioBuffer<float> a (2, 512), b (2, 512);
+        length = std::min (length, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                a.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+        b.makeCopyOf (a);
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) length);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) length);
+        first.process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        second.process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                if (! (a.getSample (ch, i) == b.getSample (ch, i)))
+                    return ::testing::AssertionFailure() << "channel " << ch << ", sample " << i << ": "
+                                                         << a.getSample (ch, i) << " against " << b.getSample (ch, i);
+
+        return ::testing::AssertionSuccess();
     }
 
     inline float sine (double hz, double rate, long n, float amplitude = 1.0f)

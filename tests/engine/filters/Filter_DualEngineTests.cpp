@@ -204,3 +204,47 @@ TEST (Filter_DualEngine, LadderBandPassWithThreeAndFourPolesSoundsTheSame)
     }
     EXPECT_EQ (outputs[0], outputs[1]);
 }
+
+TEST (Filter_DualEngine, FusedLoopGivesTheBlockPassesOutputToTheBit)
+{
+    // The same settings through the fused loop and the block passes: both
+    // routes, each filter switched on and off, a filter in ladder mode now
+    // and then (the passes run then), knobs that move every block, blocks of
+    // odd lengths and one longer than prepared, input loud enough to clip.
+    DualRig fused, passes;
+    passes.engine->usePlainPath (true);
+    const int lengths[] = { 256, 1, 31, 97, 300, 64, 33, 2, 255, 128 };
+    juce::Random random (21);
+
+    for (int n = 0; n < 600; ++n)
+    {
+        const auto length = lengths[n % 10];
+        const auto route = (n / 50) % 2;
+        const bool on1 = (n / 17) % 4 != 3, on2 = (n / 23) % 4 != 2;
+        const auto ladderFilter = (n / 30) % 5 == 4 ? (n / 30) % 2 : -1;
+        float knobs[10];
+        for (auto& k : knobs)
+            k = random.nextFloat();
+
+        for (auto* rig : { &fused, &passes })
+        {
+            auto& d = rig->data;
+            d.dualRoute = route;
+            for (int f = 0; f < 2; ++f)
+            {
+                auto& fields = d.dualFilters[(size_t) f];
+                fields.on = f == 0 ? on1 : on2;
+                fields.mode = f == ladderFilter ? 1 : 0;
+                fields.cutoff.value = knobs[4 * f];
+                fields.reso.value = knobs[4 * f + 1];
+                fields.morph.value = knobs[4 * f + 2];
+                fields.drive.value = knobs[4 * f + 3];
+            }
+            d.dualOffset.value = knobs[8];
+            d.dualSmooth.value = knobs[9];
+        }
+
+        const auto level = (n % 11 == 5) ? 6.0f : 0.4f;
+        ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, length, level, random)) << "block " << n;
+    }
+}

@@ -297,6 +297,35 @@ TEST (Filter_EngineHandler, PowerOffReachesTheDrySignalAfterTheFade)
     EXPECT_GT (std::abs (output[0][mid] - input[0][mid - 4]), 1e-3f);
 }
 
+TEST (Filter_EngineHandler, BypassHistoryIsKeptWhileTheSectionPlaysUngated)
+{
+    // Ungated, the section only stores its input for the bypass; gated by a
+    // track held open, it also reads the delayed copy back. Switched off
+    // after either, the fade to the bypass must play the same history: one
+    // not stored would fade in silence for the model's latency.
+    SectionFixture ungated (delayModels (17, 0.5f)), held (delayModels (17, 0.5f));
+    held.gateData.seqOn = true;
+    held.fxData.filterSectionTrack = 3;
+    for (auto& record : held.gateData.trackRecords)
+    {
+        record.state = true;
+        record.changeSample = -1;
+    }
+
+    const auto input = noise (static_cast<size_t> (rate * 0.1), 13);
+    ungated.run (input);
+    held.run (input);
+
+    ungated.filterData.sectionOn = false;
+    held.filterData.sectionOn = false;
+    const auto after = noise (static_cast<size_t> (rate * 0.05), 14);
+    const auto a = ungated.run (after), b = held.run (after);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < a[ch].size(); ++i)
+            ASSERT_EQ (a[ch][i], b[ch][i]) << "channel " << ch << ", sample " << i;
+}
+
 TEST (Filter_EngineHandler, ControlSequencerTrackGatesTheSection)
 {
     struct Case

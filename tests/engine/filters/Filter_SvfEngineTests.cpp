@@ -5,6 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 
+#include "BlockRunner.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -484,4 +485,62 @@ TEST (Filter_SvfEngine, GlidesMoveOnThroughSilenceExactlyAsThroughSound)
                                   ASSERT_EQ (out.getSample (ch, i), expected[index])
                                       << "channel " << ch << ", sample " << i;
                       });
+}
+
+TEST (Filter_SvfEngine, ShortcutsGiveThePlainPathsOutputToTheBit)
+{
+    // The same settings through the fused loop with its glide shortcut and
+    // through the plain path: blocks of odd lengths, one longer than prepared
+    // (worked in pieces), knobs that move every block and then rest for long
+    // stretches (one at a time afterwards, so a change that a skipped glide
+    // step misses shows), drive before and after the filter, a split cutoff,
+    // input loud enough to hit the saturation's limits, and silence in
+    // between so the tail is cleared and the silent path runs too.
+    SvfRig fused, passes;
+    passes.engine->usePlainPath (true);
+    const int lengths[] = { 256, 1, 31, 97, 300, 64, 33, 2, 255, 128 };
+    juce::Random random (7);
+
+    float knobs[6] = {};
+    int driveAfter = 0, range = 0;
+
+    for (int n = 0; n < 1200; ++n)
+    {
+        const auto length = lengths[n % 10];
+        const bool moving = n < 400;
+
+        if (moving)
+        {
+            for (auto& k : knobs)
+                k = random.nextFloat();
+            driveAfter = (n / 7) % 2;
+            range = (n / 3) % 3;
+        }
+        else if (n % 40 == 0)
+        {
+            // One control at a time after a rest.
+            const auto which = (n / 40) % 8;
+            if (which < 6)
+                knobs[which] = random.nextFloat();
+            else if (which == 6)
+                driveAfter = 1 - driveAfter;
+            else
+                range = (range + 1) % 3;
+        }
+
+        const bool silent = (n / 20) % 4 == 3;
+        const auto level = (n % 11 == 5) ? 6.0f : 0.4f;
+
+        for (auto* rig : { &fused, &passes })
+        {
+            rig->setKnobs (knobs[0], moving && n % 13 == 0 ? 1.0f : knobs[1], knobs[2], knobs[3]);
+            rig->data.svf.offset.value = knobs[4];
+            rig->data.svf.smooth.value = knobs[5];
+            rig->data.svf.drivePosition = driveAfter;
+            rig->data.svf.offsetRange = range;
+        }
+
+        ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, length, silent ? 0.0f : level, random))
+            << "block " << n;
+    }
 }
