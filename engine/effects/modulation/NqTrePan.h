@@ -51,6 +51,8 @@ public:
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block, bool separateChannels) noexcept;
+    // The gain curve of the current waveform and shape over n phases, in place.
+    void writeCurve (float* phasesToGains, int n) const noexcept;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rateRamp{ 0.5f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> offsetRamp{ 0.0f };
