@@ -20,10 +20,8 @@ namespace
 
 NqTrePan::NqTrePan()
 {
-    tables[0].initialise ([] (float x) { return std::sin (juce::MathConstants<float>::twoPi * x); }, 0.0f, 1.0f, 256);
-    tables[1].initialise ([] (float x) { return 1.0f - 4.0f * std::abs (frac (x) - 0.5f); }, 0.0f, 1.0f, 256);
-    tables[2].initialise ([] (float x) { return 1.0f - 2.0f * frac (x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
-    tables[3].initialise ([] (float x) { return 1.0f - 2.0f * frac (1.0f - x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
+    for (int w = 0; w < numWaveforms; ++w)
+        tables[static_cast<size_t> (w)].initialise ([w] (float x) { return waveformValue (w, x); });
     mixer.setWetProportion (1.0f);
 }
 
@@ -87,12 +85,27 @@ void NqTrePan::setGainDecibels (float dB) noexcept
     gain.setTargetValue (gainOfDecibels ([] (float d) { return juce::Decibels::decibelsToGain (d); }, dB));
 }
 
-const juce::dsp::LookupTableTransform<float>& NqTrePan::getWaveformTable (int index) const noexcept
+float NqTrePan::waveformValue (int shapeIndex, float x) noexcept
+{
+    switch (ModFxKnobs::choice (shapeIndex, numWaveforms))
+    {
+    case 0:
+        return std::sin (juce::MathConstants<float>::twoPi * x);
+    case 1:
+        return 1.0f - 4.0f * std::abs (frac (x) - 0.5f);
+    case 2:
+        return 1.0f - 2.0f * frac (x + 126.0f / 127.0f);
+    default:
+        return 1.0f - 2.0f * frac (1.0f - x + 126.0f / 127.0f);
+    }
+}
+
+const NqTrePan::WaveTable& NqTrePan::getWaveformTable (int index) const noexcept
 {
     return tables[static_cast<size_t> (ModFxKnobs::choice (index, numWaveforms))];
 }
 
-float NqTrePan::gainAt (const juce::dsp::LookupTableTransform<float>& table, float phase, float shapeAmount) noexcept
+float NqTrePan::gainAt (const WaveTable& table, float phase, float shapeAmount) noexcept
 {
     const auto k = juce::jlimit (0.0f, maximumShape, shapeAmount);
     const auto t = table[phase];
