@@ -5,7 +5,8 @@
 // fully wet Chorus), the flanger (its swept, filtered and saturated loop
 // built from Oscillator, DelayLine, FirstOrderTPTFilter and DryWetMixer),
 // juce::dsp::Phaser for the phaser, and a juce::dsp::Oscillator gain curve
-// for the tremolo. "vsJuce" is the engine's time over the reference's.
+// with a Gain and a DryWetMixer for the tremolo. "vsJuce" is the engine's
+// time over the reference's.
 //
 //   nq_bench --benchmark_filter=ModFx
 
@@ -173,13 +174,37 @@ namespace
         juce::dsp::Phaser<float> phaser;
     };
 
-    // A sine oscillator's gain curve, 0.5 + 0.5 sin, on both channels.
-    struct JuceTremolo : nqbench::JuceGainCurve
+    // The tremolo's job in JUCE pieces at the unit's default settings: a sine
+    // oscillator's gain curve, 0.5 + 0.5 sin, shared by both channels (no L-R
+    // offset), the output gain on the wet path (a Gain at 0 dB with the
+    // unit's 20 ms glide) and a DryWetMixer with the unit's rule at its
+    // default depth (0.999999, wet proportion depth^0.75).
+    struct JuceTremolo
     {
         explicit JuceTremolo (int blockSize)
-            : JuceGainCurve (blockSize, 4.0f, 0.5f, 0.5f, 128)
+            : curve (blockSize, 4.0f, 0.5f, 0.5f, 128)
         {
+            const auto spec = nqbench::stereoSpec (blockSize);
+            outputGain.setRampDurationSeconds (0.02);
+            outputGain.setGainDecibels (0.0f);
+            outputGain.prepare (spec);
+
+            mixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+            mixer.prepare (spec);
+            mixer.setWetMixProportion (std::pow (0.999999f, 0.75f));
         }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            mixer.pushDrySamples (block);
+            curve.process (block);
+            outputGain.process (juce::dsp::ProcessContextReplacing<float> (block));
+            mixer.mixWetSamples (block);
+        }
+
+        nqbench::JuceGainCurve curve;
+        juce::dsp::Gain<float> outputGain;
+        juce::dsp::DryWetMixer<float> mixer;
     };
 
     template <typename Reference> void modEffect (benchmark::State& state, int type)

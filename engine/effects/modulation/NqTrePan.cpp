@@ -20,10 +20,8 @@ namespace
 
 NqTrePan::NqTrePan()
 {
-    tables[0].initialise ([] (float x) { return std::sin (juce::MathConstants<float>::twoPi * x); }, 0.0f, 1.0f, 256);
-    tables[1].initialise ([] (float x) { return 1.0f - 4.0f * std::abs (frac (x) - 0.5f); }, 0.0f, 1.0f, 256);
-    tables[2].initialise ([] (float x) { return 1.0f - 2.0f * frac (x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
-    tables[3].initialise ([] (float x) { return 1.0f - 2.0f * frac (1.0f - x + 126.0f / 127.0f); }, 0.0f, 1.0f, 256);
+    for (int w = 0; w < numWaveforms; ++w)
+        tables[static_cast<size_t> (w)].initialise ([w] (float x) { return waveformValue (w, x); });
     mixer.setWetProportion (1.0f);
 }
 
@@ -87,12 +85,27 @@ void NqTrePan::setGainDecibels (float dB) noexcept
     gain.setTargetValue (gainOfDecibels ([] (float d) { return juce::Decibels::decibelsToGain (d); }, dB));
 }
 
-const juce::dsp::LookupTableTransform<float>& NqTrePan::getWaveformTable (int index) const noexcept
+float NqTrePan::waveformValue (int shapeIndex, float x) noexcept
+{
+    switch (ModFxKnobs::choice (shapeIndex, numWaveforms))
+    {
+    case 0:
+        return std::sin (juce::MathConstants<float>::twoPi * x);
+    case 1:
+        return 1.0f - 4.0f * std::abs (frac (x) - 0.5f);
+    case 2:
+        return 1.0f - 2.0f * frac (x + 126.0f / 127.0f);
+    default:
+        return 1.0f - 2.0f * frac (1.0f - x + 126.0f / 127.0f);
+    }
+}
+
+const NqTrePan::WaveTable& NqTrePan::getWaveformTable (int index) const noexcept
 {
     return tables[static_cast<size_t> (ModFxKnobs::choice (index, numWaveforms))];
 }
 
-float NqTrePan::gainAt (const juce::dsp::LookupTableTransform<float>& table, float phase, float shapeAmount) noexcept
+float NqTrePan::gainAt (const WaveTable& table, float phase, float shapeAmount) noexcept
 {
     const auto k = juce::jlimit (0.0f, maximumShape, shapeAmount);
     const auto t = table[phase];
@@ -115,45 +128,68 @@ void NqTrePan::process (const juce::dsp::AudioBlock<float>& block) noexcept
                   { processChunk (piece, separateChannels); });
 }
 
+void NqTrePan::writeCurve (float* phasesToGains, int n) const noexcept
+{
+    const auto& table = tables[static_cast<size_t> (ModFxKnobs::choice (waveform, numWaveforms))];
+    const auto k = juce::jlimit (0.0f, maximumShape, shape);
+
+    // At shape 0 the curve is 0.5 + 0.5 t to the bit, without the division.
+    if (k == 0.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            phasesToGains[i] = 0.5f + 0.5f * table[phasesToGains[i]];
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            phasesToGains[i] = gainAt (table, phasesToGains[i], k);
+    }
+}
+
 void NqTrePan::processChunk (const juce::dsp::AudioBlock<float>& block, bool separateChannels) noexcept
 {
     const auto channels = static_cast<int> (block.getNumChannels());
     const auto n = static_cast<int> (block.getNumSamples());
 
+    // Channel 1's phases are only read when the channels take curves of
+    // their own; while the LFO's own offset rests at 0 they are a copy of
+    // channel 0's, so the copy is left out (the LFO's state moves the same).
+    const auto& stereo = lfo.stereoRamp;
+    const auto phaseChannels = separateChannels || stereo.isSmoothing() || stereo.getTargetValue() != 0.0f ? 2u : 1u;
     juce::dsp::AudioBlock<float> phases (lfoBuffer);
-    lfo.process (phases.getSubBlock (0, static_cast<size_t> (n)), n);
+    lfo.process (phases.getSubsetChannelBlock (0, phaseChannels).getSubBlock (0, static_cast<size_t> (n)), n);
 
-    const auto& table = tables[static_cast<size_t> (ModFxKnobs::choice (waveform, numWaveforms))];
-    const auto* phase0 = lfoBuffer.getReadPointer (0);
-    const auto* phase1 = lfoBuffer.getReadPointer (1);
+    // The phases become the gain curves in place, channel 1's only when it
+    // has its own; the right channel otherwise takes the left's.
+    auto* curve0 = lfoBuffer.getWritePointer (0);
+    writeCurve (curve0, n);
+    const float* curve1 = curve0;
+    if (separateChannels)
+    {
+        auto* own = lfoBuffer.getWritePointer (1);
+        writeCurve (own, n);
+        curve1 = own;
+    }
+
     auto* left = block.getChannelPointer (0);
-    auto* right = block.getChannelPointer (channels > 1 ? 1 : 0);
-
-    // At shape 0 the curve is 0.5 + 0.5 t to the bit, without the division.
-    const auto k = juce::jlimit (0.0f, maximumShape, shape);
-    const auto curve = [&table, k] (float phase) noexcept
-    { return k == 0.0f ? 0.5f + 0.5f * table[phase] : gainAt (table, phase, k); };
+    auto* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
 
     if (! gain.isSmoothing() && ! mixer.isGliding())
     {
         // Gains at rest (most blocks): the same products as below, with the
-        // wet gain times the output gain taken once.
+        // wet gain times the output gain taken once; each channel a loop of
+        // its own that vectorises.
         const auto wetTimesGain = mixer.getWetTarget() * gain.getTargetValue();
         const auto dryGain = mixer.getDryTarget();
-
-        for (int i = 0; i < n; ++i)
+        const auto apply = [wetTimesGain, dryGain, n] (float* x, const float* g) noexcept
         {
-            const auto g0 = curve (phase0[i]);
-            const auto xl = left[i];
-            left[i] = wetTimesGain * g0 * xl + dryGain * xl;
+            for (int i = 0; i < n; ++i)
+                x[i] = wetTimesGain * g[i] * x[i] + dryGain * x[i];
+        };
 
-            if (channels > 1)
-            {
-                const auto g1 = separateChannels ? curve (phase1[i]) : g0;
-                const auto xr = right[i];
-                right[i] = wetTimesGain * g1 * xr + dryGain * xr;
-            }
-        }
+        apply (left, curve0);
+        if (right != nullptr)
+            apply (right, curve1);
         return;
     }
 
@@ -163,15 +199,13 @@ void NqTrePan::processChunk (const juce::dsp::AudioBlock<float>& block, bool sep
         float dryGain, wetGain;
         mixer.next (dryGain, wetGain);
 
-        const auto g0 = curve (phase0[i]);
         const auto xl = left[i];
-        left[i] = wetGain * g * g0 * xl + dryGain * xl;
+        left[i] = wetGain * g * curve0[i] * xl + dryGain * xl;
 
-        if (channels > 1)
+        if (right != nullptr)
         {
-            const auto g1 = separateChannels ? curve (phase1[i]) : g0;
             const auto xr = right[i];
-            right[i] = wetGain * g * g1 * xr + dryGain * xr;
+            right[i] = wetGain * g * curve1[i] * xr + dryGain * xr;
         }
     }
 }

@@ -37,9 +37,45 @@ public:
     void setWaveform (int shape) noexcept;         // held to 0..3
     void setGainDecibels (float dB) noexcept;      // 20 ms glide
 
+    // A waveform over one cycle, 256 points read with linear interpolation:
+    // the values of juce::dsp::LookupTableTransform over 0..1 to the bit
+    // (its offset is -0 there, which adds nothing), with the steps between
+    // points stored, so a read is a multiply, a truncation and one
+    // multiply-add on two loads, its constants held in registers.
+    class WaveTable
+    {
+    public:
+        static constexpr int numPoints = 256;
+
+        template <typename Wave> void initialise (Wave&& wave) noexcept
+        {
+            for (size_t i = 0; i < numPoints; ++i)
+                values[i] = wave (juce::jlimit (0.0f, 1.0f, static_cast<float> (i) / scaler));
+            values[numPoints] = values[numPoints - 1];
+            for (size_t i = 0; i < numPoints; ++i)
+                steps[i] = values[i + 1] - values[i];
+        }
+
+        // phase in 0..1.
+        float operator[] (float phase) const noexcept
+        {
+            const auto index = scaler * phase;
+            const auto i = static_cast<int> (index);
+            return values[static_cast<size_t> (i)] + (index - static_cast<float> (i)) * steps[static_cast<size_t> (i)];
+        }
+
+    private:
+        static constexpr float scaler = static_cast<float> (numPoints - 1);
+        std::array<float, numPoints + 1> values{};
+        std::array<float, numPoints> steps{};
+    };
+
+    // The bipolar waveform (held to 0..3) at x in 0..1 cycle, as the tables hold it.
+    static float waveformValue (int waveform, float x) noexcept;
+
     // The gain curve value of a waveform at an LFO phase with a shape.
-    static float gainAt (const juce::dsp::LookupTableTransform<float>& table, float phase, float shape) noexcept;
-    const juce::dsp::LookupTableTransform<float>& getWaveformTable (int index) const noexcept;
+    static float gainAt (const WaveTable& table, float phase, float shape) noexcept;
+    const WaveTable& getWaveformTable (int index) const noexcept;
 
     FxLfo& getLfo() noexcept { return lfo; }
     const FxLfo& getLfo() const noexcept { return lfo; }
@@ -51,10 +87,12 @@ public:
 
 private:
     void processChunk (const juce::dsp::AudioBlock<float>& block, bool separateChannels) noexcept;
+    // The gain curve of the current waveform and shape over n phases, in place.
+    void writeCurve (float* phasesToGains, int n) const noexcept;
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> rateRamp{ 0.5f };
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> offsetRamp{ 0.0f };
-    std::array<juce::dsp::LookupTableTransform<float>, numWaveforms> tables;
+    std::array<WaveTable, numWaveforms> tables;
     InlineDryWet mixer;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gain{ 1.0f };
     FxLfo lfo;

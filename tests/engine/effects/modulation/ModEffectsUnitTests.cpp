@@ -4,6 +4,7 @@
 #include "engine/effects/modulation/NqBbpFlangerEngine.h"
 #include "engine/effects/modulation/NqFlangerEngine.h"
 #include "engine/effects/modulation/NqPhaserEngine.h"
+#include "engine/effects/modulation/NqTrePan.h"
 #include "engine/effects/modulation/NqTrePanEngine.h"
 #include "engine/effects/modulation/NqTriChorusEngine.h"
 #include "engine/effects/modulation/NqVibratoEngine.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace modfxtest;
@@ -413,6 +415,84 @@ TEST (SweepSync, SyncedLfoFollowsTheHostPositionAfterAJump)
             const auto expected = c.locked ? lockedPhase : freePhase;
             EXPECT_NEAR (std::remainder (lfo.phase - expected, 1.0f), 0.0f, 2.0e-3f)
                 << "type " << c.type << ", playing " << c.playing << ", modulated " << c.modulated << ", at " << jumpTo;
+        }
+    }
+}
+
+TEST (NqTrePan, WaveTablesReadAsJuceLookupTablesToTheBit)
+{
+    // The unit reads its waveforms through its own tables; they must give
+    // exactly what a juce::dsp::LookupTableTransform of 256 points over one
+    // cycle gives, which is what the unit's sound was made with.
+    NqTrePan unit;
+    for (int w = 0; w < NqTrePan::numWaveforms; ++w)
+    {
+        const juce::dsp::LookupTableTransform<float> reference (
+            [w] (float x) { return NqTrePan::waveformValue (w, x); }, 0.0f, 1.0f, 256);
+        const auto& table = unit.getWaveformTable (w);
+        juce::Random random (w + 1);
+        for (int i = 0; i <= 1 << 17; ++i)
+        {
+            // A dense grid with both ends, then random phases.
+            const auto phase = i < 1 << 16 ? (float) i / (float) (1 << 16) : (i == 1 << 17 ? 1.0f : random.nextFloat());
+            const auto expected = reference[phase];
+            const auto actual = table[phase];
+            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0)
+                << "waveform " << w << " at " << phase << ": " << actual << " vs " << expected;
+        }
+    }
+}
+
+TEST (NqTrePan, HalfACycleApartTheChannelsPanAcrossTheStereoImage)
+{
+    // Sine at shape 0, fully wet: the right channel's curve is half a cycle
+    // behind, so the two gains sum to one; without an offset the channels
+    // take the same curve, and a mono block the left's.
+    struct Case
+    {
+        float offset;
+        int channels;
+    };
+
+    for (const auto c : { Case{ 0.5f, 2 }, Case{ 0.0f, 2 }, Case{ 0.0f, 1 } })
+    {
+        NqTrePan unit;
+        unit.prepare ({ rate, (juce::uint32) blockSize, 2 });
+        unit.setRate (3.0f, false);
+        unit.setMix (1.0f);
+        unit.setChannelOffset (c.offset);
+        unit.reset();
+
+        NqTrePan mono;
+        mono.prepare ({ rate, (juce::uint32) blockSize, 1 });
+        mono.setRate (3.0f, false);
+        mono.setMix (1.0f);
+        mono.reset();
+
+        juce::AudioBuffer<float> buffer (2, blockSize), single (1, blockSize);
+        for (int b = 0; b < 80; ++b)
+        {
+            buffer.clear();
+            single.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 1.0f, blockSize);
+            juce::FloatVectorOperations::fill (single.getWritePointer (0), 1.0f, blockSize);
+
+            juce::dsp::AudioBlock<float> block (buffer);
+            unit.process (block.getSubsetChannelBlock (0, (size_t) c.channels));
+            mono.process (juce::dsp::AudioBlock<float> (single));
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto left = buffer.getSample (0, i), right = buffer.getSample (1, i);
+                ASSERT_EQ (left, single.getSample (0, i)) << "block " << b << ", sample " << i;
+                if (c.channels == 1)
+                    ASSERT_EQ (right, 1.0f) << "a mono block leaves channel 1 alone";
+                else if (c.offset == 0.0f)
+                    ASSERT_EQ (right, left) << "block " << b << ", sample " << i;
+                else if (b > 2) // past the offset's glide
+                    ASSERT_NEAR (left + right, 1.0f, 1.0e-3f) << "block " << b << ", sample " << i;
+            }
         }
     }
 }
