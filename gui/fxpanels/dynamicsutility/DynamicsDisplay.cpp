@@ -148,11 +148,12 @@ DynamicsDisplay::MeterShapes DynamicsDisplay::meterShapes (Kind kind, const Geom
 
 //==============================================================================
 DynamicsDisplay::DynamicsDisplay (Kind k, NqRackUnitPanelBase& ownerPanel, DynamicsMeter& m)
-    : kind (k)
+    : FrameMultiTimer (this)
+    , kind (k)
     , owner (ownerPanel)
     , meter (m)
 {
-    const std::pair<juce::DrawablePath*, juce::uint32> children[] = {
+    const std::pair<LivePath*, juce::uint32> children[] = {
         { &grid, 0xff505050 },      { &curve, 0xffd0d0d0 }, { &bar, 0xffa0a0a0 },
         { &crosshair, 0xffcccccc }, { &dot, 0xffffffff },
     };

@@ -6,7 +6,8 @@
 #include <cmath>
 
 TriggeredScope::TriggeredScope()
-    : means ((size_t) ringSize, 0.0f)
+    : FrameMultiTimer (this)
+    , means ((size_t) ringSize, 0.0f)
     , minima ((size_t) ringSize, 0.0f)
     , maxima ((size_t) ringSize, 0.0f)
 {

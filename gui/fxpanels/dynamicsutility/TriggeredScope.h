@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/widgets/FrameTimer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -42,7 +43,7 @@ public:
     void addSamples (const float* samples, int n);
 
     bool isDraining() const { return isTimerRunning (drainTimer); }
-    const juce::DrawablePath& getTrace() const noexcept { return trace; }
+    const LivePath& getTrace() const noexcept { return trace; }
     // The outline before stroking: one point per pixel.
     const juce::Path& getTraceLine() const noexcept { return traceLine; }
     int findTriggerPoint() const;
@@ -78,7 +79,7 @@ private:
     juce::AudioBuffer<float> queueBuffer{ 1, queueSize };
     juce::AudioBuffer<float> chunk{ 1, chunkSize };
 
-    juce::DrawablePath trace;
+    LivePath trace;
     juce::Path traceLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TriggeredScope)

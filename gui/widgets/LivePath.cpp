@@ -1,0 +1,99 @@
+#include "gui/widgets/LivePath.h"
+
+void LivePath::setPath (const juce::Path& newPath)
+{
+    if (newPath == path)
+        return;
+
+    repaintDrawn();
+    path = newPath;
+    rebuildStroke();
+    repaintDrawn();
+}
+
+void LivePath::setFill (const juce::FillType& fill)
+{
+    if (fill == mainFill)
+        return;
+    mainFill = fill;
+    repaintDrawn();
+}
+
+void LivePath::setStrokeFill (const juce::FillType& fill)
+{
+    if (fill == strokeFill)
+        return;
+    repaintDrawn();
+    strokeFill = fill;
+    rebuildStroke();
+    repaintDrawn();
+}
+
+void LivePath::setStrokeThickness (float thickness)
+{
+    if (thickness == strokeType.getStrokeThickness())
+        return;
+    repaintDrawn();
+    strokeType.setStrokeThickness (thickness);
+    rebuildStroke();
+    repaintDrawn();
+}
+
+bool LivePath::isStrokeVisible() const noexcept
+{
+    return strokeType.getStrokeThickness() > 0.0f && ! strokeFill.isInvisible();
+}
+
+void LivePath::rebuildStroke()
+{
+    strokePath.clear();
+    // The accuracy DrawableShape strokes with, so the pixels are the same.
+    if (isStrokeVisible())
+        strokeType.createStrokedPath (strokePath, path, {}, 4.0f);
+}
+
+juce::Rectangle<float> LivePath::getDrawableBounds() const
+{
+    return isStrokeVisible() ? strokePath.getBounds() : path.getBounds();
+}
+
+void LivePath::repaintDrawn()
+{
+    const auto area = getDrawableBounds().getSmallestIntegerContainer();
+    if (! area.isEmpty())
+        repaint (area);
+}
+
+void LivePath::paint (juce::Graphics& g)
+{
+    g.setFillType (mainFill);
+    g.fillPath (path);
+
+    if (isStrokeVisible())
+    {
+        g.setFillType (strokeFill);
+        g.fillPath (strokePath);
+    }
+}
+
+bool LivePath::hitTest (int x, int y)
+{
+    bool clicksOnThis = false, clicksOnChildren = false;
+    getInterceptsMouseClicks (clicksOnThis, clicksOnChildren);
+    if (! clicksOnThis)
+        return false;
+
+    const auto px = (float) x, py = (float) y;
+    return path.contains (px, py) || (isStrokeVisible() && strokePath.contains (px, py));
+}
+
+void LivePath::parentHierarchyChanged()
+{
+    parentSizeChanged();
+}
+
+void LivePath::parentSizeChanged()
+{
+    if (auto* parent = getParentComponent())
+        setBounds (parent->getLocalBounds());
+}
