@@ -270,3 +270,13 @@ bool FrameMultiTimer::isShowingCached (const juce::Component& component)
         it = known.insert (known.end(), { peer, peer->isMinimised(), now });
     return ! it->minimised;
 }
+
+bool FrameMultiTimer::isInView (const juce::Component& component)
+{
+    for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* viewport = dynamic_cast<const juce::Viewport*> (c))
+            if (! viewport->getLocalBounds().intersects (
+                    viewport->getLocalArea (&component, component.getLocalBounds())))
+                return false;
+    return true;
+}

@@ -45,6 +45,11 @@ public:
     // trip each time; this asks once per window every quarter of a second.
     static bool isShowingCached (const juce::Component& component);
 
+    // Whether some of the component lies inside the view of every viewport
+    // around it: a rack unit scrolled out of its rack's view is showing but
+    // shows nothing, so its displays may leave their drawing until it is back.
+    static bool isInView (const juce::Component& component);
+
 private:
     struct Entry
     {

@@ -2,41 +2,26 @@
 
 void LivePath::setPath (const juce::Path& newPath)
 {
-    if (newPath == path)
-        return;
-
-    repaintDrawn();
-    path = newPath;
-    rebuildStroke();
-    repaintDrawn();
+    if (newPath != path)
+        redrawAfter ([&] { path = newPath; });
 }
 
 void LivePath::setFill (const juce::FillType& fill)
 {
-    if (fill == mainFill)
-        return;
-    mainFill = fill;
-    repaintDrawn();
+    if (fill != mainFill)
+        redrawAfter ([&] { mainFill = fill; });
 }
 
 void LivePath::setStrokeFill (const juce::FillType& fill)
 {
-    if (fill == strokeFill)
-        return;
-    repaintDrawn();
-    strokeFill = fill;
-    rebuildStroke();
-    repaintDrawn();
+    if (fill != strokeFill)
+        redrawAfter ([&] { strokeFill = fill; });
 }
 
 void LivePath::setStrokeThickness (float thickness)
 {
-    if (thickness == strokeType.getStrokeThickness())
-        return;
-    repaintDrawn();
-    strokeType.setStrokeThickness (thickness);
-    rebuildStroke();
-    repaintDrawn();
+    if (thickness != strokeType.getStrokeThickness())
+        redrawAfter ([&] { strokeType.setStrokeThickness (thickness); });
 }
 
 bool LivePath::isStrokeVisible() const noexcept
@@ -66,6 +51,10 @@ void LivePath::repaintDrawn()
 
 void LivePath::paint (juce::Graphics& g)
 {
+    // A DrawablePath's component ends at its shape's pixel bounds, which cut
+    // off the faint edge the rasteriser leaves beyond them; so does this, so
+    // that the pixels match and a moved path leaves nothing behind.
+    g.reduceClipRegion (getDrawableBounds().getSmallestIntegerContainer());
     g.setFillType (mainFill);
     g.fillPath (path);
 

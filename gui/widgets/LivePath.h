@@ -34,6 +34,15 @@ private:
     void rebuildStroke();
     void repaintDrawn();
 
+    // Repaints where it drew before the change and where it draws after.
+    template <typename Change> void redrawAfter (Change&& change)
+    {
+        repaintDrawn();
+        change();
+        rebuildStroke();
+        repaintDrawn();
+    }
+
     juce::Path path, strokePath;
     juce::FillType mainFill{ juce::Colours::black }, strokeFill{ juce::Colours::black };
     juce::PathStrokeType strokeType{ 0.0f };

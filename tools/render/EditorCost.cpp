@@ -340,6 +340,9 @@ namespace EditorCost
                "                             wall time, in percent of one core\n"
                "                           other-threads-cpu-percent: the same for every other thread but\n"
                "                             the audio one (JUCE's timer threads)\n"
+               "                           host-message-thread-cpu-percent: the message thread's share\n"
+               "                             before the editor opens (up to 2 s: the host's window, the\n"
+               "                             plug-in without its editor, the audio playing)\n"
                "                           paints: how often the window was drawn\n"
                "                           painted-area-share: the drawn area summed, over the window's\n"
                "                             area times SECONDS\n"
@@ -390,6 +393,16 @@ namespace EditorCost
 
         const auto ignoreDrawing = [] (juce::Rectangle<int>, juce::uint64, bool) {};
         loop.runFor (100);
+        watch.drain (ignoreDrawing);
+
+        // What the host's message thread spends before the editor opens (its
+        // own window, the plug-in's timers, the audio playing): the floor
+        // under the editor's figure, which no editor can lower.
+        const auto hostCpuStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto hostWallStart = Clock::now();
+        loop.runFor ((int) (juce::jmin (options.seconds, 2.0) * 1000.0));
+        const auto hostPercent =
+            100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / (millisecondsSince (hostWallStart) * 0.001);
         watch.drain (ignoreDrawing);
 
         // The first complete picture: from creating the editor until every
@@ -496,6 +509,8 @@ namespace EditorCost
         std::snprintf (line, sizeof (line), "message-thread-cpu-percent: %.2f\n", 100.0 * messageCpu / wallSeconds);
         std::cout << line;
         std::snprintf (line, sizeof (line), "other-threads-cpu-percent: %.2f\n", 100.0 * otherCpu / wallSeconds);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "host-message-thread-cpu-percent: %.2f\n", hostPercent);
         std::cout << line;
         std::cout << "paints: " << paints << "\n";
         std::snprintf (line, sizeof (line), "painted-area-share: %.3f\n", drawnArea / (windowArea * wallSeconds));

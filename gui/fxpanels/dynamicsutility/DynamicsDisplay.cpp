@@ -290,7 +290,8 @@ void DynamicsDisplay::timerCallback (int id)
         poll();
         break;
     case redrawTimer:
-        if (redrawWanted)
+        // Scrolled out of its rack's view, the redraw waits until it is back.
+        if (redrawWanted && FrameMultiTimer::isInView (*this))
         {
             redrawWanted = false;
             updateMeterPaths();

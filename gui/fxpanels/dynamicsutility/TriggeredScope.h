@@ -19,7 +19,7 @@ class ScopeFifo;
 // maximum), starts the trace at the latest rising crossing of zero that
 // leaves a full width of points, and draws one point per pixel as a
 // 1.5-pixel line. Nothing is redrawn without new samples, a new size or a
-// new zoom.
+// new zoom, nor while the scope is scrolled out of its rack's view.
 class TriggeredScope : public juce::Component, private FrameMultiTimer
 {
 public:
@@ -80,7 +80,8 @@ private:
     juce::AudioBuffer<float> chunk{ 1, chunkSize };
 
     LivePath trace;
-    juce::Path traceLine;
+    juce::Path traceLine, nextTraceLine;
+    bool traceOutOfDate = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TriggeredScope)
 };

@@ -204,3 +204,31 @@ TEST (FrameMultiTimer, TheCachedShowingStateAgreesWithTheComponents)
     inner.removeChildComponent (&leaf);
     EXPECT_FALSE (FrameMultiTimer::isShowingCached (leaf)) << "in no window";
 }
+
+TEST (FrameMultiTimer, AComponentScrolledOutOfItsViewportIsNotInView)
+{
+    juce::Viewport view;
+    juce::Component content;
+    Ticking unit;
+    view.setBounds (0, 0, 100, 50);
+    content.setBounds (0, 0, 400, 50);
+    unit.setBounds (200, 0, 60, 50);
+    content.addAndMakeVisible (unit);
+    view.setViewedComponent (&content, false);
+    view.setVisible (true);
+
+    struct Case
+    {
+        int scrolledTo;
+        bool inView;
+    };
+
+    for (const auto& c : { Case{ 0, false }, Case{ 150, true }, Case{ 230, true }, Case{ 260, false } })
+    {
+        SCOPED_TRACE (c.scrolledTo);
+        view.setViewPosition (juce::jmin (c.scrolledTo, 300), 0);
+        EXPECT_EQ (FrameMultiTimer::isInView (unit), c.inView);
+    }
+
+    EXPECT_TRUE (FrameMultiTimer::isInView (content)) << "the viewed component itself";
+}

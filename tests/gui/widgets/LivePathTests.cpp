@@ -56,20 +56,25 @@ namespace
 
 TEST (LivePath, DrawsTheSamePixelsAsADrawablePath)
 {
-    juce::Path wave;
+    juce::Path wave, dot;
     wave.startNewSubPath (2.0f, 30.0f);
     wave.cubicTo (15.0f, -5.0f, 30.0f, 45.0f, 57.0f, 8.0f);
+    // A dot off the pixel grid, as a modulator's output marker lies.
+    dot.addEllipse (30.3f, 12.6f, 9.4f, 9.4f);
 
     struct Case
     {
         const char* what;
+        const juce::Path& shape;
         float strokeThickness;
         juce::Colour fill, stroke;
     };
 
-    for (const auto& c : { Case{ "filled", 0.0f, juce::Colour (0xfffaca55), juce::Colours::black },
-                           Case{ "stroked", 1.5f, juce::Colours::transparentBlack, juce::Colour (0xffc0c0c0) },
-                           Case{ "both", 2.0f, juce::Colour (0x80ff0000), juce::Colour (0xff2050a0) } })
+    for (const auto& c : { Case{ "filled", wave, 0.0f, juce::Colour (0xfffaca55), juce::Colours::black },
+                           Case{ "stroked", wave, 1.5f, juce::Colours::transparentBlack, juce::Colour (0xffc0c0c0) },
+                           Case{ "both", wave, 2.0f, juce::Colour (0x80ff0000), juce::Colour (0xff2050a0) },
+                           Case{ "a dot", dot, 0.0f, juce::Colour (0xff4a3a38), juce::Colours::black },
+                           Case{ "a ring", dot, 1.0f, juce::Colours::transparentBlack, juce::Colour (0xffeba29c) } })
     {
         SCOPED_TRACE (c.what);
         juce::DrawablePath drawable;
@@ -80,8 +85,8 @@ TEST (LivePath, DrawsTheSamePixelsAsADrawablePath)
         live.setStrokeFill (c.stroke);
         drawable.setStrokeThickness (c.strokeThickness);
         live.setStrokeThickness (c.strokeThickness);
-        drawable.setPath (wave);
-        live.setPath (wave);
+        drawable.setPath (c.shape);
+        live.setPath (c.shape);
 
         EXPECT_EQ (live.getDrawableBounds(), drawable.getDrawableBounds());
 
