@@ -20,7 +20,7 @@ trap 'rm -rf "$home"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s\n' state scale audio "msg %" "other %" paints area first-ms
+printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s\n' state scale audio "msg %" "host %" "other %" paints area first-ms
 for state in default full; do
     for scale in 1 2; do
         for audio in playing silent; do
@@ -34,8 +34,9 @@ for state in default full; do
                     xvfb-run -a -s "-screen 0 4800x3200x24" "$render" "${args[@]}" 2>/dev/null)")
             done
             figure() { for r in "${runs[@]}"; do sed -n "s/^$1: //p" <<< "$r"; done | median; }
-            printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s\n' "$state" "$scale" "$audio" \
-                "$(figure message-thread-cpu-percent)" "$(figure other-threads-cpu-percent)" \
+            printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s\n' "$state" "$scale" "$audio" \
+                "$(figure message-thread-cpu-percent)" "$(figure host-message-thread-cpu-percent)" \
+                "$(figure other-threads-cpu-percent)" \
                 "$(figure paints)" "$(figure painted-area-share)" "$(figure first-picture-ms)"
         done
     done

@@ -2,6 +2,7 @@
 
 TooltipComponent::TooltipComponent()
     : juce::Label ("tooltip", {})
+    , FrameMultiTimer (this)
 {
     // A touch screen has no hovering, so the bar stays empty there.
     if (! juce::Desktop::getInstance().getMainMouseSource().isTouch())

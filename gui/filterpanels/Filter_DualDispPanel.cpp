@@ -168,7 +168,9 @@ void DualDispBgPanel::rebuildGrid()
 }
 
 //==============================================================================
-Filter_DualDispPanel::Filter_DualDispPanel (FilterEngineData& data) : engineData (data)
+Filter_DualDispPanel::Filter_DualDispPanel (FilterEngineData& data)
+    : FrameMultiTimer (this)
+    , engineData (data)
 {
     for (auto& curve : curves)
     {
@@ -344,7 +346,7 @@ void Filter_DualDispPanel::timerCallback (int timerId)
         break;
 
     case watchTimer:
-        if (isShowing() && isEnabled())
+        if (FrameMultiTimer::isShowingCached (*this) && isEnabled())
         {
             for (int id : { pollTimer, redrawTimer })
                 if (! isTimerRunning (id))

@@ -126,11 +126,13 @@ void ResonatorMslider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
 }
 
 //==============================================================================
-Resonator_MsliderLed::Resonator_MsliderLed (FilterEngineData& data) : filterData (data)
+Resonator_MsliderLed::Resonator_MsliderLed (FilterEngineData& data)
+    : FrameMultiTimer (this)
+    , filterData (data)
 {
     addAndMakeVisible (highlight);
     highlight.setFill (juce::Colour (highlightArgb));
-    startTimer (pollTimer, pollIntervalMs);
+    visibilityChanged();
 }
 
 Resonator_MsliderLed::~Resonator_MsliderLed() { stopTimer (pollTimer); }
@@ -146,9 +148,17 @@ void Resonator_MsliderLed::resized()
                               juce::jmax (0.0f, area.getHeight() - 2.0f) };
 }
 
+void Resonator_MsliderLed::visibilityChanged()
+{
+    if (! isVisible())
+        stopTimer (pollTimer);
+    else if (! isTimerRunning (pollTimer))
+        startTimer (pollTimer, pollIntervalMs);
+}
+
 void Resonator_MsliderLed::timerCallback (int timerId)
 {
-    if (timerId != pollTimer || ! isVisible())
+    if (timerId != pollTimer)
         return;
 
     // Written by the audio thread once per block; an atomic read, one

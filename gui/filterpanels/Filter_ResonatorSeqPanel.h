@@ -73,7 +73,8 @@ private:
 };
 
 // The highlight over the step the resonator's sequence is playing. Polls
-// the step the engine publishes every 50 ms and moves only when it changes.
+// the step the engine publishes every 50 ms while it is visible (it is
+// hidden while the sequence is off) and moves only when it changes.
 class Resonator_MsliderLed : public juce::Component, public FrameMultiTimer
 {
 public:
@@ -81,6 +82,7 @@ public:
     ~Resonator_MsliderLed() override;
 
     void resized() override;
+    void visibilityChanged() override;
     void timerCallback (int timerId) override;
 
     int getShownStep() const noexcept { return lastShownStep; }

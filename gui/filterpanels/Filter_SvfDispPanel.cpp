@@ -62,7 +62,9 @@ void SvfDispBgPanel::rebuildGrid()
 
 //==============================================================================
 Filter_SvfDispPanel::Filter_SvfDispPanel (FilterEngineData& data)
-    : iirCoefficients (new juce::dsp::IIR::Coefficients<float>()), filterData (data)
+    : FrameMultiTimer (this)
+    , iirCoefficients (new juce::dsp::IIR::Coefficients<float>())
+    , filterData (data)
 {
     shapes[0].setFill (curveColour.brighter (0.3f));
     shapes[1].setFill (handleColour);
@@ -187,7 +189,7 @@ void Filter_SvfDispPanel::timerCallback (int timerId)
         case visibilityTimer:
             for (auto id : { coefficientTimer, redrawTimer })
             {
-                if (isShowing() && isEnabled())
+                if (FrameMultiTimer::isShowingCached (*this) && isEnabled())
                 {
                     if (! isTimerRunning (id))
                         startTimer (id, pollMs);

@@ -61,7 +61,9 @@ void XyControlPoint::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-Formant_XyPanel::Formant_XyPanel (FilterEngineData& data) : filterData (data)
+Formant_XyPanel::Formant_XyPanel (FilterEngineData& data)
+    : FrameMultiTimer (this)
+    , filterData (data)
 {
     point.x = 0.5f;
     point.y = 0.5f;
@@ -205,7 +207,8 @@ void Formant_XyPanel::timerCallback (int timerId)
 
     // Hidden, the pad leaves the position waiting: reading it would only
     // redraw a marker nobody sees.
-    if (timerId == liveTimer && isShowing() && filterData.formantLivePosition.hasNewValue())
+    if (timerId == liveTimer && FrameMultiTimer::isShowingCached (*this) &&
+        filterData.formantLivePosition.hasNewValue())
         updateLiveMarker();
 }
 

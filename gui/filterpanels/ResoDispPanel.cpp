@@ -28,7 +28,9 @@ namespace
     }
 } // namespace
 
-ResoDispPanel::ResoDispPanel (FilterEngineData& data) : filterData (data)
+ResoDispPanel::ResoDispPanel (FilterEngineData& data)
+    : FrameMultiTimer (this)
+    , filterData (data)
 {
     backgroundFill.setFill (juce::Colour (0xff252525));
     backgroundOutline.setFill (juce::Colour (0xff101010));
@@ -203,7 +205,7 @@ void ResoDispPanel::timerCallback (int timerId)
     switch (timerId)
     {
     case activityTimer:
-        markersActive = isShowing() && isEnabled();
+        markersActive = FrameMultiTimer::isShowingCached (*this) && isEnabled();
         if (markersActive)
         {
             if (! isTimerRunning (pollTimer))
@@ -219,7 +221,7 @@ void ResoDispPanel::timerCallback (int timerId)
         break;
 
     case pollTimer:
-        if (isEnabled() && isShowing() && takeEngineValues())
+        if (isEnabled() && FrameMultiTimer::isShowingCached (*this) && takeEngineValues())
             needsMarkerUpdate = true;
         break;
 

@@ -1,4 +1,5 @@
 #include "gui/fxpanels/FxDisplayPaths.h"
+#include "gui/widgets/FrameTimer.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ namespace FxDisplayPaths
 
     bool isDisplayLive (const juce::Component& display)
     {
-        return display.isShowing() && display.isEnabled();
+        return FrameMultiTimer::isShowingCached (display) && display.isEnabled();
     }
 
     void fitPathInto (juce::Path& path, juce::Rectangle<float> box)

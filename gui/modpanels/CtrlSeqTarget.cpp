@@ -26,6 +26,7 @@ namespace
 }
 
 CtrlSeqTarget::CtrlSeqTarget()
+    : FrameMultiTimer (this)
 {
     for (auto* drawable : { &backgroundPath, &bracketPath, &numberPath, &highlightPath })
     {
@@ -61,7 +62,7 @@ void CtrlSeqTarget::bindToTree (juce::ValueTree unitTree, PropertyBinder& binder
 
 void CtrlSeqTarget::linkHoveredTrack()
 {
-    if (! isShowing())
+    if (! FrameMultiTimer::isShowingCached (*this))
         return;
 
     if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())

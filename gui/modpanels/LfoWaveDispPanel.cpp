@@ -14,7 +14,7 @@ LfoWaveDispPanel::LfoWaveDispPanel (Mod_LfoPanel& ownerPanel, ModDataHandler* mo
     , curveColour (theme->getColour (25))
     , frameColour (theme->getColour (7))
 {
-    for (auto* shape : { &frame, &centreLine, &curve, &marker })
+    for (auto* shape : std::initializer_list<juce::Component*>{ &frame, &centreLine, &curve, &marker })
     {
         shape->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*shape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/modpanels/ModDisplayBase.h"
 #include "gui/widgets/LfoDisplayCurveSet.h"
 
@@ -44,7 +45,7 @@ public:
     void resized() override;
 
     const juce::DrawablePath& getCurveDrawable() const noexcept { return curve; }
-    const juce::DrawablePath& getMarker() const noexcept { return marker; }
+    const LivePath& getMarker() const noexcept { return marker; }
     const juce::DrawablePath& getCentreLine() const noexcept { return centreLine; }
     const Curve& getCurveValues() const noexcept { return curveValues; }
     juce::Rectangle<float> getPlotArea() const noexcept { return plot; }
@@ -74,7 +75,8 @@ private:
     float lastPhase = 0.0f;
     bool lastBipolar = false;
 
-    juce::DrawablePath frame, centreLine, curve, marker;
+    juce::DrawablePath frame, centreLine, curve;
+    LivePath marker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoWaveDispPanel)
 };

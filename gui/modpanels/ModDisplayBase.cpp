@@ -1,7 +1,8 @@
 #include "gui/modpanels/ModDisplayBase.h"
 
 ModDisplayBase::ModDisplayBase (int interval)
-    : pollIntervalMs (interval)
+    : FrameMultiTimer (this)
+    , pollIntervalMs (interval)
 {
     startTimer (recheckTimer, recheckIntervalMs);
 }
@@ -15,7 +16,7 @@ ModDisplayBase::~ModDisplayBase()
 bool ModDisplayBase::computeActive() const
 {
     const auto* parent = getParentComponent();
-    return isShowing() && isEnabled() && (parent == nullptr || parent->isEnabled());
+    return FrameMultiTimer::isShowingCached (*this) && isEnabled() && (parent == nullptr || parent->isEnabled());
 }
 
 void ModDisplayBase::updateActiveState()

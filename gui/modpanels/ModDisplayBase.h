@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/editor/NqGuiBase.h"
 #include "gui/widgets/FrameTimer.h"
 
@@ -89,7 +90,7 @@ class SweepTraceDisplay : public ModDisplayBase
 public:
     using ModDisplayBase::ModDisplayBase;
 
-    const juce::DrawablePath& getTraceDrawable() const noexcept { return traceDrawable; }
+    const LivePath& getTraceDrawable() const noexcept { return traceDrawable; }
     const SweepTrace& getTrace() const noexcept { return trace; }
     juce::Rectangle<float> getPlotArea() const noexcept { return plot; }
 
@@ -102,5 +103,5 @@ protected:
 
     juce::Rectangle<float> plot;
     SweepTrace trace;
-    juce::DrawablePath traceDrawable;
+    LivePath traceDrawable;
 };

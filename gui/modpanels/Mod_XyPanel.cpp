@@ -11,7 +11,7 @@ XyDispPanel::XyDispPanel (ModDataHandler* modelToUse, int index)
     , unitIndex (index)
     , handleColour (theme->getColour (29).brighter (0.1f))
 {
-    for (auto* shape : { &frame, &crosshair, &outputDot, &handle })
+    for (auto* shape : std::initializer_list<juce::Component*>{ &frame, &crosshair, &outputDot, &handle })
     {
         shape->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*shape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/modpanels/ModDisplayBase.h"
 #include "gui/modpanels/ModKnobGroup.h"
@@ -30,7 +31,7 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
 
     const juce::DrawablePath& getHandle() const noexcept { return handle; }
-    const juce::DrawablePath& getOutputDot() const noexcept { return outputDot; }
+    const LivePath& getOutputDot() const noexcept { return outputDot; }
     // The handle's square before it is kept inside the pad.
     juce::Rectangle<float> getHandleArea() const noexcept { return handleArea; }
     bool isHandleFilled() const noexcept { return handleFilled; }
@@ -54,7 +55,9 @@ private:
     float lastX = 0.0f, lastY = 0.0f;
     bool outputSeen = false, pressed = false, overHandle = false, handleFilled = false;
     juce::Point<int> pressPosition;
-    juce::DrawablePath frame, crosshair, outputDot, handle;
+    juce::DrawablePath frame, crosshair;
+    LivePath outputDot;
+    juce::DrawablePath handle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XyDispPanel)
 };

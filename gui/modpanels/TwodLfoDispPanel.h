@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/modpanels/ModDisplayBase.h"
 
 class ModDataHandler;
@@ -35,7 +36,7 @@ public:
 
     juce::Rectangle<float> getCurveArea() const noexcept { return curveArea; }
     float getMargin() const noexcept { return margin; }
-    const juce::DrawablePath& getDot() const noexcept { return dot; }
+    const LivePath& getDot() const noexcept { return dot; }
     const juce::DrawablePath& getCurve() const noexcept { return curve; }
     const juce::DrawablePath& getFrame() const noexcept { return frame; }
     const juce::DrawablePath& getCrosshair() const noexcept { return crosshair; }
@@ -52,7 +53,8 @@ private:
     float margin = 1.0f;
     juce::Rectangle<float> curveArea;
     juce::DrawableComposite background;
-    juce::DrawablePath frame, crosshair, curve, dot;
+    juce::DrawablePath frame, crosshair, curve;
+    LivePath dot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TwodLfoDispPanel)
 };

@@ -1,6 +1,8 @@
 #include "gui/widgets/FrameTimer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -12,11 +14,16 @@ namespace
     // Frames come at the display's rate (here 100 Hz, 60 Hz or more on most
     // screens); none for this long means the window sends none.
     constexpr double framesStaleMs = 100.0;
+
+    constexpr double noneDue = std::numeric_limits<double>::max();
 } // namespace
 
 // Drives the timers of the components that get no frames, and watches the
 // others for windows that stop sending them. One for all the editors of the
-// plug-in; it sleeps while no component has a timer running.
+// plug-in. It wakes when the next of those timers is due (not on a fixed
+// tick, so that the slow watch timers of panels off screen cost a wake-up
+// each, not a hundred a second), at most every watchMs while every timer
+// rides frames, and sleeps while no component has a timer running.
 class FrameMultiTimer::Hub : private juce::Timer
 {
 public:
@@ -25,25 +32,46 @@ public:
     void add (FrameMultiTimer& client)
     {
         clients.push_back (&client);
-        reschedule (! client.isRidingFrames());
+        wakeBy (client.isRidingFrames() ? noneDue : client.nextDueMs());
     }
 
     void remove (FrameMultiTimer& client)
     {
         clients.erase (std::remove (clients.begin(), clients.end(), &client), clients.end());
         if (clients.empty())
+        {
             stopTimer();
+            wakeAtMs = noneDue;
+        }
     }
 
-    static constexpr int unframedTickMs = 10;
+    // A client's timers changed: wakes no later than its next one is due
+    // unless its window's frames serve it.
+    void rescheduled (FrameMultiTimer& client)
+    {
+        if (! client.isRidingFrames())
+            wakeBy (client.nextDueMs());
+    }
+
     static constexpr int watchMs = 250;
 
 private:
-    void reschedule (bool anyUnframed)
+    void wakeBy (double dueMs)
     {
-        const auto period = anyUnframed ? unframedTickMs : watchMs;
-        if (! isTimerRunning() || getTimerInterval() != period)
-            startTimer (period);
+        const auto now = nowMs();
+        const auto target = juce::jmin (dueMs, now + watchMs);
+        // Within a millisecond of the wake-up already set is close enough:
+        // restarting a juce::Timer wakes JUCE's timer thread.
+        if (isTimerRunning() && wakeAtMs <= target + 1.0)
+            return;
+        schedule (target, now);
+    }
+
+    void schedule (double targetMs, double now)
+    {
+        const auto delay = juce::jlimit (1, watchMs, (int) std::ceil (targetMs - now));
+        wakeAtMs = now + delay;
+        startTimer (delay);
     }
 
     void timerCallback() override
@@ -52,7 +80,7 @@ private:
         // goes when the callback is over, not during it.
         const juce::SharedResourcePointer<Hub> keepAlive;
         const auto now = nowMs();
-        auto anyUnframed = false;
+        wakeAtMs = noneDue;
 
         // A callback may start or stop timers, or delete components.
         const auto snapshot = clients;
@@ -60,22 +88,33 @@ private:
         {
             if (std::find (clients.begin(), clients.end(), client) == clients.end())
                 continue;
-            if (client->isRidingFrames())
-                continue;
-
-            anyUnframed = true;
-            client->dispatchDueTimers (now);
+            if (! client->isRidingFrames())
+                client->dispatchDueTimers (now);
         }
 
-        if (! clients.empty())
-            reschedule (anyUnframed);
+        if (clients.empty())
+        {
+            stopTimer();
+            return;
+        }
+
+        auto next = now + watchMs;
+        for (auto* client : clients)
+            if (! client->isRidingFrames())
+                next = juce::jmin (next, client->nextDueMs());
+        schedule (next, nowMs());
     }
 
     std::vector<FrameMultiTimer*> clients;
+    double wakeAtMs = noneDue;
 };
 
 //==============================================================================
-FrameMultiTimer::FrameMultiTimer() = default;
+FrameMultiTimer::FrameMultiTimer (juce::Component* ownerComponent)
+    : owner (*ownerComponent)
+{
+    jassert (ownerComponent != nullptr);
+}
 
 FrameMultiTimer::~FrameMultiTimer()
 {
@@ -83,13 +122,6 @@ FrameMultiTimer::~FrameMultiTimer()
     entries.clear();
     updateRegistration();
     frames.reset();
-}
-
-juce::Component* FrameMultiTimer::findOwner()
-{
-    if (owner == nullptr)
-        owner = dynamic_cast<juce::Component*> (this);
-    return owner;
 }
 
 void FrameMultiTimer::startTimer (int timerId, int intervalMs)
@@ -103,7 +135,10 @@ void FrameMultiTimer::startTimer (int timerId, int intervalMs)
     else
         *it = { timerId, intervalMs, due };
 
-    updateRegistration();
+    if (registered)
+        (*hub)->rescheduled (*this);
+    else
+        updateRegistration();
 }
 
 void FrameMultiTimer::stopTimer (int timerId)
@@ -127,10 +162,17 @@ int FrameMultiTimer::getTimerInterval (int timerId) const noexcept
     return 0;
 }
 
+double FrameMultiTimer::nextDueMs() const noexcept
+{
+    auto next = noneDue;
+    for (const auto& e : entries)
+        next = juce::jmin (next, e.dueMs);
+    return next;
+}
+
 bool FrameMultiTimer::isRidingFrames() const noexcept
 {
-    return frames != nullptr && owner != nullptr && owner->getPeer() != nullptr &&
-           nowMs() - lastFrameMs < framesStaleMs;
+    return frames != nullptr && owner.getPeer() != nullptr && nowMs() - lastFrameMs < framesStaleMs;
 }
 
 void FrameMultiTimer::updateRegistration()
@@ -150,12 +192,11 @@ void FrameMultiTimer::updateRegistration()
     }
 
     if (frames == nullptr)
-        if (auto* component = findOwner())
-            frames = std::make_unique<juce::VBlankAttachment> (component, [this] { onFrame(); });
+        frames = std::make_unique<juce::VBlankAttachment> (&owner, [this] { onFrame(); });
 
     // Until the window's frames show otherwise, a component in a window is
     // taken to get them.
-    lastFrameMs = (owner != nullptr && owner->getPeer() != nullptr) ? nowMs() : -1.0e9;
+    lastFrameMs = owner.getPeer() != nullptr ? nowMs() : -1.0e9;
 
     hub = std::make_unique<juce::SharedResourcePointer<Hub>>();
     (*hub)->add (*this);
@@ -193,4 +234,49 @@ int FrameMultiTimer::dispatchDueTimers (double now)
     }
 
     return ran;
+}
+
+bool FrameMultiTimer::isShowingCached (const juce::Component& component)
+{
+    const auto* top = &component;
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+        top = c;
+    }
+
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+
+    // The few windows asked about lately and whether each was minimised.
+    struct Known
+    {
+        juce::ComponentPeer* peer = nullptr;
+        bool minimised = false;
+        double askedMs = 0.0;
+    };
+    static std::vector<Known> known;
+    constexpr double stillKnownMs = 250.0;
+
+    const auto now = nowMs();
+    known.erase (
+        std::remove_if (known.begin(), known.end(), [now] (const Known& k) { return now - k.askedMs >= stillKnownMs; }),
+        known.end());
+
+    auto it = std::find_if (known.begin(), known.end(), [peer] (const Known& k) { return k.peer == peer; });
+    if (it == known.end())
+        it = known.insert (known.end(), { peer, peer->isMinimised(), now });
+    return ! it->minimised;
+}
+
+bool FrameMultiTimer::isInView (const juce::Component& component)
+{
+    for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* viewport = dynamic_cast<const juce::Viewport*> (c))
+            if (! viewport->getLocalBounds().intersects (
+                    viewport->getLocalArea (&component, component.getLocalBounds())))
+                return false;
+    return true;
 }

@@ -16,12 +16,13 @@
 // frames) gets its callbacks from one shared message-thread timer instead, so
 // the same code runs off screen and in tests.
 //
-// Message thread only. The component must be a base of the same object,
-// constructed before this one (list it first among the bases).
+// Message thread only. The owner is the component the timer serves, usually
+// the object itself (pass this; list the component first among the bases so
+// that it is built first).
 class FrameMultiTimer
 {
 public:
-    FrameMultiTimer();
+    explicit FrameMultiTimer (juce::Component* owner);
     virtual ~FrameMultiTimer();
 
     virtual void timerCallback (int timerId) = 0;
@@ -39,6 +40,16 @@ public:
     // Whether the callbacks come from the window's frames right now.
     bool isRidingFrames() const noexcept;
 
+    // As juce::Component::isShowing, for displays that ask on every poll.
+    // JUCE's own asks the X server whether the window is minimised, a round
+    // trip each time; this asks once per window every quarter of a second.
+    static bool isShowingCached (const juce::Component& component);
+
+    // Whether some of the component lies inside the view of every viewport
+    // around it: a rack unit scrolled out of its rack's view is showing but
+    // shows nothing, so its displays may leave their drawing until it is back.
+    static bool isInView (const juce::Component& component);
+
 private:
     struct Entry
     {
@@ -50,12 +61,12 @@ private:
     class Hub;
     friend class Hub;
 
-    juce::Component* findOwner();
     void onFrame();
     void updateRegistration();
+    double nextDueMs() const noexcept;
 
     std::vector<Entry> entries;
-    juce::Component* owner = nullptr;
+    juce::Component& owner;
     std::unique_ptr<juce::VBlankAttachment> frames;
     std::unique_ptr<juce::SharedResourcePointer<Hub>> hub; // while a timer runs
     double lastFrameMs = -1.0e9;

@@ -18,7 +18,9 @@ namespace
 } // namespace
 
 FxFilterDispPanel::FxFilterDispPanel (int kind, FxDataHandler& data)
-    : displayKind (juce::jlimit (0, 2, kind)), fxData (data)
+    : FrameMultiTimer (this)
+    , displayKind (juce::jlimit (0, 2, kind))
+    , fxData (data)
 {
     frequencyMap.initialise ([] (float x) { return std::exp (std::log (20.0f) + (std::log (22000.0f) - std::log (20.0f)) * x); },
                              0.0f, 1.0f, 256);
@@ -79,7 +81,7 @@ void FxFilterDispPanel::timerCallback (int timerId)
     switch (timerId)
     {
     case watchTimer:
-        if (isShowing() && isEnabled())
+        if (FrameMultiTimer::isShowingCached (*this) && isEnabled())
         {
             for (int id : { pollTimer, recomputeTimer })
                 if (! isTimerRunning (id))

@@ -8,6 +8,7 @@
 #if JUCE_LINUX
  #include <X11/Xlib.h>
  #include <X11/extensions/Xdamage.h>
+ #include <poll.h>
  #include <pthread.h>
  #include <time.h>
 #endif
@@ -115,6 +116,14 @@ namespace
             XSync (display, False);
         }
 
+        // Blocks until the server has sent something or the time is up.
+        void waitForEvents (int timeoutMs)
+        {
+            pollfd connection{ ConnectionNumber (display), POLLIN, 0 };
+            if (XPending (display) == 0)
+                poll (&connection, 1, timeoutMs);
+        }
+
         // Hands every rectangle drawn since the last call to onDrawn, with
         // the server's time of the drawing in milliseconds. The server
         // reports a drawing into an embedded window twice: for that window
@@ -199,14 +208,11 @@ namespace
             stopTimer();
         }
 
-        void runFor (int milliseconds, std::function<void()> tickFunction = {})
+        // One wake-up of its own at the end, so that the host's loop adds
+        // nothing to what the editor costs while it runs.
+        void runFor (int milliseconds)
         {
-            const auto start = Clock::now();
-            run (50, [&] {
-                if (tickFunction)
-                    tickFunction();
-                return millisecondsSince (start) < milliseconds;
-            });
+            run (juce::jmax (1, milliseconds), [] { return false; });
         }
 
     private:
@@ -334,6 +340,9 @@ namespace EditorCost
                "                             wall time, in percent of one core\n"
                "                           other-threads-cpu-percent: the same for every other thread but\n"
                "                             the audio one (JUCE's timer threads)\n"
+               "                           host-message-thread-cpu-percent: the message thread's share\n"
+               "                             before the editor opens (up to 2 s: the host's window, the\n"
+               "                             plug-in without its editor, the audio playing)\n"
                "                           paints: how often the window was drawn\n"
                "                           painted-area-share: the drawn area summed, over the window's\n"
                "                             area times SECONDS\n"
@@ -384,6 +393,16 @@ namespace EditorCost
 
         const auto ignoreDrawing = [] (juce::Rectangle<int>, juce::uint64, bool) {};
         loop.runFor (100);
+        watch.drain (ignoreDrawing);
+
+        // What the host's message thread spends before the editor opens (its
+        // own window, the plug-in's timers, the audio playing): the floor
+        // under the editor's figure, which no editor can lower.
+        const auto hostCpuStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto hostWallStart = Clock::now();
+        loop.runFor ((int) (juce::jmin (options.seconds, 2.0) * 1000.0));
+        const auto hostPercent =
+            100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / (millisecondsSince (hostWallStart) * 0.001);
         watch.drain (ignoreDrawing);
 
         // The first complete picture: from creating the editor until every
@@ -447,21 +466,42 @@ namespace EditorCost
             drawnArea += (double) drawn.getWidth() * (double) drawn.getHeight();
         };
 
+        // The drawn areas are read on a thread of their own (the watch has
+        // its own connection to the server), so that counting them adds
+        // nothing to the message thread; its own time is left out of both
+        // figures.
+        std::atomic<bool> measuring{ true };
+        std::thread drawnAreaReader (
+            [&]
+            {
+                while (measuring.load())
+                {
+                    watch.waitForEvents (100);
+                    watch.drain (countDrawing);
+                }
+            });
+        clockid_t readerClock{};
+        pthread_getcpuclockid (drawnAreaReader.native_handle(), &readerClock);
+
         // The plug-in's editor runs its events on the host's message thread
         // (this one); JUCE's timer threads (the host's and the plug-in's) only
         // post them, and are reported apart.
         const auto processStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
         const auto messageStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto audioStart = stream.cpuSecondsSoFar();
+        const auto readerStart = cpuSeconds (readerClock);
         const auto wallStart = Clock::now();
 
-        loop.runFor ((int) (options.seconds * 1000.0), [&] { watch.drain (countDrawing); });
-        watch.drain (countDrawing);
+        loop.runFor ((int) (options.seconds * 1000.0));
 
         const auto wallSeconds = millisecondsSince (wallStart) * 0.001;
         const auto messageCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageStart;
         const auto audioCpu = stream.cpuSecondsSoFar() - audioStart;
-        const auto otherCpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processStart - messageCpu - audioCpu;
+        const auto readerCpu = cpuSeconds (readerClock) - readerStart;
+        const auto otherCpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processStart - messageCpu - audioCpu - readerCpu;
+        measuring = false;
+        drawnAreaReader.join();
+        watch.drain (countDrawing);
         stream.stop();
 
         const auto windowArea = (double) editorArea.getWidth() * (double) editorArea.getHeight();
@@ -469,6 +509,8 @@ namespace EditorCost
         std::snprintf (line, sizeof (line), "message-thread-cpu-percent: %.2f\n", 100.0 * messageCpu / wallSeconds);
         std::cout << line;
         std::snprintf (line, sizeof (line), "other-threads-cpu-percent: %.2f\n", 100.0 * otherCpu / wallSeconds);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "host-message-thread-cpu-percent: %.2f\n", hostPercent);
         std::cout << line;
         std::cout << "paints: " << paints << "\n";
         std::snprintf (line, sizeof (line), "painted-area-share: %.3f\n", drawnArea / (windowArea * wallSeconds));

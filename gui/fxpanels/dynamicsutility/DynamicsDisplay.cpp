@@ -148,11 +148,12 @@ DynamicsDisplay::MeterShapes DynamicsDisplay::meterShapes (Kind kind, const Geom
 
 //==============================================================================
 DynamicsDisplay::DynamicsDisplay (Kind k, NqRackUnitPanelBase& ownerPanel, DynamicsMeter& m)
-    : kind (k)
+    : FrameMultiTimer (this)
+    , kind (k)
     , owner (ownerPanel)
     , meter (m)
 {
-    const std::pair<juce::DrawablePath*, juce::uint32> children[] = {
+    const std::pair<LivePath*, juce::uint32> children[] = {
         { &grid, 0xff505050 },      { &curve, 0xffd0d0d0 }, { &bar, 0xffa0a0a0 },
         { &crosshair, 0xffcccccc }, { &dot, 0xffffffff },
     };
@@ -289,7 +290,8 @@ void DynamicsDisplay::timerCallback (int id)
         poll();
         break;
     case redrawTimer:
-        if (redrawWanted)
+        // Scrolled out of its rack's view, the redraw waits until it is back.
+        if (redrawWanted && FrameMultiTimer::isInView (*this))
         {
             redrawWanted = false;
             updateMeterPaths();

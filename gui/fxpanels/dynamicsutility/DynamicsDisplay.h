@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "shared/DynamicsMeter.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/widgets/FrameTimer.h"
@@ -76,11 +77,11 @@ public:
     MeterState getMeterState() const noexcept { return stored; }
     bool isPolling() const { return isTimerRunning (pollTimer); }
 
-    const juce::DrawablePath& getGrid() const noexcept { return grid; }
-    const juce::DrawablePath& getCurve() const noexcept { return curve; }
-    const juce::DrawablePath& getBar() const noexcept { return bar; }
-    const juce::DrawablePath& getCrosshair() const noexcept { return crosshair; }
-    const juce::DrawablePath& getDot() const noexcept { return dot; }
+    const LivePath& getGrid() const noexcept { return grid; }
+    const LivePath& getCurve() const noexcept { return curve; }
+    const LivePath& getBar() const noexcept { return bar; }
+    const LivePath& getCrosshair() const noexcept { return crosshair; }
+    const LivePath& getDot() const noexcept { return dot; }
 
     static constexpr int pollMs = 60, watchMs = 1000, firstRedrawMs = 1500;
 
@@ -106,7 +107,7 @@ private:
     NqRackUnitPanelBase& owner;
     DynamicsMeter& meter;
     juce::SharedResourcePointer<GuiColourTheme> theme;
-    juce::DrawablePath grid, curve, bar, crosshair, dot;
+    LivePath grid, curve, bar, crosshair, dot;
 
     Geometry geometry;
     float thresholdPos = 1.0f, slope = 1.0f;

@@ -6,7 +6,8 @@
 #include <cmath>
 
 TriggeredScope::TriggeredScope()
-    : means ((size_t) ringSize, 0.0f)
+    : FrameMultiTimer (this)
+    , means ((size_t) ringSize, 0.0f)
     , minima ((size_t) ringSize, 0.0f)
     , maxima ((size_t) ringSize, 0.0f)
 {
@@ -56,6 +57,14 @@ void TriggeredScope::drain()
     if (added)
     {
         processPendingSamples();
+        traceOutOfDate = true;
+    }
+
+    // Scrolled out of its rack's view, the samples keep coming in but the
+    // trace waits until it can be seen.
+    if (traceOutOfDate && FrameMultiTimer::isInView (*this))
+    {
+        traceOutOfDate = false;
         updateTracePath();
     }
 }
@@ -128,7 +137,7 @@ void TriggeredScope::updateTracePath()
     const auto w2 = juce::jmax (0, getWidth() - 2), h2 = juce::jmax (0, getHeight() - 2);
     const auto start = findTriggerPoint();
 
-    traceLine.clear();
+    nextTraceLine.clear();
     for (int i = 0; i < w2; ++i)
     {
         const auto idx = (size_t) ((start + 1 + i) % ringSize);
@@ -136,10 +145,16 @@ void TriggeredScope::updateTracePath()
         if (std::isnan (y))
             y = 0.0f;
         if (i == 0)
-            traceLine.startNewSubPath ((float) i, y);
+            nextTraceLine.startNewSubPath ((float) i, y);
         else
-            traceLine.lineTo ((float) i, y);
+            nextTraceLine.lineTo ((float) i, y);
     }
+
+    // Silence or a held signal gives the same line drain after drain:
+    // stroking it again would draw nothing new.
+    if (nextTraceLine == traceLine)
+        return;
+    traceLine.swapWithPath (nextTraceLine);
 
     juce::Path stroked;
     juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)

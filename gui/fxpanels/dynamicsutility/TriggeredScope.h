@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/widgets/FrameTimer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -18,7 +19,7 @@ class ScopeFifo;
 // maximum), starts the trace at the latest rising crossing of zero that
 // leaves a full width of points, and draws one point per pixel as a
 // 1.5-pixel line. Nothing is redrawn without new samples, a new size or a
-// new zoom.
+// new zoom, nor while the scope is scrolled out of its rack's view.
 class TriggeredScope : public juce::Component, private FrameMultiTimer
 {
 public:
@@ -42,7 +43,7 @@ public:
     void addSamples (const float* samples, int n);
 
     bool isDraining() const { return isTimerRunning (drainTimer); }
-    const juce::DrawablePath& getTrace() const noexcept { return trace; }
+    const LivePath& getTrace() const noexcept { return trace; }
     // The outline before stroking: one point per pixel.
     const juce::Path& getTraceLine() const noexcept { return traceLine; }
     int findTriggerPoint() const;
@@ -78,8 +79,9 @@ private:
     juce::AudioBuffer<float> queueBuffer{ 1, queueSize };
     juce::AudioBuffer<float> chunk{ 1, chunkSize };
 
-    juce::DrawablePath trace;
-    juce::Path traceLine;
+    LivePath trace;
+    juce::Path traceLine, nextTraceLine;
+    bool traceOutOfDate = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TriggeredScope)
 };

@@ -60,7 +60,8 @@ namespace
 
 EqResponseDisplay::EqResponseDisplay (NqRackUnitPanelBase& ownerPanel, FxDataHandler& data,
                                       std::initializer_list<juce::uint32> gridColours)
-    : owner (ownerPanel)
+    : FrameMultiTimer (this)
+    , owner (ownerPanel)
     , fxData (data)
 {
     curvePath.preallocateSpace (1024);
@@ -102,7 +103,7 @@ void EqResponseDisplay::timerCallback (int timerId)
 {
     if (timerId == watchTimer)
     {
-        if (isShowing() && isEnabled() && ! owner.isMinimised())
+        if (FrameMultiTimer::isShowingCached (*this) && isEnabled() && ! owner.isMinimised())
         {
             if (! isTimerRunning (pollTimer))
                 startTimer (pollTimer, pollMs);

@@ -17,7 +17,8 @@ namespace
 
 //==============================================================================
 LofiDispPanel::LofiDispPanel (FX_LofiPnl& ownerPanel, LofiParams& lofiRecord)
-    : record (lofiRecord)
+    : FrameMultiTimer (this)
+    , record (lofiRecord)
     , owner (ownerPanel)
 {
     addAndMakeVisible (grid);

@@ -17,6 +17,7 @@ namespace
 
 FX_WavefolderPnl::FX_WavefolderPnl (int type, FxDataHandler& data)
     : CurvePlatePanel (type, data, { 0.0f, 0.4f, 0.415f, 0.32f })
+    , FrameMultiTimer (this)
 {
     using namespace FxValueTexts;
 

@@ -46,7 +46,8 @@ bool TrePanWaveDispPanel::Settings::operator== (const Settings& o) const noexcep
 }
 
 TrePanWaveDispPanel::TrePanWaveDispPanel (NqRackUnitPanelBase& ownerPanel, FxDataHandler& fxData)
-    : owner (ownerPanel)
+    : FrameMultiTimer (this)
+    , owner (ownerPanel)
     , record (fxData.trePanParams)
 {
     const std::array<float (*) (float), numWaveforms> shapes{ sineShape, triangleShape, fallingRamp, risingRamp };
@@ -168,7 +169,7 @@ void TrePanWaveDispPanel::resized()
 
 bool TrePanWaveDispPanel::canPoll() const
 {
-    return isShowing() && isDrawable() && ! owner.isMinimised();
+    return FrameMultiTimer::isShowingCached (*this) && isDrawable() && ! owner.isMinimised();
 }
 
 void TrePanWaveDispPanel::startPolling()

@@ -3,7 +3,8 @@
 #include "model/GateCtrlSeqData.h"
 
 TrigSeqStepLed::TrigSeqStepLed (GateCtrlSeqData* data)
-    : sequencerData (data)
+    : FrameMultiTimer (this)
+    , sequencerData (data)
 {
     setInterceptsMouseClicks (false, false);
     startTimer (checkTimer, checkIntervalMs);

@@ -4,7 +4,8 @@
 #include "model/PropertyBinder.h"
 
 GateSeqGridPanel::GateSeqGridPanel (int index, ModDataHandler* modelToUse)
-    : instanceIndex (index)
+    : FrameMultiTimer (this)
+    , instanceIndex (index)
     , random (1)
     , model (modelToUse)
 {
@@ -171,7 +172,7 @@ void GateSeqGridPanel::timerCallback (int timerId)
 {
     if (timerId == watchTimer)
     {
-        if (isShowing() && isEnabled())
+        if (FrameMultiTimer::isShowingCached (*this) && isEnabled())
         {
             if (! isTimerRunning (pollTimer))
                 startTimer (pollTimer, pollIntervalMs);

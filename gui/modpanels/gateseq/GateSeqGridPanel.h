@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/widgets/FrameTimer.h"
@@ -36,7 +37,7 @@ public:
 
     juce::TextButton& getCell (int i) { return cells[(size_t) i]; }
     int getShownCell() const noexcept { return shownCell; }
-    const juce::DrawablePath& getPlayMarker() const noexcept { return playMarker; }
+    const LivePath& getPlayMarker() const noexcept { return playMarker; }
 
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -58,7 +59,7 @@ private:
     std::array<juce::TextButton, numCells> cells;
     const int instanceIndex;
     int shownCell = -1;
-    juce::DrawablePath playMarker;
+    LivePath playMarker;
     juce::Random random;
     ModDataHandler* model;
 

@@ -3,7 +3,8 @@
 #include "model/ModDataHandler.h"
 
 ShaperPosPanel::ShaperPosPanel (ModDataHandler* modelToUse, int instanceToUse)
-    : model (modelToUse)
+    : FrameMultiTimer (this)
+    , model (modelToUse)
     , instance (instanceToUse)
 {
     bar.setFill (juce::Colour (0xffa0a0a0));
@@ -41,7 +42,7 @@ void ShaperPosPanel::resized()
 
 void ShaperPosPanel::updateActiveState()
 {
-    active = isShowing() && isEnabled();
+    active = FrameMultiTimer::isShowingCached (*this) && isEnabled();
 
     if (active && ! isTimerRunning (pollTimer))
         startTimer (pollTimer, 55);

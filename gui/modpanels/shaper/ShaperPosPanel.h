@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/widgets/LivePath.h"
 #include "gui/editor/NqGuiBase.h"
 #include "gui/widgets/FrameTimer.h"
 
@@ -22,7 +23,7 @@ public:
 
     bool isPolling() const { return isTimerRunning (pollTimer); }
     float getLastPosition() const noexcept { return lastPosition; }
-    const juce::DrawablePath& getBar() const noexcept { return bar; }
+    const LivePath& getBar() const noexcept { return bar; }
 
     // One poll, as the 55 ms timer makes it.
     void poll();
@@ -36,7 +37,7 @@ private:
     ModDataHandler* model;
     const int instance;
     bool active = false;
-    juce::DrawablePath bar;
+    LivePath bar;
     juce::Rectangle<float> barArea;
     float lastPosition = 0.0f;
 

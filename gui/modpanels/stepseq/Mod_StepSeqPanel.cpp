@@ -42,6 +42,7 @@ juce::String Mod_StepSeqPanel::connectionSuffix (int k)
 //==============================================================================
 Mod_StepSeqPanel::Mod_StepSeqPanel (int type, ModDataHandler* modelToUse)
     : ModUnitPanel (type, modelToUse, 1.38f, 1.1f)
+    , FrameMultiTimer (this)
     , stepBars (modelToUse, type - 24)
     , rateControl (theme->getColour (30))
 {

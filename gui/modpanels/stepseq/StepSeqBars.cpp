@@ -13,7 +13,8 @@ namespace
 
 //==============================================================================
 Mslider::Mslider (ModDataHandler* modelToUse, int index)
-    : model (modelToUse)
+    : FrameMultiTimer (this)
+    , model (modelToUse)
     , unitIndex (index)
     , forwarder ([this] (juce::Point<int> point) { return findSliderAt (point); })
     , baseColour (0xff915da3)
@@ -197,7 +198,7 @@ void Mslider::enablementChanged()
 
 void Mslider::updateAnimation()
 {
-    if (isShowing() && isEnabled())
+    if (FrameMultiTimer::isShowingCached (*this) && isEnabled())
     {
         if (! isTimerRunning (pollTimer))
             startTimer (pollTimer, pollIntervalMs);

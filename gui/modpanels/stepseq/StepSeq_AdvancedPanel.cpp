@@ -88,6 +88,7 @@ const char* const StepShapeButton::tooltips[numShapes] = { "Flat shape",        
                                                            "Up curve2 shape" };
 
 StepShapeButton::StepShapeButton()
+    : FrameMultiTimer (this)
 {
     valueSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     valueSlider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -240,7 +241,8 @@ void StepShapeMenuPanel::resized()
 
 //==============================================================================
 StepSeq_AdvancedPanel::StepSeq_AdvancedPanel (int type, ModDataHandler* model)
-    : background (panelColour)
+    : FrameMultiTimer (this)
+    , background (panelColour)
     , stepBars (model, type - 24)
     , typeId (type)
     , prefix (prefixTable->getModPrefix (type))

@@ -70,7 +70,8 @@ namespace
         return trace.getPath().isEmpty() || position > 1.0f ? -1 : juce::roundToInt (position * 128.0f);
     }
 
-    juce::Point<float> centreOf (const juce::DrawablePath& shape)
+    // A static shape or one redrawn on every poll.
+    template <typename Shape> juce::Point<float> centreOf (const Shape& shape)
     {
         return shape.getPath().getBounds().getCentre();
     }

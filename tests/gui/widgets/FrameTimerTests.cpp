@@ -12,6 +12,11 @@ namespace
 {
     struct Ticking : public juce::Component, public FrameMultiTimer
     {
+        Ticking()
+            : FrameMultiTimer (this)
+        {
+        }
+
         void timerCallback (int timerId) override
         {
             ++calls[timerId];
@@ -21,6 +26,21 @@ namespace
 
         std::map<int, int> calls;
         std::function<void (int)> onCall;
+    };
+
+    // As most displays declare it: the timer a private base.
+    struct PrivatelyTicking : public juce::Component, private FrameMultiTimer
+    {
+        PrivatelyTicking()
+            : FrameMultiTimer (this)
+        {
+            startTimer (1, 40);
+        }
+
+        using FrameMultiTimer::isRidingFrames;
+        void timerCallback (int) override { ++calls; }
+
+        int calls = 0;
     };
 
     // A top-level window with the component inside, on screen while it lives.
@@ -140,4 +160,75 @@ TEST (FrameMultiTimer, ACallbackMayDeleteItsComponent)
         nqtest::runMessageLoopFor (100);
         EXPECT_EQ (calls, 1);
     }
+}
+
+TEST (FrameMultiTimer, AComponentThatKeepsItsTimerPrivateRidesItsWindowsFramesToo)
+{
+    PrivatelyTicking ticking;
+    Window window (ticking);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ticking.calls >= 5; }, 2000));
+    EXPECT_TRUE (ticking.isRidingFrames());
+}
+
+TEST (FrameMultiTimer, TheCachedShowingStateAgreesWithTheComponents)
+{
+    juce::Component outer, inner;
+    Ticking leaf;
+    outer.addAndMakeVisible (inner);
+    inner.addAndMakeVisible (leaf);
+    leaf.setBounds (0, 0, 120, 80);
+    inner.setBounds (0, 0, 120, 80);
+    Window window (outer);
+
+    struct Case
+    {
+        const char* what;
+        bool outerVisible, innerVisible, leafVisible;
+    };
+
+    for (const auto& c :
+         { Case{ "all visible", true, true, true }, Case{ "itself hidden", true, true, false },
+           Case{ "a parent hidden", true, false, true }, Case{ "the window's content hidden", false, true, true } })
+    {
+        SCOPED_TRACE (c.what);
+        outer.setVisible (c.outerVisible);
+        inner.setVisible (c.innerVisible);
+        leaf.setVisible (c.leafVisible);
+        EXPECT_EQ (FrameMultiTimer::isShowingCached (leaf), leaf.isShowing());
+        EXPECT_EQ (FrameMultiTimer::isShowingCached (leaf), c.outerVisible && c.innerVisible && c.leafVisible);
+    }
+
+    outer.setVisible (true);
+    inner.setVisible (true);
+    leaf.setVisible (true);
+    inner.removeChildComponent (&leaf);
+    EXPECT_FALSE (FrameMultiTimer::isShowingCached (leaf)) << "in no window";
+}
+
+TEST (FrameMultiTimer, AComponentScrolledOutOfItsViewportIsNotInView)
+{
+    juce::Viewport view;
+    juce::Component content;
+    Ticking unit;
+    view.setBounds (0, 0, 100, 50);
+    content.setBounds (0, 0, 400, 50);
+    unit.setBounds (200, 0, 60, 50);
+    content.addAndMakeVisible (unit);
+    view.setViewedComponent (&content, false);
+    view.setVisible (true);
+
+    struct Case
+    {
+        int scrolledTo;
+        bool inView;
+    };
+
+    for (const auto& c : { Case{ 0, false }, Case{ 150, true }, Case{ 230, true }, Case{ 260, false } })
+    {
+        SCOPED_TRACE (c.scrolledTo);
+        view.setViewPosition (juce::jmin (c.scrolledTo, 300), 0);
+        EXPECT_EQ (FrameMultiTimer::isInView (unit), c.inView);
+    }
+
+    EXPECT_TRUE (FrameMultiTimer::isInView (content)) << "the viewed component itself";
 }

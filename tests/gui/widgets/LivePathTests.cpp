@@ -1,0 +1,147 @@
+#include "gui/widgets/LivePath.h"
+#include "support/HeadlessJuce.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+    // Records what its component is asked to repaint (in its coordinates).
+    struct RepaintLog : public juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            areas.push_back ({ 0, 0, 1 << 20, 1 << 20 });
+            return true;
+        }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+
+        juce::RectangleList<int> covered() const
+        {
+            juce::RectangleList<int> list;
+            for (const auto& a : areas)
+                list.add (a);
+            return list;
+        }
+
+        std::vector<juce::Rectangle<int>> areas;
+    };
+
+    juce::Path dotAt (float x, float y)
+    {
+        juce::Path p;
+        p.addEllipse (x - 3.0f, y - 3.0f, 6.0f, 6.0f);
+        return p;
+    }
+
+    // The parent's picture with the shape in it.
+    template <typename Shape> juce::Image pictureOf (Shape& shape)
+    {
+        juce::Component parent;
+        parent.setBounds (0, 0, 60, 40);
+        parent.addAndMakeVisible (shape);
+        auto image = parent.createComponentSnapshot (parent.getLocalBounds(), true, 1.0f);
+        parent.removeChildComponent (&shape);
+        return image;
+    }
+} // namespace
+
+TEST (LivePath, DrawsTheSamePixelsAsADrawablePath)
+{
+    juce::Path wave, dot;
+    wave.startNewSubPath (2.0f, 30.0f);
+    wave.cubicTo (15.0f, -5.0f, 30.0f, 45.0f, 57.0f, 8.0f);
+    // A dot off the pixel grid, as a modulator's output marker lies.
+    dot.addEllipse (30.3f, 12.6f, 9.4f, 9.4f);
+
+    struct Case
+    {
+        const char* what;
+        const juce::Path& shape;
+        float strokeThickness;
+        juce::Colour fill, stroke;
+    };
+
+    for (const auto& c : { Case{ "filled", wave, 0.0f, juce::Colour (0xfffaca55), juce::Colours::black },
+                           Case{ "stroked", wave, 1.5f, juce::Colours::transparentBlack, juce::Colour (0xffc0c0c0) },
+                           Case{ "both", wave, 2.0f, juce::Colour (0x80ff0000), juce::Colour (0xff2050a0) },
+                           Case{ "a dot", dot, 0.0f, juce::Colour (0xff4a3a38), juce::Colours::black },
+                           Case{ "a ring", dot, 1.0f, juce::Colours::transparentBlack, juce::Colour (0xffeba29c) } })
+    {
+        SCOPED_TRACE (c.what);
+        juce::DrawablePath drawable;
+        LivePath live;
+        drawable.setFill (c.fill);
+        live.setFill (c.fill);
+        drawable.setStrokeFill (c.stroke);
+        live.setStrokeFill (c.stroke);
+        drawable.setStrokeThickness (c.strokeThickness);
+        live.setStrokeThickness (c.strokeThickness);
+        drawable.setPath (c.shape);
+        live.setPath (c.shape);
+
+        EXPECT_EQ (live.getDrawableBounds(), drawable.getDrawableBounds());
+
+        const auto expected = pictureOf (drawable);
+        const auto actual = pictureOf (live);
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
+    }
+}
+
+TEST (LivePath, RepaintsOnlyWhereTheOldAndTheNewPathLieAndNothingForTheSamePath)
+{
+    juce::Component parent;
+    parent.setBounds (0, 0, 200, 100);
+    parent.setVisible (true);
+    LivePath live;
+    parent.addAndMakeVisible (live);
+    EXPECT_EQ (live.getBounds(), parent.getLocalBounds()) << "it keeps its parent's bounds";
+
+    live.setPath (dotAt (20.0f, 20.0f));
+    auto* log = new RepaintLog();
+    parent.setCachedComponentImage (log);
+    log->areas.clear();
+
+    live.setPath (dotAt (20.0f, 20.0f));
+    EXPECT_TRUE (log->areas.empty()) << "the same path repaints nothing";
+
+    live.setPath (dotAt (150.0f, 70.0f));
+    const auto covered = log->covered();
+    EXPECT_TRUE (covered.containsRectangle ({ 17, 17, 6, 6 })) << "where the old one was";
+    EXPECT_TRUE (covered.containsRectangle ({ 147, 67, 6, 6 })) << "where the new one is";
+    EXPECT_FALSE (covered.intersectsRectangle ({ 30, 0, 110, 100 })) << "nothing between";
+
+    parent.setSize (300, 120);
+    EXPECT_EQ (live.getBounds(), parent.getLocalBounds());
+    parent.setCachedComponentImage (nullptr);
+}
+
+TEST (LivePath, TakesTheMouseOnlyOnItsShapeAndOnlyWhenAskedTo)
+{
+    juce::Component parent;
+    parent.setBounds (0, 0, 100, 100);
+    parent.setVisible (true);
+    LivePath live;
+    parent.addAndMakeVisible (live);
+    live.setPath (dotAt (50.0f, 50.0f));
+
+    EXPECT_TRUE (live.hitTest (50, 50));
+    EXPECT_FALSE (live.hitTest (10, 10));
+    EXPECT_EQ (parent.getComponentAt (10, 10), &parent);
+
+    live.setInterceptsMouseClicks (false, false);
+    EXPECT_FALSE (live.hitTest (50, 50));
+    EXPECT_EQ (parent.getComponentAt (50, 50), &parent);
+}
