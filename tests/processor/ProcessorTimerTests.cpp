@@ -23,6 +23,34 @@ TEST (ProcessorTimers, AChangedHandlerTogglesTheChangeMarkerOncePerTickEach)
     EXPECT_EQ (p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow), marker);
 }
 
+// The marker's toggles are news for the host, not steps of the user's: an
+// undo followed by a tick (and the parameter's write into the state tree)
+// must keep the redo list.
+TEST (ProcessorTimers, TheChangeMarkerStaysOutOfTheUndoHistory)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    const auto marker = [&] { return p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow); };
+    const auto tickAndFlush = [&]
+    {
+        p->timerCallback (HostDirtyWatch);
+        nqtest::runMessageLoopFor (300); // the parameter state's own flush into the tree
+    };
+    tickAndFlush();
+
+    p->undoManager.beginNewTransaction();
+    p->filterMainTree.setProperty ("A1_b0", 0.5, &p->undoManager);
+    const auto beforeTick = marker();
+    tickAndFlush();
+    EXPECT_EQ (marker(), 1.0f - beforeTick);
+
+    ASSERT_TRUE (p->undoManager.undo());
+    tickAndFlush();
+    EXPECT_EQ (marker(), beforeTick) << "the undo is news for the host too";
+    EXPECT_TRUE (p->undoManager.canRedo());
+    ASSERT_TRUE (p->undoManager.redo());
+    EXPECT_EQ ((double) p->filterMainTree["A1_b0"], 0.5);
+}
+
 TEST (ProcessorTimers, StartUpTogglesTheRackSignalAndStartsTheWatchers)
 {
     auto p = std::make_unique<NQVantorAudioProcessor>();
