@@ -29,11 +29,16 @@ TEST (ProcessorTimers, AChangedHandlerTogglesTheChangeMarkerOncePerTickEach)
 TEST (ProcessorTimers, TheChangeMarkerStaysOutOfTheUndoHistory)
 {
     auto p = std::make_unique<NQVantorAudioProcessor>();
+    p->stopTimer (HostDirtyWatch); // ticked by hand
     const auto marker = [&] { return p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow); };
+    const auto markerInTree = p->valueTreeState.state.getChildWithProperty ("id", "dummy");
+    ASSERT_TRUE (markerInTree.isValid());
     const auto tickAndFlush = [&]
     {
         p->timerCallback (HostDirtyWatch);
-        nqtest::runMessageLoopFor (300); // the parameter state's own flush into the tree
+        // The parameter state writes a changed value into its tree on a timer.
+        ASSERT_TRUE (
+            nqtest::runMessageLoopUntil ([&] { return (float) markerInTree["value"] == marker(); }, 3000));
     };
     tickAndFlush();
 
