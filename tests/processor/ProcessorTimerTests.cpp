@@ -37,8 +37,7 @@ TEST (ProcessorTimers, TheChangeMarkerStaysOutOfTheUndoHistory)
     {
         p->timerCallback (HostDirtyWatch);
         // The parameter state writes a changed value into its tree on a timer.
-        ASSERT_TRUE (
-            nqtest::runMessageLoopUntil ([&] { return (float) markerInTree["value"] == marker(); }, 3000));
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return (float) markerInTree["value"] == marker(); }, 3000));
     };
     tickAndFlush();
 
