@@ -353,6 +353,12 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
                 const auto toggled = 1.0f - getParameterValue (changeMarkerRow); // 0..1: plain is normalised
                 steppedEcho.noteAnnounced (changeMarkerRow, toggled);
                 setParameterValue (changeMarkerRow, toggled);
+                // The marker only tells the host that the state changed: its
+                // value reaches the state tree here, past the undo history, so
+                // the parameter's own later write finds nothing to record. As
+                // an undo step it would cut the redo list a tick after an undo.
+                valueTreeState.state.getChildWithProperty ("id", parameterIds[changeMarkerRow])
+                    .setProperty ("value", toggled, nullptr);
             }
             break;
 

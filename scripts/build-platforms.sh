@@ -9,6 +9,7 @@
 #   linux32  32-bit x86 Linux (-m32): the bundle's i686-linux link, then the
 #            unit tests and the same renders on the bundle as shipped, run
 #            under qemu-i386 when this machine cannot run 32-bit code itself
+#            (or when NQ_LINUX32_QEMU=1)
 #   all      all three (default)
 # Release builds strip the plug-in binaries (their symbols stay in the build's
 # Symbols folder); every target checks that and prints their sizes.
@@ -402,9 +403,15 @@ build_linux32()
     # `uname -m`. A 32-bit process sees i686 under qemu-i386 and under
     # `setarch i686` (on a 64-bit kernel it would see x86_64), so everything
     # below loads the bundle as shipped, through its i686-linux link.
+    # NQ_LINUX32_QEMU=1 runs it under qemu-i386 even where the machine runs
+    # 32-bit code itself, to check the emulated path (slower, other timing).
     local run=(setarch i686)
-    if ! setarch i686 "$render" --help > /dev/null 2>&1; then
-        echo "This machine does not run 32-bit x86 code itself: running it under qemu-i386"
+    if [ "${NQ_LINUX32_QEMU:-0}" = 1 ] || ! setarch i686 "$render" --help > /dev/null 2>&1; then
+        if [ "${NQ_LINUX32_QEMU:-0}" = 1 ]; then
+            echo "NQ_LINUX32_QEMU=1: running the 32-bit code under qemu-i386"
+        else
+            echo "This machine does not run 32-bit x86 code itself: running it under qemu-i386"
+        fi
         run=(qemu-i386)
         # Without binfmt_misc a 32-bit program under qemu cannot start another
         # one itself: the tests that run the render tool start it through qemu.

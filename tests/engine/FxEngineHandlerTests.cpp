@@ -153,6 +153,8 @@ namespace
 
             modBuffer.allocate (blockSize);
             handler.setModulationBlock (modBuffer.getBlock());
+            // An AudioBuffer starts with whatever its memory held.
+            io.clear();
 
             if (prepareNow)
                 prepare();
@@ -358,6 +360,11 @@ TEST (FxEngineHandler, RackSwitchCrossfadesWhileEnginesKeepRunning)
         bool rackOn;
         float settled; // output once the 0.05 s ramp is over
     };
+
+    // The rack starts on: settle there first, so the first switch starts from
+    // what the rack played (the buffer holds no earlier output).
+    rack.processConstant (0.5f, rampBlocks + 1);
+    ASSERT_NEAR (rack.io.getSample (0, Rack::blockSize - 1), wet, 1.0e-6f);
 
     for (const auto& c : { Case{ false, 0.5f }, Case{ true, wet }, Case{ false, 0.5f } })
     {

@@ -23,6 +23,38 @@ TEST (ProcessorTimers, AChangedHandlerTogglesTheChangeMarkerOncePerTickEach)
     EXPECT_EQ (p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow), marker);
 }
 
+// The marker's toggles are news for the host, not steps of the user's: an
+// undo followed by a tick (and the parameter's write into the state tree)
+// must keep the redo list.
+TEST (ProcessorTimers, TheChangeMarkerStaysOutOfTheUndoHistory)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    p->stopTimer (HostDirtyWatch); // ticked by hand
+    const auto marker = [&] { return p->getParameterValue (NQVantorAudioProcessor::changeMarkerRow); };
+    const auto markerInTree = p->valueTreeState.state.getChildWithProperty ("id", "dummy");
+    ASSERT_TRUE (markerInTree.isValid());
+    const auto tickAndFlush = [&]
+    {
+        p->timerCallback (HostDirtyWatch);
+        // The parameter state writes a changed value into its tree on a timer.
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return (float) markerInTree["value"] == marker(); }, 3000));
+    };
+    tickAndFlush();
+
+    p->undoManager.beginNewTransaction();
+    p->filterMainTree.setProperty ("A1_b0", 0.5, &p->undoManager);
+    const auto beforeTick = marker();
+    tickAndFlush();
+    EXPECT_EQ (marker(), 1.0f - beforeTick);
+
+    ASSERT_TRUE (p->undoManager.undo());
+    tickAndFlush();
+    EXPECT_EQ (marker(), beforeTick) << "the undo is news for the host too";
+    EXPECT_TRUE (p->undoManager.canRedo());
+    ASSERT_TRUE (p->undoManager.redo());
+    EXPECT_EQ ((double) p->filterMainTree["A1_b0"], 0.5);
+}
+
 TEST (ProcessorTimers, StartUpTogglesTheRackSignalAndStartsTheWatchers)
 {
     auto p = std::make_unique<NQVantorAudioProcessor>();

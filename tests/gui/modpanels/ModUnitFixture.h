@@ -4,10 +4,13 @@
 
 #include "engine/MainEngine.h"
 #include "gui/editor/racks/AddComp.h"
+#include "gui/widgets/FxModKnob.h"
 
 #include "../OnScreen.h"
 #include "../editor/RackFixture.h"
 #include "../widgets/EditorRig.h"
+
+#include <functional>
 
 namespace nqtest
 {
@@ -22,6 +25,25 @@ namespace nqtest
             EXPECT_NE (panel, nullptr) << "type " << type;
             runMessageLoopFor (150); // the deferred power refresh
             return *panel;
+        }
+
+        // Waits until every bound modulation slot of the panel has connected
+        // to the editor's shared values (about a second after binding; later
+        // on a slow machine). From then on a slot clears an amount that has
+        // no source, so a test that writes slot values waits for it first.
+        static bool waitForSlotsToConnect (juce::Component& panel)
+        {
+            const std::function<bool (juce::Component&)> connected = [&connected] (juce::Component& c)
+            {
+                if (auto* slot = dynamic_cast<FxModKnob*> (&c);
+                    slot != nullptr && slot->isBound() && ! slot->isConnected())
+                    return false;
+                for (auto* child : c.getChildren())
+                    if (! connected (*child))
+                        return false;
+                return true;
+            };
+            return runMessageLoopUntil ([&] { return connected (panel); }, 10000);
         }
 
         void undo()

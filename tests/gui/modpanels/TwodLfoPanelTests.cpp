@@ -142,6 +142,9 @@ TEST_F (Fixture, ATwodLfoResetIsOneUndoableStep)
 {
     auto& panel = insert<Mod_TwodLfoPanel> (32);
     auto tree = panel.getUnitTree();
+    // Some changed slots hold an amount without a source, which a slot
+    // clears when it connects: that must not fall between reset and undo.
+    ASSERT_TRUE (waitForSlotsToConnect (panel));
 
     const std::pair<const char*, double> changed[] = { { "M_G0_a0", 0 },   { "M_G0_0", 3 },    { "M_G0_h0", 1 },
                                                        { "M_G0_i0", 2 },   { "M_G0_j0", 11 },  { "M_G0_j3", 9 },
