@@ -22,7 +22,8 @@ FxFilterDispPanel::FxFilterDispPanel (int kind, FxDataHandler& data)
     , displayKind (juce::jlimit (0, 2, kind))
     , fxData (data)
 {
-    frequencyMap.initialise ([] (float x) { return std::exp (std::log (20.0f) + (std::log (22000.0f) - std::log (20.0f)) * x); },
+    frequencyMap.initialise ([] (float x)
+                             { return std::exp (std::log (20.0f) + (std::log (22000.0f) - std::log (20.0f)) * x); },
                              0.0f, 1.0f, 256);
     frequencies.resize ((size_t) pointCount);
     magnitudes.resize ((size_t) pointCount);
@@ -99,7 +100,8 @@ void FxFilterDispPanel::timerCallback (int timerId)
         break;
 
     case recomputeTimer:
-        if (coefficientsPending)
+        // Scrolled out of its rack's view, the curve waits until it is back.
+        if (coefficientsPending && FrameMultiTimer::isInView (*this))
         {
             coefficientsPending = false;
             recompute();
@@ -163,7 +165,8 @@ void FxFilterDispPanel::recompute()
 
     const auto& c = coefficientValues;
     coefficients = new juce::dsp::IIR::Coefficients<float> (c[0], c[1], c[2], c[3], c[4], c[5]);
-    coefficients->getMagnitudeForFrequencyArray (frequencies.data(), magnitudes.data(), (size_t) pointCount, displayRate);
+    coefficients->getMagnitudeForFrequencyArray (frequencies.data(), magnitudes.data(), (size_t) pointCount,
+                                                 displayRate);
 
     const auto k = displayKind == filterDelayDisplay ? 0.75f : 0.58332f;
     juce::Path line;
@@ -248,7 +251,10 @@ void FxFilterDispPanel::mouseDrag (const juce::MouseEvent& event)
     triggerAsyncUpdate();
 }
 
-void FxFilterDispPanel::mouseUp (const juce::MouseEvent&) { updateHandle(); }
+void FxFilterDispPanel::mouseUp (const juce::MouseEvent&)
+{
+    updateHandle();
+}
 
 void FxFilterDispPanel::handleAsyncUpdate()
 {

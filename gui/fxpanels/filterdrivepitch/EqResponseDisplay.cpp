@@ -116,7 +116,13 @@ void EqResponseDisplay::timerCallback (int timerId)
     else if (timerId == pollTimer)
     {
         if (takeResponse())
+            curveOutOfDate = true;
+        // Scrolled out of its rack's view, the curve waits until it is back.
+        if (curveOutOfDate && FrameMultiTimer::isInView (*this))
+        {
+            curveOutOfDate = false;
             rebuildCurve();
+        }
         polled();
     }
 }

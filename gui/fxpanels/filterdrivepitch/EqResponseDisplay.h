@@ -79,6 +79,7 @@ private:
     juce::DrawablePath curveLayer;
     juce::Path curvePath;
     float strokeThickness = 1.0f;
+    bool curveOutOfDate = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqResponseDisplay)
 };

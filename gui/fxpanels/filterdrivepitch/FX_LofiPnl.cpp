@@ -123,7 +123,8 @@ void LofiDispPanel::poll()
 
 void LofiDispPanel::redraw()
 {
-    if (! needsUpdate)
+    // Scrolled out of its rack's view, the curve waits until it is back.
+    if (! needsUpdate || ! FrameMultiTimer::isInView (*this))
         return;
 
     needsUpdate = false;

@@ -68,6 +68,11 @@ void FX_WavefolderPnl::timerCallback (int timerId)
         return;
     }
 
+    // Scrolled out of its rack's view, the curve keeps the drive it shows;
+    // the first poll back in view reads the drive of that moment.
+    if (! FrameMultiTimer::isInView (*this))
+        return;
+
     const auto drive = fxData.wavefolderParams.foldDisplay.get();
     if (drive != lastDrive || std::isnan (drive) || std::isnan (lastDrive))
     {

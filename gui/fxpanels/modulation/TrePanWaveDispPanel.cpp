@@ -207,7 +207,9 @@ void TrePanWaveDispPanel::timerCallback (int timerId)
         return;
     }
 
-    if (timerId != pollTimer)
+    // Scrolled out of its rack's view, the mark is left standing, so the
+    // first poll back in view draws the settings of that moment.
+    if (timerId != pollTimer || ! FrameMultiTimer::isInView (*this))
         return;
 
     // The mark is taken before the settings are read, so a block that ends
