@@ -2,7 +2,8 @@
 // the same job: a stereo feedback delay of the same time with a one-pole
 // low-pass in the loop and an equal-power dry/wet mix (JUCE's
 // FirstOrderTPTFilter and DryWetMixer). The grain delay's reference also
-// runs the two-tap grain shifter on what enters its line; the multi-tap
+// runs the two-tap grain shifter on what enters its line, the resonator
+// delay's a plucked-string loop on it; the multi-tap
 // delay's reads four swept taps per channel from two lines. "vsJuce" is the
 // engine's time over the reference's, measured in the same run.
 //
@@ -74,6 +75,52 @@ namespace
 
         JuceEcho echo;
         nqbench::JuceTwoTapShifter shifter;
+    };
+
+    // The resonator delay's string at its defaults (C3, 0.5 s to lose 60 dB,
+    // colour 0.8) in front of the echo's line, from JUCE's parts: a period
+    // long DelayLine whose output, decayed and low-passed by the damping, is
+    // high-passed at 50 Hz and fed back with the input.
+    struct JuceResoEcho
+    {
+        explicit JuceResoEcho (int blockSize)
+            : echo (blockSize)
+        {
+            const juce::dsp::ProcessSpec spec{ delayBenchRate, (juce::uint32) blockSize, 2 };
+            const auto hz = 440.0 * std::exp2 ((48 - 69) / 12.0);
+            string.setMaximumDelayInSamples ((int) (1.5 * delayBenchRate));
+            string.prepare (spec);
+            string.setDelay ((float) (delayBenchRate / hz) - 1.0f);
+            decay = (float) std::exp (-std::log (1000.0) / (0.5 * hz));
+            damping.prepare (spec);
+            damping.setCutoffFrequency (10740.0f); // a pole at 0.083, as colour 0.8 sets it
+            highPass.prepare (spec);
+            highPass.setType (juce::dsp::FirstOrderTPTFilterType::highpass);
+            highPass.setCutoffFrequency (50.0f);
+        }
+
+        void process (juce::dsp::AudioBlock<float>& block)
+        {
+            echo.process (block,
+                          [this] (juce::dsp::AudioBlock<float>& b)
+                          {
+                              for (size_t i = 0; i < b.getNumSamples(); ++i)
+                                  for (int ch = 0; ch < 2; ++ch)
+                                  {
+                                      auto* data = b.getChannelPointer ((size_t) ch);
+                                      string.pushSample (ch, highPass.processSample (ch, feedback[ch]) + data[i]);
+                                      const auto y = string.popSample (ch);
+                                      feedback[ch] = damping.processSample (ch, decay * y);
+                                      data[i] = y;
+                                  }
+                          });
+        }
+
+        JuceEcho echo;
+        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> string;
+        juce::dsp::FirstOrderTPTFilter<float> damping, highPass;
+        float decay = 0.0f;
+        float feedback[2] = {};
     };
 
     // The multi-tap delay's job with JUCE's parts at its defaults: taps at D,
@@ -148,6 +195,10 @@ namespace
     {
         delayEngine<JuceGrainEcho> (state, 2);
     }
+    void resoDelay (benchmark::State& state)
+    {
+        delayEngine<JuceResoEcho> (state, 3);
+    }
     void multiTapDelay (benchmark::State& state)
     {
         delayEngine<JuceMultiTapEcho> (state, 5);
@@ -156,7 +207,7 @@ namespace
 
 BENCHMARK_CAPTURE (echoDelay, simple, 1)->Name ("Delay/Simple")->Apply (nqbench::atBlockSizes);
 BENCHMARK (grainDelay)->Name ("Delay/Grain")->Apply (nqbench::atBlockSizes);
-BENCHMARK_CAPTURE (echoDelay, reso, 3)->Name ("Delay/Reso")->Apply (nqbench::atBlockSizes);
+BENCHMARK (resoDelay)->Name ("Delay/Reso")->Apply (nqbench::atBlockSizes);
 BENCHMARK_CAPTURE (echoDelay, mod, 4)->Name ("Delay/Mod")->Apply (nqbench::atBlockSizes);
 BENCHMARK (multiTapDelay)->Name ("Delay/MultiTap")->Apply (nqbench::atBlockSizes);
 BENCHMARK_CAPTURE (echoDelay, filter, 6)->Name ("Delay/Filter")->Apply (nqbench::atBlockSizes);

@@ -191,7 +191,9 @@ namespace
 
     // The Xover model's job: three Linkwitz-Riley filters per sample split
     // the signal into three bands, and each band runs a drive (gain into a
-    // tanh shaper), a pan and a level before the bands are summed.
+    // tanh shaper), its Haas delay (a stereo DelayLine, which the model runs
+    // at every balance, at the centre with no delay on either side), a pan and
+    // a level before the bands are summed.
     struct JuceThreeBands
     {
         explicit JuceThreeBands (int blockSize) : bands (6, blockSize)
@@ -209,6 +211,8 @@ namespace
                 b.driveGain.prepare (nqbench::stereoSpec (blockSize));
                 b.panner.prepare (nqbench::stereoSpec (blockSize));
                 b.level.prepare (nqbench::stereoSpec (blockSize));
+                b.haas.prepare (nqbench::stereoSpec (blockSize));
+                b.haas.setDelay (0.0f);
             }
         }
 
@@ -239,6 +243,7 @@ namespace
                 auto& stage = bandStages[b];
                 stage.driveGain.process (context);
                 stage.shaper.process (context);
+                stage.haas.process (context);
                 stage.panner.process (context);
                 stage.level.process (context);
             }
@@ -253,6 +258,7 @@ namespace
             juce::dsp::Gain<float> driveGain, level;
             juce::dsp::WaveShaper<float, float (*) (float)> shaper{ juceFastTanh };
             juce::dsp::Panner<float> panner;
+            juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> haas{ 2400 };
         };
 
         juce::dsp::LinkwitzRileyFilter<float> filters[3];

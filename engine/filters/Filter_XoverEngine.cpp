@@ -58,8 +58,7 @@ void Filter_XoverEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
         ramp.reset (splitSteps);
 
     const juce::dsp::ProcessSpec stereo{ spec.sampleRate, spec.maximumBlockSize, 2 };
-    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
-        filter->prepare (stereo);
+    split.prepare (spec.sampleRate);
 
     for (auto& band : bands)
         band.prepare (stereo);
@@ -91,8 +90,7 @@ void Filter_XoverEngine::restart() noexcept
 {
     reset();
 
-    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
-        filter->reset();
+    split.reset();
 
     for (auto& band : bands)
         band.reset();
@@ -146,11 +144,8 @@ void Filter_XoverEngine::updateControls (int numSamples) noexcept
             ramp.setCurrentAndTargetValue (ramp.getTargetValue());
 
     lowSplitHz = limitSplit (splitFrequency (splitRamps[0].getNextValue()));
-    splitLow.setCutoffFrequency (lowSplitHz);
-
     highSplitHz = limitSplit (splitFrequency (splitRamps[1].getNextValue()));
-    splitHigh.setCutoffFrequency (highSplitHz);
-    lowAllpass.setCutoffFrequency (highSplitHz);
+    split.setCutoffs (lowSplitHz, highSplitHz);
 
     for (size_t b = 0; b < numBands; ++b)
     {
@@ -202,26 +197,11 @@ void Filter_XoverEngine::processChunk (const juce::dsp::AudioBlock<float>& block
     { return bandBuffer.getSubsetChannelBlock (static_cast<size_t> (2 * which), channels).getSubBlock (0, n); };
 
     for (size_t c = 0; c < channels; ++c)
-    {
-        const auto ch = static_cast<int> (c);
-        const auto* in = block.getChannelPointer (c);
-        auto* low = bandBuffer.getChannelPointer (2 * lowBlock + c);
-        auto* mid = bandBuffer.getChannelPointer (2 * midBlock + c);
-        auto* high = bandBuffer.getChannelPointer (2 * highBlock + c);
+        split.process (static_cast<int> (c), block.getChannelPointer (c),
+                       bandBuffer.getChannelPointer (2 * lowBlock + c), bandBuffer.getChannelPointer (2 * midBlock + c),
+                       bandBuffer.getChannelPointer (2 * highBlock + c), n);
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            float l, h, lowOfAllpass, highOfAllpass;
-            splitLow.processSample (ch, in[i], l, h);
-            splitHigh.processSample (ch, h, mid[i], high[i]);
-            // The low band through the high split's all-pass keeps it in phase with the others.
-            lowAllpass.processSample (ch, l, lowOfAllpass, highOfAllpass);
-            low[i] = lowOfAllpass + highOfAllpass;
-        }
-    }
-
-    for (auto* filter : { &splitLow, &splitHigh, &lowAllpass })
-        filter->snapToZero();
+    split.snapToZero();
 
     for (int b = lowBlock; b <= highBlock; ++b)
     {

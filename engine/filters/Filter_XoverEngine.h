@@ -3,6 +3,7 @@
 
 #include "engine/filters/Filter_EngineBase.h"
 #include "engine/filters/XoverBandProc.h"
+#include "engine/filters/XoverSplit.h"
 
 #include <array>
 
@@ -51,7 +52,7 @@ private:
     void processChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
     float limitSplit (float hz) const noexcept;
 
-    juce::dsp::LinkwitzRileyFilter<float> splitLow, splitHigh, lowAllpass;
+    XoverSplit split;
     std::array<Ramp, 2> splitRamps;
     std::array<Ramp, numBands> bandGains;
     std::array<XoverBandProc, numBands> bands;

@@ -1,10 +1,13 @@
 #include "engine/filters/Filter_XoverEngine.h"
+#include "engine/filters/XoverSplit.h"
 
 #include "FilterModelRig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -117,4 +120,75 @@ TEST (Filter_XoverEngine, SplitsStayBelowNyquistAtLowRates)
     EXPECT_LT (rig.engine->getHighSplitHz(), 11025.0f);
     EXPECT_TRUE (nqtest::allFinite (out));
     EXPECT_LT (nqtest::peak (out[0]), 4.0);
+}
+
+// The inlined split against the three JUCE filters it stands in for, wired as
+// the model wired them: every band to the bit, through cutoff changes at
+// every block, both channels, and a tail of silence where the states' snap
+// to zero acts.
+TEST (Filter_XoverEngine, SplitMatchesThreeJuceLinkwitzRileyFiltersToTheBit)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize;
+        float lowHz, highHz, lowEndHz, highEndHz;
+    };
+
+    for (const auto& c : { Case{ 48000.0, 32, 335.0f, 2241.0f, 50.0f, 15000.0f },
+                           Case{ 44100.0, 512, 50.0f, 300.0f, 5000.0f, 0.49f * 44100.0f },
+                           Case{ 22050.0, 64, 1000.0f, 0.49f * 22050.0f, 50.0f, 60.0f } })
+    {
+        juce::dsp::LinkwitzRileyFilter<float> splitLow, splitHigh, lowAllpass;
+        for (auto* f : { &splitLow, &splitHigh, &lowAllpass })
+            f->prepare ({ c.rate, static_cast<juce::uint32> (c.blockSize), 2 });
+        XoverSplit split;
+        split.prepare (c.rate);
+
+        constexpr int blocks = 60;
+        std::vector<float> expected[3], actual[3];
+        for (int b = 0; b < 3; ++b)
+        {
+            expected[b].resize (static_cast<size_t> (c.blockSize));
+            actual[b].resize (static_cast<size_t> (c.blockSize));
+        }
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            const auto t = static_cast<float> (block) / static_cast<float> (blocks - 1);
+            const auto lowHz = c.lowHz + t * (c.lowEndHz - c.lowHz);
+            const auto highHz = c.highHz + t * (c.highEndHz - c.highHz);
+            splitLow.setCutoffFrequency (lowHz);
+            splitHigh.setCutoffFrequency (highHz);
+            lowAllpass.setCutoffFrequency (highHz);
+            split.setCutoffs (lowHz, highHz);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                // The second half of the run is silence.
+                std::vector<float> in (static_cast<size_t> (c.blockSize), 0.0f);
+                if (block < blocks / 2)
+                    for (size_t i = 0; i < in.size(); ++i)
+                        in[i] = noise (ch, static_cast<long> (block * c.blockSize) + static_cast<long> (i));
+
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    float l, h, a, b;
+                    splitLow.processSample (ch, in[i], l, h);
+                    splitHigh.processSample (ch, h, expected[mid][i], expected[high][i]);
+                    lowAllpass.processSample (ch, l, a, b);
+                    expected[low][i] = a + b;
+                }
+                split.process (ch, in.data(), actual[low].data(), actual[mid].data(), actual[high].data(), in.size());
+
+                for (int band = 0; band < 3; ++band)
+                    ASSERT_EQ (0, std::memcmp (expected[band].data(), actual[band].data(), in.size() * sizeof (float)))
+                        << c.rate << " Hz, block " << block << ", channel " << ch << ", band " << band;
+            }
+
+            for (auto* f : { &splitLow, &splitHigh, &lowAllpass })
+                f->snapToZero();
+            split.snapToZero();
+        }
+    }
 }
