@@ -1,7 +1,7 @@
 // The Xover model's three-band Linkwitz-Riley split, one inlined pass per channel.
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/LinkwitzRileySection.h"
 
 #include <array>
 #include <cmath>
@@ -72,40 +72,20 @@ private:
         float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
     };
 
-    struct Coefficients
+    struct Coefficients : LinkwitzRileyCoefficients
     {
-        // As JUCE designs it, with its mix of float and double.
-        void design (float cutoff, double rate) noexcept
-        {
-            g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / rate);
-            R2 = (float) std::sqrt (2.0);
-            h = (float) (1.0 / (1.0 + R2 * g + g * g));
-        }
-
         // JUCE's two-output processSample: the low-pass, and the all-pass less it.
         void run (FilterState& s, float x, float& outputLow, float& outputHigh) const noexcept
         {
-            const auto yH = (x - (R2 + g) * s.s1 - s.s2) * h;
+            float yH, yB, yL;
+            section (s.s1, s.s2, x, yH, yB, yL);
 
-            const auto yB = g * yH + s.s1;
-            s.s1 = g * yH + yB;
-
-            const auto yL = g * yB + s.s2;
-            s.s2 = g * yB + yL;
-
-            const auto yH2 = (yL - (R2 + g) * s.s3 - s.s4) * h;
-
-            const auto yB2 = g * yH2 + s.s3;
-            s.s3 = g * yH2 + yB2;
-
-            const auto yL2 = g * yB2 + s.s4;
-            s.s4 = g * yB2 + yL2;
+            float yH2, yB2, yL2;
+            section (s.s3, s.s4, yL, yH2, yB2, yL2);
 
             outputLow = yL2;
             outputHigh = yL - R2 * yB + yH - yL2;
         }
-
-        float g = 0.0f, R2 = 0.0f, h = 0.0f;
     };
 
     struct ChannelState

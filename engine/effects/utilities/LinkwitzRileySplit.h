@@ -1,7 +1,7 @@
 // A fourth-order Linkwitz-Riley crossover giving both bands of a sample in one inlined call.
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/LinkwitzRileySection.h"
 
 #include <vector>
 
@@ -39,25 +39,14 @@ public:
     void processSample (size_t channel, float x, float& low, float& high) noexcept
     {
         auto& s = states[channel];
-        const auto yH = (x - (R2 + g) * s.s1 - s.s2) * h;
+        float yH, yB, yL;
+        c.section (s.s1, s.s2, x, yH, yB, yL);
 
-        const auto yB = g * yH + s.s1;
-        s.s1 = g * yH + yB;
+        float lowH, lowB, lowL;
+        c.section (s.low3, s.low4, yL, lowH, lowB, lowL);
 
-        const auto yL = g * yB + s.s2;
-        s.s2 = g * yB + yL;
-
-        const auto lowH = (yL - (R2 + g) * s.low3 - s.low4) * h;
-        const auto lowB = g * lowH + s.low3;
-        s.low3 = g * lowH + lowB;
-        const auto lowL = g * lowB + s.low4;
-        s.low4 = g * lowB + lowL;
-
-        const auto highH = (yH - (R2 + g) * s.high3 - s.high4) * h;
-        const auto highB = g * highH + s.high3;
-        s.high3 = g * highH + highB;
-        const auto highL = g * highB + s.high4;
-        s.high4 = g * highB + highL;
+        float highH, highB, highL;
+        c.section (s.high3, s.high4, yH, highH, highB, highL);
 
         low = lowL;
         high = highH;
@@ -77,15 +66,9 @@ private:
         float s1 = 0.0f, s2 = 0.0f, low3 = 0.0f, low4 = 0.0f, high3 = 0.0f, high4 = 0.0f;
     };
 
-    // As JUCE designs it, with its mix of float and double.
-    void update() noexcept
-    {
-        g = (float) std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-        R2 = (float) std::sqrt (2.0);
-        h = (float) (1.0 / (1.0 + R2 * g + g * g));
-    }
+    void update() noexcept { c.design (cutoff, sampleRate); }
 
-    float g = 0.0f, R2 = 0.0f, h = 0.0f;
+    LinkwitzRileyCoefficients c;
     float cutoff = 2000.0f;
     double sampleRate = 44100.0;
     std::vector<State> states;
