@@ -213,6 +213,7 @@ TEST_F (GateSeqFixture, EveryDirectionHasAnIconAndTheMirroredOnesAreMirrors)
 TEST_F (GateSeqFixture, PowerOffDisablesTheControlsAndHidesTheMarker)
 {
     auto& panel = unit();
+    newStep(); // the insert is an undo step of its own: the undo below takes back the click alone
     click (panel.getPowerButton());
     for (auto* c : std::initializer_list<juce::Component*>{
              &panel.getGrid(), &panel.getRateControl(), &panel.getDirectionButton(), &panel.getReverseButton(),
