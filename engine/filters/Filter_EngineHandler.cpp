@@ -14,16 +14,43 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+    // Whether every sample is a normal number or +0: adding a signed zero to
+    // such a sample gives the sample, whether or not denormals are flushed
+    // (infinity, NaN, -0 and, under a flush, denormals would not). An
+    // integer OR over the block, which vectorises.
+    bool normalOrPositiveZero (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        std::uint32_t flagged = 0;
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const auto* data = block.getChannelPointer (ch);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, data + i, sizeof (bits));
+                const auto exponent = bits & 0x7f800000u;
+                flagged |= (exponent == 0x7f800000u || (exponent == 0 && bits != 0)) ? 1u : 0u;
+            }
+        }
+
+        return flagged == 0;
+    }
+} // namespace
 
 Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
                                             FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                                             GateCtrlSeqData& gateDataToUse)
-    : Filter_EngineHandler (typeIdToUse, filterDataToUse, fxDataToUse, modDataToUse, gateDataToUse,
-                            [&] (int filterType) {
-                                return createFilterModel (filterType, filterDataToUse, modDataToUse, fxDataToUse,
-                                                          gateDataToUse);
-                            })
+    : Filter_EngineHandler (
+          typeIdToUse, filterDataToUse, fxDataToUse, modDataToUse, gateDataToUse,
+          [&] (int filterType)
+          { return createFilterModel (filterType, filterDataToUse, modDataToUse, fxDataToUse, gateDataToUse); })
 {
 }
 
@@ -43,11 +70,9 @@ Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& f
 
 Filter_EngineHandler::~Filter_EngineHandler() = default;
 
-std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int filterType,
-                                                                            FilterEngineData& filterData,
-                                                                            ModDataHandler& modData,
-                                                                            FxDataHandler& fxData,
-                                                                            GateCtrlSeqData& gateData)
+std::unique_ptr<Filter_EngineBase>
+Filter_EngineHandler::createFilterModel (int filterType, FilterEngineData& filterData, ModDataHandler& modData,
+                                         FxDataHandler& fxData, GateCtrlSeqData& gateData)
 {
     // Each model gets its case once its engine exists; until then the
     // section passes its input through mix, pan and level.
@@ -112,6 +137,9 @@ void Filter_EngineHandler::reset() noexcept
     outputStage.reset();
     sectionMixer.reset();
     bypassDelay.reset();
+
+    // Both lines are cleared to +0, which is what a muted block of silence leaves.
+    mutedHistory = maxModelLatency;
 }
 
 void Filter_EngineHandler::clearSignalState() noexcept
@@ -205,6 +233,58 @@ void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<fl
     }
 }
 
+bool Filter_EngineHandler::gateRestsOff() const noexcept
+{
+    // The crossfade has ended on the bypass copy: the input is muted through
+    // the whole block and the copy passes unscaled.
+    return ! gateBypassRamp.isSmoothing() && ! gateInputRamp.isSmoothing() &&
+           gateBypassRamp.getCurrentValue() == 1.0f && gateInputRamp.getCurrentValue() == 0.0f;
+}
+
+bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context,
+                                              const juce::dsp::AudioBlock<float>& dryCopy) noexcept
+{
+    // With the power off and everything come to rest, the full path mutes
+    // the input, runs the model, the output stage and the wet side of the
+    // mixer on signed zeros, multiplies them by a wet gain of 0 and adds the
+    // muted (zero) dry history and then the bypass copy. For a bypass copy
+    // without -0 or non-finite samples that sum is the bypass copy itself, to
+    // the bit; all the rest leaves no trace but the dry line's new samples
+    // and the model's glides, which are done here without the audio.
+    const auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+
+    if (fullPathOnly || firstBlock || context.isBypassed || mutedHistory < modelLatency ||
+        n > static_cast<size_t> (spec.maximumBlockSize) || block.getNumChannels() != bypassDelay.getNumChannels() ||
+        ! gateRestsOff() || ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
+        sectionMixer.getCurrentDryGain() != 1.0f || ! outputStage.isAtRest() ||
+        (filterEngine != nullptr && ! filterEngine->isAtRest()) || ! normalOrPositiveZero (block))
+        return false;
+
+    if (filterEngine != nullptr)
+        filterEngine->processSilence (static_cast<int> (n));
+
+    // The mixer's dry line gets what the full path pushes, the muted input,
+    // but only its newest samples: no latency reads further back.
+    const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
+    const auto muted = dryCopy.getSubBlock (n - keep, keep);
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* in = block.getChannelPointer (ch) + (n - keep);
+        auto* out = muted.getChannelPointer (ch);
+
+        for (size_t i = 0; i < keep; ++i)
+            out[i] = in[i] * 0.0f;
+    }
+
+    sectionMixer.pushDrySamples (muted);
+    bypassDelay.process (block);
+    mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
+    ++settledBlocks;
+    return true;
+}
+
 void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     const auto& block = context.getOutputBlock();
@@ -217,14 +297,20 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     if (n == 0)
         return;
 
+    outputStage.updateOutputControls (numSamples);
+
     const bool haveDryCopy =
         gateDryBlock.getNumSamples() >= n && gateDryBlock.getNumChannels() >= block.getNumChannels();
     auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
                                : juce::dsp::AudioBlock<float>();
 
+    if (! powerOn && haveDryCopy && processSettledOff (context, dryCopy))
+        return;
+
     CtrlSeqTrackState track;
     const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
     const bool gated = haveDryCopy && (trackGates || ! powerOn);
+    bool mutedBlock = false;
 
     // The bypass delay follows the input every block, so its line holds the
     // right history whenever the gate or the power switch needs it. Only a
@@ -251,6 +337,9 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
         if (firstBlock)
             NqFxEngineBase::reset();
 
+        // A block muted through and through keeps the muted history growing.
+        mutedBlock = gateRestsOff() && normalOrPositiveZero (block);
+
         TriggerGate::applyCrossfade (dryCopy, block, gateBypassRamp, gateInputRamp,
                                      TriggerGate::startSample (position, numSamples), numSamples);
     }
@@ -262,6 +351,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     }
 
     firstBlock = false;
+    mutedHistory = mutedBlock ? std::min (mutedHistory + numSamples, maxModelLatency) : 0;
 
     sectionMixer.pushDrySamples (block);
 
@@ -271,7 +361,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
         guardAgainstNonFinite (block);
     }
 
-    outputStage.process (context);
+    outputStage.processStage (context);
     sectionMixer.mixWetSamples (block);
 
     if (gated)

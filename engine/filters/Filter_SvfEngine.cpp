@@ -97,9 +97,8 @@ int Filter_SvfEngine::getLatencyInSamples() const noexcept
 
 float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
 {
-    return slot.value.get()
-           + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                     ModulationReadIndex::effect, 2, 0);
+    return slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                      ModulationReadIndex::effect, 2, 0);
 }
 
 void Filter_SvfEngine::updateControls (int numSamples) noexcept
@@ -163,10 +162,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     // costs next to nothing.
     if (inputSilent && statesEmpty)
     {
-        for (size_t start = 0; start < numSamples; start += chunk)
-            glideOversampled (std::min (chunk, numSamples - start));
-
-        publishDisplayValues();
+        glideThroughSilence (numSamples);
         return;
     }
 
@@ -196,6 +192,32 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
         oversampler.reset();
         statesEmpty = true;
     }
+
+    publishDisplayValues();
+}
+
+bool Filter_SvfEngine::isAtRest() const noexcept
+{
+    return statesEmpty && oversampler.isPrepared();
+}
+
+void Filter_SvfEngine::processSilence (int numSamples) noexcept
+{
+    // What process does with a silent block while the states are empty.
+    if (numSamples < 1 || ! oversampler.isPrepared())
+        return;
+
+    updateControls (numSamples);
+    glideThroughSilence (static_cast<size_t> (numSamples));
+}
+
+void Filter_SvfEngine::glideThroughSilence (size_t numSamples) noexcept
+{
+    // In the prepared-size pieces process works in.
+    const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
+
+    for (size_t start = 0; start < numSamples; start += chunk)
+        glideOversampled (std::min (chunk, numSamples - start));
 
     publishDisplayValues();
 }
@@ -339,8 +361,8 @@ void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) no
 
 void Filter_SvfEngine::publishDisplayValues() noexcept
 {
-    const bool changed = displayCutoff != publishedCutoff || displayReso != publishedReso
-                         || displayMorph != publishedMorph;
+    const bool changed =
+        displayCutoff != publishedCutoff || displayReso != publishedReso || displayMorph != publishedMorph;
     if (! changed && ! firstBlock)
         return;
 

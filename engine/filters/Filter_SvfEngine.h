@@ -41,6 +41,10 @@ public:
 
     int getLatencyInSamples() const noexcept override;
 
+    // The filter and the oversampler hold only zeros.
+    bool isAtRest() const noexcept override;
+    void processSilence (int numSamples) noexcept override;
+
     // Resonance knob 0..1 to the kernel's resonance amount 0 .. 0.99998.
     static float resonanceCurve (float x) noexcept;
 
@@ -69,6 +73,7 @@ private:
 
     // The control steps of processOversampled and filterSubBlock without the audio.
     void glideOversampled (size_t numSamples) noexcept;
+    void glideThroughSilence (size_t numSamples) noexcept;
     void glideSubBlock() noexcept;
     bool glideAtRest() const noexcept;
     void publishDisplayValues() noexcept;
