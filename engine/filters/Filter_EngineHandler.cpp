@@ -323,7 +323,10 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     }
     else if (haveDryCopy && bypassDelay.getNumChannels() > 0)
     {
-        for (size_t start = 0; start < n;)
+        // No latency reads further back than the newest maxModelLatency samples.
+        const auto first = fullPathOnly ? size_t{ 0 } : n - std::min (n, static_cast<size_t> (maxModelLatency));
+
+        for (auto start = first; start < n;)
             start += bypassDelay.write (block.getSubBlock (start, n - start));
     }
 
@@ -353,7 +356,18 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     firstBlock = false;
     mutedHistory = mutedBlock ? std::min (mutedHistory + numSamples, maxModelLatency) : 0;
 
-    sectionMixer.pushDrySamples (block);
+    // A dry gain resting at 0 reads nothing of this block; only the history
+    // that a later mix reads is written.
+    if (! fullPathOnly && n <= static_cast<size_t> (spec.maximumBlockSize) && sectionMixer.isAtRest() &&
+        sectionMixer.getCurrentDryGain() == 0.0f)
+    {
+        const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
+        sectionMixer.pushDrySamples (block.getSubBlock (n - keep, keep));
+    }
+    else
+    {
+        sectionMixer.pushDrySamples (block);
+    }
 
     if (filterEngine != nullptr)
     {

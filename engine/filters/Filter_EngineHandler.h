@@ -55,9 +55,14 @@ public:
                                                                  ModDataHandler& modData, FxDataHandler& fxData,
                                                                  GateCtrlSeqData& gateData);
 
-    // Always takes the full path, also where the settled path would give the
-    // same output (for tests that compare the two).
-    void useFullPathOnly (bool fullOnly) noexcept { fullPathOnly = fullOnly; }
+    // Always takes the full path, with whole-block dry writes and JUCE's own
+    // output stage, also where the shorter ways give the same output (for
+    // tests that compare the two).
+    void useFullPathOnly (bool fullOnly) noexcept
+    {
+        fullPathOnly = fullOnly;
+        outputStage.usePlainStage (fullOnly);
+    }
 
     // Blocks that took the settled path since construction.
     int getSettledBlockCount() const noexcept { return settledBlocks; }

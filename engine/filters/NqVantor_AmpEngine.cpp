@@ -41,10 +41,35 @@ void NqVantor_AmpEngine::process (const juce::dsp::ProcessContextReplacing<float
 
 void NqVantor_AmpEngine::processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
+    const auto& block = context.getOutputBlock();
+
+    // At rest JUCE's panner multiplies each channel by its gain and JUCE's
+    // gain fills a block of equal gains to multiply by, each after copying
+    // the block onto itself. One pass with the same two products per sample
+    // gives the same bits.
+    if (! plainStage && isAtRest() && block.getNumChannels() == 2 && ! context.isBypassed && ! panBypassed &&
+        ! gainBypassed)
+    {
+        const auto normalisedPan = 0.5f * (heldPan + 1.0f);
+        const auto boost = std::sqrt (2.0f);
+        const float panGains[] = { std::sqrt (1.0f - normalisedPan) * boost, std::sqrt (normalisedPan) * boost };
+        const auto level = stage.gain.getGainLinear();
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto* data = block.getChannelPointer (ch);
+            const auto panGain = panGains[ch];
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                data[i] = (data[i] * panGain) * level;
+        }
+
+        return;
+    }
+
     stage.process (context, panBypassed, gainBypassed);
 
     // The panner steps its ramps only where it works: on two channels, not bypassed.
-    const auto& block = context.getOutputBlock();
     if (block.getNumChannels() == 2 && ! context.isBypassed && ! panBypassed)
         panRampSamplesLeft = std::max (0, panRampSamplesLeft - static_cast<int> (block.getNumSamples()));
 }

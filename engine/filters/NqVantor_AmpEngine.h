@@ -34,6 +34,9 @@ public:
     // holds and a block leaves it as it was.
     bool isAtRest() const noexcept;
 
+    // Always runs JUCE's panner and gain, also at rest (for tests that compare).
+    void usePlainStage (bool plain) noexcept { plainStage = plain; }
+
     // The 56-channel modulation block of the current host block (not owned).
     juce::dsp::AudioBlock<float> modulationBlock;
 
@@ -50,6 +53,7 @@ private:
     float heldPan = 0.0f;       // the pan the panner was last given
     int panRampSteps = 0;       // its volume ramps' length (JUCE's 0.05 s)
     int panRampSamplesLeft = 0; // samples the panner may still glide
+    bool plainStage = false;
     bool panBypassed = false;
     bool gainBypassed = false;
     FilterEngineData* filterData;

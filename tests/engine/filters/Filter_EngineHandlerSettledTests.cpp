@@ -19,7 +19,8 @@
 namespace
 {
     constexpr double rate = 48000.0;
-    constexpr int maxBlock = 128;
+    constexpr int maxBlock = 512;
+    constexpr int stepBlock = 128; // unless a step says otherwise
 
     // One section with data of its own, wired as the rack wires it.
     struct Section
@@ -84,7 +85,7 @@ namespace
         Change change;
         Input input;
         int blocks;
-        int blockSize = maxBlock;
+        int blockSize = stepBlock;
     };
 
     const Change nothing = [] (Section&) {};
@@ -188,6 +189,27 @@ namespace
                 { nothing, noiseIn, 6, 100 },
                 { powerOn, noiseIn, 10, 7 },
                 { nothing, noiseIn, 10 } } },
+            { "mix and power with big blocks",
+              { { nothing, noiseIn, 6, 512 },
+                { [] (Section& s) { s.filterData.filterMix.value = 0.5f; }, noiseIn, 8, 512 },
+                { [] (Section& s) { s.filterData.filterMix.value = 1.0f; }, noiseIn, 8, 512 },
+                { [] (Section& s) { s.filterData.filterMix.value = 0.7f; }, noiseIn, 2, 512 },
+                { powerOff, noiseIn, 10, 512 },
+                { powerOn, noiseIn, 4, 512 },
+                { powerOff, noiseIn, 3, 512 },
+                { model (3), noiseIn, 3, 512 },
+                { powerOn, noiseIn, 4, 512 } } },
+            { "pan and level while on",
+              { { [] (Section& s) { s.filterData.pan.value = 0.2f; }, noiseIn, 4, 512 },
+                { [] (Section& s) { s.filterData.level.value = 0.4f; }, noiseIn, 3, 512 },
+                { [] (Section& s)
+                  {
+                      s.filterData.pan.value = 0.9f;
+                      s.filterData.level.value = 1.0f;
+                  },
+                  noiseIn, 40, 64 },
+                { [] (Section& s) { s.filterData.pan.value = 0.0f; }, noiseIn, 6, 512 } },
+              false },
             { "reset and cleared while off",
               { settleOff,
                 { [] (Section& s) { s.handler.reset(); }, noiseIn, 3 },
@@ -326,14 +348,14 @@ TEST (Filter_EngineHandlerSettled, TakesTheSettledPathOnlyWhenEverythingRests)
         {
             for (int ch = 0; ch < 2; ++ch)
             {
-                buffer[ch].assign (maxBlock, 0.0f);
-                for (int i = 0; i < maxBlock; ++i)
+                buffer[ch].assign (stepBlock, 0.0f);
+                for (int i = 0; i < stepBlock; ++i)
                     buffer[ch][static_cast<size_t> (i)] = input (ch, sample + i);
             }
             float* channels[] = { buffer[0].data(), buffer[1].data() };
-            juce::dsp::AudioBlock<float> block (channels, 2, maxBlock);
+            juce::dsp::AudioBlock<float> block (channels, 2, stepBlock);
             s.handler.process (juce::dsp::ProcessContextReplacing<float> (block));
-            sample += maxBlock;
+            sample += stepBlock;
         };
 
         for (int b = 0; b < settleBlocks; ++b)
@@ -359,20 +381,20 @@ TEST (Filter_EngineHandlerSettled, OffAndSettledTheOutputIsTheInputDelayedByTheM
     {
         std::vector<float> buffer[2];
         for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < maxBlock; ++i)
+            for (int i = 0; i < stepBlock; ++i)
                 buffer[ch].push_back (noise (ch, sample + i));
 
         float* channels[] = { buffer[0].data(), buffer[1].data() };
-        juce::dsp::AudioBlock<float> block (channels, 2, maxBlock);
+        juce::dsp::AudioBlock<float> block (channels, 2, stepBlock);
         s.handler.process (juce::dsp::ProcessContextReplacing<float> (block));
 
         if (b >= settleBlocks)
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < maxBlock; ++i)
+                for (int i = 0; i < stepBlock; ++i)
                     ASSERT_TRUE (sameBits (buffer[ch][static_cast<size_t> (i)], noise (ch, sample + i - latency)))
                         << "block " << b << " sample " << i;
 
-        sample += maxBlock;
+        sample += stepBlock;
     }
 
     EXPECT_GE (s.handler.getSettledBlockCount(), 10);
