@@ -56,6 +56,7 @@ void Filter_SvfEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     processingRate = static_cast<float> (spec.sampleRate < 192000.0 ? 2.0 * spec.sampleRate : spec.sampleRate);
     smoothingKnob = -1.0f; // the coefficient is computed afresh at the new rate
+    inputsHeld = false;
 
     oversampler.prepare (static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)),
                          static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
@@ -104,6 +105,24 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
 void Filter_SvfEngine::updateControls (int numSamples) noexcept
 {
     const auto& svf = filterData->svf;
+
+    // Without modulation the targets follow from the stored values alone:
+    // the same values again would set what is set. Only the display's morph
+    // follows its glide.
+    const KnobInputs inputs{ svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(),
+                             svf.drive.value.get(),  svf.offset.value.get(), svf.smooth.value.get(),
+                             svf.offsetRange.get(),  svf.drivePosition.get() };
+    const bool modulated = svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() ||
+                           svf.drive.enabled.get() || svf.offset.enabled.get() || svf.smooth.enabled.get();
+
+    if (! plainPath && inputsHeld && inputs == heldInputs)
+    {
+        displayMorph = morphRamp.getCurrentValue();
+        return;
+    }
+
+    heldInputs = inputs;
+    inputsHeld = ! modulated;
 
     cutoffTarget = limitKnob (readKnob (svf.cutoff, numSamples), 0.0f, 1.0f);
 

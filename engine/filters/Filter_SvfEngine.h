@@ -104,6 +104,21 @@ private:
         int offsetRange = 0;
     };
     GlideValues appliedGlide;
+
+    // The stored knob values updateControls last worked from (inputsHeld: none modulated).
+    struct KnobInputs
+    {
+        float cutoff, reso, morph, drive, offset, smooth;
+        int offsetRange, drivePosition;
+
+        bool operator== (const KnobInputs& o) const noexcept
+        {
+            return cutoff == o.cutoff && reso == o.reso && morph == o.morph && drive == o.drive && offset == o.offset &&
+                   smooth == o.smooth && offsetRange == o.offsetRange && drivePosition == o.drivePosition;
+        }
+    };
+    KnobInputs heldInputs{};
+    bool inputsHeld = false;
     bool glideApplied = false;
     float smoothingKnob = -1.0f; // the smooth knob smoothingCoefficient was computed from
     HalfBandOversampler2x oversampler;

@@ -23,6 +23,7 @@ void NqVantor_AmpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     stage.gain.setRampDurationSeconds (0.005);
     stage.prepare (spec);
     heldPan = 0.0f;
+    knobsHeld = false;
     panRampSteps = static_cast<int> (std::floor (0.05 * spec.sampleRate));
     panRampSamplesLeft = 0;
 }
@@ -93,6 +94,17 @@ float NqVantor_AmpEngine::readKnob (const FxModSlot& slot, int numSamples) const
 
 void NqVantor_AmpEngine::updateOutputControls (int numSamples) noexcept
 {
+    // Unmodulated, the same stored values again would set what is set.
+    const auto panValue = filterData->pan.value.get(), levelValue = filterData->level.value.get();
+    const bool modulated = filterData->pan.enabled.get() || filterData->level.enabled.get();
+
+    if (! plainStage && knobsHeld && panValue == heldPanValue && levelValue == heldLevelValue)
+        return;
+
+    heldPanValue = panValue;
+    heldLevelValue = levelValue;
+    knobsHeld = ! modulated;
+
     // The panner has no query for its ramps, so the stage counts them: a new
     // pan restarts both for their full length. The same pan again would set
     // the targets they have and is skipped.

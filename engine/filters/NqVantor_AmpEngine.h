@@ -50,9 +50,11 @@ private:
     juce::SharedResourcePointer<CurveTableSet> curveTables;
     juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
     GainPanStage stage;
-    float heldPan = 0.0f;       // the pan the panner was last given
-    int panRampSteps = 0;       // its volume ramps' length (JUCE's 0.05 s)
-    int panRampSamplesLeft = 0; // samples the panner may still glide
+    float heldPan = 0.0f;                             // the pan the panner was last given
+    int panRampSteps = 0;                             // its volume ramps' length (JUCE's 0.05 s)
+    int panRampSamplesLeft = 0;                       // samples the panner may still glide
+    float heldPanValue = 0.0f, heldLevelValue = 0.0f; // the stored values last read
+    bool knobsHeld = false;                           // ... and neither was modulated
     bool plainStage = false;
     bool panBypassed = false;
     bool gainBypassed = false;

@@ -191,3 +191,49 @@ TEST (NqVantor_AmpEngine, AtRestItGivesJuceStagesBitsAndItsRestMatchesTheirRamps
 
     EXPECT_GT (restingBlocks, 0);
 }
+
+TEST (NqVantor_AmpEngine, ModulationMovesPanAndLevelWhileTheirStoredValuesRest)
+{
+    // Row 1 steps while the stored values stay put: the stage must follow it.
+    struct Step
+    {
+        float modValue, leftGain, rightGain;
+    };
+
+    // Level 0.2 + m (an amount of 1 shapes to 1).
+    AmpFixture f;
+    f.filterData.level.value = 0.2f;
+    f.filterData.level.rowA = 1;
+    f.filterData.level.amountA = 1.0f;
+    f.filterData.level.updateEnabled();
+
+    const Step steps[] = { { 0.0f, 0.2f, 0.2f }, { 0.3f, 0.5f, 0.5f }, { 0.8f, 1.0f, 1.0f }, { 0.0f, 0.2f, 0.2f } };
+
+    for (const auto& step : steps)
+    {
+        f.setModulationRow (1, step.modValue);
+        const auto [left, right] = f.settle (0.5f, 0.5f);
+        EXPECT_NEAR (left, 0.5f * step.leftGain, 1e-5f) << "level, modulation " << step.modValue;
+        EXPECT_NEAR (right, 0.5f * step.rightGain, 1e-5f) << "level, modulation " << step.modValue;
+    }
+
+    f.filterData.level.amountA = 0.0f;
+    f.filterData.level.updateEnabled();
+    f.filterData.level.value = 1.0f;
+    f.filterData.pan.rowA = 1;
+    f.filterData.pan.amountA = 1.0f;
+    f.filterData.pan.updateEnabled();
+
+    // Pan 0.5 + m: full right at m = 0.5, back to the centre at 0.
+    const Step panSteps[] = { { 0.5f, 0.0f, std::sqrt (2.0f) },
+                              { 0.0f, 1.0f, 1.0f },
+                              { -0.5f, std::sqrt (2.0f), 0.0f } };
+
+    for (const auto& step : panSteps)
+    {
+        f.setModulationRow (1, step.modValue);
+        const auto [left, right] = f.settle (0.5f, 0.5f);
+        EXPECT_NEAR (left, 0.5f * step.leftGain, 1e-5f) << "pan, modulation " << step.modValue;
+        EXPECT_NEAR (right, 0.5f * step.rightGain, 1e-5f) << "pan, modulation " << step.modValue;
+    }
+}
