@@ -19,13 +19,11 @@
 
 namespace
 {
-    // Whether every sample is a normal number or +0: adding a signed zero to
-    // such a sample gives the sample, whether or not denormals are flushed
-    // (infinity, NaN, -0 and, under a flush, denormals would not). An
-    // integer OR over the block, which vectorises.
-    bool normalOrPositiveZero (const juce::dsp::AudioBlock<float>& block) noexcept
+    // Whether the test holds for the bits of any sample: an integer OR over
+    // the whole block, which vectorises, instead of a branch per sample.
+    template <typename BitsTest> bool anySample (const juce::dsp::AudioBlock<float>& block, BitsTest test) noexcept
     {
-        std::uint32_t flagged = 0;
+        std::uint32_t found = 0;
 
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         {
@@ -35,12 +33,24 @@ namespace
             {
                 std::uint32_t bits;
                 std::memcpy (&bits, data + i, sizeof (bits));
-                const auto exponent = bits & 0x7f800000u;
-                flagged |= (exponent == 0x7f800000u || (exponent == 0 && bits != 0)) ? 1u : 0u;
+                found |= test (bits) ? 1u : 0u;
             }
         }
 
-        return flagged == 0;
+        return found != 0;
+    }
+
+    // Whether every sample is a normal number or +0: adding a signed zero to
+    // such a sample gives the sample, whether or not denormals are flushed
+    // (infinity, NaN, -0 and, under a flush, denormals would not).
+    bool normalOrPositiveZero (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        return ! anySample (block,
+                            [] (std::uint32_t bits)
+                            {
+                                const auto exponent = bits & 0x7f800000u;
+                                return exponent == 0x7f800000u || (exponent == 0 && bits != 0);
+                            });
     }
 } // namespace
 
@@ -207,24 +217,10 @@ void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<fl
 {
     // A model that blew up (a state gone to infinity or NaN) would otherwise
     // keep feeding the host garbage: its block is silenced and it restarts.
-    // The test looks for an all-ones exponent (infinity or NaN) with an
-    // integer OR over the whole block, which vectorises, instead of a branch
-    // per sample.
-    std::uint32_t nonFinite = 0;
+    // Infinity and NaN are the samples with an all-ones exponent.
+    const bool nonFinite = anySample (block, [] (std::uint32_t bits) { return (bits & 0x7f800000u) == 0x7f800000u; });
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
-        }
-    }
-
-    if (nonFinite != 0)
+    if (nonFinite)
     {
         block.clear();
 
