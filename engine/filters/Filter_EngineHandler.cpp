@@ -244,9 +244,9 @@ bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextRep
     // the input, runs the model, the output stage and the wet side of the
     // mixer on signed zeros, multiplies them by a wet gain of 0 and adds the
     // muted (zero) dry history and then the bypass copy. For a bypass copy
-    // without -0 or non-finite samples that sum is the bypass copy itself, to
-    // the bit; all the rest leaves no trace but the dry line's new samples
-    // and the model's glides, which are done here without the audio.
+    // of normal numbers and +0 that sum is the bypass copy itself, to the
+    // bit; all the rest leaves no trace but the dry line's new samples and
+    // the model's glides, which are done here without the audio.
     const auto& block = context.getOutputBlock();
     const auto n = block.getNumSamples();
 
