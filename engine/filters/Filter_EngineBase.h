@@ -36,6 +36,17 @@ public:
     // only resets; models with states of their own override it.
     virtual void restart() noexcept { reset(); }
 
+    // Whether the model rests: its filter states hold only zeros, so a block
+    // of silence (zeros of either sign) would leave the audio as it is and
+    // change nothing but the model's glides. The base never says so; a model
+    // that can tell overrides it, with processSilence.
+    virtual bool isAtRest() const noexcept { return false; }
+
+    // While the model rests: what process does with a block of silence, less
+    // the audio (the knobs read, the glides moved on, the editor's values
+    // published), so the section need not hand it the block.
+    virtual void processSilence (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
+
     // Whole samples of latency the model adds (its oversampler's, truncated).
     virtual int getLatencyInSamples() const noexcept { return 0; }
 

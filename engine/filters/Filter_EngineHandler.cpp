@@ -14,16 +14,53 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+
+namespace
+{
+    // Whether the test holds for the bits of any sample: an integer OR over
+    // the whole block, which vectorises, instead of a branch per sample.
+    template <typename BitsTest> bool anySample (const juce::dsp::AudioBlock<float>& block, BitsTest test) noexcept
+    {
+        std::uint32_t found = 0;
+
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const auto* data = block.getChannelPointer (ch);
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, data + i, sizeof (bits));
+                found |= test (bits) ? 1u : 0u;
+            }
+        }
+
+        return found != 0;
+    }
+
+    // Whether every sample is a normal number or +0: adding a signed zero to
+    // such a sample gives the sample, whether or not denormals are flushed
+    // (infinity, NaN, -0 and, under a flush, denormals would not).
+    bool normalOrPositiveZero (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        return ! anySample (block,
+                            [] (std::uint32_t bits)
+                            {
+                                const auto exponent = bits & 0x7f800000u;
+                                return exponent == 0x7f800000u || (exponent == 0 && bits != 0);
+                            });
+    }
+} // namespace
 
 Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
                                             FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
                                             GateCtrlSeqData& gateDataToUse)
-    : Filter_EngineHandler (typeIdToUse, filterDataToUse, fxDataToUse, modDataToUse, gateDataToUse,
-                            [&] (int filterType) {
-                                return createFilterModel (filterType, filterDataToUse, modDataToUse, fxDataToUse,
-                                                          gateDataToUse);
-                            })
+    : Filter_EngineHandler (
+          typeIdToUse, filterDataToUse, fxDataToUse, modDataToUse, gateDataToUse,
+          [&] (int filterType)
+          { return createFilterModel (filterType, filterDataToUse, modDataToUse, fxDataToUse, gateDataToUse); })
 {
 }
 
@@ -43,11 +80,9 @@ Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& f
 
 Filter_EngineHandler::~Filter_EngineHandler() = default;
 
-std::unique_ptr<Filter_EngineBase> Filter_EngineHandler::createFilterModel (int filterType,
-                                                                            FilterEngineData& filterData,
-                                                                            ModDataHandler& modData,
-                                                                            FxDataHandler& fxData,
-                                                                            GateCtrlSeqData& gateData)
+std::unique_ptr<Filter_EngineBase>
+Filter_EngineHandler::createFilterModel (int filterType, FilterEngineData& filterData, ModDataHandler& modData,
+                                         FxDataHandler& fxData, GateCtrlSeqData& gateData)
 {
     // Each model gets its case once its engine exists; until then the
     // section passes its input through mix, pan and level.
@@ -112,6 +147,9 @@ void Filter_EngineHandler::reset() noexcept
     outputStage.reset();
     sectionMixer.reset();
     bypassDelay.reset();
+
+    // Both lines are cleared to +0, which is what a muted block of silence leaves.
+    mutedHistory = maxModelLatency;
 }
 
 void Filter_EngineHandler::clearSignalState() noexcept
@@ -179,30 +217,68 @@ void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<fl
 {
     // A model that blew up (a state gone to infinity or NaN) would otherwise
     // keep feeding the host garbage: its block is silenced and it restarts.
-    // The test looks for an all-ones exponent (infinity or NaN) with an
-    // integer OR over the whole block, which vectorises, instead of a branch
-    // per sample.
-    std::uint32_t nonFinite = 0;
+    // Infinity and NaN are the samples with an all-ones exponent.
+    const bool nonFinite = anySample (block, [] (std::uint32_t bits) { return (bits & 0x7f800000u) == 0x7f800000u; });
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-            nonFinite |= (bits & 0x7f800000u) == 0x7f800000u ? 1u : 0u;
-        }
-    }
-
-    if (nonFinite != 0)
+    if (nonFinite)
     {
         block.clear();
 
         if (filterEngine != nullptr)
             filterEngine->restart();
     }
+}
+
+bool Filter_EngineHandler::gateRestsOff() const noexcept
+{
+    // The crossfade has ended on the bypass copy: the input is muted through
+    // the whole block and the copy passes unscaled.
+    return ! gateBypassRamp.isSmoothing() && ! gateInputRamp.isSmoothing() &&
+           gateBypassRamp.getCurrentValue() == 1.0f && gateInputRamp.getCurrentValue() == 0.0f;
+}
+
+bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context,
+                                              const juce::dsp::AudioBlock<float>& dryCopy) noexcept
+{
+    // With the power off and everything come to rest, the full path mutes
+    // the input, runs the model, the output stage and the wet side of the
+    // mixer on signed zeros, multiplies them by a wet gain of 0 and adds the
+    // muted (zero) dry history and then the bypass copy. For a bypass copy
+    // of normal numbers and +0 that sum is the bypass copy itself, to the
+    // bit; all the rest leaves no trace but the dry line's new samples and
+    // the model's glides, which are done here without the audio.
+    const auto& block = context.getOutputBlock();
+    const auto n = block.getNumSamples();
+
+    if (fullPathOnly || firstBlock || context.isBypassed || mutedHistory < modelLatency ||
+        n > static_cast<size_t> (spec.maximumBlockSize) || block.getNumChannels() != bypassDelay.getNumChannels() ||
+        ! gateRestsOff() || ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
+        sectionMixer.getCurrentDryGain() != 1.0f || ! outputStage.isAtRest() ||
+        (filterEngine != nullptr && ! filterEngine->isAtRest()) || ! normalOrPositiveZero (block))
+        return false;
+
+    if (filterEngine != nullptr)
+        filterEngine->processSilence (static_cast<int> (n));
+
+    // The mixer's dry line gets what the full path pushes, the muted input,
+    // but only its newest samples: no latency reads further back.
+    const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
+    const auto muted = dryCopy.getSubBlock (n - keep, keep);
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        const auto* in = block.getChannelPointer (ch) + (n - keep);
+        auto* out = muted.getChannelPointer (ch);
+
+        for (size_t i = 0; i < keep; ++i)
+            out[i] = in[i] * 0.0f;
+    }
+
+    sectionMixer.pushDrySamples (muted);
+    bypassDelay.process (block);
+    mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
+    ++settledBlocks;
+    return true;
 }
 
 void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -217,14 +293,20 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     if (n == 0)
         return;
 
+    outputStage.updateOutputControls (numSamples);
+
     const bool haveDryCopy =
         gateDryBlock.getNumSamples() >= n && gateDryBlock.getNumChannels() >= block.getNumChannels();
     auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
                                : juce::dsp::AudioBlock<float>();
 
+    if (! powerOn && haveDryCopy && processSettledOff (context, dryCopy))
+        return;
+
     CtrlSeqTrackState track;
     const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
     const bool gated = haveDryCopy && (trackGates || ! powerOn);
+    bool mutedBlock = false;
 
     // The bypass delay follows the input every block, so its line holds the
     // right history whenever the gate or the power switch needs it. Only a
@@ -237,7 +319,10 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     }
     else if (haveDryCopy && bypassDelay.getNumChannels() > 0)
     {
-        for (size_t start = 0; start < n;)
+        // No latency reads further back than the newest maxModelLatency samples.
+        const auto first = fullPathOnly ? size_t{ 0 } : n - std::min (n, static_cast<size_t> (maxModelLatency));
+
+        for (auto start = first; start < n;)
             start += bypassDelay.write (block.getSubBlock (start, n - start));
     }
 
@@ -251,6 +336,9 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
         if (firstBlock)
             NqFxEngineBase::reset();
 
+        // A block muted through and through keeps the muted history growing.
+        mutedBlock = gateRestsOff() && normalOrPositiveZero (block);
+
         TriggerGate::applyCrossfade (dryCopy, block, gateBypassRamp, gateInputRamp,
                                      TriggerGate::startSample (position, numSamples), numSamples);
     }
@@ -262,8 +350,20 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     }
 
     firstBlock = false;
+    mutedHistory = mutedBlock ? std::min (mutedHistory + numSamples, maxModelLatency) : 0;
 
-    sectionMixer.pushDrySamples (block);
+    // A dry gain resting at 0 reads nothing of this block; only the history
+    // that a later mix reads is written.
+    if (! fullPathOnly && n <= static_cast<size_t> (spec.maximumBlockSize) && sectionMixer.isAtRest() &&
+        sectionMixer.getCurrentDryGain() == 0.0f)
+    {
+        const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
+        sectionMixer.pushDrySamples (block.getSubBlock (n - keep, keep));
+    }
+    else
+    {
+        sectionMixer.pushDrySamples (block);
+    }
 
     if (filterEngine != nullptr)
     {
@@ -271,7 +371,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
         guardAgainstNonFinite (block);
     }
 
-    outputStage.process (context);
+    outputStage.processStage (context);
     sectionMixer.mixWetSamples (block);
 
     if (gated)

@@ -55,6 +55,18 @@ public:
                                                                  ModDataHandler& modData, FxDataHandler& fxData,
                                                                  GateCtrlSeqData& gateData);
 
+    // Always takes the full path, with whole-block dry writes and JUCE's own
+    // output stage, also where the shorter ways give the same output (for
+    // tests that compare the two).
+    void useFullPathOnly (bool fullOnly) noexcept
+    {
+        fullPathOnly = fullOnly;
+        outputStage.usePlainStage (fullOnly);
+    }
+
+    // Blocks that took the settled path since construction.
+    int getSettledBlockCount() const noexcept { return settledBlocks; }
+
     int getCurrentFilterType() const noexcept { return currentFilterType; }
     Filter_EngineBase* getFilterEngine() const noexcept { return filterEngine; }
 
@@ -66,6 +78,9 @@ private:
     void updateFilterEngine (bool powerOn, int numSamples) noexcept;
     void applyLatency() noexcept;
     void guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
+    bool processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context,
+                            const juce::dsp::AudioBlock<float>& dryCopy) noexcept;
+    bool gateRestsOff() const noexcept;
 
     int currentFilterType = -1;
     Filter_EngineBase* filterEngine = nullptr; // one of models, or none
@@ -74,6 +89,14 @@ private:
     WholeSampleDryWetMixer sectionMixer{ maxModelLatency };
     LatencyDelayLine bypassDelay{ maxModelLatency };
     int modelLatency = 0;
+
+    // How many of the newest samples both dry lines hold as the settled path
+    // needs them: the bypass line normal numbers or +0, the mixer's dry line
+    // zeros (the input muted). Capped at the longest latency, beyond which
+    // nothing reads.
+    int mutedHistory = 0;
+    int settledBlocks = 0;
+    bool fullPathOnly = false;
     FilterEngineData* filterData;
     FxDataHandler* fxData;
 

@@ -56,6 +56,7 @@ void Filter_SvfEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     processingRate = static_cast<float> (spec.sampleRate < 192000.0 ? 2.0 * spec.sampleRate : spec.sampleRate);
     smoothingKnob = -1.0f; // the coefficient is computed afresh at the new rate
+    inputsHeld = false;
 
     oversampler.prepare (static_cast<size_t> (std::max<juce::uint32> (spec.numChannels, 1)),
                          static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1)));
@@ -97,14 +98,31 @@ int Filter_SvfEngine::getLatencyInSamples() const noexcept
 
 float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
 {
-    return slot.value.get()
-           + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                     ModulationReadIndex::effect, 2, 0);
+    return slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                      ModulationReadIndex::effect, 2, 0);
 }
 
 void Filter_SvfEngine::updateControls (int numSamples) noexcept
 {
     const auto& svf = filterData->svf;
+
+    // Without modulation the targets follow from the stored values alone:
+    // the same values again would set what is set. Only the display's morph
+    // follows its glide.
+    const KnobInputs inputs{ svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(),
+                             svf.drive.value.get(),  svf.offset.value.get(), svf.smooth.value.get(),
+                             svf.offsetRange.get(),  svf.drivePosition.get() };
+    const bool modulated = svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() ||
+                           svf.drive.enabled.get() || svf.offset.enabled.get() || svf.smooth.enabled.get();
+
+    if (! plainPath && inputsHeld && inputs == heldInputs)
+    {
+        displayMorph = morphRamp.getCurrentValue();
+        return;
+    }
+
+    heldInputs = inputs;
+    inputsHeld = ! modulated;
 
     cutoffTarget = limitKnob (readKnob (svf.cutoff, numSamples), 0.0f, 1.0f);
 
@@ -163,10 +181,7 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
     // costs next to nothing.
     if (inputSilent && statesEmpty)
     {
-        for (size_t start = 0; start < numSamples; start += chunk)
-            glideOversampled (std::min (chunk, numSamples - start));
-
-        publishDisplayValues();
+        glideThroughSilence (numSamples);
         return;
     }
 
@@ -196,6 +211,32 @@ void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>&
         oversampler.reset();
         statesEmpty = true;
     }
+
+    publishDisplayValues();
+}
+
+bool Filter_SvfEngine::isAtRest() const noexcept
+{
+    return statesEmpty && oversampler.isPrepared();
+}
+
+void Filter_SvfEngine::processSilence (int numSamples) noexcept
+{
+    // What process does with a silent block while the states are empty.
+    if (numSamples < 1 || ! oversampler.isPrepared())
+        return;
+
+    updateControls (numSamples);
+    glideThroughSilence (static_cast<size_t> (numSamples));
+}
+
+void Filter_SvfEngine::glideThroughSilence (size_t numSamples) noexcept
+{
+    // In the prepared-size pieces process works in.
+    const auto chunk = static_cast<size_t> (std::max<juce::uint32> (spec.maximumBlockSize, 1));
+
+    for (size_t start = 0; start < numSamples; start += chunk)
+        glideOversampled (std::min (chunk, numSamples - start));
 
     publishDisplayValues();
 }
@@ -339,8 +380,8 @@ void Filter_SvfEngine::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) no
 
 void Filter_SvfEngine::publishDisplayValues() noexcept
 {
-    const bool changed = displayCutoff != publishedCutoff || displayReso != publishedReso
-                         || displayMorph != publishedMorph;
+    const bool changed =
+        displayCutoff != publishedCutoff || displayReso != publishedReso || displayMorph != publishedMorph;
     if (! changed && ! firstBlock)
         return;
 

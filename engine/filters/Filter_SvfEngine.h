@@ -41,6 +41,10 @@ public:
 
     int getLatencyInSamples() const noexcept override;
 
+    // The filter and the oversampler hold only zeros.
+    bool isAtRest() const noexcept override;
+    void processSilence (int numSamples) noexcept override;
+
     // Resonance knob 0..1 to the kernel's resonance amount 0 .. 0.99998.
     static float resonanceCurve (float x) noexcept;
 
@@ -69,6 +73,7 @@ private:
 
     // The control steps of processOversampled and filterSubBlock without the audio.
     void glideOversampled (size_t numSamples) noexcept;
+    void glideThroughSilence (size_t numSamples) noexcept;
     void glideSubBlock() noexcept;
     bool glideAtRest() const noexcept;
     void publishDisplayValues() noexcept;
@@ -99,6 +104,21 @@ private:
         int offsetRange = 0;
     };
     GlideValues appliedGlide;
+
+    // The stored knob values updateControls last worked from (inputsHeld: none modulated).
+    struct KnobInputs
+    {
+        float cutoff, reso, morph, drive, offset, smooth;
+        int offsetRange, drivePosition;
+
+        bool operator== (const KnobInputs& o) const noexcept
+        {
+            return cutoff == o.cutoff && reso == o.reso && morph == o.morph && drive == o.drive && offset == o.offset &&
+                   smooth == o.smooth && offsetRange == o.offsetRange && drivePosition == o.drivePosition;
+        }
+    };
+    KnobInputs heldInputs{};
+    bool inputsHeld = false;
     bool glideApplied = false;
     float smoothingKnob = -1.0f; // the smooth knob smoothingCoefficient was computed from
     HalfBandOversampler2x oversampler;

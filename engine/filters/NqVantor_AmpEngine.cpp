@@ -3,6 +3,9 @@
 #include "engine/ModulationSlotEvaluation.h"
 #include "model/FilterEngineData.h"
 
+#include <algorithm>
+#include <cmath>
+
 NqVantor_AmpEngine::NqVantor_AmpEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse)
     : filterData (&filterDataToUse)
     , modData (&modDataToUse)
@@ -19,24 +22,68 @@ void NqVantor_AmpEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     stage.gain.setGainDecibels (0.0f);
     stage.gain.setRampDurationSeconds (0.005);
     stage.prepare (spec);
+    heldPan = 0.0f;
+    knobsHeld = false;
+    panRampSteps = static_cast<int> (std::floor (0.05 * spec.sampleRate));
+    panRampSamplesLeft = 0;
 }
 
 void NqVantor_AmpEngine::reset() noexcept
 {
     stage.reset();
+    panRampSamplesLeft = 0;
 }
 
 void NqVantor_AmpEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     updateOutputControls (static_cast<int> (context.getOutputBlock().getNumSamples()));
+    processStage (context);
+}
+
+void NqVantor_AmpEngine::processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+
+    // At rest JUCE's panner multiplies each channel by its gain and JUCE's
+    // gain fills a block of equal gains to multiply by, each after copying
+    // the block onto itself. One pass with the same two products per sample
+    // gives the same bits.
+    if (! plainStage && isAtRest() && block.getNumChannels() == 2 && ! context.isBypassed && ! panBypassed &&
+        ! gainBypassed)
+    {
+        const auto normalisedPan = 0.5f * (heldPan + 1.0f);
+        const auto boost = std::sqrt (2.0f);
+        const float panGains[] = { std::sqrt (1.0f - normalisedPan) * boost, std::sqrt (normalisedPan) * boost };
+        const auto level = stage.gain.getGainLinear();
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto* data = block.getChannelPointer (ch);
+            const auto panGain = panGains[ch];
+
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                data[i] = (data[i] * panGain) * level;
+        }
+
+        return;
+    }
+
     stage.process (context, panBypassed, gainBypassed);
+
+    // The panner steps its ramps only where it works: on two channels, not bypassed.
+    if (block.getNumChannels() == 2 && ! context.isBypassed && ! panBypassed)
+        panRampSamplesLeft = std::max (0, panRampSamplesLeft - static_cast<int> (block.getNumSamples()));
+}
+
+bool NqVantor_AmpEngine::isAtRest() const noexcept
+{
+    return panRampSamplesLeft == 0 && ! stage.gain.isSmoothing();
 }
 
 float NqVantor_AmpEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
 {
-    const auto value = slot.value.get()
-                       + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
-                                                 ModulationReadIndex::effect, 2, 0);
+    const auto value = slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
+                                                                  ModulationReadIndex::effect, 2, 0);
 
     // A damaged value (not a number) reads as the bottom of the range.
     if (! (value >= 0.0f))
@@ -47,7 +94,27 @@ float NqVantor_AmpEngine::readKnob (const FxModSlot& slot, int numSamples) const
 
 void NqVantor_AmpEngine::updateOutputControls (int numSamples) noexcept
 {
-    const auto pan = readKnob (filterData->pan, numSamples);
-    stage.panner.setPan (juce::jlimit (-1.0f, 1.0f, 2.0f * pan - 1.0f));
+    // Unmodulated, the same stored values again would set what is set.
+    const auto panValue = filterData->pan.value.get(), levelValue = filterData->level.value.get();
+    const bool modulated = filterData->pan.enabled.get() || filterData->level.enabled.get();
+
+    if (! plainStage && knobsHeld && panValue == heldPanValue && levelValue == heldLevelValue)
+        return;
+
+    heldPanValue = panValue;
+    heldLevelValue = levelValue;
+    knobsHeld = ! modulated;
+
+    // The panner has no query for its ramps, so the stage counts them: a new
+    // pan restarts both for their full length. The same pan again would set
+    // the targets they have and is skipped.
+    const auto pan = juce::jlimit (-1.0f, 1.0f, 2.0f * readKnob (filterData->pan, numSamples) - 1.0f);
+    if (pan != heldPan)
+    {
+        heldPan = pan;
+        stage.panner.setPan (pan);
+        panRampSamplesLeft = panRampSteps;
+    }
+
     stage.gain.setGainLinear (readKnob (filterData->level, numSamples));
 }

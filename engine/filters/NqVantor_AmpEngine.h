@@ -24,13 +24,25 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void reset() noexcept override;
 
+    // process in its two steps, for an owner that reads the knobs before it
+    // decides whether the audio needs the stage: the pan and level targets
+    // of this block, then the pan and level applied to the block.
+    void updateOutputControls (int numSamples) noexcept;
+    void processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+
+    // Neither the pan nor the level glides: the stage multiplies by what it
+    // holds and a block leaves it as it was.
+    bool isAtRest() const noexcept;
+
+    // Always runs JUCE's panner and gain, also at rest (for tests that compare).
+    void usePlainStage (bool plain) noexcept { plainStage = plain; }
+
     // The 56-channel modulation block of the current host block (not owned).
     juce::dsp::AudioBlock<float> modulationBlock;
 
     const GainPanStage& getStage() const noexcept { return stage; }
 
 private:
-    void updateOutputControls (int numSamples) noexcept;
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
 
     juce::SharedResourcePointer<SharedFxCurveTables> fxCurveTables;
@@ -38,6 +50,12 @@ private:
     juce::SharedResourcePointer<CurveTableSet> curveTables;
     juce::dsp::ProcessSpec spec{ 44100.0, 0, 2 };
     GainPanStage stage;
+    float heldPan = 0.0f;                             // the pan the panner was last given
+    int panRampSteps = 0;                             // its volume ramps' length (JUCE's 0.05 s)
+    int panRampSamplesLeft = 0;                       // samples the panner may still glide
+    float heldPanValue = 0.0f, heldLevelValue = 0.0f; // the stored values last read
+    bool knobsHeld = false;                           // ... and neither was modulated
+    bool plainStage = false;
     bool panBypassed = false;
     bool gainBypassed = false;
     FilterEngineData* filterData;

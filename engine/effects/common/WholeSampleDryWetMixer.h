@@ -42,6 +42,9 @@ public:
     float getCurrentDryGain() const noexcept { return dryVolume.getCurrentValue(); }
     float getCurrentWetGain() const noexcept { return wetVolume.getCurrentValue(); }
 
+    // Neither gain ramps: both rest at their targets.
+    bool isAtRest() const noexcept { return ! dryVolume.isSmoothing() && ! wetVolume.isSmoothing(); }
+
 private:
     void update() noexcept;
 

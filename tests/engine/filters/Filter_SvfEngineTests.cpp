@@ -544,3 +544,46 @@ TEST (Filter_SvfEngine, ShortcutsGiveThePlainPathsOutputToTheBit)
             << "block " << n;
     }
 }
+
+TEST (Filter_SvfEngine, ModulationMovesEveryKnobWhileItsStoredValueRests)
+{
+    // Each knob in turn is modulated by a source that steps every few blocks
+    // while the stored values never change; the fused path, which skips the
+    // reading of knobs that have not moved, must follow the source exactly
+    // as the plain path does.
+    SvfRig fused, passes;
+    passes.engine->usePlainPath (true);
+    juce::AudioBuffer<float> modulation (56, 512);
+    modulation.clear();
+    for (auto* rig : { &fused, &passes })
+        rig->engine->setModulationBlock (juce::dsp::AudioBlock<float> (modulation));
+
+    juce::Random random (11);
+
+    for (int n = 0; n < 600; ++n)
+    {
+        const auto which = (n / 100) % 6;
+
+        if (n % 100 == 0)
+            for (auto* rig : { &fused, &passes })
+            {
+                auto& svf = rig->data.svf;
+                FxModSlot* slots[] = { &svf.cutoff, &svf.reso, &svf.morph, &svf.drive, &svf.offset, &svf.smooth };
+                for (auto* slot : slots)
+                {
+                    slot->rowA = 1;
+                    slot->amountA = slot == slots[which] ? 0.5f : 0.0f;
+                    slot->updateEnabled();
+                }
+                rig->setKnobs (0.4f, 0.5f, 0.3f, 0.2f);
+                svf.offset.value = 0.4f;
+                svf.smooth.value = 0.2f;
+            }
+
+        if (n % 5 == 0)
+            juce::FloatVectorOperations::fill (modulation.getWritePointer (0), random.nextFloat() * 2.0f - 1.0f, 512);
+
+        ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, 64, 0.4f, random))
+            << "block " << n << ", knob " << which;
+    }
+}

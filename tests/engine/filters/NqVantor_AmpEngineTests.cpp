@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -43,10 +44,7 @@ namespace
             return { left.back(), right.back() };
         }
 
-        void setModulationRow (int row, float value)
-        {
-            std::fill_n (modulationChannels[row - 1], blockSize, value);
-        }
+        void setModulationRow (int row, float value) { std::fill_n (modulationChannels[row - 1], blockSize, value); }
 
         ModDataHandler modData{ nullptr };
         FilterEngineData filterData{ nullptr };
@@ -137,4 +135,105 @@ TEST (NqVantor_AmpEngine, LevelGlidesOverFiveMilliseconds)
     EXPECT_NEAR (left[rampSamples / 2], 0.5f, 0.01f);
     EXPECT_EQ (left[rampSamples + 1], 0.0f);
     EXPECT_EQ (right.back(), 0.0f);
+}
+
+TEST (NqVantor_AmpEngine, AtRestItGivesJuceStagesBitsAndItsRestMatchesTheirRamps)
+{
+    // Pan and level moves, each followed by blocks of gliding and of rest, at
+    // odd block lengths, against the same engine running JUCE's panner and
+    // gain throughout. The rest query must turn true exactly when the output
+    // stops gliding, or the shorter pass would play a gain the ramps have not
+    // reached.
+    struct Move
+    {
+        float pan, level;
+    };
+
+    const Move moves[] = { { 0.5f, 1.0f },  { 0.0f, 1.0f }, { 1.0f, 0.3f }, { 0.25f, 0.0f },
+                           { 0.73f, 0.8f }, { 0.5f, 0.5f }, { 0.1f, 1.0f }, { 0.1f, 0.2f } };
+    const int lengths[] = { 256, 37, 1, 200 };
+
+    AmpFixture fast, plain;
+    plain.amp.usePlainStage (true);
+    long sample = 0;
+    int restingBlocks = 0;
+
+    for (const auto& move : moves)
+        for (int b = 0; b < 24; ++b)
+        {
+            const auto n = lengths[b % 4];
+            std::vector<float> out[2][2];
+
+            for (auto* f : { &fast, &plain })
+            {
+                f->filterData.pan.value = move.pan;
+                f->filterData.level.value = move.level;
+                auto& o = out[f == &fast ? 0 : 1];
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        o[ch].push_back (std::sin (0.01f * static_cast<float> (sample + i) + static_cast<float> (ch)));
+
+                float* channels[] = { o[0].data(), o[1].data() };
+                juce::dsp::AudioBlock<float> block (channels, 2, static_cast<size_t> (n));
+                f->amp.process (juce::dsp::ProcessContextReplacing<float> (block));
+            }
+
+            restingBlocks += fast.amp.isAtRest() ? 1 : 0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+                    ASSERT_EQ (0, std::memcmp (&out[0][ch][i], &out[1][ch][i], sizeof (float)))
+                        << out[0][ch][i] << " against " << out[1][ch][i] << ": pan " << move.pan << " level "
+                        << move.level << " block " << b << " sample " << i;
+
+            sample += n;
+        }
+
+    EXPECT_GT (restingBlocks, 0);
+}
+
+TEST (NqVantor_AmpEngine, ModulationMovesPanAndLevelWhileTheirStoredValuesRest)
+{
+    // Row 1 steps while the stored values stay put: the stage must follow it.
+    struct Step
+    {
+        float modValue, leftGain, rightGain;
+    };
+
+    // Level 0.2 + m (an amount of 1 shapes to 1).
+    AmpFixture f;
+    f.filterData.level.value = 0.2f;
+    f.filterData.level.rowA = 1;
+    f.filterData.level.amountA = 1.0f;
+    f.filterData.level.updateEnabled();
+
+    const Step steps[] = { { 0.0f, 0.2f, 0.2f }, { 0.3f, 0.5f, 0.5f }, { 0.8f, 1.0f, 1.0f }, { 0.0f, 0.2f, 0.2f } };
+
+    for (const auto& step : steps)
+    {
+        f.setModulationRow (1, step.modValue);
+        const auto [left, right] = f.settle (0.5f, 0.5f);
+        EXPECT_NEAR (left, 0.5f * step.leftGain, 1e-5f) << "level, modulation " << step.modValue;
+        EXPECT_NEAR (right, 0.5f * step.rightGain, 1e-5f) << "level, modulation " << step.modValue;
+    }
+
+    f.filterData.level.amountA = 0.0f;
+    f.filterData.level.updateEnabled();
+    f.filterData.level.value = 1.0f;
+    f.filterData.pan.rowA = 1;
+    f.filterData.pan.amountA = 1.0f;
+    f.filterData.pan.updateEnabled();
+
+    // Pan 0.5 + m: full right at m = 0.5, back to the centre at 0.
+    const Step panSteps[] = { { 0.5f, 0.0f, std::sqrt (2.0f) },
+                              { 0.0f, 1.0f, 1.0f },
+                              { -0.5f, std::sqrt (2.0f), 0.0f } };
+
+    for (const auto& step : panSteps)
+    {
+        f.setModulationRow (1, step.modValue);
+        const auto [left, right] = f.settle (0.5f, 0.5f);
+        EXPECT_NEAR (left, 0.5f * step.leftGain, 1e-5f) << "pan, modulation " << step.modValue;
+        EXPECT_NEAR (right, 0.5f * step.rightGain, 1e-5f) << "pan, modulation " << step.modValue;
+    }
 }
