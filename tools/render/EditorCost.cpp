@@ -10,6 +10,7 @@
  #include <X11/extensions/Xdamage.h>
  #include <poll.h>
  #include <pthread.h>
+ #include <sys/resource.h>
  #include <time.h>
 #endif
 
@@ -47,6 +48,16 @@ namespace
     int ignoreXError (::Display*, XErrorEvent*)
     {
         return 0;
+    }
+
+    // How often the calling thread has blocked and been woken again (its
+    // voluntary context switches): what a message loop costs per event
+    // beyond the event's own work.
+    long threadWakeUps()
+    {
+        rusage usage{};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
     }
 
     double cpuSeconds (clockid_t clock)
@@ -343,6 +354,10 @@ namespace EditorCost
                "                           host-message-thread-cpu-percent: the message thread's share\n"
                "                             before the editor opens (up to 2 s: the host's window, the\n"
                "                             plug-in without its editor, the audio playing)\n"
+               "                           message-thread-wakeups-per-second: how often the message\n"
+               "                             thread blocked and was woken again (its voluntary context\n"
+               "                             switches), and host-message-thread-wakeups-per-second the\n"
+               "                             same before the editor opens\n"
                "                           paints: how often the window was drawn\n"
                "                           painted-area-share: the drawn area summed, over the window's\n"
                "                             area times SECONDS\n"
@@ -399,10 +414,12 @@ namespace EditorCost
         // own window, the plug-in's timers, the audio playing): the floor
         // under the editor's figure, which no editor can lower.
         const auto hostCpuStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto hostWakeUpsStart = threadWakeUps();
         const auto hostWallStart = Clock::now();
         loop.runFor ((int) (juce::jmin (options.seconds, 2.0) * 1000.0));
-        const auto hostPercent =
-            100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / (millisecondsSince (hostWallStart) * 0.001);
+        const auto hostWallSeconds = millisecondsSince (hostWallStart) * 0.001;
+        const auto hostPercent = 100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / hostWallSeconds;
+        const auto hostWakeUpsPerSecond = (double) (threadWakeUps() - hostWakeUpsStart) / hostWallSeconds;
         watch.drain (ignoreDrawing);
 
         // The first complete picture: from creating the editor until every
@@ -490,11 +507,13 @@ namespace EditorCost
         const auto messageStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto audioStart = stream.cpuSecondsSoFar();
         const auto readerStart = cpuSeconds (readerClock);
+        const auto wakeUpsStart = threadWakeUps();
         const auto wallStart = Clock::now();
 
         loop.runFor ((int) (options.seconds * 1000.0));
 
         const auto wallSeconds = millisecondsSince (wallStart) * 0.001;
+        const auto wakeUps = threadWakeUps() - wakeUpsStart;
         const auto messageCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageStart;
         const auto audioCpu = stream.cpuSecondsSoFar() - audioStart;
         const auto readerCpu = cpuSeconds (readerClock) - readerStart;
@@ -511,6 +530,11 @@ namespace EditorCost
         std::snprintf (line, sizeof (line), "other-threads-cpu-percent: %.2f\n", 100.0 * otherCpu / wallSeconds);
         std::cout << line;
         std::snprintf (line, sizeof (line), "host-message-thread-cpu-percent: %.2f\n", hostPercent);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "message-thread-wakeups-per-second: %.0f\n",
+                       (double) wakeUps / wallSeconds);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "host-message-thread-wakeups-per-second: %.0f\n", hostWakeUpsPerSecond);
         std::cout << line;
         std::cout << "paints: " << paints << "\n";
         std::snprintf (line, sizeof (line), "painted-area-share: %.3f\n", drawnArea / (windowArea * wallSeconds));
