@@ -162,6 +162,11 @@ int FrameMultiTimer::getTimerInterval (int timerId) const noexcept
     return 0;
 }
 
+bool FrameMultiTimer::hasWhileShowingTimers() const noexcept
+{
+    return std::any_of (entries.begin(), entries.end(), [] (const Entry& e) { return e.serve == Serve::whileShowing; });
+}
+
 bool FrameMultiTimer::isServed (const Entry& entry, bool showing) const noexcept
 {
     return entry.serve == Serve::always || showing;
@@ -169,7 +174,7 @@ bool FrameMultiTimer::isServed (const Entry& entry, bool showing) const noexcept
 
 double FrameMultiTimer::nextDueMs() const
 {
-    const auto showing = isShowingCached (owner);
+    const auto showing = ! hasWhileShowingTimers() || isShowingCached (owner);
     auto next = noneDue;
     for (const auto& e : entries)
         if (isServed (e, showing))
@@ -223,9 +228,7 @@ int FrameMultiTimer::dispatchDueTimers (double now)
 
     // Asked once per dispatch: a callback that hides its own component stops
     // the display timers from the next dispatch on.
-    const auto wantsShowing =
-        std::any_of (entries.begin(), entries.end(), [] (const Entry& e) { return e.serve == Serve::whileShowing; });
-    const auto showing = wantsShowing && isShowingCached (owner);
+    const auto showing = hasWhileShowingTimers() && isShowingCached (owner);
 
     // Each due timer once; one that fell more than a period behind (a busy
     // message thread, or a display that was hidden) starts its period afresh

@@ -79,6 +79,8 @@ private:
     // while the component is not showing.
     double nextDueMs() const;
     bool isServed (const Entry& entry, bool showing) const noexcept;
+    // Only these need the component's showing state.
+    bool hasWhileShowingTimers() const noexcept;
 
     std::vector<Entry> entries;
     juce::Component& owner;
