@@ -5,6 +5,9 @@
 #include "processor/ProcessorTimerId.h"
 #include "engine/MainEngine.h"
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/widgets/FrameTimer.h"
+
+#include <functional>
 
 namespace
 {
@@ -67,7 +70,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
     startTimer (StartUp, 1000);
     startTimer (HostDirtyWatch, 1000);
     startTimer (UndoRedoState, 1000);
-    startTimer (HostWatch, 50);
+    startTimer (HostWatch, hostWatchMs);
 }
 
 NQVantorAudioProcessor::~NQVantorAudioProcessor()
@@ -326,8 +329,9 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
         case StartUp:
             stopTimer (StartUp);
             toggle (modRackSignal);
-            startTimer (ModListWatch, 100);
-            startTimer (ActiveSourceWatch, 100);
+            // From here on the host watch also takes the modulation rack's
+            // flags: one wake-up for every watch, not one per flag.
+            modRackWatched = true;
             break;
 
         case ActiveSourceWatch:
@@ -395,6 +399,13 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
 
             steppedEcho.announcePending();
             refreshProgramName();
+
+            // The modulation rack's flags every other tick: their 100 ms.
+            if (modRackWatched && (++hostWatchTicks % 2) == 0)
+            {
+                timerCallback (ModListWatch);
+                timerCallback (ActiveSourceWatch);
+            }
             break;
 
         default:
@@ -493,6 +504,47 @@ bool NQVantorAudioProcessor::isModSourceInActiveList (int sourceId) const
         return contains (41) && modData.macros[4].count.get() >= sourceId - 44;
 
     return contains (sourceId);
+}
+
+namespace
+{
+    // Ticks the host watch on the frames of the editor's window.
+    class EditorHostWatch final : public FrameMultiTimer
+    {
+    public:
+        EditorHostWatch (juce::Component& editor, NQVantorAudioProcessor& processorToWatch, std::function<void()> onEnd)
+            : FrameMultiTimer (&editor)
+            , processor (processorToWatch)
+            , ended (std::move (onEnd))
+        {
+            startTimer (HostWatch, NQVantorAudioProcessor::hostWatchMs);
+        }
+
+        ~EditorHostWatch() override
+        {
+            stopTimer (HostWatch);
+            ended();
+        }
+
+        void timerCallback (int timerId) override { processor.timerCallback (timerId); }
+
+    private:
+        NQVantorAudioProcessor& processor;
+        std::function<void()> ended;
+    };
+} // namespace
+
+std::unique_ptr<FrameMultiTimer> NQVantorAudioProcessor::rideHostWatchOn (juce::Component& editor)
+{
+    if (editorHostWatches++ == 0)
+        stopTimer (HostWatch);
+
+    return std::make_unique<EditorHostWatch> (editor, *this,
+                                              [this]
+                                              {
+                                                  if (--editorHostWatches == 0)
+                                                      startTimer (HostWatch, hostWatchMs);
+                                              });
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

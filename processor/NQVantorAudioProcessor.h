@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class FrameMultiTimer;
 class MainEngine;
 
 // The processor the host talks to, and the owner of everything one instance
@@ -77,6 +78,13 @@ public:
     // a modulation source belongs to a unit in the modulation rack.
     void copySequencerPattern (int sourcePattern, int targetPattern);
     bool isModSourceInActiveList (int sourceId) const;
+
+    // The host watch (requests raised on host and audio threads, and the
+    // modulation rack's flags) runs on a timer of its own, but while the
+    // object returned here lives it rides the frames of the editor's window
+    // instead, which wake the message thread anyway. The editor holds it.
+    std::unique_ptr<FrameMultiTimer> rideHostWatchOn (juce::Component& editor);
+    static constexpr int hostWatchMs = 50;
 
     // Signals the editor listens to: the modulation rack's content changed,
     // and the list of active sources changed.
@@ -147,6 +155,12 @@ private:
     // passed over, so a host saving all the time still hears of changes.
     std::atomic<bool> hostStateCallSinceTick { false };
     bool markerTickPassedOver = false;
+
+    // Set by the start-up tick: the host watch then also takes the
+    // modulation rack's flags (ModListWatch, ActiveSourceWatch).
+    bool modRackWatched = false;
+    unsigned int hostWatchTicks = 0;
+    int editorHostWatches = 0; // editors whose frames drive the host watch
 
     // The name hosts read as the program name, copied from "filtermain" on
     // the message thread so host threads never read the tree.

@@ -3,13 +3,23 @@
 # the default state and full racks (every effect type, one modulator of every
 # kind, the control sequencer running), each at scale 1 and 2, with the demo
 # signal playing and silent; three runs per case, the medians in a table.
-#   scripts/editor-cost.sh [SECONDS]     (measuring time per run, default 10)
+#   scripts/editor-cost.sh [SECONDS] [--refresh-hz HZ]
+#     SECONDS: measuring time per run, default 10. --refresh-hz gives Xvfb's
+#     screen a refresh rate as a monitor reports one (Xvfb reports none, and
+#     JUCE then ticks window frames at 100 Hz); the table says which it was.
 # One case by hand: nq-render --editor-cost SECONDS [--state F] [--preset F]
-# [--scale S] [--silent] (see nq-render --help).
+# [--scale S] [--silent] [--refresh-hz HZ] (see nq-render --help).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-seconds="${1:-10}"
-nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev libx11-dev xvfb xauth
+seconds=10
+refresh=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --refresh-hz) refresh=(--refresh-hz "$2"); shift 2 ;;
+        *) seconds="$1"; shift ;;
+    esac
+done
+nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev libx11-dev libxrandr-dev xvfb xauth
 nq_configure -DNQ_BUILD_TOOLS=ON
 cmake --build "$NQ_BUILD" --target NQVantor_VST3 nq_render -j "$NQ_JOBS"
 
@@ -20,11 +30,12 @@ trap 'rm -rf "$home"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s\n' state scale audio "msg %" "host %" "other %" paints area first-ms
+printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n' state scale audio "msg %" "host %" "other %" \
+    "wake/s" "host w/s" paints area first-ms frame-hz
 for state in default full; do
     for scale in 1 2; do
         for audio in playing silent; do
-            args=(--editor-cost "$seconds" --scale "$scale")
+            args=(--editor-cost "$seconds" --scale "$scale" "${refresh[@]}")
             [ "$state" = full ] && args+=(--preset "$full")
             [ "$audio" = silent ] && args+=(--silent)
             runs=()
@@ -34,10 +45,12 @@ for state in default full; do
                     xvfb-run -a -s "-screen 0 4800x3200x24" "$render" "${args[@]}" 2>/dev/null)")
             done
             figure() { for r in "${runs[@]}"; do sed -n "s/^$1: //p" <<< "$r"; done | median; }
-            printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s\n' "$state" "$scale" "$audio" \
+            printf '%-8s %-5s %-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n' "$state" "$scale" "$audio" \
                 "$(figure message-thread-cpu-percent)" "$(figure host-message-thread-cpu-percent)" \
                 "$(figure other-threads-cpu-percent)" \
-                "$(figure paints)" "$(figure painted-area-share)" "$(figure first-picture-ms)"
+                "$(figure message-thread-wakeups-per-second)" "$(figure host-message-thread-wakeups-per-second)" \
+                "$(figure paints)" "$(figure painted-area-share)" "$(figure first-picture-ms)" \
+                "$(figure display-refresh-hz)"
         done
     done
 done

@@ -1,5 +1,6 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/NqMessageWindow.h"
+#include "gui/widgets/FrameTimer.h"
 #include "processor/NQVantorAudioProcessor.h"
 
 #include <cmath>
@@ -80,10 +81,13 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
 
     const auto scale = openingScale (processor.windowScaleFactor);
     setSize (scaled (baseWidth, scale), scaled (baseHeight, scale));
+
+    hostWatch = processor.rideHostWatchOn (*this);
 }
 
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
 {
+    hostWatch.reset();
     stopTimer (saveScaleTimer);
     stopTimer (undoSyncTimer);
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class NQVantorAudioProcessor;
+class FrameMultiTimer;
 class FilterEngineData;
 class ModDataHandler;
 class FxDataHandler;
@@ -188,6 +189,8 @@ private:
     NQVantorAudioProcessor& processor;
     WindowConstrainer constrainer;
     std::unique_ptr<juce::FileChooser> presetChooser;
+    // The processor's host watch rides this window's frames while it lives.
+    std::unique_ptr<FrameMultiTimer> hostWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessorEditor)
 };

@@ -77,7 +77,7 @@ Formant_XyPanel::Formant_XyPanel (FilterEngineData& data)
     addAndMakeVisible (point);
     point.setMouseCursor (juce::MouseCursor::NoCursor);
 
-    startTimer (liveTimer, livePeriodMs);
+    startTimer (liveTimer, livePeriodMs, Serve::whileShowing);
 
     // One read once the editor has settled, whether or not the engine moved.
     juce::Timer::callAfterDelay (firstReadDelayMs, [safe = juce::Component::SafePointer<Formant_XyPanel> (this)] {

@@ -124,16 +124,16 @@ FrameMultiTimer::~FrameMultiTimer()
     frames.reset();
 }
 
-void FrameMultiTimer::startTimer (int timerId, int intervalMs)
+void FrameMultiTimer::startTimer (int timerId, int intervalMs, Serve serve)
 {
     intervalMs = juce::jmax (1, intervalMs);
     const auto due = nowMs() + intervalMs;
     auto it = std::find_if (entries.begin(), entries.end(), [timerId] (const Entry& e) { return e.id == timerId; });
 
     if (it == entries.end())
-        entries.push_back ({ timerId, intervalMs, due });
+        entries.push_back ({ timerId, intervalMs, due, serve });
     else
-        *it = { timerId, intervalMs, due };
+        *it = { timerId, intervalMs, due, serve };
 
     if (registered)
         (*hub)->rescheduled (*this);
@@ -162,11 +162,23 @@ int FrameMultiTimer::getTimerInterval (int timerId) const noexcept
     return 0;
 }
 
-double FrameMultiTimer::nextDueMs() const noexcept
+bool FrameMultiTimer::hasWhileShowingTimers() const noexcept
 {
+    return std::any_of (entries.begin(), entries.end(), [] (const Entry& e) { return e.serve == Serve::whileShowing; });
+}
+
+bool FrameMultiTimer::isServed (const Entry& entry, bool showing) const noexcept
+{
+    return entry.serve == Serve::always || showing;
+}
+
+double FrameMultiTimer::nextDueMs() const
+{
+    const auto showing = ! hasWhileShowingTimers() || isShowingCached (owner);
     auto next = noneDue;
     for (const auto& e : entries)
-        next = juce::jmin (next, e.dueMs);
+        if (isServed (e, showing))
+            next = juce::jmin (next, e.dueMs);
     return next;
 }
 
@@ -214,11 +226,18 @@ int FrameMultiTimer::dispatchDueTimers (double now)
     const std::weak_ptr<bool> guard = alive;
     int ran = 0;
 
+    // Asked once per dispatch: a callback that hides its own component stops
+    // the display timers from the next dispatch on.
+    const auto showing = hasWhileShowingTimers() && isShowingCached (owner);
+
     // Each due timer once; one that fell more than a period behind (a busy
-    // message thread) starts its period afresh rather than firing in a burst.
+    // message thread, or a display that was hidden) starts its period afresh
+    // rather than firing in a burst.
     for (size_t pass = 0, passes = entries.size(); pass < passes; ++pass)
     {
-        auto it = std::find_if (entries.begin(), entries.end(), [now] (const Entry& e) { return e.dueMs <= now; });
+        auto it =
+            std::find_if (entries.begin(), entries.end(),
+                          [this, now, showing] (const Entry& e) { return e.dueMs <= now && isServed (e, showing); });
         if (it == entries.end())
             break;
 

@@ -16,6 +16,11 @@
 // frames) gets its callbacks from one shared message-thread timer instead, so
 // the same code runs off screen and in tests.
 //
+// A timer started whileShowing (a display's poll) calls back only while its
+// component is showing: hidden, or in no window at all, it neither calls nor
+// wakes the message thread, and it calls on the first frame (or check of the
+// shared timer, at most watchMs later) after the component shows again.
+//
 // Message thread only. The owner is the component the timer serves, usually
 // the object itself (pass this; list the component first among the bases so
 // that it is built first).
@@ -27,8 +32,14 @@ public:
 
     virtual void timerCallback (int timerId) = 0;
 
+    enum class Serve
+    {
+        always,
+        whileShowing
+    };
+
     // As juce::MultiTimer: starting a running timer restarts its period.
-    void startTimer (int timerId, int intervalMs);
+    void startTimer (int timerId, int intervalMs, Serve serve = Serve::always);
     void stopTimer (int timerId);
     bool isTimerRunning (int timerId) const noexcept;
     int getTimerInterval (int timerId) const noexcept;
@@ -56,6 +67,7 @@ private:
         int id = 0;
         int intervalMs = 0;
         double dueMs = 0.0;
+        Serve serve = Serve::always;
     };
 
     class Hub;
@@ -63,7 +75,12 @@ private:
 
     void onFrame();
     void updateRegistration();
-    double nextDueMs() const noexcept;
+    // The next time a callback is due, leaving out the whileShowing timers
+    // while the component is not showing.
+    double nextDueMs() const;
+    bool isServed (const Entry& entry, bool showing) const noexcept;
+    // Only these need the component's showing state.
+    bool hasWhileShowingTimers() const noexcept;
 
     std::vector<Entry> entries;
     juce::Component& owner;

@@ -61,14 +61,50 @@ TEST (ProcessorTimers, StartUpTogglesTheRackSignalAndStartsTheWatchers)
     EXPECT_TRUE (p->getModRackSignal().getValue().isVoid());
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (StartUp); }, 10000));
     EXPECT_EQ ((int) p->getModRackSignal().getValue(), 1);
-    EXPECT_TRUE (p->isTimerRunning (ModListWatch));
-    EXPECT_TRUE (p->isTimerRunning (ActiveSourceWatch));
 
+    // From now on both flags are watched: each raised flag is taken and
+    // signalled within the watchers' 100 ms (a loaded machine may delay the
+    // message loop a little more).
     p->modData.moduleListChanged = true;
     p->modData.wantedModules = { 17, 40 };
-    p->timerCallback (ActiveSourceWatch);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->modData.moduleListChanged.load(); }, 1000));
     EXPECT_EQ (p->activeModSources, (std::vector<int> { 17, 40 }));
     EXPECT_EQ ((int) p->getActiveSourceSignal().getValue(), 1);
+
+    const auto rackSignal = (int) p->getModRackSignal().getValue();
+    p->modData.sourceStateChanged = true;
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->modData.sourceStateChanged.load(); }, 1000));
+    EXPECT_EQ ((int) p->getModRackSignal().getValue(), 1 - rackSignal);
+}
+
+// The watchers share the host watch's timer, yet keep their own pace: a
+// flag raised all the time refreshes the editor's rack every 100 ms, not on
+// every host-watch tick.
+TEST (ProcessorTimers, FlagsRaisedAllTheTimeAreSignalledEveryHundredMilliseconds)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ! p->isTimerRunning (StartUp); }, 10000));
+
+    int rackToggles = 0, sourceToggles = 0;
+    auto rack = p->getModRackSignal().getValue(), sources = p->getActiveSourceSignal().getValue();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (juce::Time::getMillisecondCounterHiRes() - start < 1000.0)
+    {
+        p->modData.sourceStateChanged = true;
+        p->modData.moduleListChanged = true;
+        nqtest::runMessageLoopFor (5);
+        rackToggles += p->getModRackSignal().getValue() != rack ? 1 : 0;
+        sourceToggles += p->getActiveSourceSignal().getValue() != sources ? 1 : 0;
+        rack = p->getModRackSignal().getValue();
+        sources = p->getActiveSourceSignal().getValue();
+    }
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+    for (const auto toggles : { rackToggles, sourceToggles })
+    {
+        EXPECT_LE (toggles, (int) (elapsed / 100.0) + 1);
+        EXPECT_GE (toggles, 5);
+    }
 }
 
 TEST (ProcessorTimers, ActiveSourceLookupFollowsUnitsAndMacroCounts)

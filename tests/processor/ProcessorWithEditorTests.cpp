@@ -2,6 +2,7 @@
 
 #include "gui/OnScreen.h"
 #include "support/LockCounter.h"
+#include "processor/ProcessorTimerId.h"
 #include "support/ProcessorRackRig.h"
 
 #include <atomic>
@@ -92,4 +93,45 @@ TEST (ProcessorWithEditor, FullRacksPlayWithoutAllocatingOrLockingWhileTheEditor
     EXPECT_EQ (locks.load(), 0u);
 
     editor.reset();
+}
+
+// While an editor is open the processor's host watch rides the frames of its
+// window instead of a timer of its own; whichever drives it, what it watches
+// (here the program name hosts read) follows within a few of its 50 ms ticks,
+// and once the editor is gone the processor's own timer takes over again.
+TEST (ProcessorWithEditor, TheHostWatchKeepsWatchingWithAndWithoutAnOpenEditor)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    nqtest::ignoreXErrors();
+
+    struct Case
+    {
+        const char* what;
+        bool editorOpen;
+    };
+    int round = 0;
+    for (const auto& c : { Case{ "no editor", false }, Case{ "editor open", true }, Case{ "editor closed", false } })
+    {
+        SCOPED_TRACE (c.what);
+        if (c.editorOpen)
+        {
+            editor.reset (p->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+        else
+        {
+            editor.reset();
+        }
+
+        EXPECT_EQ (p->isTimerRunning (HostWatch), ! c.editorOpen) << "one watch, driven once";
+
+        const auto name = "Watched " + juce::String (++round);
+        p->filterMainTree.setProperty ("presetname", name, nullptr);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p->getProgramName (0) == name; }, 2000));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
+    }
 }

@@ -7,9 +7,14 @@
 
 #if JUCE_LINUX
  #include <X11/Xlib.h>
+ #include <X11/Xatom.h>
  #include <X11/extensions/Xdamage.h>
+ #if NQ_HAVE_XRANDR
+  #include <X11/extensions/Xrandr.h>
+ #endif
  #include <poll.h>
  #include <pthread.h>
+ #include <sys/resource.h>
  #include <time.h>
 #endif
 
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -47,6 +53,16 @@ namespace
     int ignoreXError (::Display*, XErrorEvent*)
     {
         return 0;
+    }
+
+    // How often the calling thread has blocked and been woken again (its
+    // voluntary context switches): what a message loop costs per event
+    // beyond the event's own work.
+    long threadWakeUps()
+    {
+        rusage usage{};
+        getrusage (RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
     }
 
     double cpuSeconds (clockid_t clock)
@@ -191,6 +207,105 @@ namespace
         std::vector<Watched> windows;
     };
 
+    // The refresh rate JUCE reads for the first screen, or 0 when the X
+    // server reports none (Xvfb's own screen): JUCE then ticks every window's
+    // frames at 100 Hz.
+    int reportedRefreshHz()
+    {
+        auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+        displays.refresh();
+        if (const auto* display = displays.getPrimaryDisplay())
+            return juce::roundToInt (display->verticalFrequencyHz.value_or (0.0));
+        return 0;
+    }
+
+    // Gives the X server's first screen a mode of its own size at hz and
+    // marks the whole screen as the desktop's work area (without one, JUCE
+    // does not read the screens through RandR), so that JUCE in the host and
+    // in the plug-in ticks window frames at hz as on a monitor. Only for a
+    // server whose screen reports no rate (a virtual one, as Xvfb's): a real
+    // display is left alone. The server forgets the mode with the connection
+    // that made it (and Xvfb starts afresh when its last client leaves), so
+    // the connection is kept open for the run.
+    struct DisplayCloser
+    {
+        void operator() (::Display* display) const { XCloseDisplay (display); }
+    };
+    using DisplayConnection = std::unique_ptr<::Display, DisplayCloser>;
+
+    bool presentRefreshRate (int hz, DisplayConnection& connection, juce::String& error)
+    {
+       #if NQ_HAVE_XRANDR
+        connection.reset (XOpenDisplay (nullptr));
+        auto* display = connection.get();
+        if (display == nullptr)
+        {
+            error = "no X display (run under xvfb-run)";
+            return false;
+        }
+
+        const auto root = DefaultRootWindow (display);
+        auto* resources = XRRGetScreenResources (display, root);
+        XRROutputInfo* output = resources != nullptr && resources->noutput > 0
+                                    ? XRRGetOutputInfo (display, resources, resources->outputs[0])
+                                    : nullptr;
+        XRRCrtcInfo* crtc =
+            output != nullptr && output->crtc != 0 ? XRRGetCrtcInfo (display, resources, output->crtc) : nullptr;
+
+        auto done = false;
+        if (crtc == nullptr)
+        {
+            error = "the X server's screen has no RandR output to set a refresh rate on";
+        }
+        else
+        {
+            const auto* current = std::find_if (resources->modes, resources->modes + resources->nmode,
+                                                [crtc] (const XRRModeInfo& m) { return m.id == crtc->mode; });
+            if (current != resources->modes + resources->nmode && current->dotClock != 0)
+            {
+                error = "the X server's screen already reports a refresh rate: --refresh-hz is for a virtual "
+                        "X server such as Xvfb";
+            }
+            else
+            {
+                auto name = juce::String (crtc->width) + "x" + juce::String (crtc->height) + "_" + juce::String (hz);
+                XRRModeInfo mode{};
+                mode.width = crtc->width;
+                mode.height = crtc->height;
+                mode.hTotal = crtc->width + 160;
+                mode.vTotal = crtc->height + 20;
+                mode.dotClock = (unsigned long) mode.hTotal * mode.vTotal * (unsigned long) hz;
+                mode.name = const_cast<char*> (name.toRawUTF8());
+                mode.nameLength = (unsigned int) name.getNumBytesAsUTF8();
+
+                const auto id = XRRCreateMode (display, root, &mode);
+                XRRAddOutputMode (display, resources->outputs[0], id);
+                done = XRRSetCrtcConfig (display, resources, output->crtc, CurrentTime, crtc->x, crtc->y, id,
+                                         crtc->rotation, &resources->outputs[0], 1) == Success;
+
+                long workArea[]{ 0, 0, (long) crtc->width, (long) crtc->height };
+                XChangeProperty (display, root, XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                                 PropModeReplace, reinterpret_cast<unsigned char*> (workArea), 4);
+                XSync (display, False);
+                if (! done)
+                    error = "the X server refused the new mode";
+            }
+        }
+
+        if (crtc != nullptr)
+            XRRFreeCrtcInfo (crtc);
+        if (output != nullptr)
+            XRRFreeOutputInfo (output);
+        if (resources != nullptr)
+            XRRFreeScreenResources (resources);
+        return done;
+       #else
+        juce::ignoreUnused (hz, connection);
+        error = "--refresh-hz needs a build with the X RandR library (libxrandr-dev)";
+        return false;
+       #endif
+    }
+
     // The message loop as a host runs it: blocked until the next event, not
     // polled (JUCE's runDispatchLoopUntil sleeps 1 ms at a time, which alone
     // costs several percent of a core). A timer of its own calls tick until
@@ -305,6 +420,16 @@ namespace EditorCost
                 continue;
             }
 
+            if (arg == "--refresh-hz")
+            {
+                const auto value = i + 1 < args.size() ? args[++i] : juce::String();
+                options.refreshHz = value.getIntValue();
+                if (value.isEmpty() || ! value.containsOnly ("0123456789") || options.refreshHz < 1 ||
+                    options.refreshHz > 500)
+                    return "--refresh-hz takes a whole number of Hz from 1 to 500";
+                continue;
+            }
+
             if (arg == "--editor-cost")
             {
                 if (i + 1 >= args.size())
@@ -324,6 +449,8 @@ namespace EditorCost
 
         if (options.silent && ! options.enabled)
             return "--silent is an option of --editor-cost";
+        if (options.refreshHz > 0 && ! options.enabled)
+            return "--refresh-hz is an option of --editor-cost";
 
         args = rest;
         return {};
@@ -343,12 +470,22 @@ namespace EditorCost
                "                           host-message-thread-cpu-percent: the message thread's share\n"
                "                             before the editor opens (up to 2 s: the host's window, the\n"
                "                             plug-in without its editor, the audio playing)\n"
+               "                           message-thread-wakeups-per-second: how often the message\n"
+               "                             thread blocked and was woken again (its voluntary context\n"
+               "                             switches), and host-message-thread-wakeups-per-second the\n"
+               "                             same before the editor opens\n"
                "                           paints: how often the window was drawn\n"
                "                           painted-area-share: the drawn area summed, over the window's\n"
                "                             area times SECONDS\n"
                "                           first-picture-ms: from creating the editor until every pixel of\n"
                "                             it was drawn once\n"
+               "                           display-refresh-hz: the rate JUCE ticks window frames at, as\n"
+               "                             the X server reports it (100 when it reports none)\n"
                "  --silent           play silence instead of the demo signal\n"
+               "  --refresh-hz HZ    give the X server's screen a refresh rate first (through RandR),\n"
+               "                     as a monitor reports one: Xvfb reports none, so JUCE ticks frames\n"
+               "                     at 100 Hz there. Only for a virtual X server; it changes what is\n"
+               "                     measured, not the editor\n"
                "  --scale S          as for --editor-snapshot\n";
     }
 
@@ -366,6 +503,11 @@ namespace EditorCost
         return fail();
        #else
         XSetErrorHandler (ignoreXError);
+
+        DisplayConnection refreshRateConnection;
+        if (options.refreshHz > 0 && ! presentRefreshRate (options.refreshHz, refreshRateConnection, error))
+            return fail();
+        const auto refreshHz = reportedRefreshHz();
 
         RenderPlayHead playHead (sampleRate);
         auto plugin = HostedPlugin::loadAndPrepare (renderOptions, sampleRate, playHead, loadState, error);
@@ -399,10 +541,12 @@ namespace EditorCost
         // own window, the plug-in's timers, the audio playing): the floor
         // under the editor's figure, which no editor can lower.
         const auto hostCpuStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto hostWakeUpsStart = threadWakeUps();
         const auto hostWallStart = Clock::now();
         loop.runFor ((int) (juce::jmin (options.seconds, 2.0) * 1000.0));
-        const auto hostPercent =
-            100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / (millisecondsSince (hostWallStart) * 0.001);
+        const auto hostWallSeconds = millisecondsSince (hostWallStart) * 0.001;
+        const auto hostPercent = 100.0 * (cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - hostCpuStart) / hostWallSeconds;
+        const auto hostWakeUpsPerSecond = (double) (threadWakeUps() - hostWakeUpsStart) / hostWallSeconds;
         watch.drain (ignoreDrawing);
 
         // The first complete picture: from creating the editor until every
@@ -490,11 +634,13 @@ namespace EditorCost
         const auto messageStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto audioStart = stream.cpuSecondsSoFar();
         const auto readerStart = cpuSeconds (readerClock);
+        const auto wakeUpsStart = threadWakeUps();
         const auto wallStart = Clock::now();
 
         loop.runFor ((int) (options.seconds * 1000.0));
 
         const auto wallSeconds = millisecondsSince (wallStart) * 0.001;
+        const auto wakeUps = threadWakeUps() - wakeUpsStart;
         const auto messageCpu = cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - messageStart;
         const auto audioCpu = stream.cpuSecondsSoFar() - audioStart;
         const auto readerCpu = cpuSeconds (readerClock) - readerStart;
@@ -511,6 +657,17 @@ namespace EditorCost
         std::snprintf (line, sizeof (line), "other-threads-cpu-percent: %.2f\n", 100.0 * otherCpu / wallSeconds);
         std::cout << line;
         std::snprintf (line, sizeof (line), "host-message-thread-cpu-percent: %.2f\n", hostPercent);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "message-thread-wakeups-per-second: %.0f\n",
+                       (double) wakeUps / wallSeconds);
+        std::cout << line;
+        std::snprintf (line, sizeof (line), "host-message-thread-wakeups-per-second: %.0f\n", hostWakeUpsPerSecond);
+        std::cout << line;
+        if (refreshHz > 0)
+            std::snprintf (line, sizeof (line), "display-refresh-hz: %d%s\n", refreshHz,
+                           options.refreshHz > 0 ? " (set with --refresh-hz)" : "");
+        else
+            std::snprintf (line, sizeof (line), "display-refresh-hz: 100 (none reported; JUCE's fallback)\n");
         std::cout << line;
         std::cout << "paints: " << paints << "\n";
         std::snprintf (line, sizeof (line), "painted-area-share: %.3f\n", drawnArea / (windowArea * wallSeconds));

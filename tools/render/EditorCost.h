@@ -18,6 +18,9 @@ namespace EditorCost
         bool enabled = false;
         double seconds = 0.0;
         bool silent = false;
+        // A refresh rate for the X server's screen to report (through RandR)
+        // before the windows open; 0 leaves the server as it is.
+        int refreshHz = 0;
     };
 
     // Takes this mode's own arguments out of args (the rest are the other

@@ -232,3 +232,61 @@ TEST (FrameMultiTimer, AComponentScrolledOutOfItsViewportIsNotInView)
 
     EXPECT_TRUE (FrameMultiTimer::isInView (content)) << "the viewed component itself";
 }
+
+// A display's poll started whileShowing calls back only while its component
+// shows: hidden or in no window it does nothing (its other timers go on),
+// and shown again it resumes at once and at its own period.
+TEST (FrameMultiTimer, AWhileShowingTimerCallsOnlyWhileItsComponentShows)
+{
+    struct Case
+    {
+        const char* where;
+        bool inWindow, visible;
+        bool expectCalls;
+    };
+
+    for (const auto& c : { Case{ "showing", true, true, true }, Case{ "hidden in its window", true, false, false },
+                           Case{ "in no window", false, true, false } })
+    {
+        SCOPED_TRACE (c.where);
+        Ticking ticking;
+        std::unique_ptr<Window> window;
+        if (c.inWindow)
+            window = std::make_unique<Window> (ticking);
+        ticking.setVisible (c.visible);
+
+        ticking.startTimer (1, 40, FrameMultiTimer::Serve::whileShowing);
+        ticking.startTimer (2, 40);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        nqtest::runMessageLoopFor (600);
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        EXPECT_GE (ticking.calls[2], 8) << "a plain timer of the same component goes on";
+        if (c.expectCalls)
+        {
+            EXPECT_GE (ticking.calls[1], 8);
+            EXPECT_LE (ticking.calls[1], (int) (elapsed / 40.0) + 1);
+        }
+        else
+        {
+            EXPECT_EQ (ticking.calls[1], 0);
+        }
+        EXPECT_TRUE (ticking.isTimerRunning (1)) << "waiting, not stopped";
+
+        // Shown (again): the poll comes back within a period or two and keeps
+        // its rate, with no burst for the time it waited.
+        if (window == nullptr)
+            window = std::make_unique<Window> (ticking);
+        ticking.setVisible (true);
+        const auto before = ticking.calls[1];
+        const auto shown = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return ticking.calls[1] > before; }, 2000));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - shown, 300.0);
+        const auto resumed = ticking.calls[1];
+        const auto resumedAt = juce::Time::getMillisecondCounterHiRes();
+        nqtest::runMessageLoopFor (400);
+        const auto since = juce::Time::getMillisecondCounterHiRes() - resumedAt;
+        EXPECT_GE (ticking.calls[1] - resumed, 5);
+        EXPECT_LE (ticking.calls[1] - resumed, (int) (since / 40.0) + 1);
+    }
+}
