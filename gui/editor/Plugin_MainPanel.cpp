@@ -44,6 +44,11 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
         addAndMakeVisible (section);
     background.toBack();
 
+    // The background covers the whole panel with an opaque fill, so the
+    // panel is opaque: what lies under it (the editor's own background) is
+    // left undrawn wherever the panel repaints.
+    setOpaque (true);
+
     setSize (MainPanelLayout::baseWidth, MainPanelLayout::baseHeight);
 }
 
