@@ -1,4 +1,5 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/widgets/TiledCachedImage.h"
 #include "gui/editor/NqMessageWindow.h"
 #include "gui/widgets/FrameTimer.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -58,7 +59,7 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     hoveredCtrlSeqTrack.referTo (sharedValues[3]);
 
     background.setOpaque (true);
-    background.setBufferedToImage (true);
+    TiledCachedImage::attachTo (background);
     addAndMakeVisible (background);
     background.toBack();
 

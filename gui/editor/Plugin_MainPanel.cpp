@@ -1,4 +1,5 @@
 #include "gui/editor/Plugin_MainPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 #include "model/PropertyBinder.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
@@ -24,7 +25,7 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
       presetBar (filterMainTree, canUndo, canRedo, binder)
 {
     background.setOpaque (true);
-    background.setBufferedToImage (true);
+    TiledCachedImage::attachTo (background);
 
     frameComposite.setInterceptsMouseClicks (false, false);
     headerText.setInterceptsMouseClicks (false, false);
@@ -42,6 +43,11 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
                                                                    &master, &ctrlSeq, &tooltipBar, &presetBar })
         addAndMakeVisible (section);
     background.toBack();
+
+    // The background covers the whole panel with an opaque fill, so the
+    // panel is opaque: what lies under it (the editor's own background) is
+    // left undrawn wherever the panel repaints.
+    setOpaque (true);
 
     setSize (MainPanelLayout::baseWidth, MainPanelLayout::baseHeight);
 }

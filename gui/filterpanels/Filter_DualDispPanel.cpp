@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_DualDispPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "engine/filters/DualDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
@@ -143,7 +144,7 @@ void DualDispPosComp::updateLook()
 DualDispBgPanel::DualDispBgPanel (juce::Colour backgroundColour) : colour (backgroundColour)
 {
     setOpaque (true);
-    setBufferedToImage (true);
+    TiledCachedImage::attachTo (*this);
     setInterceptsMouseClicks (false, false);
     addAndMakeVisible (composite);
 }

@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_MainPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -28,9 +29,9 @@ Filter_MainBgPanel::Filter_MainBgPanel (juce::Colour background)
     : backgroundColour (background)
 {
     addAndMakeVisible (composite);
-    composite.setBufferedToImage (true);
+    TiledCachedImage::attachTo (composite);
     composite.setInterceptsMouseClicks (false, false);
-    setBufferedToImage (true);
+    TiledCachedImage::attachTo (*this);
     setOpaque (true);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_SvfDispPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "engine/filters/SvfDisplayResponse.h"
 #include "gui/filterpanels/FilterPageStyle.h"
@@ -39,9 +40,9 @@ namespace
 SvfDispBgPanel::SvfDispBgPanel (juce::Colour backgroundColour) : background (backgroundColour)
 {
     addAndMakeVisible (composite);
-    composite.setBufferedToImage (true);
+    TiledCachedImage::attachTo (composite);
     setOpaque (true);
-    setBufferedToImage (true);
+    TiledCachedImage::attachTo (*this);
 }
 
 SvfDispBgPanel::~SvfDispBgPanel() = default;

@@ -1,4 +1,5 @@
 #include "gui/editor/racks/NqRackUnitPanelBase.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/NqOverWritePresetWndw.h"
@@ -26,7 +27,7 @@ namespace
 NqUnitBgPanel::NqUnitBgPanel()
 {
     frameComposite.setInterceptsMouseClicks (false, false);
-    frameComposite.setBufferedToImage (true);
+    TiledCachedImage::attachTo (frameComposite);
     addAndMakeVisible (frameComposite);
 
     dropFrame.setInterceptsMouseClicks (false, false);

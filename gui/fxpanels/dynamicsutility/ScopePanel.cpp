@@ -1,4 +1,5 @@
 #include "gui/fxpanels/dynamicsutility/ScopePanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/fxpanels/dynamicsutility/DynamicsUtilityKit.h"
@@ -40,7 +41,7 @@ ScopeDispBgPanel::ScopeDispBgPanel()
     outline.setFill (juce::FillType (juce::Colour (0xff000000)));
     for (auto* child : { &field, &grid, &outline })
         composite.addAndMakeVisible (child);
-    composite.setBufferedToImage (true);
+    TiledCachedImage::attachTo (composite);
     composite.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (composite);
     setInterceptsMouseClicks (false, false);

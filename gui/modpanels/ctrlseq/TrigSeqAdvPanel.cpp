@@ -1,4 +1,5 @@
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -71,7 +72,7 @@ TrigSeqAdvPanel::TrigSeqAdvPanel (GateCtrlSeqData* playingStepSource)
     , stepLeds (playingStepSource)
 {
     background.setOpaque (true);
-    background.setBufferedToImage (true);
+    TiledCachedImage::attachTo (background);
     addAndMakeVisible (background);
 
     closeButton.setButtonText ("Close");

@@ -1,4 +1,5 @@
 #include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
+#include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
@@ -113,7 +114,7 @@ Shaper_AdvancedPanel::Shaper_AdvancedPanel (int typeId, ModDataHandler* model)
     , unitPrefix (prefixTable->getModPrefix (ModUnitTypeTable::prefixIndexOf (typeId)))
 {
     background.setOpaque (true);
-    background.setBufferedToImage (true);
+    TiledCachedImage::attachTo (background);
     addAndMakeVisible (background);
     addAndMakeVisible (positionBar);
     addAndMakeVisible (addDeleteOption);
