@@ -42,6 +42,14 @@ public:
     float getCurrentDryGain() const noexcept { return dryVolume.getCurrentValue(); }
     float getCurrentWetGain() const noexcept { return wetVolume.getCurrentValue(); }
 
+    // Fully wet with both gains arrived: mixing would leave the wet signal as
+    // it is and add the dry one times 0.
+    bool isRestingFullyWet() const noexcept
+    {
+        return mix == 1.0f && ! dryVolume.isSmoothing() && ! wetVolume.isSmoothing() &&
+               dryVolume.getCurrentValue() == 0.0f && wetVolume.getCurrentValue() == 1.0f;
+    }
+
 private:
     void update() noexcept;
 
