@@ -3,24 +3,65 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+#include <emmintrin.h>
+#define NQ_NON_FINITE_SCAN_SSE2 1
+#endif
+
+namespace
+{
+    // A float is NaN or infinite exactly when all its exponent bits are set,
+    // that is when its magnitude bits are 0x7f800000 or more. Adding the
+    // exponent's lowest bit carries into the sign bit for those and only for
+    // those, so OR-ing the sums of a run of samples leaves the sign bit set
+    // exactly when one of them was not finite: no compare and no branch per
+    // sample.
+    constexpr std::uint32_t magnitudeMask = 0x7fffffffu;
+    constexpr std::uint32_t exponentCarry = 0x00800000u;
+    constexpr std::uint32_t signBit = 0x80000000u;
+
+    std::uint32_t scanChannel (const float* samples, size_t numSamples) noexcept
+    {
+        std::uint32_t found = 0;
+        size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        // Sixteen samples a step in four independent lanes of four.
+        const auto mask = _mm_set1_epi32 (static_cast<int> (magnitudeMask));
+        const auto carry = _mm_set1_epi32 (static_cast<int> (exponentCarry));
+        auto a = _mm_setzero_si128(), b = a, c = a, d = a;
+
+        for (; i + 16 <= numSamples; i += 16)
+        {
+            const auto* p = reinterpret_cast<const __m128i*> (samples + i);
+            a = _mm_or_si128 (a, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p), mask), carry));
+            b = _mm_or_si128 (b, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 1), mask), carry));
+            c = _mm_or_si128 (c, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 2), mask), carry));
+            d = _mm_or_si128 (d, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 3), mask), carry));
+        }
+
+        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (_mm_or_si128 (a, b), _mm_or_si128 (c, d)))) != 0)
+            found = signBit;
+#endif
+
+        for (; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            found |= (bits & magnitudeMask) + exponentCarry;
+        }
+
+        return found & signBit;
+    }
+} // namespace
+
 bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
-    // A float is NaN or infinite exactly when all its exponent bits are set.
-    constexpr std::uint32_t exponentMask = 0x7f800000u;
     const auto numSamples = block.getNumSamples();
     std::uint32_t found = 0;
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* samples = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-            found |= static_cast<std::uint32_t> ((bits & exponentMask) == exponentMask);
-        }
-    }
+        found |= scanChannel (block.getChannelPointer (ch), numSamples);
 
     return found != 0;
 }
