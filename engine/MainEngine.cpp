@@ -151,7 +151,10 @@ void MainEngine::applyGain (juce::dsp::Gain<float>& gain,
 
 void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    if (! containsNonFinite (block))
+    const auto nonFinite = outputClipLevel < std::numeric_limits<float>::infinity()
+                               ? clipAndFindNonFinite (block, outputClipLevel)
+                               : containsNonFinite (block);
+    if (! nonFinite)
         return;
 
     block.clear();

@@ -72,6 +72,10 @@ public:
     // takes the full path; the output is the same, which the tests compare.
     void setRestShortcuts (bool enabled) noexcept;
 
+    // Every output sample limited to -level .. +level, in the same pass as
+    // the non-finite check; infinity (the default) leaves the output as it is.
+    void setOutputClip (float level) noexcept { outputClipLevel = level; }
+
     NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
     NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
 
@@ -117,6 +121,7 @@ private:
     };
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
+    float outputClipLevel = std::numeric_limits<float>::infinity();
 
     // Raised by the state loader on the message thread, taken by the next block.
     std::atomic<bool> fadeRequested{ true };

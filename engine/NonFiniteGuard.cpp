@@ -53,6 +53,43 @@ namespace
 
         return found & signBit;
     }
+
+    std::uint32_t clipChannel (float* samples, size_t numSamples, float limit) noexcept
+    {
+        std::uint32_t found = 0;
+        size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        const auto mask = _mm_set1_epi32 (static_cast<int> (magnitudeMask));
+        const auto carry = _mm_set1_epi32 (static_cast<int> (exponentCarry));
+        const auto high = _mm_set1_ps (limit), low = _mm_set1_ps (-limit);
+        auto a = _mm_setzero_si128(), b = a;
+
+        // As JUCE's clip: the smaller of the sample and the limit, then the
+        // larger of that and its negative.
+        for (; i + 8 <= numSamples; i += 8)
+        {
+            const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+            a = _mm_or_si128 (a, _mm_add_epi32 (_mm_and_si128 (_mm_castps_si128 (x), mask), carry));
+            b = _mm_or_si128 (b, _mm_add_epi32 (_mm_and_si128 (_mm_castps_si128 (y), mask), carry));
+            _mm_storeu_ps (samples + i, _mm_max_ps (_mm_min_ps (x, high), low));
+            _mm_storeu_ps (samples + i + 4, _mm_max_ps (_mm_min_ps (y, high), low));
+        }
+
+        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (a, b))) != 0)
+            found = signBit;
+#endif
+
+        for (; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            found |= (bits & magnitudeMask) + exponentCarry;
+            samples[i] = juce::jmax (juce::jmin (samples[i], limit), -limit);
+        }
+
+        return found & signBit;
+    }
 } // namespace
 
 bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcept
@@ -62,6 +99,17 @@ bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcep
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         found |= scanChannel (block.getChannelPointer (ch), numSamples);
+
+    return found != 0;
+}
+
+bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limit) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    std::uint32_t found = 0;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        found |= clipChannel (block.getChannelPointer (ch), numSamples, limit);
 
     return found != 0;
 }

@@ -51,6 +51,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
 {
     propertyBinder.undoManager = &undoManager;
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
+    mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
 
     createDefaultState();
     loadSettings();
@@ -173,12 +174,9 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (monoInput)
             buffer.copyFrom (1, start, buffer, 0, start, length);
 
+        // The engine limits its output to the clip level as it goes.
         processChunk (buffer, start, length, position);
     }
-
-    for (int ch = 0; ch < totalOut; ++ch)
-        juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch),
-                                           -outputClipLevel, outputClipLevel, numSamples);
 }
 
 void NQVantorAudioProcessor::fillSidechainBlock (const juce::AudioBuffer<float>& sidechain,

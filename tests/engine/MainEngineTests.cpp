@@ -1006,3 +1006,47 @@ TEST (MainEngineInProcessor, LaterPiecesOfALongHostBlockSeeTheAdvancedPosition)
     EXPECT_TRUE (r.processor->seqData.hostPlaying.get());
     r.processor->setPlayHead (nullptr);
 }
+
+// The output clip runs inside the engine's last pass: every piece of a host
+// block longer than the prepared size, both channels, is limited to the
+// clip level, sounds within it pass unchanged, and a block the host sends
+// with a NaN still comes out silent rather than clipped.
+TEST (MainEngineInProcessor, OutputIsClippedInEveryPieceOfAHostBlock)
+{
+    ReadyProcessor r (64);
+    ASSERT_TRUE (r.ready);
+    r.processor->fxMainTree.setProperty ("F_Z0_a0", 0.0, nullptr); // the rack off: the output is the input
+    r.processor->setParameterValue (r.processor->parameterIds.indexOf ("A0_a0"), 0.0f);
+
+    constexpr int length = 200; // four pieces, the last one short
+    constexpr auto clip = NQVantorAudioProcessor::outputClipLevel;
+    // Periodic over 8 samples, so the rack's dry path, delayed by its latency, reads the same values.
+    const auto inputAt = [] (int ch, int i)
+    { return (float) ((((i % 8) + 8) % 8) - 4) * (ch == 0 ? 9.0f : -7.0f) + 0.5f; };
+    const auto latency = r.processor->getLatencySamples();
+
+    juce::AudioBuffer<float> buffer (3, length);
+    juce::MidiBuffer midi;
+    const auto run = [&] (bool withNaN)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, i, ch < 2 ? inputAt (ch, i) : 0.0f);
+        if (withNaN)
+            buffer.setSample (1, 150, std::numeric_limits<float>::quiet_NaN());
+        r.processor->processBlock (buffer, midi);
+    };
+
+    for (int block = 0; block < 30; ++block) // past the fade-in and the rack's crossfade
+        run (false);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), juce::jlimit (-clip, clip, inputAt (ch, i - latency)))
+                << "channel " << ch << ", sample " << i;
+
+    run (true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 128; i < 192; ++i) // the piece that held the NaN
+            ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
+}

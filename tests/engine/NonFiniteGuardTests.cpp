@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
@@ -79,4 +80,50 @@ TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
                         << std::hex << c.bits << std::dec << " at " << position << " of " << length << ", offset "
                         << offset;
                 }
+}
+
+// Clipping in the scan's pass gives what JUCE's clip gives every finite
+// sample, to the bit (signed zeros, the limits themselves and denormals
+// included), at every length and alignment, and still tells a non-finite
+// sample wherever it is.
+TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
+{
+    constexpr float limit = 20.0f;
+    const float specials[] = { 0.0f, -0.0f, limit, -limit, 20.000002f, -19.999998f, 1.0e30f, -1.0e30f,
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max() };
+    constexpr int room = 48;
+    juce::Random random (5);
+    juce::AudioBuffer<float> input (2, room), clipped (2, room), expected (2, room);
+
+    for (int offset : { 0, 1, 2 })
+        for (int length = 1; length + offset <= room; ++length)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < room; ++i)
+                    input.setSample (ch, i,
+                                     (i + ch) % 3 == 0 ? specials[(size_t) (i + length) % std::size (specials)]
+                                                       : (random.nextFloat() - 0.5f) * 100.0f);
+
+            clipped.makeCopyOf (input);
+            expected.makeCopyOf (input);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::clip (expected.getWritePointer (ch, offset),
+                                                   expected.getReadPointer (ch, offset), -limit, limit, length);
+
+            const auto block = juce::dsp::AudioBlock<float> (clipped).getSubBlock ((size_t) offset, (size_t) length);
+            ASSERT_FALSE (clipAndFindNonFinite (block, limit)) << length << ", offset " << offset;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room),
+                           0)
+                    << "channel " << ch << ", length " << length << ", offset " << offset;
+
+            for (int position = 0; position < length; ++position)
+            {
+                clipped.makeCopyOf (input);
+                clipped.setSample (position % 2, offset + position,
+                                   position % 3 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                     : -std::numeric_limits<float>::infinity());
+                ASSERT_TRUE (clipAndFindNonFinite (block, limit)) << position << " of " << length;
+            }
+        }
 }
