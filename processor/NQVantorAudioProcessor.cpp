@@ -208,8 +208,13 @@ void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int
     auto mainBus = getBusBuffer (buffer, false, 0);
     auto block = juce::dsp::AudioBlock<float> (mainBus).getSubBlock ((size_t) startSample, (size_t) numSamples);
 
-    mainEngine->process (juce::dsp::ProcessContextReplacing<float> (block),
-                         positionAfter (position, startSample, processSpec.sampleRate));
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    // The first piece (usually the whole block) reads the host's position as it is, without a copy.
+    if (startSample == 0)
+        mainEngine->process (context, position);
+    else
+        mainEngine->process (context, positionAfter (position, startSample, processSpec.sampleRate));
 }
 
 MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept
