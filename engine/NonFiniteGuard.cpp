@@ -20,6 +20,26 @@ namespace
     constexpr std::uint32_t exponentCarry = 0x00800000u;
     constexpr std::uint32_t signBit = 0x80000000u;
 
+    std::uint32_t markOf (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        return (bits & magnitudeMask) + exponentCarry;
+    }
+
+#if NQ_NON_FINITE_SCAN_SSE2
+    __m128i markOf (__m128 samples) noexcept
+    {
+        const auto bits = _mm_and_si128 (_mm_castps_si128 (samples), _mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+        return _mm_add_epi32 (bits, _mm_set1_epi32 (static_cast<int> (exponentCarry)));
+    }
+
+    std::uint32_t signBitIfMarked (__m128i marks) noexcept
+    {
+        return _mm_movemask_ps (_mm_castsi128_ps (marks)) != 0 ? signBit : 0u;
+    }
+#endif
+
     std::uint32_t scanChannel (const float* samples, size_t numSamples) noexcept
     {
         std::uint32_t found = 0;
@@ -27,29 +47,21 @@ namespace
 
 #if NQ_NON_FINITE_SCAN_SSE2
         // Sixteen samples a step in four independent lanes of four.
-        const auto mask = _mm_set1_epi32 (static_cast<int> (magnitudeMask));
-        const auto carry = _mm_set1_epi32 (static_cast<int> (exponentCarry));
         auto a = _mm_setzero_si128(), b = a, c = a, d = a;
 
         for (; i + 16 <= numSamples; i += 16)
         {
-            const auto* p = reinterpret_cast<const __m128i*> (samples + i);
-            a = _mm_or_si128 (a, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p), mask), carry));
-            b = _mm_or_si128 (b, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 1), mask), carry));
-            c = _mm_or_si128 (c, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 2), mask), carry));
-            d = _mm_or_si128 (d, _mm_add_epi32 (_mm_and_si128 (_mm_loadu_si128 (p + 3), mask), carry));
+            a = _mm_or_si128 (a, markOf (_mm_loadu_ps (samples + i)));
+            b = _mm_or_si128 (b, markOf (_mm_loadu_ps (samples + i + 4)));
+            c = _mm_or_si128 (c, markOf (_mm_loadu_ps (samples + i + 8)));
+            d = _mm_or_si128 (d, markOf (_mm_loadu_ps (samples + i + 12)));
         }
 
-        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (_mm_or_si128 (a, b), _mm_or_si128 (c, d)))) != 0)
-            found = signBit;
+        found = signBitIfMarked (_mm_or_si128 (_mm_or_si128 (a, b), _mm_or_si128 (c, d)));
 #endif
 
         for (; i < numSamples; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-            found |= (bits & magnitudeMask) + exponentCarry;
-        }
+            found |= markOf (samples[i]);
 
         return found & signBit;
     }
@@ -60,8 +72,6 @@ namespace
         size_t i = 0;
 
 #if NQ_NON_FINITE_SCAN_SSE2
-        const auto mask = _mm_set1_epi32 (static_cast<int> (magnitudeMask));
-        const auto carry = _mm_set1_epi32 (static_cast<int> (exponentCarry));
         const auto high = _mm_set1_ps (limit), low = _mm_set1_ps (-limit);
         auto a = _mm_setzero_si128(), b = a;
 
@@ -70,21 +80,18 @@ namespace
         for (; i + 8 <= numSamples; i += 8)
         {
             const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
-            a = _mm_or_si128 (a, _mm_add_epi32 (_mm_and_si128 (_mm_castps_si128 (x), mask), carry));
-            b = _mm_or_si128 (b, _mm_add_epi32 (_mm_and_si128 (_mm_castps_si128 (y), mask), carry));
+            a = _mm_or_si128 (a, markOf (x));
+            b = _mm_or_si128 (b, markOf (y));
             _mm_storeu_ps (samples + i, _mm_max_ps (_mm_min_ps (x, high), low));
             _mm_storeu_ps (samples + i + 4, _mm_max_ps (_mm_min_ps (y, high), low));
         }
 
-        if (_mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (a, b))) != 0)
-            found = signBit;
+        found = signBitIfMarked (_mm_or_si128 (a, b));
 #endif
 
         for (; i < numSamples; ++i)
         {
-            std::uint32_t bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-            found |= (bits & magnitudeMask) + exponentCarry;
+            found |= markOf (samples[i]);
             samples[i] = juce::jmax (juce::jmin (samples[i], limit), -limit);
         }
 
