@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(_M_X64))
+// SSE2 is part of every x86-64 target (MSVC does not define __SSE2__ there).
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define NQ_NON_FINITE_SCAN_SSE2 1
 #endif
