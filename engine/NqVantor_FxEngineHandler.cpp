@@ -49,6 +49,7 @@ void NqVantor_FxEngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     rackMixer.prepare (spec);
+    appliedMixSetting = {};
 
     for (auto& engine : engineList.getEngines())
     {
@@ -103,8 +104,15 @@ void NqVantor_FxEngineHandler::process (const juce::dsp::ProcessContextReplacing
 
     // The dry path waits as long as the engines do, so the rack switched off
     // stays in time with the latency the host compensates.
-    rackMixer.setWetLatency (static_cast<float> (juce::jlimit (0, maxRackLatency, latencySamples)));
-    rackMixer.setWetMixProportion (fxData.rackOn ? 1.0f : 0.0f);
+    // Setting either to the value it has changes nothing, so a block in which
+    // neither moved leaves the mixer as it is.
+    const auto mixSetting = MixSetting{ juce::jlimit (0, maxRackLatency, latencySamples), fxData.rackOn.get() };
+    if (! restShortcuts || ! (mixSetting == appliedMixSetting))
+    {
+        rackMixer.setWetLatency (static_cast<float> (mixSetting.latency));
+        rackMixer.setWetMixProportion (mixSetting.rackOn ? 1.0f : 0.0f);
+        appliedMixSetting = mixSetting;
+    }
 
     // Fully wet with its gains at rest, the mix would add the dry signal
     // times 0: only the history the latency line may read later is kept (the

@@ -106,6 +106,18 @@ private:
 
     WholeSampleDryWetMixer rackMixer{ maxRackLatency };
     bool restShortcuts = true;
+
+    // What the rack mixer was last set from; none until the first block.
+    struct MixSetting
+    {
+        int latency = -1;
+        bool rackOn = false;
+        bool operator== (const MixSetting& other) const noexcept
+        {
+            return latency == other.latency && rackOn == other.rackOn;
+        }
+    };
+    MixSetting appliedMixSetting;
     FilterEngineData& filterData;
     ModDataHandler& modData;
     FxDataHandler& fxData;
