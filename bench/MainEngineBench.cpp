@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,9 @@ namespace
 
             processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor->prepareToPlay (sampleRate, blockSize);
+
+            // The processor has its engine clip the output; the engine alone is timed without it.
+            processor->getMainEngine().setOutputClip (std::numeric_limits<float>::infinity());
 
             position.setIsPlaying (true);
             position.setBpm (120.0);

@@ -80,7 +80,14 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     masterMixer.prepare (spec);
+    appliedMasterInputs = {};
     reset();
+}
+
+void MainEngine::setRestShortcuts (bool enabled) noexcept
+{
+    restShortcuts = enabled;
+    fxEngineHandler.setRestShortcuts (enabled);
 }
 
 void MainEngine::reset() noexcept
@@ -116,8 +123,7 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     // Fully wet with its gains at rest, the master mix would add the dry
     // signal times 0: only the history its latency line may read later is
     // kept (the block's last samples, as far back as the line reaches).
-    const auto dryResting = masterMixer.getWetMixProportion() == 1.0f && masterMixer.getCurrentDryGain() == 0.0f &&
-                            masterMixer.getCurrentWetGain() == 1.0f;
+    const auto dryResting = restShortcuts && masterMixer.isRestingFullyWet();
     const auto historyLength = std::min (block.getNumSamples(), (size_t) maximumDryLatency);
     masterMixer.pushDrySamples (dryResting ? block.getSubBlock (block.getNumSamples() - historyLength) : block);
 
@@ -145,7 +151,10 @@ void MainEngine::applyGain (juce::dsp::Gain<float>& gain,
 
 void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    if (! containsNonFinite (block))
+    const auto nonFinite = outputClipLevel < std::numeric_limits<float>::infinity()
+                               ? clipAndFindNonFinite (block, outputClipLevel)
+                               : containsNonFinite (block);
+    if (! nonFinite)
         return;
 
     block.clear();
@@ -168,13 +177,25 @@ void MainEngine::clearSignalState() noexcept
 
 void MainEngine::updateMasterSection() noexcept
 {
-    const auto knobToGain = [] (float knob) { return juce::Decibels::decibelsToGain (knobToDecibels (knob)); };
-    inputGain.setGainLinear (inputGainMapping (knobToGain, filterData.masterInput.get()));
-    outputGain.setGainLinear (outputGainMapping (knobToGain, filterData.masterOutput.get()));
-    masterMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, filterData.masterMix.get()));
+    // Each knob is read once; setting a gain, mix or latency to the value it
+    // already has changes nothing (a running ramp carries on), so a block in
+    // which none of them moved leaves the section as it is. A NaN never
+    // compares equal, so it always takes the full path.
+    const MasterInputs inputs{ filterData.masterInput.get(), filterData.masterOutput.get(), filterData.masterMix.get(),
+                               fxEngineHandler.latencySamples };
 
-    // The dry path waits for the rack's latency, as far as the mixer's delay reaches.
-    masterMixer.setWetLatency ((float) juce::jlimit (0, maximumDryLatency, fxEngineHandler.latencySamples));
+    if (! restShortcuts || ! (inputs == appliedMasterInputs))
+    {
+        const auto knobToGain = [] (float knob) { return juce::Decibels::decibelsToGain (knobToDecibels (knob)); };
+        inputGain.setGainLinear (inputGainMapping (knobToGain, inputs.input));
+        outputGain.setGainLinear (outputGainMapping (knobToGain, inputs.output));
+        masterMixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, inputs.mix));
+
+        // The dry path waits for the rack's latency, as far as the mixer's delay reaches.
+        masterMixer.setWetLatency ((float) juce::jlimit (0, maximumDryLatency, inputs.latency));
+        appliedMasterInputs = inputs;
+    }
+
     fxEngineHandler.latencyChanged = false;
 
     fxData.ctrlSeqOn = seqData.seqOn.get();

@@ -12,6 +12,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 
 class FilterEngineData;
 class ModDataHandler;
@@ -65,6 +66,16 @@ public:
     // transport, sequencer and fade as they are.
     void clearSignalState() noexcept;
 
+    // On by default: in blocks where nothing moved, the master section keeps
+    // its settings instead of setting them again and a fully wet master mix
+    // (and rack mix) whose gains rest skips its dry pass. Off, every block
+    // takes the full path; the output is the same, which the tests compare.
+    void setRestShortcuts (bool enabled) noexcept;
+
+    // Every output sample limited to -level .. +level, in the same pass as
+    // the non-finite check; infinity (the default) leaves the output as it is.
+    void setOutputClip (float level) noexcept { outputClipLevel = level; }
+
     NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
     NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
 
@@ -91,12 +102,30 @@ private:
     juce::dsp::Gain<float> inputGain;
     juce::dsp::Gain<float> outputGain;
     KnobMappingCache<1> inputGainMapping, outputGainMapping; // the knobs' dB to gain, run when they move
-    WholeSampleDryWetMixer masterMixer { maximumDryLatency };
+    WholeSampleDryWetMixer masterMixer{ maximumDryLatency };
     juce::dsp::Gain<float> fadeGain;
 
+    // What the master section was last set from; NaN until the first block,
+    // so that block (and any NaN read) sets everything.
+    struct MasterInputs
+    {
+        float input = std::numeric_limits<float>::quiet_NaN();
+        float output = std::numeric_limits<float>::quiet_NaN();
+        float mix = std::numeric_limits<float>::quiet_NaN();
+        int latency = -1;
+
+        bool operator== (const MasterInputs& other) const noexcept
+        {
+            return input == other.input && output == other.output && mix == other.mix && latency == other.latency;
+        }
+    };
+    MasterInputs appliedMasterInputs;
+    bool restShortcuts = true;
+    float outputClipLevel = std::numeric_limits<float>::infinity();
+
     // Raised by the state loader on the message thread, taken by the next block.
-    std::atomic<bool> fadeRequested { true };
-    std::atomic<bool> signalResetRequested { false };
+    std::atomic<bool> fadeRequested{ true };
+    std::atomic<bool> signalResetRequested{ false };
 
     NqVantor_ModEngineHandler modEngineHandler;
     NqVantor_FxEngineHandler fxEngineHandler;

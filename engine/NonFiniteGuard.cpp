@@ -3,24 +3,121 @@
 #include <cstdint>
 #include <cstring>
 
+// SSE2 is part of every x86-64 target (MSVC does not define __SSE2__ there).
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NQ_NON_FINITE_SCAN_SSE2 1
+#endif
+
+namespace
+{
+    // A float is NaN or infinite exactly when all its exponent bits are set,
+    // that is when its magnitude bits are 0x7f800000 or more. Adding the
+    // exponent's lowest bit carries into the sign bit for those and only for
+    // those, so OR-ing the sums of a run of samples leaves the sign bit set
+    // exactly when one of them was not finite: no compare and no branch per
+    // sample.
+    constexpr std::uint32_t magnitudeMask = 0x7fffffffu;
+    constexpr std::uint32_t exponentCarry = 0x00800000u;
+    constexpr std::uint32_t signBit = 0x80000000u;
+
+    std::uint32_t markOf (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        return (bits & magnitudeMask) + exponentCarry;
+    }
+
+#if NQ_NON_FINITE_SCAN_SSE2
+    __m128i markOf (__m128 samples) noexcept
+    {
+        const auto bits = _mm_and_si128 (_mm_castps_si128 (samples), _mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+        return _mm_add_epi32 (bits, _mm_set1_epi32 (static_cast<int> (exponentCarry)));
+    }
+
+    std::uint32_t signBitIfMarked (__m128i marks) noexcept
+    {
+        return _mm_movemask_ps (_mm_castsi128_ps (marks)) != 0 ? signBit : 0u;
+    }
+#endif
+
+    std::uint32_t scanChannel (const float* samples, size_t numSamples) noexcept
+    {
+        std::uint32_t found = 0;
+        size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        // Sixteen samples a step in four independent lanes of four.
+        auto a = _mm_setzero_si128(), b = a, c = a, d = a;
+
+        for (; i + 16 <= numSamples; i += 16)
+        {
+            a = _mm_or_si128 (a, markOf (_mm_loadu_ps (samples + i)));
+            b = _mm_or_si128 (b, markOf (_mm_loadu_ps (samples + i + 4)));
+            c = _mm_or_si128 (c, markOf (_mm_loadu_ps (samples + i + 8)));
+            d = _mm_or_si128 (d, markOf (_mm_loadu_ps (samples + i + 12)));
+        }
+
+        found = signBitIfMarked (_mm_or_si128 (_mm_or_si128 (a, b), _mm_or_si128 (c, d)));
+#endif
+
+        for (; i < numSamples; ++i)
+            found |= markOf (samples[i]);
+
+        return found & signBit;
+    }
+
+    std::uint32_t clipChannel (float* samples, size_t numSamples, float limit) noexcept
+    {
+        std::uint32_t found = 0;
+        size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        const auto high = _mm_set1_ps (limit), low = _mm_set1_ps (-limit);
+        auto a = _mm_setzero_si128(), b = a;
+
+        // As JUCE's clip: the smaller of the sample and the limit, then the
+        // larger of that and its negative.
+        for (; i + 8 <= numSamples; i += 8)
+        {
+            const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+            a = _mm_or_si128 (a, markOf (x));
+            b = _mm_or_si128 (b, markOf (y));
+            _mm_storeu_ps (samples + i, _mm_max_ps (_mm_min_ps (x, high), low));
+            _mm_storeu_ps (samples + i + 4, _mm_max_ps (_mm_min_ps (y, high), low));
+        }
+
+        found = signBitIfMarked (_mm_or_si128 (a, b));
+#endif
+
+        for (; i < numSamples; ++i)
+        {
+            found |= markOf (samples[i]);
+            samples[i] = juce::jmax (juce::jmin (samples[i], limit), -limit);
+        }
+
+        return found & signBit;
+    }
+} // namespace
+
 bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
-    // A float is NaN or infinite exactly when all its exponent bits are set.
-    constexpr std::uint32_t exponentMask = 0x7f800000u;
     const auto numSamples = block.getNumSamples();
     std::uint32_t found = 0;
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        const auto* samples = block.getChannelPointer (ch);
+        found |= scanChannel (block.getChannelPointer (ch), numSamples);
 
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, samples + i, sizeof (bits));
-            found |= static_cast<std::uint32_t> ((bits & exponentMask) == exponentMask);
-        }
-    }
+    return found != 0;
+}
+
+bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limit) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    std::uint32_t found = 0;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        found |= clipChannel (block.getChannelPointer (ch), numSamples, limit);
 
     return found != 0;
 }

@@ -2,6 +2,7 @@
 
 #include "model/ModDataHandler.h"
 
+#include <algorithm>
 #include <utility>
 
 NqVantor_FxEngineHandler::NqVantor_FxEngineHandler (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse,
@@ -48,6 +49,7 @@ void NqVantor_FxEngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
     }
 
     rackMixer.prepare (spec);
+    appliedMixSetting = {};
 
     for (auto& engine : engineList.getEngines())
     {
@@ -102,9 +104,25 @@ void NqVantor_FxEngineHandler::process (const juce::dsp::ProcessContextReplacing
 
     // The dry path waits as long as the engines do, so the rack switched off
     // stays in time with the latency the host compensates.
-    rackMixer.setWetLatency (static_cast<float> (juce::jlimit (0, maxRackLatency, latencySamples)));
-    rackMixer.setWetMixProportion (fxData.rackOn ? 1.0f : 0.0f);
-    rackMixer.pushDrySamples (context.getInputBlock());
+    // Setting either to the value it has changes nothing, so a block in which
+    // neither moved leaves the mixer as it is.
+    const auto mixSetting = MixSetting{ juce::jlimit (0, maxRackLatency, latencySamples), fxData.rackOn.get() };
+    if (! restShortcuts || ! (mixSetting == appliedMixSetting))
+    {
+        rackMixer.setWetLatency (static_cast<float> (mixSetting.latency));
+        rackMixer.setWetMixProportion (mixSetting.rackOn ? 1.0f : 0.0f);
+        appliedMixSetting = mixSetting;
+    }
+
+    // Fully wet with its gains at rest, the mix would add the dry signal
+    // times 0: only the history the latency line may read later is kept (the
+    // block's last samples, as far back as the line reaches), so the dry
+    // path that fades in when the rack is switched off starts from the right
+    // input.
+    const auto& dry = context.getInputBlock();
+    const auto dryResting = restShortcuts && rackMixer.isRestingFullyWet();
+    const auto historyLength = std::min (dry.getNumSamples(), static_cast<size_t> (maxRackLatency));
+    rackMixer.pushDrySamples (dryResting ? dry.getSubBlock (dry.getNumSamples() - historyLength) : dry);
 
     // In place, so each engine processes the output of the one before it.
     for (auto& engine : engineList.getEngines())
@@ -113,7 +131,8 @@ void NqVantor_FxEngineHandler::process (const juce::dsp::ProcessContextReplacing
     for (auto& engine : engineList.getEngines())
         engine->afterBlock();
 
-    rackMixer.mixWetSamples (context.getOutputBlock());
+    if (! dryResting)
+        rackMixer.mixWetSamples (context.getOutputBlock());
 }
 
 void NqVantor_FxEngineHandler::updateLatency() noexcept

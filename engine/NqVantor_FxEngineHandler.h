@@ -68,6 +68,12 @@ public:
     // Sums the engines' latencies; a change is stored and flagged.
     void updateLatency() noexcept;
 
+    // On by default: a rack mix that is fully wet with its gains at rest keeps
+    // only the dry history its latency line can read, and its mix pass (which
+    // would add the dry signal times 0) is skipped. Off, every block takes
+    // the full path, for tests that compare the two.
+    void setRestShortcuts (bool enabled) noexcept { restShortcuts = enabled; }
+
     // Replaces the type-to-engine mapping (FxEngineFactory by default). It
     // runs on the message thread, in prepare, or on the audio thread when a
     // build is overdue. Call while no block is processed.
@@ -99,6 +105,19 @@ private:
     void resetRack (bool clearSignals) noexcept;
 
     WholeSampleDryWetMixer rackMixer{ maxRackLatency };
+    bool restShortcuts = true;
+
+    // What the rack mixer was last set from; none until the first block.
+    struct MixSetting
+    {
+        int latency = -1;
+        bool rackOn = false;
+        bool operator== (const MixSetting& other) const noexcept
+        {
+            return latency == other.latency && rackOn == other.rackOn;
+        }
+    };
+    MixSetting appliedMixSetting;
     FilterEngineData& filterData;
     ModDataHandler& modData;
     FxDataHandler& fxData;

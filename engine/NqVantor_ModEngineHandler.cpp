@@ -17,6 +17,7 @@ NqVantor_ModEngineHandler::~NqVantor_ModEngineHandler() = default;
 //==============================================================================
 void NqVantor_ModEngineHandler::setModulationBlock (const juce::dsp::AudioBlock<float>& block)
 {
+    clearedWhileOff = false;
     engineList.setModulationBlock (block);
 }
 
@@ -45,6 +46,7 @@ void NqVantor_ModEngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
 void NqVantor_ModEngineHandler::reset() noexcept
 {
     modData.previousBlockLength = 0;
+    clearedWhileOff = false;
 
     for (auto& engine : engineList.getEngines())
         engine->reset();
@@ -52,6 +54,7 @@ void NqVantor_ModEngineHandler::reset() noexcept
 
 void NqVantor_ModEngineHandler::restartEngines() noexcept
 {
+    clearedWhileOff = false;
     for (auto& engine : engineList.getEngines())
         engine->restart();
 }
@@ -68,9 +71,17 @@ void NqVantor_ModEngineHandler::process (const juce::dsp::ProcessContextReplacin
     if (! modData.modulationOn)
     {
         // Engines keep their state and resume when the rack is switched on.
-        engineList.getModulationBlock().clear();
+        // Nothing writes the buffer while the rack is off, so once cleared
+        // it stays clear; a reset or restart (which reach the engines) or
+        // a new buffer clears it again.
+        if (! clearedWhileOff)
+            engineList.getModulationBlock().clear();
+
+        clearedWhileOff = true;
         return;
     }
+
+    clearedWhileOff = false;
 
     const int previous = modData.previousBlockLength;
     modData.previousBlockLength = numSamples;

@@ -92,6 +92,7 @@ private:
     WantedModuleList wantedModules; // the module list being applied
     std::array<bool, ModSourceId::numSources> writtenLastBlock{};
     bool anyWrittenLastBlock = false; // with no engine, writtenLastBlock is all false
+    bool clearedWhileOff = false;     // the rack is off and its buffer was cleared since
 
     // Last, so its engines go (and its builder stops) before the data they use.
     EngineList engineList;

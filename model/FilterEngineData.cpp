@@ -96,22 +96,35 @@ void FilterEngineData::bindToTree (juce::ValueTree filterMainTree)
 
     // The tree's defaults and a restored state are what the user sees; the
     // engines must hear the same values from the first block on.
+    markChanged();
+
     for (int i = 0; i < boundTree.getNumProperties(); ++i)
     {
         const auto name = boundTree.getPropertyName (i);
-        handleParameterChange (name.toString(), unitControlValue (boundTree, name));
+        applyField (name.toString(), unitControlValue (boundTree, name));
     }
 }
 
 void FilterEngineData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    handleParameterChange (property.toString(), unitControlValue (tree, property));
+    markChanged();
+    applyField (property.toString(), unitControlValue (tree, property));
 }
 
 void FilterEngineData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
-    markChanged();
+    // Off the message thread a parameter moves by the host's own automation:
+    // the host made that change and keeps it in its automation, so it is no
+    // news for the change marker (which would otherwise tick the project
+    // changed every second while automation merely plays).
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        markChanged();
 
+    applyField (parameterId, rawValue);
+}
+
+void FilterEngineData::applyField (const juce::String& parameterId, float rawValue)
+{
     // Whatever the tree or a host holds, the engines only ever see a finite
     // value in its field's range.
     const auto value = FilterFieldLimits::apply (parameterId, rawValue);

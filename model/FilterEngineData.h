@@ -11,9 +11,8 @@
 #include <vector>
 
 // Follows the "filtermain" tree and the host parameters whose IDs begin with
-// A. Both roads end in handleParameterChange, which stores the value in the
-// field named by the model digit (character 1) and the field letter
-// (character 3). Host automation writes from the audio thread and the editor
+// A. Both roads end in applyField, which stores the value in the field named
+// by the model digit (character 1) and the field letter (character 3). Host automation writes from the audio thread and the editor
 // from the message thread, so every plain field is a relaxed atomic; the
 // engines read them at the start of their next block.
 class FilterEngineData : public NqDataModelBase
@@ -26,6 +25,8 @@ public:
     // it already holds, so the handler sounds like the state the user sees.
     void bindToTree (juce::ValueTree filterMainTree);
 
+    // A host parameter's value. It marks the handler changed only on the
+    // message thread (the editor); the host's own automation does not.
     void handleParameterChange (const juce::String& parameterId, float value) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
@@ -235,6 +236,7 @@ public:
     std::array<RelaxedAtomic<int>, numResoSeqSteps> resoSeqSteps{};
 
 private:
+    void applyField (const juce::String& id, float rawValue);
     void applyCommon (juce::juce_wchar letter, const juce::String& id, float value);
     void applySvf (juce::juce_wchar letter, const juce::String& id, float value);
     void applyBandPass (juce::juce_wchar letter, const juce::String& id, float value);

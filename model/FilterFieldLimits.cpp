@@ -68,9 +68,15 @@ const L::Row rows[] = {
 };
 } // namespace
 
+namespace
+{
+    // Sorted once at load, before any lookup.
+    const StoredValueLimits::SortedRows sortedRows{ rows };
+} // namespace
+
 float FilterFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (rows, UnitPropertyScheme::filterModelDigit (propertyName),
-                                     UnitPropertyScheme::filterFieldLetter (propertyName),
-                                     UnitPropertyScheme::lastDigit (propertyName), value);
+    return sortedRows.apply (UnitPropertyScheme::filterModelDigit (propertyName),
+                             UnitPropertyScheme::filterFieldLetter (propertyName),
+                             UnitPropertyScheme::lastDigit (propertyName), value);
 }

@@ -141,8 +141,14 @@ const L::Row rows[] = {
 #undef NQ_BUFFER_FX_ROWS
 } // namespace
 
+namespace
+{
+    // Sorted once at load, before any lookup.
+    const StoredValueLimits::SortedRows sortedRows{ rows };
+} // namespace
+
 float FxFieldLimits::apply (int effectType, const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (rows, effectType, UnitPropertyScheme::suffixLetter (propertyName),
-                                     UnitPropertyScheme::lastDigit (propertyName), value);
+    return sortedRows.apply (effectType, UnitPropertyScheme::suffixLetter (propertyName),
+                             UnitPropertyScheme::lastDigit (propertyName), value);
 }

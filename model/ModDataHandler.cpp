@@ -685,8 +685,10 @@ void ModDataHandler::parseModuleList()
 bool ModDataHandler::takeRebuildRequest() noexcept
 {
     // Clearing before taking the list means a list published meanwhile raises
-    // the flag again and is picked up at the next block, never lost.
-    if (! rebuildPending.exchange (false, std::memory_order_acq_rel))
+    // the flag again and is picked up at the next block, never lost. The
+    // plain load first spares the audio thread a locked exchange in every
+    // block where nothing was published.
+    if (! rebuildPending.load (std::memory_order_relaxed) || ! rebuildPending.exchange (false, std::memory_order_acq_rel))
         return false;
 
     engineModules.takeLatest();

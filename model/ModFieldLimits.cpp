@@ -72,9 +72,15 @@ const L::Row rows[] = {
 #undef NQ_SYNC_ROWS
 } // namespace
 
+namespace
+{
+    // Sorted once at load, before any lookup.
+    const StoredValueLimits::SortedRows sortedRows{ rows };
+} // namespace
+
 float ModFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return StoredValueLimits::apply (rows, static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
-                                     UnitPropertyScheme::suffixLetter (propertyName),
-                                     UnitPropertyScheme::lastDigit (propertyName), value);
+    return sortedRows.apply (static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
+                             UnitPropertyScheme::suffixLetter (propertyName),
+                             UnitPropertyScheme::lastDigit (propertyName), value);
 }

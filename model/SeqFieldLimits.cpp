@@ -20,8 +20,14 @@ const L::Row rows[] = {
 };
 } // namespace
 
+namespace
+{
+    // Sorted once at load, before any lookup.
+    const StoredValueLimits::SortedRows sortedRows{ rows };
+} // namespace
+
 float SeqFieldLimits::apply (const juce::String& parameterId, float value) noexcept
 {
-    return L::apply (rows, family, UnitPropertyScheme::charAt (parameterId, 2), UnitPropertyScheme::lastDigit (parameterId),
-                     value);
+    return sortedRows.apply (family, UnitPropertyScheme::charAt (parameterId, 2),
+                             UnitPropertyScheme::lastDigit (parameterId), value);
 }

@@ -17,8 +17,7 @@ float StoredValueLimits::limitSlotMember (int digit, float value) noexcept
     case 1:
     case 3:
         // Truncated like the slot stores it; a row past the table names nothing.
-        return (std::isfinite (value) && value >= 0.0f && value < static_cast<float> (maxSourceRow + 1)) ? value
-                                                                                                          : 0.0f;
+        return (std::isfinite (value) && value >= 0.0f && value < static_cast<float> (maxSourceRow + 1)) ? value : 0.0f;
     case 2:
     case 4:
         return limit (value, -1.0f, 1.0f, 0.0f);
@@ -47,8 +46,11 @@ const StoredValueLimits::Row* StoredValueLimits::find (const Row* begin, const R
 float StoredValueLimits::apply (const Row* begin, const Row* end, int family, juce::juce_wchar letter, int digit,
                                 float value) noexcept
 {
-    const auto* row = find (begin, end, family, letter, digit);
+    return applyRow (find (begin, end, family, letter, digit), digit, value);
+}
 
+float StoredValueLimits::applyRow (const Row* row, int digit, float value) noexcept
+{
     if (row == nullptr)
         return std::isfinite (value) ? value : 0.0f;
 

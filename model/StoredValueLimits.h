@@ -3,6 +3,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <iterator>
 
@@ -70,6 +73,57 @@ struct StoredValueLimits
         return apply (std::begin (table), std::end (table), family, letter, digit, value);
     }
 
+    // The value as the given row (or no row) lets the record store it.
+    static float applyRow (const Row* row, int digit, float value) noexcept;
+
+    // A family table's rows sorted by family and letter, rows of the same
+    // family and letter kept in table order. find and apply then give what
+    // the table's own find and apply give, by a binary search instead of a
+    // scan of the whole table for every property change (host automation
+    // calls them on the audio thread). Built once, before any lookup.
+    template <std::size_t size> class SortedRows
+    {
+    public:
+        explicit SortedRows (const Row (&table)[size]) noexcept
+        {
+            std::copy (std::begin (table), std::end (table), rows.begin());
+            std::stable_sort (rows.begin(), rows.end(), before);
+        }
+
+        const Row* find (int family, juce::juce_wchar letter, int digit) const noexcept
+        {
+            if (const auto* row = findIn (family, letter, digit))
+                return row;
+
+            return findIn (anyFamily, letter, digit);
+        }
+
+        float apply (int family, juce::juce_wchar letter, int digit, float value) const noexcept
+        {
+            return applyRow (find (family, letter, digit), digit, value);
+        }
+
+    private:
+        static bool before (const Row& a, const Row& b) noexcept
+        {
+            return a.family != b.family ? a.family < b.family : a.letter < b.letter;
+        }
+
+        const Row* findIn (int family, juce::juce_wchar letter, int digit) const noexcept
+        {
+            const Row key{ family, letter, anyDigit, Kind::plain, 0.0f, 0.0f, 0.0f };
+            const auto range = std::equal_range (rows.begin(), rows.end(), key, before);
+
+            for (auto it = range.first; it != range.second; ++it)
+                if (it->digit == anyDigit || it->digit == digit)
+                    return &*it;
+
+            return nullptr;
+        }
+
+        std::array<Row, size> rows{};
+    };
+
     //==========================================================================
     // Row builders for the family tables.
     static constexpr Row knob (int family, juce::juce_wchar letter, float initial) noexcept
@@ -95,7 +149,9 @@ struct StoredValueLimits
     static constexpr Row choice (int family, juce::juce_wchar letter, int count, int initial,
                                  int digit = anyDigit) noexcept
     {
-        return { family, letter, digit, Kind::plain, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial) };
+        return {
+            family, letter, digit, Kind::plain, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial)
+        };
     }
 
     static constexpr Row openChoice (int family, juce::juce_wchar letter, int digit = anyDigit) noexcept

@@ -54,6 +54,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
 {
     propertyBinder.undoManager = &undoManager;
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
+    mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
 
     createDefaultState();
     loadSettings();
@@ -138,7 +139,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // in channel 1, which is also the right output. Take the sidechain first,
     // then give the main bus its mono input on both sides.
     const auto mainInputChannels = getBus (true, 0) != nullptr ? getBus (true, 0)->getNumberOfChannels() : 0;
-    const auto sidechain = getBusBuffer (buffer, true, 1);
+    const auto sidechain = busBlock (buffer, true, 1);
     const auto monoInput = mainInputChannels == 1 && buffer.getNumChannels() > 1;
 
     juce::Optional<juce::AudioPlayHead::PositionInfo> position;
@@ -176,18 +177,26 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (monoInput)
             buffer.copyFrom (1, start, buffer, 0, start, length);
 
+        // The engine limits its output to the clip level as it goes.
         processChunk (buffer, start, length, position);
     }
-
-    for (int ch = 0; ch < totalOut; ++ch)
-        juce::FloatVectorOperations::clip (buffer.getWritePointer (ch), buffer.getReadPointer (ch),
-                                           -outputClipLevel, outputClipLevel, numSamples);
 }
 
-void NQVantorAudioProcessor::fillSidechainBlock (const juce::AudioBuffer<float>& sidechain,
-                                                 int startSample, int numSamples) noexcept
+juce::dsp::AudioBlock<float> NQVantorAudioProcessor::busBlock (juce::AudioBuffer<float>& buffer, bool isInput,
+                                                               int busIndex) const noexcept
 {
-    const auto count = juce::jmin (numSamples, sidechain.getNumSamples() - startSample,
+    // The channels getBusBuffer would give, without building an AudioBuffer:
+    // with the leak detector compiled in, each one costs two locked atomic
+    // operations, in every block.
+    const auto channels = getChannelCountOfBus (isInput, busIndex);
+    const auto offset = getChannelIndexInProcessBlockBuffer (isInput, busIndex, 0);
+    return { buffer.getArrayOfWritePointers() + offset, (size_t) channels, (size_t) buffer.getNumSamples() };
+}
+
+void NQVantorAudioProcessor::fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample,
+                                                 int numSamples) noexcept
+{
+    const auto count = juce::jmin (numSamples, (int) sidechain.getNumSamples() - startSample,
                                    (int) sidechainBlock.getNumSamples());
     if (count <= 0)
         return;
@@ -196,25 +205,29 @@ void NQVantorAudioProcessor::fillSidechainBlock (const juce::AudioBuffer<float>&
 
     if (sidechain.getNumChannels() == 1)
     {
-        juce::FloatVectorOperations::copy (destination, sidechain.getReadPointer (0, startSample), count);
+        juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
         return;
     }
 
     // Two or more channels: the first two are summed and scaled by 0.707, so a
     // stereo key keeps about the level of one of its channels.
-    juce::FloatVectorOperations::copy (destination, sidechain.getReadPointer (0, startSample), count);
-    juce::FloatVectorOperations::add (destination, sidechain.getReadPointer (1, startSample), count);
+    juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
+    juce::FloatVectorOperations::add (destination, sidechain.getChannelPointer (1) + startSample, count);
     juce::FloatVectorOperations::multiply (destination, 0.707f, count);
 }
 
 void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                                            const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    auto mainBus = getBusBuffer (buffer, false, 0);
-    auto block = juce::dsp::AudioBlock<float> (mainBus).getSubBlock ((size_t) startSample, (size_t) numSamples);
+    auto block = busBlock (buffer, false, 0).getSubBlock ((size_t) startSample, (size_t) numSamples);
 
-    mainEngine->process (juce::dsp::ProcessContextReplacing<float> (block),
-                         positionAfter (position, startSample, processSpec.sampleRate));
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    // The first piece (usually the whole block) reads the host's position as it is, without a copy.
+    if (startSample == 0)
+        mainEngine->process (context, position);
+    else
+        mainEngine->process (context, positionAfter (position, startSample, processSpec.sampleRate));
 }
 
 MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept

@@ -128,7 +128,8 @@ public:
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    void fillSidechainBlock (const juce::AudioBuffer<float>& sidechain, int startSample, int numSamples) noexcept;
+    void fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample, int numSamples) noexcept;
+    juce::dsp::AudioBlock<float> busBlock (juce::AudioBuffer<float>& buffer, bool isInput, int busIndex) const noexcept;
 
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
 

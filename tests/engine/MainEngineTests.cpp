@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -349,6 +351,187 @@ TEST (MainEngine, DryPathLeavingALongFullyWetStretchStartsFromTheLatestInput)
             const auto dry = i < latency ? 0.5f : 0.25f;
             ASSERT_NEAR (rig->out (i), 0.25f * (1.0f - dryGain) + dry * dryGain, 1.0e-5f)
                 << "block size " << blockSize << ", sample " << i;
+        }
+    }
+}
+
+namespace
+{
+    // A rig pair: the same engine with its rest shortcuts on and off.
+    enum class Input
+    {
+        noise,
+        signedZeros, // +0 and -0 in turns
+        denormals,
+        nonFinite // noise with a NaN, then an infinity
+    };
+
+    void fillInput (juce::AudioBuffer<float>& buffer, int numSamples, Input input, juce::Random& random)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                auto value = random.nextFloat() * 2.0f - 1.0f;
+                if (input == Input::signedZeros)
+                    value = (i + ch) % 2 == 0 ? 0.0f : -0.0f;
+                else if (input == Input::denormals)
+                    value = std::numeric_limits<float>::denorm_min() * (float) (i % 7 - 3);
+                buffer.setSample (ch, i, value);
+            }
+
+        if (input == Input::nonFinite)
+        {
+            buffer.setSample (0, numSamples / 2, std::numeric_limits<float>::quiet_NaN());
+            buffer.setSample (1, numSamples - 1, -std::numeric_limits<float>::infinity());
+        }
+    }
+
+    struct LatencySetter
+    {
+        int latency;
+        void operator() (EngineRig& rig) const
+        {
+            auto* engine = dynamic_cast<LatentFxEngine*> (rig.engine->getFxEngineHandler().getEngine (1));
+            ASSERT_NE (engine, nullptr);
+            engine->latency = latency;
+        }
+    };
+} // namespace
+
+TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
+{
+    // Each step runs its blocks after applying its change; the transport
+    // plays at the step's tempo (0: stopped) and may jump inside a loop.
+    struct Step
+    {
+        int blocks, blockSize;
+        Input input;
+        std::function<void (EngineRig&)> change;
+        double bpm = 120.0;
+        double ppqJump = 0.0;
+    };
+    struct Scenario
+    {
+        const char* what;
+        int latency;
+        std::vector<Step> steps;
+    };
+
+    const auto set = [] (float in, float out, float mix, bool rackOn)
+    {
+        return [=] (EngineRig& rig)
+        {
+            rig.filterData.masterInput = in;
+            rig.filterData.masterOutput = out;
+            rig.filterData.masterMix = mix;
+            rig.fxData.rackOn = rackOn;
+        };
+    };
+    const auto resting = set (0.5f, 0.5f, 1.0f, true);
+    const auto none = [] (EngineRig&) {};
+
+    const Scenario scenarios[] = {
+        { "the rack switched off and on after a long fully wet stretch",
+          37,
+          { { 40, 512, Input::noise, resting },
+            { 12, 512, Input::noise, set (0.5f, 0.5f, 1.0f, false) },
+            { 12, 300, Input::noise, resting } } },
+        { "the master mix leaving and coming back, blocks below and above the line's reach",
+          100,
+          { { 30, 7, Input::noise, resting },
+            { 20, 33, Input::noise, set (0.5f, 0.5f, 0.3f, true) },
+            { 30, 129, Input::noise, resting },
+            { 12, 512, Input::noise, set (0.5f, 0.5f, 0.0f, false) },
+            { 9, 1, Input::noise, resting },
+            { 12, 512, Input::noise, resting } } },
+        { "the latency changing while everything rests, then the mixes leaving the rest",
+          0,
+          { { 20, 64, Input::noise, resting },
+            { 3, 64, Input::noise, LatencySetter { 90 } },
+            { 3, 200, Input::noise, LatencySetter { 128 } },
+            { 3, 64, Input::noise, LatencySetter { 200 } },
+            { 2, 17, Input::noise, LatencySetter { 5 } },
+            { 2, 17, Input::noise, LatencySetter { 120 } },
+            { 30, 64, Input::noise, set (0.5f, 0.5f, 0.0f, false) },
+            { 3, 64, Input::noise, LatencySetter { 3 } },
+            { 30, 64, Input::noise, resting } } },
+        { "the master knobs automated every block, mid-ramp and back to rest",
+          12,
+          { { 10, 512, Input::noise, resting },
+            { 1, 96, Input::noise, set (0.8f, 0.2f, 1.0f, true) },
+            { 1, 96, Input::noise, set (0.3f, 0.7f, 0.9f, true) },
+            { 1, 96, Input::noise, set (0.31f, 0.69f, 1.0f, true) },
+            { 1, 5, Input::noise, set (1.0f, 0.0f, 0.5f, false) },
+            { 1, 96, Input::noise, set (0.0f, 1.0f, 1.0f, true) },
+            { 1, 96, Input::noise, resting },
+            { 40, 96, Input::noise, none },
+            { 1, 96, Input::noise, set (0.5f, 0.5f, 0.99f, true) },
+            { 40, 96, Input::noise, resting } } },
+        { "tempo changes, a stopped transport and a jump back inside a loop",
+          20,
+          { { 20, 256, Input::noise, resting },
+            { 10, 256, Input::noise, none, 97.0 },
+            { 10, 256, Input::noise, none, 0.0 },
+            { 10, 256, Input::noise, none, 140.0 },
+            { 1, 256, Input::noise, none, 140.0, -3.0 },
+            { 10, 256, Input::noise, set (0.5f, 0.5f, 0.5f, false), 140.0 },
+            { 1, 256, Input::noise, none, 60.0, -2.0 },
+            { 20, 256, Input::noise, resting, 60.0 } } },
+        { "non-finite, signed-zero and denormal input while resting and after",
+          64,
+          { { 20, 128, Input::noise, resting },
+            { 3, 128, Input::signedZeros, none },
+            { 1, 128, Input::nonFinite, none },
+            { 5, 128, Input::denormals, none },
+            { 1, 128, Input::nonFinite, none },
+            { 20, 128, Input::noise, none },
+            { 1, 128, Input::signedZeros, set (0.5f, 0.5f, 0.0f, false) },
+            { 1, 128, Input::nonFinite, none },
+            { 30, 128, Input::noise, resting } } },
+    };
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.what);
+        EngineRig fast (512, 48000.0, rackWithLatency (scenario.latency));
+        EngineRig full (512, 48000.0, rackWithLatency (scenario.latency));
+        full.engine->setRestShortcuts (false);
+
+        juce::Random random (17);
+        double ppq = 0.0;
+        int block = 0;
+
+        for (const auto& step : scenario.steps)
+        {
+            for (auto* rig : { &fast, &full })
+                step.change (*rig);
+
+            ppq = std::max (0.0, ppq + step.ppqJump);
+
+            for (int b = 0; b < step.blocks; ++b, ++block)
+            {
+                fillInput (fast.buffer, step.blockSize, step.input, random);
+                full.buffer.makeCopyOf (fast.buffer);
+
+                auto position = loopingAt (ppq, 0.0, 1000.0);
+                position.setBpm (step.bpm > 0.0 ? step.bpm : 120.0);
+                position.setIsPlaying (step.bpm > 0.0);
+
+                for (auto* rig : { &fast, &full })
+                {
+                    auto block512 = juce::dsp::AudioBlock<float> (rig->buffer).getSubBlock (0, (size_t) step.blockSize);
+                    rig->engine->process (juce::dsp::ProcessContextReplacing<float> (block512), position);
+                }
+
+                if (step.bpm > 0.0)
+                    ppq += step.blockSize / 48000.0 * step.bpm / 60.0;
+
+                for (int ch = 0; ch < 2; ++ch)
+                    ASSERT_EQ (std::memcmp (fast.buffer.getReadPointer (ch), full.buffer.getReadPointer (ch),
+                                            sizeof (float) * (size_t) step.blockSize),
+                               0)
+                        << "block " << block << ", channel " << ch;
+            }
         }
     }
 }
@@ -822,4 +1005,48 @@ TEST (MainEngineInProcessor, LaterPiecesOfALongHostBlockSeeTheAdvancedPosition)
     EXPECT_NEAR (r.processor->seqData.hostPosition.get(), 2.0 + 96.0 / 48000.0 * 2.0, 1.0e-9);
     EXPECT_TRUE (r.processor->seqData.hostPlaying.get());
     r.processor->setPlayHead (nullptr);
+}
+
+// The output clip runs inside the engine's last pass: every piece of a host
+// block longer than the prepared size, both channels, is limited to the
+// clip level, sounds within it pass unchanged, and a block the host sends
+// with a NaN still comes out silent rather than clipped.
+TEST (MainEngineInProcessor, OutputIsClippedInEveryPieceOfAHostBlock)
+{
+    ReadyProcessor r (64);
+    ASSERT_TRUE (r.ready);
+    r.processor->fxMainTree.setProperty ("F_Z0_a0", 0.0, nullptr); // the rack off: the output is the input
+    r.processor->setParameterValue (r.processor->parameterIds.indexOf ("A0_a0"), 0.0f);
+
+    constexpr int length = 200; // four pieces, the last one short
+    constexpr auto clip = NQVantorAudioProcessor::outputClipLevel;
+    // Periodic over 8 samples, so the rack's dry path, delayed by its latency, reads the same values.
+    const auto inputAt = [] (int ch, int i)
+    { return (float) ((((i % 8) + 8) % 8) - 4) * (ch == 0 ? 9.0f : -7.0f) + 0.5f; };
+    const auto latency = r.processor->getLatencySamples();
+
+    juce::AudioBuffer<float> buffer (3, length);
+    juce::MidiBuffer midi;
+    const auto run = [&] (bool withNaN)
+    {
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, i, ch < 2 ? inputAt (ch, i) : 0.0f);
+        if (withNaN)
+            buffer.setSample (1, 150, std::numeric_limits<float>::quiet_NaN());
+        r.processor->processBlock (buffer, midi);
+    };
+
+    for (int block = 0; block < 30; ++block) // past the fade-in and the rack's crossfade
+        run (false);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), juce::jlimit (-clip, clip, inputAt (ch, i - latency)))
+                << "channel " << ch << ", sample " << i;
+
+    run (true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 128; i < 192; ++i) // the piece that held the NaN
+            ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <array>
 #include <vector>
 
@@ -368,6 +370,48 @@ TEST (ModEngineHandler, ModulationOffZeroesEveryChannelAndPausesTheEngines)
     rack.process();
     EXPECT_EQ (rack.probeOfType (12)->blocks, blocksBefore + 1) << "engines resume with their state";
     EXPECT_EQ (rack.sample (12, 5), static_cast<float> (blocksBefore * 1000 + 5));
+}
+
+// While the rack is off its buffer is cleared once, not in every block; what
+// may reach the buffer meanwhile (an engine's reset or restart, a new buffer
+// from the processor) is cleared again by the next block, and switching back
+// on lets the engines write at once.
+TEST (ModEngineHandler, ModulationOffClearsAgainAfterAnythingThatMayHaveWritten)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ModRack&)> action;
+    };
+    const Case cases[] = {
+        { "a reset", [] (ModRack& rack) { rack.handler.reset(); } },
+        { "a restart", [] (ModRack& rack) { rack.handler.restartEngines(); } },
+        { "a new buffer", [] (ModRack& rack) { rack.handler.setModulationBlock (rack.modBuffer.getBlock()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ModRack rack ("MOD:10 130 530");
+        rack.process();
+        rack.modMain.setProperty ("M_Z0_a0", 0, nullptr);
+        for (int b = 0; b < 3; ++b)
+            rack.process();
+
+        // What an engine's reset or a freshly handed buffer might hold.
+        rack.modBuffer.getBlock().fill (0.5f);
+        c.action (rack);
+        rack.process();
+
+        for (int ch = 0; ch < numTypes; ++ch)
+            for (int i = 0; i < ModRack::blockSize; ++i)
+                ASSERT_EQ (rack.sample (ch, i), 0.0f) << c.what << ", channel " << ch << ", sample " << i;
+
+        const auto blocksBefore = rack.probeOfType (12)->blocks;
+        rack.modMain.setProperty ("M_Z0_a0", 1, nullptr);
+        rack.process();
+        EXPECT_EQ (rack.probeOfType (12)->blocks, blocksBefore + 1) << c.what;
+        EXPECT_EQ (rack.sample (12, 5), static_cast<float> (blocksBefore * 1000 + 5)) << c.what;
+    }
 }
 
 TEST (ModEngineHandler, LifecycleCallsReachEveryEngineInListOrder)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
@@ -32,4 +35,95 @@ TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
 
     const juce::dsp::AudioBlock<const float> empty {};
     EXPECT_FALSE (containsNonFinite (empty));
+}
+
+// The scan reads runs of samples at a time and the rest one by one, so a
+// value is looked for at every position of blocks shorter and longer than a
+// run, starting off the buffer's alignment, and beside a channel full of the
+// largest finite magnitude (the bit patterns closest to the non-finite ones).
+TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
+{
+    struct Case
+    {
+        std::uint32_t bits;
+        bool nonFinite;
+    };
+    const Case cases[] = {
+        { 0x7f800000u, true },  { 0xff800000u, true },  { 0x7f800001u, true },  // +inf, -inf, signalling NaN
+        { 0x7fc00000u, true },  { 0xffffffffu, true },  { 0x7fbfffffu, true },  // quiet NaNs, a NaN payload
+        { 0x7f7fffffu, false }, { 0xff7fffffu, false }, { 0x00000001u, false }, // largest finite, a denormal
+        { 0x80000000u, false },
+    };
+
+    const auto asFloat = [] (std::uint32_t bits)
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    };
+
+    constexpr int room = 56;
+    juce::AudioBuffer<float> buffer (2, room);
+
+    for (const auto& c : cases)
+        for (int offset : { 0, 1, 3 })
+            for (int length = 1; length + offset <= room; ++length)
+                for (int position = 0; position < length; ++position)
+                {
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), asFloat (0x7f7fffffu), room);
+                    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), asFloat (0xff7fffffu), room);
+                    buffer.setSample (position % 2, offset + position, asFloat (c.bits));
+
+                    const auto block = juce::dsp::AudioBlock<const float> (buffer.getArrayOfReadPointers(), 2, room)
+                                           .getSubBlock ((size_t) offset, (size_t) length);
+                    ASSERT_EQ (containsNonFinite (block), c.nonFinite)
+                        << std::hex << c.bits << std::dec << " at " << position << " of " << length << ", offset "
+                        << offset;
+                }
+}
+
+// Clipping in the scan's pass gives what JUCE's clip gives every finite
+// sample, to the bit (signed zeros, the limits themselves and denormals
+// included), at every length and alignment, and still tells a non-finite
+// sample wherever it is.
+TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
+{
+    constexpr float limit = 20.0f;
+    const float specials[] = { 0.0f, -0.0f, limit, -limit, 20.000002f, -19.999998f, 1.0e30f, -1.0e30f,
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max() };
+    constexpr int room = 48;
+    juce::Random random (5);
+    juce::AudioBuffer<float> input (2, room), clipped (2, room), expected (2, room);
+
+    for (int offset : { 0, 1, 2 })
+        for (int length = 1; length + offset <= room; ++length)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < room; ++i)
+                    input.setSample (ch, i,
+                                     (i + ch) % 3 == 0 ? specials[(size_t) (i + length) % std::size (specials)]
+                                                       : (random.nextFloat() - 0.5f) * 100.0f);
+
+            clipped.makeCopyOf (input);
+            expected.makeCopyOf (input);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::clip (expected.getWritePointer (ch, offset),
+                                                   expected.getReadPointer (ch, offset), -limit, limit, length);
+
+            const auto block = juce::dsp::AudioBlock<float> (clipped).getSubBlock ((size_t) offset, (size_t) length);
+            ASSERT_FALSE (clipAndFindNonFinite (block, limit)) << length << ", offset " << offset;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room),
+                           0)
+                    << "channel " << ch << ", length " << length << ", offset " << offset;
+
+            for (int position = 0; position < length; ++position)
+            {
+                clipped.makeCopyOf (input);
+                clipped.setSample (position % 2, offset + position,
+                                   position % 3 == 0 ? std::numeric_limits<float>::quiet_NaN()
+                                                     : -std::numeric_limits<float>::infinity());
+                ASSERT_TRUE (clipAndFindNonFinite (block, limit)) << position << " of " << length;
+            }
+        }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -465,4 +466,56 @@ TEST (FilterEngineData, ProcessorRoutesParametersAndFiltermainToTheHandler)
 
     // The defaults pushed while the state is built reach the handler too.
     EXPECT_FLOAT_EQ (p.filterData.filterMix.value, p.getParameterValue (p.parameterIds.indexOf ("A0_f0")));
+}
+
+// A host's automation reaches the handler off the message thread (a VST3 or
+// VST2 wrapper sets the parameter on the audio thread): the value is taken,
+// but the change marker stays where it is, as the host made that change
+// itself. The same parameter moved from the message thread (the editor) and
+// a property of the tree still mark the state changed.
+TEST (FilterEngineData, HostAutomationOffTheMessageThreadRaisesNoChangeMarker)
+{
+    struct Case
+    {
+        const char* id;
+        float plain;
+        bool fromMessageThread;
+        bool expectChanged;
+    };
+    const Case cases[] = {
+        { "A1_a0", 0.25f, false, false }, { "A0_h0", 0.8f, false, false }, { "A0_a0", 0.0f, false, false },
+        { "A1_a0", 0.25f, true, true },   { "A0_h0", 0.8f, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        NQVantorAudioProcessor p;
+        auto* parameter = p.valueTreeState.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        p.filterData.takeChanged();
+
+        const auto hand = [&]
+        {
+            const auto normalised = parameter->convertTo0to1 (c.plain);
+            parameter->setValue (normalised);
+            parameter->sendValueChangedMessageToListeners (normalised);
+        };
+
+        if (c.fromMessageThread)
+            hand();
+        else
+            std::thread (hand).join();
+
+        SCOPED_TRACE (juce::String (c.id) + (c.fromMessageThread ? " from the message thread" : " from the host"));
+        EXPECT_FLOAT_EQ (p.getParameterValue (p.parameterIds.indexOf (c.id)), c.plain);
+        if (juce::String (c.id) == "A0_h0")
+            EXPECT_FLOAT_EQ (p.filterData.masterInput.get(), c.plain);
+        EXPECT_EQ (p.filterData.takeChanged(), c.expectChanged);
+    }
+
+    // A property of the tree is the user's (or a preset's) change, from any thread.
+    NQVantorAudioProcessor p;
+    p.filterData.takeChanged();
+    p.filterMainTree.setProperty ("A2_k0", 0.66, nullptr);
+    EXPECT_TRUE (p.filterData.takeChanged());
 }

@@ -45,6 +45,13 @@ public:
     // Neither gain ramps: both rest at their targets.
     bool isAtRest() const noexcept { return ! dryVolume.isSmoothing() && ! wetVolume.isSmoothing(); }
 
+    // Fully wet with both gains arrived: mixing would leave the wet signal as
+    // it is and add the dry one times 0.
+    bool isRestingFullyWet() const noexcept
+    {
+        return mix == 1.0f && isAtRest() && dryVolume.getCurrentValue() == 0.0f && wetVolume.getCurrentValue() == 1.0f;
+    }
+
 private:
     void update() noexcept;
 
