@@ -48,7 +48,10 @@ void GateCtrlSeqData::bindToTree (juce::ValueTree trigSeqTree)
 //==============================================================================
 void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
-    markChanged();
+    // Host automation arrives off the message thread and is the host's own
+    // change: it must not tick the project modified while it merely plays.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        markChanged();
 
     const auto value = SeqFieldLimits::apply (parameterId, rawValue);
 

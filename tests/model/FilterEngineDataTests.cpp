@@ -468,7 +468,7 @@ TEST (FilterEngineData, ProcessorRoutesParametersAndFiltermainToTheHandler)
     EXPECT_FLOAT_EQ (p.filterData.filterMix.value, p.getParameterValue (p.parameterIds.indexOf ("A0_f0")));
 }
 
-// A host's automation reaches the handler off the message thread (a VST3 or
+// A host's automation reaches the filter and sequencer handlers off the message thread (a VST3 or
 // VST2 wrapper sets the parameter on the audio thread): the value is taken,
 // but the change marker stays where it is, as the host made that change
 // itself. The same parameter moved from the message thread (the editor) and
@@ -484,7 +484,8 @@ TEST (FilterEngineData, HostAutomationOffTheMessageThreadRaisesNoChangeMarker)
     };
     const Case cases[] = {
         { "A1_a0", 0.25f, false, false }, { "A0_h0", 0.8f, false, false }, { "A0_a0", 0.0f, false, false },
-        { "A1_a0", 0.25f, true, true },   { "A0_h0", 0.8f, true, true },
+        { "A1_a0", 0.25f, true, true },   { "A0_h0", 0.8f, true, true },   { "S_f0", 0.5f, false, false },
+        { "S_e0", 0.75f, false, false },  { "S_f0", 0.5f, true, true },
     };
 
     for (const auto& c : cases)
@@ -492,7 +493,9 @@ TEST (FilterEngineData, HostAutomationOffTheMessageThreadRaisesNoChangeMarker)
         NQVantorAudioProcessor p;
         auto* parameter = p.valueTreeState.getParameter (c.id);
         ASSERT_NE (parameter, nullptr);
-        p.filterData.takeChanged();
+        // The sequencer's parameters go to its own handler.
+        auto& handler = c.id[0] == 'S' ? static_cast<NqDataModelBase&> (p.seqData) : p.filterData;
+        handler.takeChanged();
 
         const auto hand = [&]
         {
@@ -510,7 +513,9 @@ TEST (FilterEngineData, HostAutomationOffTheMessageThreadRaisesNoChangeMarker)
         EXPECT_FLOAT_EQ (p.getParameterValue (p.parameterIds.indexOf (c.id)), c.plain);
         if (juce::String (c.id) == "A0_h0")
             EXPECT_FLOAT_EQ (p.filterData.masterInput.get(), c.plain);
-        EXPECT_EQ (p.filterData.takeChanged(), c.expectChanged);
+        if (juce::String (c.id) == "S_f0")
+            EXPECT_FLOAT_EQ (p.seqData.shuffle.get(), c.plain);
+        EXPECT_EQ (handler.takeChanged(), c.expectChanged);
     }
 
     // A property of the tree is the user's (or a preset's) change, from any thread.
