@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace
@@ -137,6 +138,20 @@ namespace
             }
 
             ASSERT_FALSE (handler.isRebuildWaiting()) << list;
+        }
+
+        // Plays blocks at about the pace of a live stream (eight blocks per
+        // 10 ms of message loop) until done holds or the time runs out.
+        template <typename Done> bool playLiveUntil (Done&& done, int timeoutMs)
+        {
+            return nqtest::runMessageLoopUntil (
+                [&]
+                {
+                    for (int b = 0; b < 8; ++b)
+                        processPreallocated();
+                    return done();
+                },
+                timeoutMs);
         }
 
         std::vector<int> types() const
@@ -473,4 +488,49 @@ TEST (ModEngineHandler, AListChangeNeitherBuildsNorFreesOnTheAudioThread)
     }
     EXPECT_EQ (rack.types(), (std::vector<int>{ 0, 1 }));
     EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 1);
+}
+
+TEST (ModEngineHandler, TheBuilderSleepsWhileIdleAndAListChangeAfterALongIdleIsBuiltInTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromHostThread; // a state load on the host's thread rather than an edit on the message thread
+        int msWithoutBlocks; // the stream stalls after the change, before the audio thread takes it
+    };
+
+    const Case cases[] = {
+        { "edit", false, 0 },
+        { "state load on a host thread", true, 0 },
+        { "edit, the stream stalled meanwhile", false, 300 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ModRack rack ("MOD:10 90");
+        auto* kept = rack.probeOfType (0);
+        ASSERT_NE (kept, nullptr);
+
+        rack.playLiveUntil ([] { return false; }, 400);
+        ASSERT_FALSE (rack.handler.isBuilderRunning()) << c.name << ": ticking while idle";
+
+        if (c.fromHostThread)
+            std::thread ([&] { rack.setList ("MOD:530 10 330"); }).join();
+        else
+            rack.setList ("MOD:530 10 330");
+
+        nqtest::runMessageLoopFor (c.msWithoutBlocks);
+        EXPECT_TRUE (rack.handler.isBuilderRunning()) << c.name << ": asleep while a module list waits";
+
+        const std::vector<int> wanted{ 52, 0, 32 };
+        EXPECT_TRUE (rack.playLiveUntil ([&] { return rack.types() == wanted; }, 2000)) << c.name;
+        EXPECT_EQ (rack.probeOfType (0), kept) << c.name;
+        EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 0) << c.name;
+        EXPECT_EQ (rack.handler.getAudioThreadFreeCount(), 0) << c.name;
+
+        EXPECT_TRUE (nqtest::runMessageLoopUntil (
+            [&] { return rack.strayEngines() == 0 && ! rack.handler.isBuilderRunning(); }, 2000))
+            << c.name << ": " << rack.strayEngines() << " engines left over";
+        EXPECT_EQ (rack.log.destroyed[8], 1) << c.name;
+    }
 }
