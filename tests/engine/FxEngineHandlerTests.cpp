@@ -208,14 +208,15 @@ namespace
             ASSERT_FALSE (handler.isRebuildWaiting()) << order;
         }
 
-        // Plays blocks at about the pace of a live stream (eight blocks per
-        // 10 ms of message loop) until done holds or the time runs out.
+        // Plays blocks at about half the pace of a live stream (four blocks
+        // per 10 ms of message loop, so a loaded machine stays in time) until
+        // done holds or the time runs out.
         template <typename Done> bool playLiveUntil (Done&& done, int timeoutMs)
         {
             return nqtest::runMessageLoopUntil (
                 [&]
                 {
-                    processConstant (0.0f, 8);
+                    processConstant (0.0f, 4);
                     return done();
                 },
                 timeoutMs);

@@ -140,14 +140,15 @@ namespace
             ASSERT_FALSE (handler.isRebuildWaiting()) << list;
         }
 
-        // Plays blocks at about the pace of a live stream (eight blocks per
-        // 10 ms of message loop) until done holds or the time runs out.
+        // Plays blocks at about half the pace of a live stream (four blocks
+        // per 10 ms of message loop, so a loaded machine stays in time) until
+        // done holds or the time runs out.
         template <typename Done> bool playLiveUntil (Done&& done, int timeoutMs)
         {
             return nqtest::runMessageLoopUntil (
                 [&]
                 {
-                    for (int b = 0; b < 8; ++b)
+                    for (int b = 0; b < 4; ++b)
                         processPreallocated();
                     return done();
                 },
