@@ -8,6 +8,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/IdleRackChange.h"
 
 #include <gtest/gtest.h>
 
@@ -731,46 +732,14 @@ TEST (FxEngineHandler, ARackOrderReplacedWhileWaitingKeepsTheTimeWaited)
 
 TEST (FxEngineHandler, TheBuilderSleepsWhileIdleAndARackChangeAfterALongIdleIsBuiltInTime)
 {
-    struct Case
-    {
-        const char* name;
-        bool fromHostThread; // a state load on the host's thread rather than an edit on the message thread
-        int msWithoutBlocks; // the stream stalls after the change, before the audio thread takes it
-    };
-
-    const Case cases[] = {
-        { "edit", false, 0 },
-        { "state load on a host thread", true, 0 },
-        { "edit, the stream stalled meanwhile", false, 300 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& change : nqtest::idleRackChanges)
     {
         Rack rack ("FX:10 60 130");
         auto* kept = rack.probeOfType (0);
 
-        rack.playLiveUntil ([] { return false; }, 400);
-        ASSERT_FALSE (rack.handler.isBuilderRunning()) << c.name << ": ticking while idle";
-
-        if (c.fromHostThread)
-            std::thread ([&] { rack.setOrder ("FX:80 10 410"); }).join();
-        else
-            rack.setOrder ("FX:80 10 410");
-
-        nqtest::runMessageLoopFor (c.msWithoutBlocks);
-        EXPECT_TRUE (rack.handler.isBuilderRunning()) << c.name << ": asleep while a rack order waits";
-
-        const std::vector<int> wanted{ 7, 0, 40 };
-        EXPECT_TRUE (rack.playLiveUntil ([&] { return rack.types() == wanted; }, 2000)) << c.name;
-        EXPECT_EQ (rack.probeOfType (0), kept) << c.name;
-        EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 0) << c.name;
-        EXPECT_EQ (rack.handler.getAudioThreadFreeCount(), 0) << c.name;
-
-        // The engines the rebuild dropped are freed by the builder, which then
-        // goes back to sleep.
-        EXPECT_TRUE (nqtest::runMessageLoopUntil (
-            [&] { return rack.strayEngines() == 0 && ! rack.handler.isBuilderRunning(); }, 2000))
-            << c.name << ": " << rack.strayEngines() << " engines left over";
-        EXPECT_EQ (rack.log.destroyed[5] + rack.log.destroyed[12], 2) << c.name;
+        nqtest::checkIdleRackChange (
+            rack, change, [&] { rack.setOrder ("FX:80 10 410"); }, std::vector<int>{ 7, 0, 40 });
+        EXPECT_EQ (rack.probeOfType (0), kept) << change.name;
+        EXPECT_EQ (rack.log.destroyed[5] + rack.log.destroyed[12], 2) << change.name;
     }
 }

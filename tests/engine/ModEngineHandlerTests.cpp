@@ -6,11 +6,11 @@
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/IdleRackChange.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <thread>
 #include <vector>
 
 namespace
@@ -493,45 +493,15 @@ TEST (ModEngineHandler, AListChangeNeitherBuildsNorFreesOnTheAudioThread)
 
 TEST (ModEngineHandler, TheBuilderSleepsWhileIdleAndAListChangeAfterALongIdleIsBuiltInTime)
 {
-    struct Case
-    {
-        const char* name;
-        bool fromHostThread; // a state load on the host's thread rather than an edit on the message thread
-        int msWithoutBlocks; // the stream stalls after the change, before the audio thread takes it
-    };
-
-    const Case cases[] = {
-        { "edit", false, 0 },
-        { "state load on a host thread", true, 0 },
-        { "edit, the stream stalled meanwhile", false, 300 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& change : nqtest::idleRackChanges)
     {
         ModRack rack ("MOD:10 90");
         auto* kept = rack.probeOfType (0);
         ASSERT_NE (kept, nullptr);
 
-        rack.playLiveUntil ([] { return false; }, 400);
-        ASSERT_FALSE (rack.handler.isBuilderRunning()) << c.name << ": ticking while idle";
-
-        if (c.fromHostThread)
-            std::thread ([&] { rack.setList ("MOD:530 10 330"); }).join();
-        else
-            rack.setList ("MOD:530 10 330");
-
-        nqtest::runMessageLoopFor (c.msWithoutBlocks);
-        EXPECT_TRUE (rack.handler.isBuilderRunning()) << c.name << ": asleep while a module list waits";
-
-        const std::vector<int> wanted{ 52, 0, 32 };
-        EXPECT_TRUE (rack.playLiveUntil ([&] { return rack.types() == wanted; }, 2000)) << c.name;
-        EXPECT_EQ (rack.probeOfType (0), kept) << c.name;
-        EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 0) << c.name;
-        EXPECT_EQ (rack.handler.getAudioThreadFreeCount(), 0) << c.name;
-
-        EXPECT_TRUE (nqtest::runMessageLoopUntil (
-            [&] { return rack.strayEngines() == 0 && ! rack.handler.isBuilderRunning(); }, 2000))
-            << c.name << ": " << rack.strayEngines() << " engines left over";
-        EXPECT_EQ (rack.log.destroyed[8], 1) << c.name;
+        nqtest::checkIdleRackChange (
+            rack, change, [&] { rack.setList ("MOD:530 10 330"); }, std::vector<int>{ 52, 0, 32 });
+        EXPECT_EQ (rack.probeOfType (0), kept) << change.name;
+        EXPECT_EQ (rack.log.destroyed[8], 1) << change.name;
     }
 }
