@@ -1,6 +1,7 @@
 // Lets a rack handler get its new engines built, and its old ones freed, away from the audio thread.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -112,11 +113,23 @@ public:
     //==========================================================================
     // Builder side: frees retired engines and built engines no longer asked
     // for, then builds the requested types whose slot is empty. build (type)
-    // returns a prepared engine or nullptr.
-    template <typename BuildFunction> void service (BuildFunction&& build)
+    // returns a prepared engine or nullptr. Returns whether it freed or built
+    // anything.
+    template <typename BuildFunction> bool service (BuildFunction&& build)
     {
+        bool didWork = false;
+
+        const auto freeSlot = [&didWork] (std::atomic<Engine*>& slot)
+        {
+            if (auto* engine = slot.exchange (nullptr, std::memory_order_acq_rel))
+            {
+                delete engine;
+                didWork = true;
+            }
+        };
+
         for (auto& slot : retired)
-            delete slot.exchange (nullptr, std::memory_order_acq_rel);
+            freeSlot (slot);
 
         const auto wanted = requested.load (std::memory_order_acquire);
 
@@ -126,7 +139,7 @@ public:
 
             if ((wanted & bitOf (type)) == 0)
             {
-                delete slot.exchange (nullptr, std::memory_order_acq_rel);
+                freeSlot (slot);
                 continue;
             }
 
@@ -139,11 +152,27 @@ public:
                 slot.store (engine.release(), std::memory_order_release);
             else
                 markNoEngine (type);
+
+            didWork = true;
         }
+
+        return didWork;
     }
 
     // Whether the audio side currently asks for any type.
     bool hasRequests() const noexcept { return requested.load (std::memory_order_acquire) != 0; }
+
+    // Builder side: whether anything is still left for the builder or the
+    // audio side to act on (requests, built engines not yet collected, engines
+    // waiting to be freed).
+    bool hasWork() const noexcept
+    {
+        const auto occupied = [] (const std::atomic<Engine*>& slot)
+        { return slot.load (std::memory_order_acquire) != nullptr; };
+
+        return hasRequests() || std::any_of (built.begin(), built.end(), occupied) ||
+               std::any_of (retired.begin(), retired.end(), occupied);
+    }
 
     // Frees everything; only while neither side runs (prepare, destruction).
     void clear() noexcept

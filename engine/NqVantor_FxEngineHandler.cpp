@@ -20,9 +20,15 @@ NqVantor_FxEngineHandler::NqVantor_FxEngineHandler (FilterEngineData& filterData
 {
     rackMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
     rackMixer.setWetMixProportion (1.0f);
+
+    // A published rack order wakes the builder, which sleeps while idle.
+    fxData.publishHook.install (this, [this] { engineList.wake(); });
 }
 
-NqVantor_FxEngineHandler::~NqVantor_FxEngineHandler() = default;
+NqVantor_FxEngineHandler::~NqVantor_FxEngineHandler()
+{
+    fxData.publishHook.remove (this);
+}
 
 //==============================================================================
 void NqVantor_FxEngineHandler::setModulationBlock (const juce::dsp::AudioBlock<float>& block)

@@ -90,6 +90,9 @@ public:
     int getAudioThreadBuildCount() const noexcept { return engineList.getAudioThreadBuildCount(); }
     int getAudioThreadFreeCount() const noexcept { return engineList.getAudioThreadFreeCount(); }
 
+    // Whether the message thread's engine builder is ticking (for tests).
+    bool isBuilderRunning() const noexcept { return engineList.isBuilderRunning(); }
+
     //==========================================================================
     // Audio thread: the rack latency for the host; the main engine clears the
     // flag once it has passed the value on.
@@ -100,6 +103,7 @@ private:
     void connectEngine (NqFxEngineBase& engine) noexcept override;
     void prepareOffAudioThread (NqFxEngineBase& engine, const juce::dsp::ProcessSpec& spec) override;
     void enginesRebuilt() noexcept override;
+    bool isListPublished() const noexcept override { return fxData.isRebuildPending(); }
 
     void takeWaitingRackOrder() noexcept;
     void resetRack (bool clearSignals) noexcept;

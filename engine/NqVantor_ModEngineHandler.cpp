@@ -10,9 +10,14 @@ NqVantor_ModEngineHandler::NqVantor_ModEngineHandler (ModDataHandler& modDataToU
     , gateData (gateDataToUse)
     , engineList (*this, [this] (int typeId) { return ModEngineFactory::create (typeId, modData, gateData); })
 {
+    // A published module list wakes the builder, which sleeps while idle.
+    modData.publishHook.install (this, [this] { engineList.wake(); });
 }
 
-NqVantor_ModEngineHandler::~NqVantor_ModEngineHandler() = default;
+NqVantor_ModEngineHandler::~NqVantor_ModEngineHandler()
+{
+    modData.publishHook.remove (this);
+}
 
 //==============================================================================
 void NqVantor_ModEngineHandler::setModulationBlock (const juce::dsp::AudioBlock<float>& block)

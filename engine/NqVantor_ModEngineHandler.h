@@ -78,9 +78,13 @@ public:
     int getAudioThreadBuildCount() const noexcept { return engineList.getAudioThreadBuildCount(); }
     int getAudioThreadFreeCount() const noexcept { return engineList.getAudioThreadFreeCount(); }
 
+    // Whether the message thread's engine builder is ticking (for tests).
+    bool isBuilderRunning() const noexcept { return engineList.isBuilderRunning(); }
+
 private:
     void connectEngine (NqModEngineBase& engine) noexcept override;
     void prepareOffAudioThread (NqModEngineBase& engine, const juce::dsp::ProcessSpec& spec) override;
+    bool isListPublished() const noexcept override { return modData.rebuildPending.load(); }
 
     void takeWaitingModuleList() noexcept;
     void holdChannels (int previousBlockLength, const std::array<bool, ModSourceId::numSources>& which) noexcept;

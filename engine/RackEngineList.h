@@ -8,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,12 @@
 // which the audio thread builds the missing ones itself (a blocked message
 // thread, an offline render).
 //
+// Each tick of that timer wakes the message thread, so it runs only while
+// there may be work: wake() starts it when a new wanted list is published,
+// and it stops itself after idleTicksBeforeStop ticks in a row that found
+// nothing to build or free, nothing asked for, no list waiting to be taken
+// and no rebuild waiting.
+//
 // The owning handler says how an engine is connected to its shared blocks,
 // how it is prepared away from the audio thread, and what follows a rebuild.
 // Type ids outside 0..numTypes-1 have no engine.
@@ -34,6 +41,7 @@ public:
 
     static constexpr double maxBuildWaitSeconds = 0.2;
     static constexpr int builderIntervalMs = 20;
+    static constexpr int idleTicksBeforeStop = 5;
 
     struct Owner
     {
@@ -48,6 +56,10 @@ public:
 
         // After every rebuild, on whichever thread did it.
         virtual void enginesRebuilt() noexcept {}
+
+        // Whether a published wanted list waits for the audio thread to take
+        // it; the builder keeps running meanwhile. On the message thread.
+        virtual bool isListPublished() const noexcept { return false; }
     };
 
     RackEngineList (Owner& ownerToUse, EngineFactory factory)
@@ -56,7 +68,7 @@ public:
     {
         // Room for every type, so applying a list never grows it.
         engines.reserve (static_cast<size_t> (numTypes));
-        startTimer (builderIntervalMs);
+        wake();
     }
 
     ~RackEngineList() override
@@ -100,9 +112,32 @@ public:
 
     const std::vector<std::unique_ptr<Engine>>& getEngines() const noexcept { return engines; }
 
-    bool isRebuildWaiting() const noexcept { return rebuildWaiting; }
+    bool isRebuildWaiting() const noexcept { return rebuildWaiting.load (std::memory_order_acquire); }
     int getAudioThreadBuildCount() const noexcept { return audioThreadBuilds; }
     int getAudioThreadFreeCount() const noexcept { return audioThreadFrees; }
+
+    //==========================================================================
+    // Any thread but the audio thread (it takes a lock): there may be work
+    // soon, so the builder ticks until it has been idle for a while again.
+    // Call after publishing a new wanted list.
+    void wake() noexcept
+    {
+        const juce::ScopedLock sl (wakeLock);
+        idleTicks = 0;
+
+        if (! builderRunning)
+        {
+            builderRunning = true;
+            startTimer (builderIntervalMs);
+        }
+    }
+
+    // Whether the builder's timer runs (for tests).
+    bool isBuilderRunning() const noexcept
+    {
+        const juce::ScopedLock sl (wakeLock);
+        return builderRunning;
+    }
 
     //==========================================================================
     // Held by the owner's prepare around beginPrepare .. applyWaitingNow; the
@@ -114,6 +149,7 @@ public:
     {
         buildQueue.clear();
         spec = newSpec;
+        wake(); // an unprepared builder stops at once
     }
 
     const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
@@ -124,21 +160,21 @@ public:
     // the rack always follows within maxBuildWaitSeconds of audio.
     void startWaiting() noexcept
     {
-        if (! rebuildWaiting)
+        if (! isRebuildWaiting())
             waitedSamples = 0;
 
-        rebuildWaiting = true;
+        rebuildWaiting.store (true, std::memory_order_release);
     }
 
     // No block runs in prepare, so a waiting list is applied there at once
     // rather than by a block that would have to build its engines.
     template <typename WantedList> void applyWaitingNow (const WantedList& wanted) noexcept
     {
-        if (! rebuildWaiting)
+        if (! isRebuildWaiting())
             return;
 
         rebuildEngines (wanted, false);
-        rebuildWaiting = false;
+        rebuildWaiting.store (false, std::memory_order_release);
     }
 
     // Audio thread, while a rebuild waits: applies the wanted list once its
@@ -156,7 +192,10 @@ public:
 
         rebuildEngines (wanted, true);
         audioThreadFrees += buildQueue.releaseUnused();
-        rebuildWaiting = false;
+
+        // Released after the retires, so a builder that sees the rebuild done
+        // also sees the engines it left to free.
+        rebuildWaiting.store (false, std::memory_order_release);
     }
 
 private:
@@ -298,12 +337,34 @@ private:
 
     void timerCallback() override
     {
-        const juce::ScopedLock sl (builderLock);
+        bool busy = false;
 
-        if (spec.sampleRate <= 0.0)
-            return; // not prepared yet: nothing to prepare engines for
+        {
+            const juce::ScopedLock sl (builderLock);
 
-        buildQueue.service ([this] (int typeId) { return buildOffAudioThread (typeId); });
+            // Not prepared yet: nothing to prepare engines for, and no block
+            // runs; prepare applies a waiting list itself and wakes the builder.
+            if (spec.sampleRate > 0.0)
+            {
+                // Read before the queue: see applyWhenBuilt.
+                const auto waiting = isRebuildWaiting();
+                const auto didWork = buildQueue.service ([this] (int typeId) { return buildOffAudioThread (typeId); });
+
+                busy = waiting || didWork || buildQueue.hasWork() || owner.isListPublished();
+            }
+        }
+
+        // Under the same lock as wake(), so a wake is either seen here or
+        // restarts the timer stopped here.
+        const juce::ScopedLock sl (wakeLock);
+
+        if (busy)
+            idleTicks = 0;
+        else if (++idleTicks >= idleTicksBeforeStop)
+        {
+            builderRunning = false;
+            stopTimer();
+        }
     }
 
     Owner& owner;
@@ -315,7 +376,11 @@ private:
     BuildQueue buildQueue;
     juce::CriticalSection builderLock; // message thread and prepare only, never the audio thread
 
-    bool rebuildWaiting = false;
+    juce::CriticalSection wakeLock; // publishing threads and the builder, never the audio thread
+    bool builderRunning = false;
+    int idleTicks = 0;
+
+    std::atomic<bool> rebuildWaiting{ false };
     int waitedSamples = 0;
     int audioThreadBuilds = 0;
     int audioThreadFrees = 0;

@@ -188,6 +188,7 @@ void FxDataHandler::parseRackOrder()
 
     handOver.writeSlot() = wantedTypes;
     handOver.publish();
+    publishHook.published();
 }
 
 FxDataHandler::WantedTypes FxDataHandler::parseRackOrderText (const juce::String& text)

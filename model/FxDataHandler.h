@@ -11,6 +11,7 @@
 #include "model/FxUtilityRecords.h"
 #include "model/LatestValueExchange.h"
 #include "model/NqDataModelBase.h"
+#include "model/PublishHook.h"
 #include "model/RelaxedAtomic.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -86,6 +87,9 @@ public:
     // True while a published list has not been taken yet (true at
     // construction, so the first block builds the rack).
     bool isRebuildPending() const noexcept;
+
+    // Called after every published rack order, on the publishing thread.
+    PublishHook publishHook;
 
     // Message thread: the list and the text of the last parse.
     const WantedTypes& getWantedTypes() const noexcept { return wantedTypes; }

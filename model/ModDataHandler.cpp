@@ -680,6 +680,7 @@ void ModDataHandler::parseModuleList()
 
     rebuildPending.store (true, std::memory_order_release);
     moduleListChanged.store (true, std::memory_order_release);
+    publishHook.published();
 }
 
 bool ModDataHandler::takeRebuildRequest() noexcept

@@ -4,6 +4,7 @@
 #include "model/LatestValueExchange.h"
 #include "model/ModUnitRecords.h"
 #include "model/NqDataModelBase.h"
+#include "model/PublishHook.h"
 #include "model/RelaxedAtomic.h"
 
 #include <array>
@@ -99,6 +100,9 @@ public:
 
     // Raised after each parse, once the engine's copy of the list is in place.
     std::atomic<bool> rebuildPending{ false };
+
+    // Called after every parse, once the flag above is raised, on the parsing thread.
+    PublishHook publishHook;
 
     // Raised by each parse and by a macro unit's count; the processor's timer
     // takes it and copies wantedModules for the editor.

@@ -8,6 +8,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/IdleRackChange.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,20 @@ namespace
             }
 
             ASSERT_FALSE (handler.isRebuildWaiting()) << order;
+        }
+
+        // Plays blocks at about half the pace of a live stream (four blocks
+        // per 10 ms of message loop, so a loaded machine stays in time) until
+        // done holds or the time runs out.
+        template <typename Done> bool playLiveUntil (Done&& done, int timeoutMs)
+        {
+            return nqtest::runMessageLoopUntil (
+                [&]
+                {
+                    processConstant (0.0f, 4);
+                    return done();
+                },
+                timeoutMs);
         }
 
         std::vector<int> types() const
@@ -713,4 +728,18 @@ TEST (FxEngineHandler, ARackOrderReplacedWhileWaitingKeepsTheTimeWaited)
     rack.setOrder ("FX:10 130");
     rack.processConstant (0.0f, 2);
     EXPECT_EQ (rack.types(), (std::vector<int>{ 0, 12 }));
+}
+
+TEST (FxEngineHandler, TheBuilderSleepsWhileIdleAndARackChangeAfterALongIdleIsBuiltInTime)
+{
+    for (const auto& change : nqtest::idleRackChanges)
+    {
+        Rack rack ("FX:10 60 130");
+        auto* kept = rack.probeOfType (0);
+
+        nqtest::checkIdleRackChange (
+            rack, change, [&] { rack.setOrder ("FX:80 10 410"); }, std::vector<int>{ 7, 0, 40 });
+        EXPECT_EQ (rack.probeOfType (0), kept) << change.name;
+        EXPECT_EQ (rack.log.destroyed[5] + rack.log.destroyed[12], 2) << change.name;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/IdleRackChange.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,21 @@ namespace
             }
 
             ASSERT_FALSE (handler.isRebuildWaiting()) << list;
+        }
+
+        // Plays blocks at about half the pace of a live stream (four blocks
+        // per 10 ms of message loop, so a loaded machine stays in time) until
+        // done holds or the time runs out.
+        template <typename Done> bool playLiveUntil (Done&& done, int timeoutMs)
+        {
+            return nqtest::runMessageLoopUntil (
+                [&]
+                {
+                    for (int b = 0; b < 4; ++b)
+                        processPreallocated();
+                    return done();
+                },
+                timeoutMs);
         }
 
         std::vector<int> types() const
@@ -517,4 +533,19 @@ TEST (ModEngineHandler, AListChangeNeitherBuildsNorFreesOnTheAudioThread)
     }
     EXPECT_EQ (rack.types(), (std::vector<int>{ 0, 1 }));
     EXPECT_EQ (rack.handler.getAudioThreadBuildCount(), 1);
+}
+
+TEST (ModEngineHandler, TheBuilderSleepsWhileIdleAndAListChangeAfterALongIdleIsBuiltInTime)
+{
+    for (const auto& change : nqtest::idleRackChanges)
+    {
+        ModRack rack ("MOD:10 90");
+        auto* kept = rack.probeOfType (0);
+        ASSERT_NE (kept, nullptr);
+
+        nqtest::checkIdleRackChange (
+            rack, change, [&] { rack.setList ("MOD:530 10 330"); }, std::vector<int>{ 52, 0, 32 });
+        EXPECT_EQ (rack.probeOfType (0), kept) << change.name;
+        EXPECT_EQ (rack.log.destroyed[8], 1) << change.name;
+    }
 }

@@ -1,7 +1,9 @@
+#include "engine/MainEngine.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"
 #include "support/HeadlessJuce.h"
 #include "support/ProcessorState.h"
+#include "shared/ModSourceId.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +233,67 @@ TEST (StateThreading, HostThreadsFuzzParametersWhileStatesLoadAndAudioRuns)
     }
 
     p.removeListener (&host);
+}
+
+// The rack engine builders sleep while nothing changes; a state a host loads
+// on its own thread after a long idle must still have its engines built and
+// the dropped ones freed by the message thread, never by the audio thread.
+TEST (StateThreading, AStateLoadedAfterALongIdleHasItsRacksBuiltByTheMessageThread)
+{
+    constexpr int blockSize = 256;
+    const auto state = busyState();
+
+    auto owner = std::make_unique<NQVantorAudioProcessor>();
+    auto& p = *owner;
+    p.setRateAndBufferSizeDetails (48000.0, blockSize);
+    p.prepareToPlay (48000.0, blockSize);
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&p] { return p.isReadyToProcess(); }, 2000));
+
+    auto& fx = p.getMainEngine().getFxEngineHandler();
+    auto& mod = p.getMainEngine().getModEngineHandler();
+    const auto typesOf = [] (const auto& handler)
+    {
+        std::vector<int> types;
+        for (int i = 0; i < handler.getNumEngines(); ++i)
+            types.push_back (handler.getEngine (i)->getTypeId());
+        return types;
+    };
+
+    // About half the pace of a live stream: a block of 5.3 ms per 10 ms.
+    juce::AudioBuffer<float> buffer (3, blockSize);
+    juce::MidiBuffer midi;
+    const auto playUntil = [&] (auto&& done, int timeoutMs)
+    {
+        return nqtest::runMessageLoopUntil (
+            [&]
+            {
+                buffer.clear();
+                p.processBlock (buffer, midi);
+                return done();
+            },
+            timeoutMs);
+    };
+
+    playUntil ([] { return false; }, 400);
+    ASSERT_FALSE (fx.isBuilderRunning());
+    ASSERT_FALSE (mod.isBuilderRunning());
+    const auto fxBefore = typesOf (fx);
+    const auto modBefore = typesOf (mod);
+
+    std::thread host ([&] { p.setStateInformation (state.getData(), (int) state.getSize()); });
+    host.join();
+
+    std::vector<int> wantedMod;
+    for (const auto type : { 0, 1, 40 })
+        if (ModTypeId::namesEngine (type))
+            wantedMod.push_back (type);
+    const std::vector<int> wantedFx{ 0, 7 };
+    ASSERT_NE (fxBefore, wantedFx);
+    ASSERT_NE (modBefore, wantedMod);
+
+    EXPECT_TRUE (playUntil ([&] { return typesOf (fx) == wantedFx && typesOf (mod) == wantedMod; }, 3000));
+    EXPECT_EQ (fx.getAudioThreadBuildCount() + fx.getAudioThreadFreeCount(), 0);
+    EXPECT_EQ (mod.getAudioThreadBuildCount() + mod.getAudioThreadFreeCount(), 0);
+    EXPECT_TRUE (
+        nqtest::runMessageLoopUntil ([&] { return ! fx.isBuilderRunning() && ! mod.isBuilderRunning(); }, 2000));
 }
