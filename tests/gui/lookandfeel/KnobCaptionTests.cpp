@@ -9,9 +9,13 @@
 
 namespace
 {
-    // A knob on screen, so the pointer can really be over it.
+    // A knob on screen, so the pointer can really be over it. The pointer is
+    // the X server's own, shared with every test process on that display:
+    // ctest runs this test alone, and it goes back where it was found.
     template <typename Look> struct KnobOnScreen
     {
+        const juce::Point<float> pointerFound =
+            juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
         juce::SharedResourcePointer<Look> look;
         juce::Component window;
         juce::Slider slider{ juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
@@ -36,6 +40,7 @@ namespace
         {
             moveMouseTo ({ 150, 50 });
             slider.setLookAndFeel (nullptr);
+            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (pointerFound);
         }
 
         // The pointer itself (JUCE asks the display where it is) and the
@@ -105,13 +110,18 @@ namespace
     }
 } // namespace
 
-TEST (KnobCaption, FilterSectionKnobShowsItsValueInPlaceOfItsNameWhileHovered)
+// Both looks in one test: ctest runs it by itself (see tests/CMakeLists.txt),
+// as another process moving the shared pointer would move this one's too.
+TEST (KnobCaption, KnobsShowTheirValueInPlaceOfTheirNameWhileHovered)
 {
-    checkCaptionShowsTheValueWhileHovered<NqCLAF_NormKnobNoBg> (
-        NqCLAF_NormKnobNoBg::geometryFor (60, 70, 60).nameStrip);
-}
-
-TEST (KnobCaption, MasterKnobShowsItsValueInPlaceOfItsNameWhileHovered)
-{
-    checkCaptionShowsTheValueWhileHovered<NqCLAF_MasterKnob> (NqCLAF_MasterKnob::geometryFor (60, 70, 60).nameStrip);
+    {
+        SCOPED_TRACE ("filter section knob");
+        checkCaptionShowsTheValueWhileHovered<NqCLAF_NormKnobNoBg> (
+            NqCLAF_NormKnobNoBg::geometryFor (60, 70, 60).nameStrip);
+    }
+    {
+        SCOPED_TRACE ("master knob");
+        checkCaptionShowsTheValueWhileHovered<NqCLAF_MasterKnob> (
+            NqCLAF_MasterKnob::geometryFor (60, 70, 60).nameStrip);
+    }
 }
