@@ -1,5 +1,7 @@
 #include "engine/NonFiniteGuard.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -67,6 +69,67 @@ namespace
         return found & signBit;
     }
 
+    // A sample that is not a normal number or +0. Twice the magnitude (the
+    // bits shifted left past the sign) lies in 0x01000000 .. 0xfeffffff
+    // exactly for the normal numbers; offset by 0x7f000000 that range is
+    // the signed integers below 0x7e000000. Zero is normal only as +0.
+    constexpr std::uint32_t offsetOfNormals = 0x7f000000u;
+    constexpr std::int32_t firstBeyondNormals = 0x7e000000;
+
+    bool isOdd (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        const auto offset = static_cast<std::int32_t> ((bits << 1) + offsetOfNormals);
+        return offset >= firstBeyondNormals && bits != 0;
+    }
+
+#if NQ_NON_FINITE_SCAN_SSE2
+    __m128i oddOf (__m128i bits) noexcept
+    {
+        const auto offset =
+            _mm_add_epi32 (_mm_slli_epi32 (bits, 1), _mm_set1_epi32 (static_cast<int> (offsetOfNormals)));
+        const auto beyond = _mm_cmpgt_epi32 (offset, _mm_set1_epi32 (firstBeyondNormals - 1));
+        return _mm_andnot_si128 (_mm_cmpeq_epi32 (bits, _mm_setzero_si128()), beyond);
+    }
+#endif
+
+    // Whether any sample is odd; the largest magnitude goes into peak (only
+    // meaningful when none is).
+    bool scanChannelForOdd (const float* samples, size_t numSamples, float& peak) noexcept
+    {
+        size_t i = 0;
+        bool odd = false;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+        auto oddA = _mm_setzero_si128(), oddB = oddA;
+        auto peakA = _mm_set1_ps (peak), peakB = peakA;
+
+        for (; i + 8 <= numSamples; i += 8)
+        {
+            const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+            oddA = _mm_or_si128 (oddA, oddOf (_mm_castps_si128 (x)));
+            oddB = _mm_or_si128 (oddB, oddOf (_mm_castps_si128 (y)));
+            peakA = _mm_max_ps (peakA, _mm_and_ps (x, magnitude));
+            peakB = _mm_max_ps (peakB, _mm_and_ps (y, magnitude));
+        }
+
+        odd = _mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (oddA, oddB))) != 0;
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, _mm_max_ps (peakA, peakB));
+        peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+#endif
+
+        for (; i < numSamples; ++i)
+        {
+            odd = odd || isOdd (samples[i]);
+            peak = std::max (peak, std::abs (samples[i]));
+        }
+
+        return odd;
+    }
+
     std::uint32_t clipChannel (float* samples, size_t numSamples, float limit) noexcept
     {
         std::uint32_t found = 0;
@@ -120,4 +183,16 @@ bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limi
         found |= clipChannel (block.getChannelPointer (ch), numSamples, limit);
 
     return found != 0;
+}
+
+float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    auto peak = 0.0f;
+    bool odd = false;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        odd = scanChannelForOdd (block.getChannelPointer (ch), numSamples, peak) || odd;
+
+    return odd ? -1.0f : peak;
 }
