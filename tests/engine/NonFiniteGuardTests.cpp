@@ -9,6 +9,16 @@
 #include <iterator>
 #include <limits>
 
+namespace
+{
+    float asFloat (std::uint32_t bits)
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+} // namespace
+
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
 {
     using Limits = std::numeric_limits<float>;
@@ -55,13 +65,6 @@ TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
         { 0x7fc00000u, true },  { 0xffffffffu, true },  { 0x7fbfffffu, true },  // quiet NaNs, a NaN payload
         { 0x7f7fffffu, false }, { 0xff7fffffu, false }, { 0x00000001u, false }, // largest finite, a denormal
         { 0x80000000u, false },
-    };
-
-    const auto asFloat = [] (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
     };
 
     constexpr int room = 56;
@@ -148,13 +151,6 @@ TEST (NonFiniteGuard, PeakScanFindsEverySampleThatIsNotNormalOrPositiveZero)
         { 0xff800000u, true },  { 0x7fc00000u, true },  { 0xffffffffu, true },  // -inf, NaNs
         { 0x00800000u, false }, { 0x80800000u, false }, { 0x7f7fffffu, false }, // smallest normals, largest
         { 0xff7fffffu, false }, { 0x00000000u, false },
-    };
-
-    const auto asFloat = [] (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
     };
 
     constexpr int room = 44;
