@@ -76,6 +76,7 @@ namespace
     };
     const Input noiseWithOneNegativeZero = [] (int ch, long n) { return n % 128 == 77 ? -0.0f : noise (ch, n); };
     const Input loudNoise = [] (int channel, long n) { return 1000.0f * noise (channel, n); };
+    const Input loudWithOneNegativeZero = [] (int ch, long n) { return n % 128 == 3 ? -0.0f : loudNoise (ch, n); };
     const Input noiseWithOneNaN = [] (int ch, long n)
     { return ch == 1 && n % 128 == 5 ? std::numeric_limits<float>::quiet_NaN() : noise (ch, n); };
     const Input noiseWithOneInfinity = [] (int ch, long n)
@@ -184,6 +185,14 @@ namespace
                 { nothing, loudNoise, 2, 512 },
                 { nothing, silence, 3, 512 },
                 { nothing, noiseIn, 40, 5 } } },
+            // Loud samples the full path put into the bypass line come out
+            // of the first settled blocks after it.
+            { "quiet, loud through the full path, quiet and settled again",
+              { settleOff,
+                { nothing, noiseIn, 4 },
+                { nothing, loudWithOneNegativeZero, 1 },
+                { nothing, loudNoise, 1 },
+                { nothing, noiseIn, 6 } } },
             { "not-a-number and infinity while off",
               { settleOff,
                 { nothing, noiseWithOneNaN, 1 },
