@@ -94,41 +94,65 @@ namespace
     }
 #endif
 
-    // Whether any sample is odd; the largest magnitude goes into peak (only
-    // meaningful when none is).
-    bool scanChannelForOdd (const float* samples, size_t numSamples, float& peak) noexcept
+    // Whether any sample of the channels scanned is odd, and their largest
+    // magnitude (only meaningful when none is); the lanes are summed up once
+    // for all channels.
+    class OddScan
     {
-        size_t i = 0;
-        bool odd = false;
+    public:
+        void scan (const float* samples, size_t numSamples) noexcept
+        {
+            size_t i = 0;
 
 #if NQ_NON_FINITE_SCAN_SSE2
-        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
-        auto oddA = _mm_setzero_si128(), oddB = oddA;
-        auto peakA = _mm_set1_ps (peak), peakB = peakA;
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
 
-        for (; i + 8 <= numSamples; i += 8)
-        {
-            const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
-            oddA = _mm_or_si128 (oddA, oddOf (_mm_castps_si128 (x)));
-            oddB = _mm_or_si128 (oddB, oddOf (_mm_castps_si128 (y)));
-            peakA = _mm_max_ps (peakA, _mm_and_ps (x, magnitude));
-            peakB = _mm_max_ps (peakB, _mm_and_ps (y, magnitude));
-        }
+            for (; i + 8 <= numSamples; i += 8)
+            {
+                const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
+                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
+            }
 
-        odd = _mm_movemask_ps (_mm_castsi128_ps (_mm_or_si128 (oddA, oddB))) != 0;
-        alignas (16) float lanes[4];
-        _mm_store_ps (lanes, _mm_max_ps (peakA, peakB));
-        peak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+            if (i + 4 <= numSamples)
+            {
+                const auto x = _mm_loadu_ps (samples + i);
+                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                i += 4;
+            }
 #endif
 
-        for (; i < numSamples; ++i)
-        {
-            odd = odd || isOdd (samples[i]);
-            peak = std::max (peak, std::abs (samples[i]));
+            for (; i < numSamples; ++i)
+            {
+                scalarOdd = scalarOdd || isOdd (samples[i]);
+                scalarPeak = std::max (scalarPeak, std::abs (samples[i]));
+            }
         }
 
-        return odd;
-    }
+        float peakOrMinusOne() const noexcept
+        {
+            auto anyOdd = scalarOdd;
+            auto largest = scalarPeak;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            anyOdd = anyOdd || _mm_movemask_ps (_mm_castsi128_ps (odd)) != 0;
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, peak);
+            largest = std::max ({ largest, lanes[0], lanes[1], lanes[2], lanes[3] });
+#endif
+
+            return anyOdd ? -1.0f : largest;
+        }
+
+    private:
+#if NQ_NON_FINITE_SCAN_SSE2
+        __m128i odd = _mm_setzero_si128();
+        __m128 peak = _mm_setzero_ps();
+#endif
+        bool scalarOdd = false;
+        float scalarPeak = 0.0f;
+    };
 
     std::uint32_t clipChannel (float* samples, size_t numSamples, float limit) noexcept
     {
@@ -187,12 +211,10 @@ bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limi
 
 float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& block) noexcept
 {
-    const auto numSamples = block.getNumSamples();
-    auto peak = 0.0f;
-    bool odd = false;
+    OddScan scan;
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        odd = scanChannelForOdd (block.getChannelPointer (ch), numSamples, peak) || odd;
+        scan.scan (block.getChannelPointer (ch), block.getNumSamples());
 
-    return odd ? -1.0f : peak;
+    return scan.peakOrMinusOne();
 }
