@@ -55,6 +55,12 @@ MainEngine::MainEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDa
 
     masterMixer.setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
     masterMixer.setWetMixProportion (1.0f);
+
+    // The rack's dry samples are the master's, pushed just before the rack
+    // runs (the modulation rack leaves the audio as it is), so the two
+    // mixers share one history.
+    static_assert (NqVantor_FxEngineHandler::maxRackLatency <= maximumDryLatency);
+    fxEngineHandler.readDryHistoryOf (&masterMixer);
 }
 
 MainEngine::~MainEngine() = default;
@@ -87,7 +93,11 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 void MainEngine::setRestShortcuts (bool enabled) noexcept
 {
     restShortcuts = enabled;
+    masterMixer.setRestShortcuts (enabled);
     fxEngineHandler.setRestShortcuts (enabled);
+
+    // The full path keeps a dry history per mixer, as before the two shared one.
+    fxEngineHandler.readDryHistoryOf (enabled ? &masterMixer : nullptr);
 }
 
 void MainEngine::reset() noexcept
@@ -121,32 +131,48 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     applyGain (inputGain, context);
 
     // Fully wet with its gains at rest, the master mix would add the dry
-    // signal times 0: only the history its latency line may read later is
-    // kept (the block's last samples, as far back as the line reaches).
+    // signal times 0: the mixer keeps only the history its latency line may
+    // read later, and the mix pass is skipped. The rack's mixer reads the
+    // same samples from this line.
     const auto dryResting = restShortcuts && masterMixer.isRestingFullyWet();
-    const auto historyLength = std::min (block.getNumSamples(), (size_t) maximumDryLatency);
-    masterMixer.pushDrySamples (dryResting ? block.getSubBlock (block.getNumSamples() - historyLength) : block);
+    masterMixer.pushDrySamples (block);
 
     modEngineHandler.process (context);
     fxEngineHandler.process (context);
 
-    applyGain (outputGain, context);
+    // What the rack left goes out as it is when nothing below touches it.
+    auto knownPeak = fxEngineHandler.outputPeak;
+
+    if (applyGain (outputGain, context))
+        knownPeak = -1.0f;
 
     if (! dryResting)
+    {
         masterMixer.mixWetSamples (block);
+        knownPeak = -1.0f;
+    }
 
     if (fadeGain.isSmoothing() || fadeGain.getGainLinear() < 1.0f)
+    {
         fadeGain.process (context);
+        knownPeak = -1.0f;
+    }
 
-    silenceNonFiniteBlock (block);
+    // A block known to be finite and within the clip (which leaves such a
+    // sample as it is) needs neither the check nor the clip.
+    if (! restShortcuts || knownPeak < 0.0f || knownPeak > outputClipLevel)
+        silenceNonFiniteBlock (block);
 }
 
-void MainEngine::applyGain (juce::dsp::Gain<float>& gain,
+bool MainEngine::applyGain (juce::dsp::Gain<float>& gain,
                             const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     // A gain resting at exactly 1 would leave every sample as it is.
-    if (gain.isSmoothing() || gain.getGainLinear() != 1.0f)
-        gain.process (context);
+    if (! gain.isSmoothing() && gain.getGainLinear() == 1.0f)
+        return false;
+
+    gain.process (context);
+    return true;
 }
 
 void MainEngine::silenceNonFiniteBlock (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -69,7 +69,9 @@ public:
     // On by default: in blocks where nothing moved, the master section keeps
     // its settings instead of setting them again and a fully wet master mix
     // (and rack mix) whose gains rest skips its dry pass. Off, every block
-    // takes the full path; the output is the same, which the tests compare.
+    // takes the full path (the rack mixer with a dry history of its own
+    // instead of reading the master's); the output is the same, which the
+    // tests compare. Set it before the first block.
     void setRestShortcuts (bool enabled) noexcept;
 
     // Every output sample limited to -level .. +level, in the same pass as
@@ -87,7 +89,8 @@ private:
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
-    static void applyGain (juce::dsp::Gain<float>& gain,
+    // Whether the gain touched the block.
+    static bool applyGain (juce::dsp::Gain<float>& gain,
                            const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
     // A block that came out NaN or infinite is output silent; the signal

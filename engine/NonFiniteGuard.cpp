@@ -1,5 +1,7 @@
 #include "engine/NonFiniteGuard.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -67,6 +69,91 @@ namespace
         return found & signBit;
     }
 
+    // A sample that is not a normal number or +0. Twice the magnitude (the
+    // bits shifted left past the sign) lies in 0x01000000 .. 0xfeffffff
+    // exactly for the normal numbers; offset by 0x7f000000 that range is
+    // the signed integers below 0x7e000000. Zero is normal only as +0.
+    constexpr std::uint32_t offsetOfNormals = 0x7f000000u;
+    constexpr std::int32_t firstBeyondNormals = 0x7e000000;
+
+    bool isOdd (float sample) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        const auto offset = static_cast<std::int32_t> ((bits << 1) + offsetOfNormals);
+        return offset >= firstBeyondNormals && bits != 0;
+    }
+
+#if NQ_NON_FINITE_SCAN_SSE2
+    __m128i oddOf (__m128i bits) noexcept
+    {
+        const auto offset =
+            _mm_add_epi32 (_mm_slli_epi32 (bits, 1), _mm_set1_epi32 (static_cast<int> (offsetOfNormals)));
+        const auto beyond = _mm_cmpgt_epi32 (offset, _mm_set1_epi32 (firstBeyondNormals - 1));
+        return _mm_andnot_si128 (_mm_cmpeq_epi32 (bits, _mm_setzero_si128()), beyond);
+    }
+#endif
+
+    // Whether any sample of the channels scanned is odd, and their largest
+    // magnitude (only meaningful when none is); the lanes are summed up once
+    // for all channels.
+    class OddScan
+    {
+    public:
+        void scan (const float* samples, size_t numSamples) noexcept
+        {
+            size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+
+            for (; i + 8 <= numSamples; i += 8)
+            {
+                const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
+                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
+            }
+
+            if (i + 4 <= numSamples)
+            {
+                const auto x = _mm_loadu_ps (samples + i);
+                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                i += 4;
+            }
+#endif
+
+            for (; i < numSamples; ++i)
+            {
+                scalarOdd = scalarOdd || isOdd (samples[i]);
+                scalarPeak = std::max (scalarPeak, std::abs (samples[i]));
+            }
+        }
+
+        float peakOrMinusOne() const noexcept
+        {
+            auto anyOdd = scalarOdd;
+            auto largest = scalarPeak;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            anyOdd = anyOdd || _mm_movemask_ps (_mm_castsi128_ps (odd)) != 0;
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, peak);
+            largest = std::max ({ largest, lanes[0], lanes[1], lanes[2], lanes[3] });
+#endif
+
+            return anyOdd ? -1.0f : largest;
+        }
+
+    private:
+#if NQ_NON_FINITE_SCAN_SSE2
+        __m128i odd = _mm_setzero_si128();
+        __m128 peak = _mm_setzero_ps();
+#endif
+        bool scalarOdd = false;
+        float scalarPeak = 0.0f;
+    };
+
     std::uint32_t clipChannel (float* samples, size_t numSamples, float limit) noexcept
     {
         std::uint32_t found = 0;
@@ -120,4 +207,14 @@ bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limi
         found |= clipChannel (block.getChannelPointer (ch), numSamples, limit);
 
     return found != 0;
+}
+
+float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    OddScan scan;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        scan.scan (block.getChannelPointer (ch), block.getNumSamples());
+
+    return scan.peakOrMinusOne();
 }

@@ -67,6 +67,10 @@ public:
     // Added latency in samples; 0 unless the engine oversamples.
     virtual int getLatencyInSamples() const noexcept { return 0; }
 
+    // The largest magnitude in the block the last process left, when the
+    // engine knows every sample of it to be finite; -1 when it does not.
+    virtual float getOutputPeak() const noexcept { return -1.0f; }
+
     //==========================================================================
     // Handler: its second, third and fourth shared scratch blocks become the
     // spare work block, the gate's dry copy and the base mixer's dry store.

@@ -121,14 +121,11 @@ void NqVantor_FxEngineHandler::process (const juce::dsp::ProcessContextReplacing
     }
 
     // Fully wet with its gains at rest, the mix would add the dry signal
-    // times 0: only the history the latency line may read later is kept (the
-    // block's last samples, as far back as the line reaches), so the dry
-    // path that fades in when the rack is switched off starts from the right
-    // input.
-    const auto& dry = context.getInputBlock();
+    // times 0: the mixer keeps only the history its latency line may read
+    // later, so the dry path that fades in when the rack is switched off
+    // starts from the right input, and the mix pass is skipped.
     const auto dryResting = restShortcuts && rackMixer.isRestingFullyWet();
-    const auto historyLength = std::min (dry.getNumSamples(), static_cast<size_t> (maxRackLatency));
-    rackMixer.pushDrySamples (dryResting ? dry.getSubBlock (dry.getNumSamples() - historyLength) : dry);
+    rackMixer.pushDrySamples (context.getInputBlock());
 
     // In place, so each engine processes the output of the one before it.
     for (auto& engine : engineList.getEngines())
@@ -139,6 +136,10 @@ void NqVantor_FxEngineHandler::process (const juce::dsp::ProcessContextReplacing
 
     if (! dryResting)
         rackMixer.mixWetSamples (context.getOutputBlock());
+
+    // Unmixed, the rack's output is what its last engine left.
+    const auto numEngines = engineList.getNumEngines();
+    outputPeak = dryResting && numEngines > 0 ? engineList.getEngine (numEngines - 1)->getOutputPeak() : -1.0f;
 }
 
 void NqVantor_FxEngineHandler::updateLatency() noexcept

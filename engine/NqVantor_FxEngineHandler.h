@@ -72,7 +72,17 @@ public:
     // only the dry history its latency line can read, and its mix pass (which
     // would add the dry signal times 0) is skipped. Off, every block takes
     // the full path, for tests that compare the two.
-    void setRestShortcuts (bool enabled) noexcept { restShortcuts = enabled; }
+    void setRestShortcuts (bool enabled) noexcept
+    {
+        restShortcuts = enabled;
+        rackMixer.setRestShortcuts (enabled);
+    }
+
+    // The rack's dry path reads the owner mixer's history instead of storing
+    // it again: the owner must be pushed, every block just before process,
+    // the block process is given (see WholeSampleDryWetMixer::readDryLineOf).
+    // nullptr: a history of its own. Call while no block is processed.
+    void readDryHistoryOf (WholeSampleDryWetMixer* owner) noexcept { rackMixer.readDryLineOf (owner); }
 
     // Replaces the type-to-engine mapping (FxEngineFactory by default). It
     // runs on the message thread, in prepare, or on the audio thread when a
@@ -98,6 +108,10 @@ public:
     // flag once it has passed the value on.
     int latencySamples = 0;
     bool latencyChanged = false;
+
+    // After process: the largest magnitude of the block it left, when every
+    // sample of it is known to be finite (the rest shortcuts on); -1 when not.
+    float outputPeak = -1.0f;
 
 private:
     void connectEngine (NqFxEngineBase& engine) noexcept override;

@@ -1,6 +1,6 @@
 #include "engine/filters/Filter_EngineHandler.h"
 
-#include "model/FxModSlot.h"
+#include "engine/NonFiniteGuard.h"
 #include "engine/effects/common/TriggerGate.h"
 #include "engine/filters/Filter_DualEngine.h"
 #include "engine/filters/Filter_FormantEngine.h"
@@ -10,49 +10,11 @@
 #include "engine/filters/Filter_XoverEngine.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
+#include "model/FxModSlot.h"
 #include "model/GateCtrlSeqData.h"
 
-#include <cmath>
-#include <cstdint>
 #include <algorithm>
-#include <cstring>
-
-namespace
-{
-    // Whether the test holds for the bits of any sample: an integer OR over
-    // the whole block, which vectorises, instead of a branch per sample.
-    template <typename BitsTest> bool anySample (const juce::dsp::AudioBlock<float>& block, BitsTest test) noexcept
-    {
-        std::uint32_t found = 0;
-
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        {
-            const auto* data = block.getChannelPointer (ch);
-
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, data + i, sizeof (bits));
-                found |= test (bits) ? 1u : 0u;
-            }
-        }
-
-        return found != 0;
-    }
-
-    // Whether every sample is a normal number or +0: adding a signed zero to
-    // such a sample gives the sample, whether or not denormals are flushed
-    // (infinity, NaN, -0 and, under a flush, denormals would not).
-    bool normalOrPositiveZero (const juce::dsp::AudioBlock<float>& block) noexcept
-    {
-        return ! anySample (block,
-                            [] (std::uint32_t bits)
-                            {
-                                const auto exponent = bits & 0x7f800000u;
-                                return exponent == 0x7f800000u || (exponent == 0 && bits != 0);
-                            });
-    }
-} // namespace
+#include <cmath>
 
 Filter_EngineHandler::Filter_EngineHandler (int typeIdToUse, FilterEngineData& filterDataToUse,
                                             FxDataHandler& fxDataToUse, ModDataHandler& modDataToUse,
@@ -125,6 +87,7 @@ void Filter_EngineHandler::prepare (const juce::dsp::ProcessSpec& newSpec)
     outputStage.prepare (spec);
     sectionMixer.prepare (spec);
     bypassDelay.prepare (spec);
+    mutedScratch.allocate (static_cast<size_t> (maxModelLatency) * spec.numChannels, true);
 
     // The model is chosen here already, so the latency the rack reports right
     // after preparation is the model's; otherwise the host would hear of it
@@ -150,6 +113,27 @@ void Filter_EngineHandler::reset() noexcept
 
     // Both lines are cleared to +0, which is what a muted block of silence leaves.
     mutedHistory = maxModelLatency;
+    deferredMuted = 0;
+    recentPeaks = {};
+    outputPeak = -1.0f;
+}
+
+float Filter_EngineHandler::RecentPeaks::add (float blockPeak, int numSamples, int reach) noexcept
+{
+    const auto covered = olderComplete || recentCount >= reach;
+    recent = std::max (recent, blockPeak);
+    recentCount += numSamples;
+    const auto peak = std::max (recent, older);
+
+    if (recentCount >= maxModelLatency)
+    {
+        older = recent;
+        olderComplete = true;
+        recent = 0.0f;
+        recentCount = 0;
+    }
+
+    return covered ? peak : -1.0f;
 }
 
 void Filter_EngineHandler::clearSignalState() noexcept
@@ -218,9 +202,7 @@ void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<fl
     // A model that blew up (a state gone to infinity or NaN) would otherwise
     // keep feeding the host garbage: its block is silenced and it restarts.
     // Infinity and NaN are the samples with an all-ones exponent.
-    const bool nonFinite = anySample (block, [] (std::uint32_t bits) { return (bits & 0x7f800000u) == 0x7f800000u; });
-
-    if (nonFinite)
+    if (containsNonFinite (block))
     {
         block.clear();
 
@@ -237,8 +219,7 @@ bool Filter_EngineHandler::gateRestsOff() const noexcept
            gateBypassRamp.getCurrentValue() == 1.0f && gateInputRamp.getCurrentValue() == 0.0f;
 }
 
-bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context,
-                                              const juce::dsp::AudioBlock<float>& dryCopy) noexcept
+bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
 {
     // With the power off and everything come to rest, the full path mutes
     // the input, runs the model, the output stage and the wet side of the
@@ -246,39 +227,65 @@ bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextRep
     // muted (zero) dry history and then the bypass copy. For a bypass copy
     // of normal numbers and +0 that sum is the bypass copy itself, to the
     // bit; all the rest leaves no trace but the dry line's new samples and
-    // the model's glides, which are done here without the audio.
+    // the model's glides, which are done here without the audio. The dry
+    // line's new samples are the input times 0, which the bypass line holds
+    // as well: they are written only when a block leaves this path.
     const auto& block = context.getOutputBlock();
     const auto n = block.getNumSamples();
 
     if (fullPathOnly || firstBlock || context.isBypassed || mutedHistory < modelLatency ||
         n > static_cast<size_t> (spec.maximumBlockSize) || block.getNumChannels() != bypassDelay.getNumChannels() ||
-        ! gateRestsOff() || ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
+        block.getNumChannels() > static_cast<size_t> (maxScratchChannels) || ! gateRestsOff() ||
+        ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
         sectionMixer.getCurrentDryGain() != 1.0f || ! outputStage.isAtRest() ||
-        (filterEngine != nullptr && ! filterEngine->isAtRest()) || ! normalOrPositiveZero (block))
+        (filterEngine != nullptr && ! filterEngine->isAtRest()))
+        return false;
+
+    const auto inputPeak = peakOfNormalOrPositiveZero (block);
+    if (inputPeak < 0.0f)
         return false;
 
     if (filterEngine != nullptr)
         filterEngine->processSilence (static_cast<int> (n));
 
-    // The mixer's dry line gets what the full path pushes, the muted input,
-    // but only its newest samples: no latency reads further back.
-    const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
-    const auto muted = dryCopy.getSubBlock (n - keep, keep);
+    bypassDelay.process (block);
+    mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
+    deferredMuted = std::min (deferredMuted + static_cast<int> (n), maxModelLatency);
+    outputPeak = recentPeaks.add (inputPeak, static_cast<int> (n), modelLatency);
+    ++settledBlocks;
+    return true;
+}
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+void Filter_EngineHandler::writeDeferredMuted() noexcept
+{
+    // What the settled blocks would have pushed into the mixer's dry line:
+    // the input times 0, which the bypass line still holds as its newest
+    // samples. No latency reads further back than those.
+    const auto count = static_cast<size_t> (deferredMuted);
+    const auto channels = bypassDelay.getNumChannels();
+    deferredMuted = 0;
+
+    if (count == 0 || channels == 0)
+        return;
+
+    float* pointers[maxScratchChannels] = {};
+    const auto usedChannels = std::min (channels, static_cast<size_t> (maxScratchChannels));
+
+    for (size_t ch = 0; ch < usedChannels; ++ch)
     {
-        const auto* in = block.getChannelPointer (ch) + (n - keep);
-        auto* out = muted.getChannelPointer (ch);
+        const auto* in = bypassDelay.getNewest (ch, count);
+        auto* out = mutedScratch.get() + ch * static_cast<size_t> (maxModelLatency);
+        pointers[ch] = out;
 
-        for (size_t i = 0; i < keep; ++i)
+        for (size_t i = 0; i < count; ++i)
             out[i] = in[i] * 0.0f;
     }
 
-    sectionMixer.pushDrySamples (muted);
-    bypassDelay.process (block);
-    mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
-    ++settledBlocks;
-    return true;
+    const juce::dsp::AudioBlock<const float> muted (pointers, usedChannels, count);
+    const auto room = std::max<size_t> (spec.maximumBlockSize, 1);
+
+    for (size_t start = 0; start < count; start += room)
+        sectionMixer.pushDrySamples (muted.getSubBlock (start, std::min (room, count - start)));
 }
 
 void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -287,6 +294,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     const auto n = block.getNumSamples();
     const auto numSamples = static_cast<int> (n);
     const bool powerOn = filterData->sectionOn.get();
+    outputPeak = -1.0f;
 
     updateFilterEngine (powerOn, numSamples);
 
@@ -300,8 +308,14 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
                                : juce::dsp::AudioBlock<float>();
 
-    if (! powerOn && haveDryCopy && processSettledOff (context, dryCopy))
+    if (! powerOn && haveDryCopy && processSettledOff (context))
         return;
+
+    if (deferredMuted > 0)
+        writeDeferredMuted();
+
+    // The bypass line takes samples no settled block scanned.
+    recentPeaks.forget();
 
     CtrlSeqTrackState track;
     const bool trackGates = TriggerGate::readTrack (*gateData, fxData->filterSectionTrack.get(), track);
@@ -337,7 +351,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
             NqFxEngineBase::reset();
 
         // A block muted through and through keeps the muted history growing.
-        mutedBlock = gateRestsOff() && normalOrPositiveZero (block);
+        mutedBlock = gateRestsOff() && peakOfNormalOrPositiveZero (block) >= 0.0f;
 
         TriggerGate::applyCrossfade (dryCopy, block, gateBypassRamp, gateInputRamp,
                                      TriggerGate::startSample (position, numSamples), numSamples);
@@ -352,18 +366,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     firstBlock = false;
     mutedHistory = mutedBlock ? std::min (mutedHistory + numSamples, maxModelLatency) : 0;
 
-    // A dry gain resting at 0 reads nothing of this block; only the history
-    // that a later mix reads is written.
-    if (! fullPathOnly && n <= static_cast<size_t> (spec.maximumBlockSize) && sectionMixer.isAtRest() &&
-        sectionMixer.getCurrentDryGain() == 0.0f)
-    {
-        const auto keep = std::min (n, static_cast<size_t> (maxModelLatency));
-        sectionMixer.pushDrySamples (block.getSubBlock (n - keep, keep));
-    }
-    else
-    {
-        sectionMixer.pushDrySamples (block);
-    }
+    sectionMixer.pushDrySamples (block);
 
     if (filterEngine != nullptr)
     {

@@ -50,6 +50,10 @@ public:
     void setModulationBlock (const juce::dsp::AudioBlock<float>& block) noexcept override;
     int getLatencyInSamples() const noexcept override;
 
+    // Known after a settled block: its output is the bypass copy of samples
+    // the section scanned as they came in.
+    float getOutputPeak() const noexcept override { return outputPeak; }
+
     // The model for a filter type, or nullptr while that model does not exist.
     static std::unique_ptr<Filter_EngineBase> createFilterModel (int filterType, FilterEngineData& filterData,
                                                                  ModDataHandler& modData, FxDataHandler& fxData,
@@ -62,6 +66,7 @@ public:
     {
         fullPathOnly = fullOnly;
         outputStage.usePlainStage (fullOnly);
+        sectionMixer.setRestShortcuts (! fullOnly);
     }
 
     // Blocks that took the settled path since construction.
@@ -78,8 +83,8 @@ private:
     void updateFilterEngine (bool powerOn, int numSamples) noexcept;
     void applyLatency() noexcept;
     void guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
-    bool processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context,
-                            const juce::dsp::AudioBlock<float>& dryCopy) noexcept;
+    bool processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    void writeDeferredMuted() noexcept;
     bool gateRestsOff() const noexcept;
 
     int currentFilterType = -1;
@@ -95,6 +100,32 @@ private:
     // zeros (the input muted). Capped at the longest latency, beyond which
     // nothing reads.
     int mutedHistory = 0;
+
+    // How many of the newest muted samples the settled blocks left out of
+    // the mixer's dry line (at most the longest latency); the bypass line
+    // holds them unmuted, and the next block that leaves the settled path
+    // writes them first.
+    int deferredMuted = 0;
+
+    // The largest input magnitude of the newest samples the bypass line
+    // holds, as far as the settled blocks scanned them: the samples since
+    // the last roll-over, and the (at least maxModelLatency) before it.
+    struct RecentPeaks
+    {
+        float recent = 0.0f, older = 0.0f;
+        int recentCount = 0;
+        bool olderComplete = true; // lines cleared to +0 count as scanned
+
+        void forget() noexcept { *this = { 0.0f, 0.0f, 0, false }; }
+
+        // Adds a scanned block; the peak of it and of at least `reach`
+        // samples before it, or -1 when those were not all scanned.
+        float add (float blockPeak, int numSamples, int reach) noexcept;
+    };
+    RecentPeaks recentPeaks;
+    float outputPeak = -1.0f;
+    static constexpr int maxScratchChannels = 8;
+    juce::HeapBlock<float> mutedScratch;
     int settledBlocks = 0;
     bool fullPathOnly = false;
     FilterEngineData* filterData;

@@ -2,6 +2,7 @@
 #include "engine/ModulationBuffer.h"
 #include "engine/NqFxEngineBase.h"
 #include "engine/NqModEngineBase.h"
+#include "engine/filters/Filter_EngineHandler.h"
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
@@ -363,7 +364,8 @@ namespace
         noise,
         signedZeros, // +0 and -0 in turns
         denormals,
-        nonFinite // noise with a NaN, then an infinity
+        nonFinite, // noise with a NaN, then an infinity
+        loud       // noise up to +-32, beyond the processor's clip
     };
 
     void fillInput (juce::AudioBuffer<float>& buffer, int numSamples, Input input, juce::Random& random)
@@ -376,6 +378,8 @@ namespace
                     value = (i + ch) % 2 == 0 ? 0.0f : -0.0f;
                 else if (input == Input::denormals)
                     value = std::numeric_limits<float>::denorm_min() * (float) (i % 7 - 3);
+                else if (input == Input::loud)
+                    value *= 32.0f;
                 buffer.setSample (ch, i, value);
             }
 
@@ -413,8 +417,10 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
     struct Scenario
     {
         const char* what;
-        int latency;
+        int latency; // of the test rack; the filter section rack reports its model's
         std::vector<Step> steps;
+        bool filterSectionOff = false; // the real filter section alone in the rack, switched off
+        float clip = std::numeric_limits<float>::infinity();
     };
 
     const auto set = [] (float in, float out, float mix, bool rackOn)
@@ -429,6 +435,36 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
     };
     const auto resting = set (0.5f, 0.5f, 1.0f, true);
     const auto none = [] (EngineRig&) {};
+    const auto sectionOn = [] (bool on) { return [on] (EngineRig& rig) { rig.filterData.sectionOn = on; }; };
+    const auto fade = [] (EngineRig& rig) { rig.engine->requestFade(); };
+
+    // The section settled off passes its input delayed and tells the rack
+    // how loud that is, so the master skips its check and clip: loud input
+    // beyond the clip, a NaN, every master stage and the rack mix leaving
+    // the rest, the section switched on and off, odd and oversized blocks.
+    const std::vector<Step> settledSection = {
+        { 40, 128, Input::noise, resting },
+        { 5, 128, Input::loud, none },
+        { 10, 128, Input::noise, none },
+        { 1, 128, Input::nonFinite, none },
+        { 20, 128, Input::noise, none },
+        { 10, 128, Input::noise, set (0.5f, 0.8f, 1.0f, true) },
+        { 20, 128, Input::noise, resting },
+        { 10, 128, Input::noise, set (0.5f, 0.5f, 0.5f, true) },
+        { 30, 128, Input::noise, resting },
+        { 10, 128, Input::noise, set (0.5f, 0.5f, 1.0f, false) },
+        { 30, 128, Input::loud, resting },
+        { 1, 128, Input::noise, fade },
+        { 30, 128, Input::noise, none },
+        { 10, 128, Input::noise, sectionOn (true) },
+        { 40, 128, Input::noise, sectionOn (false) },
+        { 3, 128, Input::signedZeros, none },
+        { 3, 128, Input::denormals, none },
+        { 30, 7, Input::noise, none },
+        { 3, 512, Input::loud, none },
+        { 20, 1, Input::noise, none },
+        { 20, 512, Input::noise, none },
+    };
 
     const Scenario scenarios[] = {
         { "the rack switched off and on after a long fully wet stretch",
@@ -488,14 +524,46 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
             { 1, 128, Input::signedZeros, set (0.5f, 0.5f, 0.0f, false) },
             { 1, 128, Input::nonFinite, none },
             { 30, 128, Input::noise, resting } } },
+        { "the filter section settled off, no clip", 0, settledSection, true },
+        { "the filter section settled off, the processor's clip", 0, settledSection, true,
+          NQVantorAudioProcessor::outputClipLevel },
+        { "the test rack with the processor's clip",
+          40,
+          { { 30, 128, Input::noise, resting },
+            { 5, 128, Input::loud, none },
+            { 1, 128, Input::nonFinite, none },
+            { 30, 128, Input::loud, set (0.5f, 0.5f, 0.5f, false) } },
+          false,
+          NQVantorAudioProcessor::outputClipLevel },
+    };
+
+    // The real rack with the filter section alone in it, switched off.
+    const auto filterSectionOffRack = [] (EngineRig& rig)
+    {
+        rig.fxTree.setProperty (rig.fxData.orderPropertyId, "FX:10", nullptr);
+        rig.fxData.bindToTree (rig.fxTree);
+        rig.filterData.sectionOn = false;
     };
 
     for (const auto& scenario : scenarios)
     {
         SCOPED_TRACE (scenario.what);
-        EngineRig fast (512, 48000.0, rackWithLatency (scenario.latency));
-        EngineRig full (512, 48000.0, rackWithLatency (scenario.latency));
+        const auto rack = scenario.filterSectionOff ? filterSectionOffRack : rackWithLatency (scenario.latency);
+        EngineRig fast (512, 48000.0, rack);
+        EngineRig full (512, 48000.0, rack);
         full.engine->setRestShortcuts (false);
+
+        if (scenario.filterSectionOff)
+        {
+            auto* section = dynamic_cast<Filter_EngineHandler*> (full.engine->getFxEngineHandler().getEngine (0));
+            ASSERT_NE (section, nullptr);
+            section->useFullPathOnly (true);
+        }
+
+        for (auto* rig : { &fast, &full })
+            rig->engine->setOutputClip (scenario.clip);
+
+        int knownPeakBlocks = 0;
 
         juce::Random random (17);
         double ppq = 0.0;
@@ -531,8 +599,18 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
                                             sizeof (float) * (size_t) step.blockSize),
                                0)
                         << "block " << block << ", channel " << ch;
+
+                EXPECT_LT (full.engine->getFxEngineHandler().outputPeak, 0.0f) << "block " << block;
+                if (fast.engine->getFxEngineHandler().outputPeak >= 0.0f)
+                    ++knownPeakBlocks;
             }
         }
+
+        // The section's stretches at rest are where the master skips its check.
+        if (scenario.filterSectionOff)
+            EXPECT_GT (knownPeakBlocks, 100);
+        else
+            EXPECT_EQ (knownPeakBlocks, 0);
     }
 }
 

@@ -2,10 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
+
+namespace
+{
+    float asFloat (std::uint32_t bits)
+    {
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+} // namespace
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
 {
@@ -53,13 +65,6 @@ TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
         { 0x7fc00000u, true },  { 0xffffffffu, true },  { 0x7fbfffffu, true },  // quiet NaNs, a NaN payload
         { 0x7f7fffffu, false }, { 0xff7fffffu, false }, { 0x00000001u, false }, // largest finite, a denormal
         { 0x80000000u, false },
-    };
-
-    const auto asFloat = [] (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
     };
 
     constexpr int room = 56;
@@ -126,4 +131,60 @@ TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
                 ASSERT_TRUE (clipAndFindNonFinite (block, limit)) << position << " of " << length;
             }
         }
+}
+
+// The settled filter section's scan: every bit pattern that is not a normal
+// number or +0 (-0, the denormals of both signs and their edges, infinities,
+// NaNs) is found at every position of blocks shorter and longer than the
+// scan's runs and off the buffer's alignment, beside the normal numbers
+// closest to them; and where none is, the peak is the largest magnitude.
+TEST (NonFiniteGuard, PeakScanFindsEverySampleThatIsNotNormalOrPositiveZero)
+{
+    struct Case
+    {
+        std::uint32_t bits;
+        bool odd;
+    };
+    const Case cases[] = {
+        { 0x80000000u, true },  { 0x00000001u, true },  { 0x807fffffu, true },  // -0, denormals
+        { 0x007fffffu, true },  { 0x80000001u, true },  { 0x7f800000u, true },  // largest denormal, -denormal, +inf
+        { 0xff800000u, true },  { 0x7fc00000u, true },  { 0xffffffffu, true },  // -inf, NaNs
+        { 0x00800000u, false }, { 0x80800000u, false }, { 0x7f7fffffu, false }, // smallest normals, largest
+        { 0xff7fffffu, false }, { 0x00000000u, false },
+    };
+
+    constexpr int room = 44;
+    juce::AudioBuffer<float> buffer (2, room);
+
+    for (const auto& c : cases)
+        for (int offset : { 0, 1, 3 })
+            for (int length = 1; length + offset <= room; ++length)
+                for (int position = 0; position < length; ++position)
+                {
+                    for (int i = 0; i < room; ++i)
+                    {
+                        buffer.setSample (0, i, i % 2 == 0 ? 0.25f : -0.5f);
+                        buffer.setSample (1, i, asFloat (i % 2 == 0 ? 0x00800000u : 0x80800000u));
+                    }
+                    buffer.setSample (position % 2, offset + position, asFloat (c.bits));
+
+                    const auto block = juce::dsp::AudioBlock<const float> (buffer.getArrayOfReadPointers(), 2, room)
+                                           .getSubBlock ((size_t) offset, (size_t) length);
+                    const auto peak = peakOfNormalOrPositiveZero (block);
+
+                    float expected = -1.0f;
+                    if (! c.odd)
+                    {
+                        expected = 0.0f;
+                        for (int ch = 0; ch < 2; ++ch)
+                            for (int i = 0; i < length; ++i)
+                                expected = std::max (expected, std::abs (buffer.getSample (ch, offset + i)));
+                    }
+
+                    ASSERT_EQ (peak, expected) << std::hex << c.bits << std::dec << " at " << position << " of "
+                                               << length << ", offset " << offset;
+                }
+
+    const juce::dsp::AudioBlock<const float> empty{};
+    EXPECT_EQ (peakOfNormalOrPositiveZero (empty), 0.0f);
 }

@@ -62,9 +62,22 @@ size_t LatencyDelayLine::write (const juce::dsp::AudioBlock<const float>& block)
     return n;
 }
 
-const float* LatencyDelayLine::getDelayed (size_t channel) const noexcept
+const float* LatencyDelayLine::getDelayed (size_t channel, int readerDelay) const noexcept
 {
-    return memory.get() + channel * lineLength + lastStart - static_cast<size_t> (delay);
+    jassert (readerDelay >= 0 && readerDelay <= maxDelay);
+    return memory.get() + channel * lineLength + lastStart - static_cast<size_t> (readerDelay);
+}
+
+size_t LatencyDelayLine::rewriteLast (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    writePosition = lastStart;
+    return write (block);
+}
+
+const float* LatencyDelayLine::getNewest (size_t channel, size_t count) const noexcept
+{
+    jassert (count <= static_cast<size_t> (maxDelay));
+    return memory.get() + channel * lineLength + writePosition - count;
 }
 
 void LatencyDelayLine::process (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -33,8 +33,25 @@ public:
     // until the next write or process. Blocks longer than the prepared size
     // are cut to it.
     size_t write (const juce::dsp::AudioBlock<const float>& block) noexcept;
-    const float* getDelayed (size_t channel) const noexcept;
+    const float* getDelayed (size_t channel) const noexcept { return getDelayed (channel, delay); }
+
+    // The same for a reader with a delay of its own (0 .. the maximum), so
+    // that two mixers with the same dry samples can share one line.
+    const float* getDelayed (size_t channel, int readerDelay) const noexcept;
+
+    // Replaces the samples the last write stored by the block (the history
+    // before them stays), as if that write had been given this block.
+    size_t rewriteLast (const juce::dsp::AudioBlock<const float>& block) noexcept;
+
+    // How many samples the last write stored (cut to the block room).
+    size_t getLastWriteLength() const noexcept { return writePosition - lastStart; }
+
+    // The newest count samples written (count at most the maximum delay),
+    // oldest first.
+    const float* getNewest (size_t channel, size_t count) const noexcept;
+
     size_t getNumChannels() const noexcept { return numChannels; }
+    size_t getBlockRoom() const noexcept { return blockRoom; }
 
 private:
     static constexpr size_t blocksPerLine = 8;

@@ -97,11 +97,46 @@ void WholeSampleDryWetMixer::update() noexcept
     wetVolume.setTargetValue (wetValue);
 }
 
+void WholeSampleDryWetMixer::readDryLineOf (WholeSampleDryWetMixer* owner) noexcept
+{
+    jassert (owner != this && (owner == nullptr || owner->lineOwner == nullptr));
+    lineOwner = owner;
+}
+
+size_t WholeSampleDryWetMixer::samplesToStore (size_t blockLength, size_t blockRoom) const noexcept
+{
+    // A dry gain resting at 0 reads nothing of this block; the newest
+    // samples, as far back as a latency reaches, are the history a later mix
+    // reads. A block longer than the line's room is stored as the full path
+    // stores it (its first samples), so it keeps that path's history.
+    if (restShortcuts && ! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f && blockLength <= blockRoom)
+        return std::min (blockLength, static_cast<size_t> (dryDelay.getMaximumDelay()));
+
+    return blockLength;
+}
+
 void WholeSampleDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples) noexcept
 {
-    // Always written, even while the dry gain rests at 0, so the delay's
-    // history is right the moment the mix moves.
-    numPushed = dryDelay.write (drySamples);
+    // Written even while the dry gain rests at 0, so the delay's history is
+    // right the moment the mix moves.
+    const auto n = drySamples.getNumSamples();
+
+    if (lineOwner != nullptr)
+    {
+        // The owner stored this block already, maybe only its newest samples;
+        // where this mixer reads more, the whole block replaces them.
+        auto& line = lineOwner->dryDelay;
+        const auto needed = std::min (samplesToStore (n, line.getBlockRoom()), line.getBlockRoom());
+
+        if (line.getLastWriteLength() < needed)
+            lineOwner->numPushed = line.rewriteLast (drySamples);
+
+        numPushed = line.getLastWriteLength();
+        return;
+    }
+
+    const auto count = samplesToStore (n, dryDelay.getBlockRoom());
+    numPushed = dryDelay.write (count < n ? drySamples.getSubBlock (n - count) : drySamples);
 }
 
 void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept
@@ -114,7 +149,9 @@ void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBl
 
     const auto count = std::min (n, numPushed);
     numPushed = 0;
-    const auto channels = std::min (numChannels, dryDelay.getNumChannels());
+    const auto& line = dryLine();
+    const auto delay = dryDelay.getDelay();
+    const auto channels = std::min (numChannels, line.getNumChannels());
 
     if (count == 0 || channels == 0)
         return;
@@ -129,7 +166,7 @@ void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBl
         for (size_t ch = 0; ch < channels; ++ch)
         {
             auto* out = inOutBlock.getChannelPointer (ch);
-            const auto* dry = dryDelay.getDelayed (ch);
+            const auto* dry = line.getDelayed (ch, delay);
 
             for (size_t i = 0; i < count; ++i)
                 out[i] += dry[i] * gain;
@@ -140,8 +177,8 @@ void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBl
 
     auto* out0 = inOutBlock.getChannelPointer (0);
     auto* out1 = channels > 1 ? inOutBlock.getChannelPointer (1) : nullptr;
-    const auto* dry0 = dryDelay.getDelayed (0);
-    const auto* dry1 = channels > 1 ? dryDelay.getDelayed (1) : nullptr;
+    const auto* dry0 = line.getDelayed (0, delay);
+    const auto* dry1 = channels > 1 ? line.getDelayed (1, delay) : nullptr;
 
     for (size_t i = 0; i < count; ++i)
     {
@@ -152,6 +189,6 @@ void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBl
             out1[i] += dry1[i] * gain;
 
         for (size_t ch = 2; ch < channels; ++ch)
-            inOutBlock.getChannelPointer (ch)[i] += dryDelay.getDelayed (ch)[i] * gain;
+            inOutBlock.getChannelPointer (ch)[i] += line.getDelayed (ch, delay)[i] * gain;
     }
 }

@@ -12,7 +12,9 @@
 // and a dry gain resting at 0 adds nothing, instead of adding zeros.
 //
 // Use: push the dry block, process the wet signal in place, mix it; set the
-// proportion and latency before the push.
+// proportion and latency before the push. While the dry gain rests at 0 a
+// push stores only the newest samples a latency can reach, which is all a
+// later mix reads.
 class WholeSampleDryWetMixer
 {
 public:
@@ -37,6 +39,18 @@ public:
     void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples) noexcept;
     void mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept;
 
+    // On by default. Off, a push always stores the whole block, for tests
+    // that compare the two.
+    void setRestShortcuts (bool enabled) noexcept { restShortcuts = enabled; }
+
+    // For a mixer whose dry samples are, every block, the ones the owner was
+    // pushed just before (same channels, block size and maximum latency):
+    // it reads them from the owner's line with its own latency instead of
+    // storing them again, and a push only makes sure the owner's line holds
+    // as much of the block as this mixer reads. nullptr: a line of its own.
+    // A reset of either mixer clears the shared line only through the owner.
+    void readDryLineOf (WholeSampleDryWetMixer* owner) noexcept;
+
     float getWetMixProportion() const noexcept { return mix; }
     int getWetLatency() const noexcept { return dryDelay.getDelay(); }
     float getCurrentDryGain() const noexcept { return dryVolume.getCurrentValue(); }
@@ -55,12 +69,18 @@ public:
 private:
     void update() noexcept;
 
+    // How many of the block's newest samples a push must store for this mixer.
+    size_t samplesToStore (size_t blockLength, size_t blockRoom) const noexcept;
+    const LatencyDelayLine& dryLine() const noexcept { return lineOwner != nullptr ? lineOwner->dryDelay : dryDelay; }
+
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
     LatencyDelayLine dryDelay;
     double sampleRate = 44100.0;
     float mix = 1.0f;
     MixingRule currentMixingRule = MixingRule::linear;
     size_t numPushed = 0;
+    bool restShortcuts = true;
+    WholeSampleDryWetMixer* lineOwner = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WholeSampleDryWetMixer)
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -74,6 +75,8 @@ namespace
         return value;
     };
     const Input noiseWithOneNegativeZero = [] (int ch, long n) { return n % 128 == 77 ? -0.0f : noise (ch, n); };
+    const Input loudNoise = [] (int channel, long n) { return 1000.0f * noise (channel, n); };
+    const Input loudWithOneNegativeZero = [] (int ch, long n) { return n % 128 == 3 ? -0.0f : loudNoise (ch, n); };
     const Input noiseWithOneNaN = [] (int ch, long n)
     { return ch == 1 && n % 128 == 5 ? std::numeric_limits<float>::quiet_NaN() : noise (ch, n); };
     const Input noiseWithOneInfinity = [] (int ch, long n)
@@ -173,6 +176,23 @@ namespace
                 { nothing, noiseIn, 10 } } },
             { "denormals",
               { settleOff, { nothing, denormals, 8 }, { nothing, noiseIn, 4 }, { powerOn, denormals, 6 } } },
+            { "loud and quiet again while off, short and long blocks",
+              { settleOff,
+                { nothing, loudNoise, 3 },
+                { nothing, noiseIn, 4 },
+                { nothing, loudNoise, 1, 1 },
+                { nothing, noiseIn, 200, 1 },
+                { nothing, loudNoise, 2, 512 },
+                { nothing, silence, 3, 512 },
+                { nothing, noiseIn, 40, 5 } } },
+            // Loud samples the full path put into the bypass line come out
+            // of the first settled blocks after it.
+            { "quiet, loud through the full path, quiet and settled again",
+              { settleOff,
+                { nothing, noiseIn, 4 },
+                { nothing, loudWithOneNegativeZero, 1 },
+                { nothing, loudNoise, 1 },
+                { nothing, noiseIn, 6 } } },
             { "not-a-number and infinity while off",
               { settleOff,
                 { nothing, noiseWithOneNaN, 1 },
@@ -241,6 +261,7 @@ namespace
         std::vector<float> left, right;
         long sample = 0;
         int blockIndex = 0;
+        int knownPeaks = 0;
 
         // A probe at the end, section on at full mix through the SVF, shows
         // whatever state the two paths left behind differently.
@@ -285,10 +306,24 @@ namespace
                             << blockIndex << " channel " << ch << " sample " << i << ": settled " << outs[0][ch][i]
                             << ", full " << outs[1][ch][i];
 
+                // A peak the settled path reports bounds a block of finite samples.
+                if (const auto peak = settled.handler.getOutputPeak(); peak >= 0.0f)
+                {
+                    ++knownPeaks;
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (size_t i = 0; i < n; ++i)
+                            ASSERT_TRUE (std::isfinite (outs[0][ch][i]) && std::abs (outs[0][ch][i]) <= peak)
+                                << programme.name << ": block " << blockIndex << " channel " << ch << " sample " << i
+                                << ": " << outs[0][ch][i] << " beyond the reported peak " << peak;
+                }
+
+                EXPECT_LT (full.handler.getOutputPeak(), 0.0f);
                 sample += static_cast<long> (n);
             }
         }
 
+        if (programme.settles)
+            EXPECT_GT (knownPeaks, 0) << programme.name;
         EXPECT_EQ (full.handler.getSettledBlockCount(), 0);
         if (programme.settles)
             EXPECT_GT (settled.handler.getSettledBlockCount(), 0) << programme.name << ": never settled";

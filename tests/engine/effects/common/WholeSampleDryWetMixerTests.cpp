@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -172,4 +174,96 @@ TEST (WholeSampleDryWetMixer, ARestingZeroDryGainAddsNothingAndProcessingDoesNot
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < maxBlock; ++i)
             ASSERT_EQ (out.getSample (ch, i), wet.getSample (ch, i));
+}
+
+// Two mixers fed the same dry samples, one reading the other's line, give
+// what each gives with a line of its own and no shortcut, to the bit: while
+// either rests fully wet (its push keeps only the newest samples) and the
+// other leaves the rest, at latencies of their own, blocks shorter than the
+// line's reach and longer than the prepared size, and across resets.
+TEST (WholeSampleDryWetMixer, SharingALineAndTheRestShortcutsGiveThePlainOutputToTheBit)
+{
+    struct SharedStep
+    {
+        int samples;
+        float ownerMix;
+        int ownerLatency;
+        float readerMix;
+        int readerLatency;
+        bool resetFirst = false;
+    };
+
+    const SharedStep steps[] = {
+        { 512, 1.0f, 0, 1.0f, 0 },     { 512, 1.0f, 3, 1.0f, 3 },         { 512, 1.0f, 3, 0.0f, 3 },
+        { 64, 1.0f, 3, 0.0f, 3 },      { 512, 1.0f, 3, 1.0f, 3 },         { 7, 1.0f, 3, 1.0f, 100 },
+        { 512, 0.4f, 100, 1.0f, 100 }, { 33, 1.0f, 128, 1.0f, 128 },      { 512, 1.0f, 128, 1.0f, 128 },
+        { 600, 1.0f, 128, 0.0f, 128 }, { 512, 1.0f, 5, 0.0f, 120 },       { 1, 1.0f, 5, 0.7f, 120 },
+        { 512, 1.0f, 5, 0.7f, 120 },   { 512, 1.0f, 64, 1.0f, 64, true }, { 200, 0.0f, 64, 1.0f, 64 },
+        { 512, 1.0f, 64, 1.0f, 1 },    { 700, 0.3f, 64, 1.0f, 1 },        { 512, 1.0f, 64, 1.0f, 1 },
+    };
+
+    WholeSampleDryWetMixer owner (128), reader (128), plainOwner (128), plainReader (128);
+    reader.readDryLineOf (&owner);
+    plainOwner.setRestShortcuts (false);
+    plainReader.setRestShortcuts (false);
+
+    for (auto* m : { &owner, &reader, &plainOwner, &plainReader })
+    {
+        m->setMixingRule (juce::dsp::DryWetMixingRule::squareRoot3dB);
+        m->prepare ({ rate, maxBlock, 2 });
+    }
+
+    juce::Random random (11);
+    juce::AudioBuffer<float> input (2, 2 * maxBlock), ownerOut (2, 2 * maxBlock), readerOut (2, 2 * maxBlock),
+        plainOwnerOut (2, 2 * maxBlock), plainReaderOut (2, 2 * maxBlock);
+
+    for (size_t s = 0; s < std::size (steps); ++s)
+    {
+        const auto& step = steps[s];
+        if (step.resetFirst)
+            for (auto* m : { &owner, &reader, &plainOwner, &plainReader })
+                m->reset();
+
+        for (auto* m : { &owner, &plainOwner })
+        {
+            m->setWetMixProportion (step.ownerMix);
+            m->setWetLatency ((float) step.ownerLatency);
+        }
+        for (auto* m : { &reader, &plainReader })
+        {
+            m->setWetMixProportion (step.readerMix);
+            m->setWetLatency ((float) step.readerLatency);
+        }
+
+        fillNoise (input, random);
+        const auto block = [&] (juce::AudioBuffer<float>& b)
+        { return juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) step.samples); };
+        const auto in = juce::dsp::AudioBlock<const float> (block (input));
+
+        // The owner is pushed first, as the master mixer is before the rack runs.
+        owner.pushDrySamples (in);
+        reader.pushDrySamples (in);
+        plainOwner.pushDrySamples (in);
+        plainReader.pushDrySamples (in);
+
+        for (auto* out : { &ownerOut, &readerOut, &plainOwnerOut, &plainReaderOut })
+        {
+            out->makeCopyOf (input);
+            block (*out).multiplyBy (out == &ownerOut || out == &plainOwnerOut ? 0.61f : -0.37f);
+        }
+
+        reader.mixWetSamples (block (readerOut));
+        plainReader.mixWetSamples (block (plainReaderOut));
+        owner.mixWetSamples (block (ownerOut));
+        plainOwner.mixWetSamples (block (plainOwnerOut));
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto bytes = sizeof (float) * (size_t) step.samples;
+            ASSERT_EQ (std::memcmp (ownerOut.getReadPointer (ch), plainOwnerOut.getReadPointer (ch), bytes), 0)
+                << "owner, step " << s << ", channel " << ch;
+            ASSERT_EQ (std::memcmp (readerOut.getReadPointer (ch), plainReaderOut.getReadPointer (ch), bytes), 0)
+                << "reader, step " << s << ", channel " << ch;
+        }
+    }
 }
