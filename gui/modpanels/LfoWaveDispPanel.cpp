@@ -1,6 +1,7 @@
 #include "gui/modpanels/LfoWaveDispPanel.h"
 
 #include "gui/modpanels/Mod_LfoPanel.h"
+#include "gui/widgets/DotPath.h"
 #include "model/ModDataHandler.h"
 
 #include <cmath>
@@ -121,12 +122,9 @@ juce::Path LfoWaveDispPanel::makeMarkerPath() const
     const auto cx = plot.getX() + plot.getWidth() * lastPhase;
     const auto cy = plot.getY() + plot.getHeight() * (1.0f - curveValues[(size_t) j]);
 
-    juce::Path dot;
     // A sub-path of its own: joined to nothing, the circle would be drawn
     // with a line from the display's corner.
-    dot.addCentredArc (cx, cy, markerRadius, markerRadius, 0.0f, 0.0f, juce::MathConstants<float>::twoPi, true);
-    dot.closeSubPath();
-    return dot;
+    return makeDotPath ({ cx, cy }, markerRadius);
 }
 
 void LfoWaveDispPanel::poll()

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -110,6 +112,112 @@ private:
 };
 
 //==============================================================================
+// The frames of one window (a component on the desktop), shared by every
+// component in it whose timers run: one vertical-blank listener for the
+// window instead of one for each display, and on each frame a call only to
+// the components that have a timer due. Message thread only.
+class FrameMultiTimer::WindowFrames : private juce::ComponentListener
+{
+public:
+    explicit WindowFrames (juce::Component& topToUse)
+        : top (&topToUse)
+    {
+        top->addComponentListener (this);
+        frames = std::make_unique<juce::VBlankAttachment> (top, [this] { onFrame(); });
+        // Until its frames show otherwise, a window is taken to send them.
+        lastFrameMs = nowMs();
+    }
+
+    ~WindowFrames() override { detach(); }
+
+    // The window of a component on screen (sharing one if it exists), or
+    // none for a component in no window.
+    static WindowFrames* find (juce::Component& top)
+    {
+        if (! top.isOnDesktop())
+            return nullptr;
+
+        auto& all = registry();
+        prune();
+        for (auto& w : all)
+            if (w->top == &top)
+                return w.get();
+
+        all.push_back (std::make_unique<WindowFrames> (top));
+        return all.back().get();
+    }
+
+    void add (FrameMultiTimer& client) { clients.push_back (&client); }
+
+    void remove (FrameMultiTimer& client)
+    {
+        clients.erase (std::remove (clients.begin(), clients.end(), &client), clients.end());
+        // A callback of this frame may take a component out that is due
+        // later in the same frame.
+        std::replace (due.begin(), due.end(), &client, static_cast<FrameMultiTimer*> (nullptr));
+        if (clients.empty())
+            prune();
+    }
+
+    bool sendsFrames() const
+    {
+        return top != nullptr && top->getPeer() != nullptr && nowMs() - lastFrameMs < framesStaleMs;
+    }
+
+private:
+    static std::vector<std::unique_ptr<WindowFrames>>& registry()
+    {
+        static std::vector<std::unique_ptr<WindowFrames>> all;
+        return all;
+    }
+
+    // Drops the windows no component uses any more, except one whose frame
+    // is being dispatched (it goes at a later join or leave).
+    static void prune()
+    {
+        auto& all = registry();
+        all.erase (std::remove_if (all.begin(), all.end(),
+                                   [] (const std::unique_ptr<WindowFrames>& w)
+                                   { return w->clients.empty() && ! w->dispatching; }),
+                   all.end());
+    }
+
+    void detach()
+    {
+        frames.reset();
+        if (top != nullptr)
+            top->removeComponentListener (this);
+        top = nullptr;
+    }
+
+    // The window goes before the components in it learn that they left it.
+    void componentBeingDeleted (juce::Component&) override { detach(); }
+
+    void onFrame()
+    {
+        lastFrameMs = nowMs();
+
+        due.clear();
+        for (auto* client : clients)
+            if (client->earliestDueMs <= lastFrameMs)
+                due.push_back (client);
+
+        dispatching = true;
+        for (size_t i = 0; i < due.size(); ++i)
+            if (auto* client = due[i])
+                client->dispatchDueTimers (lastFrameMs);
+        dispatching = false;
+        due.clear();
+    }
+
+    juce::Component* top = nullptr;
+    std::unique_ptr<juce::VBlankAttachment> frames;
+    std::vector<FrameMultiTimer*> clients, due;
+    double lastFrameMs = -1.0e9;
+    bool dispatching = false;
+};
+
+//==============================================================================
 FrameMultiTimer::FrameMultiTimer (juce::Component* ownerComponent)
     : owner (*ownerComponent)
 {
@@ -121,7 +229,6 @@ FrameMultiTimer::~FrameMultiTimer()
     *alive = false;
     entries.clear();
     updateRegistration();
-    frames.reset();
 }
 
 void FrameMultiTimer::startTimer (int timerId, int intervalMs, Serve serve)
@@ -134,6 +241,7 @@ void FrameMultiTimer::startTimer (int timerId, int intervalMs, Serve serve)
         entries.push_back ({ timerId, intervalMs, due, serve });
     else
         *it = { timerId, intervalMs, due, serve };
+    updateEarliestDue();
 
     if (registered)
         (*hub)->rescheduled (*this);
@@ -146,7 +254,15 @@ void FrameMultiTimer::stopTimer (int timerId)
     entries.erase (
         std::remove_if (entries.begin(), entries.end(), [timerId] (const Entry& e) { return e.id == timerId; }),
         entries.end());
+    updateEarliestDue();
     updateRegistration();
+}
+
+void FrameMultiTimer::updateEarliestDue() noexcept
+{
+    earliestDueMs = noneDue;
+    for (const auto& e : entries)
+        earliestDueMs = juce::jmin (earliestDueMs, e.dueMs);
 }
 
 bool FrameMultiTimer::isTimerRunning (int timerId) const noexcept
@@ -184,7 +300,7 @@ double FrameMultiTimer::nextDueMs() const
 
 bool FrameMultiTimer::isRidingFrames() const noexcept
 {
-    return frames != nullptr && owner.getPeer() != nullptr && nowMs() - lastFrameMs < framesStaleMs;
+    return window != nullptr && window->sendsFrames();
 }
 
 void FrameMultiTimer::updateRegistration()
@@ -197,28 +313,39 @@ void FrameMultiTimer::updateRegistration()
 
     if (! wanted)
     {
+        owner.removeComponentListener (&hierarchyWatch);
+        leaveWindow();
         if (hub != nullptr)
             (*hub)->remove (*this);
         hub.reset();
         return;
     }
 
-    if (frames == nullptr)
-        frames = std::make_unique<juce::VBlankAttachment> (&owner, [this] { onFrame(); });
-
-    // Until the window's frames show otherwise, a component in a window is
-    // taken to get them.
-    lastFrameMs = owner.getPeer() != nullptr ? nowMs() : -1.0e9;
-
+    owner.addComponentListener (&hierarchyWatch);
     hub = std::make_unique<juce::SharedResourcePointer<Hub>>();
+    followWindow();
     (*hub)->add (*this);
 }
 
-void FrameMultiTimer::onFrame()
+void FrameMultiTimer::followWindow()
 {
-    lastFrameMs = nowMs();
-    if (! entries.empty())
-        dispatchDueTimers (lastFrameMs);
+    auto* now = WindowFrames::find (*owner.getTopLevelComponent());
+    if (now == window)
+        return;
+
+    leaveWindow();
+    window = now;
+    if (window != nullptr)
+        window->add (*this);
+
+    if (registered && hub != nullptr)
+        (*hub)->rescheduled (*this);
+}
+
+void FrameMultiTimer::leaveWindow()
+{
+    if (auto* old = std::exchange (window, nullptr))
+        old->remove (*this);
 }
 
 int FrameMultiTimer::dispatchDueTimers (double now)
@@ -245,13 +372,15 @@ int FrameMultiTimer::dispatchDueTimers (double now)
         if (it->dueMs <= now)
             it->dueMs = now + it->intervalMs;
 
+        updateEarliestDue();
         ++ran;
         timerCallback (it->id);
 
         if (guard.expired() || ! *alive)
-            break;
+            return ran;
     }
 
+    updateEarliestDue();
     return ran;
 }
 
@@ -292,10 +421,50 @@ bool FrameMultiTimer::isShowingCached (const juce::Component& component)
 
 bool FrameMultiTimer::isInView (const juce::Component& component)
 {
-    for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
-        if (auto* viewport = dynamic_cast<const juce::Viewport*> (c))
-            if (! viewport->getLocalBounds().intersects (
-                    viewport->getLocalArea (&component, component.getLocalBounds())))
+    // Displays ask on every poll, and finding the viewports around a
+    // component (a cast of every parent) cost more than the rest of the
+    // question. The chain of parents is kept per component and checked by
+    // pointer on each call; the viewports in it are held as safe pointers,
+    // so a chain that changed or a viewport that went is looked up afresh.
+    struct Chain
+    {
+        std::vector<const juce::Component*> parents;
+        std::vector<juce::Component::SafePointer<juce::Viewport>> viewports;
+    };
+    static std::unordered_map<const juce::Component*, Chain> known;
+
+    const auto stillHolds = [&component] (const Chain& chain)
+    {
+        auto* c = component.getParentComponent();
+        for (auto* parent : chain.parents)
+        {
+            if (c != parent)
                 return false;
+            c = c->getParentComponent();
+        }
+        return c == nullptr && std::all_of (chain.viewports.begin(), chain.viewports.end(),
+                                            [] (const auto& v) { return v != nullptr; });
+    };
+
+    auto it = known.find (&component);
+    if (it == known.end() || ! stillHolds (it->second))
+    {
+        // Entries of components that are gone are dropped now and then.
+        if (known.size() > 4096)
+            known.clear();
+
+        Chain chain;
+        for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        {
+            chain.parents.push_back (c);
+            if (auto* viewport = dynamic_cast<juce::Viewport*> (c))
+                chain.viewports.emplace_back (viewport);
+        }
+        it = known.insert_or_assign (&component, std::move (chain)).first;
+    }
+
+    for (const auto& viewport : it->second.viewports)
+        if (! viewport->getLocalBounds().intersects (viewport->getLocalArea (&component, component.getLocalBounds())))
+            return false;
     return true;
 }

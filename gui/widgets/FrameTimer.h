@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -9,8 +10,11 @@
 // of the window the component is in (the vertical blank the window already
 // wakes the message thread for to draw) instead of waking it on their own:
 // an editor full of displays that poll at 40 to 100 ms then costs the wakeups
-// of its frames only. Each timer keeps its own period on average; a callback
-// comes on the first frame at or after its time, so up to one frame late.
+// of its frames only. One frame listener serves all the timers of a window,
+// so a frame costs a comparison for each component with timers and a call
+// only for those that are due. Each timer keeps its own period on average; a
+// callback comes on the first frame at or after its time, so up to one frame
+// late.
 //
 // A component that is in no window (or whose window has stopped sending
 // frames) gets its callbacks from one shared message-thread timer instead, so
@@ -71,10 +75,26 @@ private:
     };
 
     class Hub;
+    class WindowFrames;
     friend class Hub;
+    friend class WindowFrames;
 
-    void onFrame();
+    // Follows the owner into and out of windows while a timer runs.
+    struct HierarchyWatch : public juce::ComponentListener
+    {
+        explicit HierarchyWatch (FrameMultiTimer& timerToUse) noexcept
+            : timer (timerToUse)
+        {
+        }
+        void componentParentHierarchyChanged (juce::Component&) override { timer.followWindow(); }
+        FrameMultiTimer& timer;
+    };
+
     void updateRegistration();
+    // Joins the frames of the window the owner is in now (none off screen).
+    void followWindow();
+    void leaveWindow();
+    void updateEarliestDue() noexcept;
     // The next time a callback is due, leaving out the whileShowing timers
     // while the component is not showing.
     double nextDueMs() const;
@@ -84,9 +104,12 @@ private:
 
     std::vector<Entry> entries;
     juce::Component& owner;
-    std::unique_ptr<juce::VBlankAttachment> frames;
+    HierarchyWatch hierarchyWatch{ *this };
     std::unique_ptr<juce::SharedResourcePointer<Hub>> hub; // while a timer runs
-    double lastFrameMs = -1.0e9;
+    WindowFrames* window = nullptr;                        // while a timer runs in a window
+    // The earliest time any timer is due, so that a frame passes over a
+    // component with nothing due at the cost of one comparison.
+    double earliestDueMs = std::numeric_limits<double>::max();
     bool registered = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 

@@ -290,3 +290,117 @@ TEST (FrameMultiTimer, AWhileShowingTimerCallsOnlyWhileItsComponentShows)
         EXPECT_LE (ticking.calls[1] - resumed, (int) (since / 40.0) + 1);
     }
 }
+
+// All the components of a window share its frames: each still keeps its own
+// period, one moved into another window rides that one's frames, and one
+// whose callback deletes another due on the same frame never calls the
+// deleted one.
+TEST (FrameMultiTimer, ComponentsOfOneWindowShareItsFramesAndFollowTheirOwnWindow)
+{
+    juce::Component holder;
+    Window first (holder);
+    juce::Component otherContent;
+    Window second (otherContent);
+
+    Ticking fast, slow;
+    auto doomed = std::make_unique<Ticking>();
+    for (auto* t : { &fast, &slow, doomed.get() })
+    {
+        t->setBounds (0, 0, 40, 40);
+        holder.addAndMakeVisible (*t);
+    }
+
+    int callsAfterDeletion = 0;
+    fast.onCall = [&] (int)
+    {
+        if (doomed != nullptr && doomed->calls[1] > 0)
+            doomed.reset();
+    };
+    // Due on the same frames as the fast one; after its first call it is
+    // deleted by the fast one's callback, possibly on a frame both are due.
+    doomed->onCall = [&] (int)
+    {
+        if (doomed == nullptr)
+            ++callsAfterDeletion;
+    };
+
+    fast.startTimer (1, 20);
+    doomed->startTimer (1, 20);
+    slow.startTimer (1, 100);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    nqtest::runMessageLoopFor (800);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+    EXPECT_TRUE (fast.isRidingFrames());
+    EXPECT_TRUE (slow.isRidingFrames());
+    EXPECT_EQ (doomed, nullptr);
+    EXPECT_EQ (callsAfterDeletion, 0);
+    EXPECT_GE (fast.calls[1], 15);
+    EXPECT_LE (fast.calls[1], (int) (elapsed / 20.0) + 1);
+    EXPECT_GE (slow.calls[1], 4);
+    EXPECT_LE (slow.calls[1], (int) (elapsed / 100.0) + 1);
+
+    // Moved to the other window, and then out of every window: its timer
+    // goes on at its period, on frames only while it is in a window.
+    otherContent.addAndMakeVisible (slow);
+    const auto inSecond = slow.calls[1];
+    nqtest::runMessageLoopFor (500);
+    EXPECT_TRUE (slow.isRidingFrames());
+    EXPECT_GE (slow.calls[1] - inSecond, 3);
+
+    // The first window going off the desktop leaves its components to the
+    // shared timer; the one in the second window is not affected.
+    first.window.removeFromDesktop();
+    const auto fastBefore = fast.calls[1];
+    nqtest::runMessageLoopFor (500);
+    EXPECT_FALSE (fast.isRidingFrames());
+    EXPECT_TRUE (slow.isRidingFrames());
+    EXPECT_GE (fast.calls[1] - fastBefore, 10);
+
+    otherContent.removeChildComponent (&slow);
+    const auto outside = slow.calls[1];
+    nqtest::runMessageLoopFor (500);
+    EXPECT_FALSE (slow.isRidingFrames());
+    EXPECT_GE (slow.calls[1] - outside, 3);
+}
+
+// The viewports around a component are remembered between calls: the answer
+// must follow the component into another viewport, out of every viewport,
+// and past a viewport that is deleted.
+TEST (FrameMultiTimer, InViewFollowsTheComponentAcrossViewports)
+{
+    juce::Component content, otherContent, plain;
+    Ticking unit;
+    auto view = std::make_unique<juce::Viewport>();
+    juce::Viewport otherView;
+    for (auto* v : { view.get(), &otherView })
+        v->setBounds (0, 0, 100, 50);
+    content.setBounds (0, 0, 400, 50);
+    otherContent.setBounds (0, 0, 400, 50);
+    plain.setBounds (0, 0, 400, 50);
+    unit.setBounds (200, 0, 60, 50);
+    view->setViewedComponent (&content, false);
+    otherView.setViewedComponent (&otherContent, false);
+
+    content.addAndMakeVisible (unit);
+    view->setViewPosition (200, 0);
+    EXPECT_TRUE (FrameMultiTimer::isInView (unit));
+    view->setViewPosition (0, 0);
+    EXPECT_FALSE (FrameMultiTimer::isInView (unit)) << "scrolled away in its own viewport";
+
+    otherView.setViewPosition (200, 0);
+    otherContent.addAndMakeVisible (unit);
+    EXPECT_TRUE (FrameMultiTimer::isInView (unit)) << "moved into a viewport showing it";
+    otherView.setViewPosition (0, 0);
+    EXPECT_FALSE (FrameMultiTimer::isInView (unit));
+
+    plain.addAndMakeVisible (unit);
+    EXPECT_TRUE (FrameMultiTimer::isInView (unit)) << "in no viewport";
+
+    // Back in the first viewport, scrolled away; then the viewport goes and
+    // its content stays as a plain component.
+    content.addAndMakeVisible (unit);
+    EXPECT_FALSE (FrameMultiTimer::isInView (unit));
+    view.reset();
+    EXPECT_TRUE (FrameMultiTimer::isInView (unit));
+}
