@@ -290,12 +290,16 @@ const juce::String NQVantorAudioProcessor::getProgramName (int)
 
 void NQVantorAudioProcessor::refreshProgramName()
 {
-    auto name = filterMainTree.getProperty ("presetname").toString();
+    // The host watch asks every tick: an identifier made from the text each
+    // time would look it up in JUCE's string pool, under its lock.
+    static const juce::Identifier presetNameId ("presetname");
+    auto name = filterMainTree.getProperty (presetNameId).toString();
     if (name.isEmpty())
         name = "Default"; // hosts and validators expect every program to have a name
 
     const juce::SpinLock::ScopedLockType lock (programNameLock);
-    programName = name;
+    if (programName != name)
+        programName = name;
 }
 
 void NQVantorAudioProcessor::writeStateToXml (juce::XmlElement& element)
