@@ -190,8 +190,8 @@ void StepShapeButton::buttonClicked (juce::Button* button)
 
 void StepShapeButton::refreshOwnerBar()
 {
-    if (auto* window = findParentComponentOfClass<StepSeq_AdvancedPanel>())
-        window->refreshStepShape (step);
+    if (auto* editorWindow = findParentComponentOfClass<StepSeq_AdvancedPanel>())
+        editorWindow->refreshStepShape (step);
     else if (auto* unit = findParentComponentOfClass<Mod_StepSeqPanel>())
         unit->refreshStepShape (step);
 }
