@@ -186,23 +186,3 @@ void TptSvfKernel::flushSmallStates() noexcept
             s2[c] = 0.0f;
         }
 }
-
-TptSvfKernel::StereoSteps::StereoSteps (TptSvfKernel& ownerToUse) noexcept
-    : owner (ownerToUse)
-    , g (ownerToUse.g[0], ownerToUse.g[1])
-    , k (ownerToUse.k[0], ownerToUse.k[1])
-    , h (ownerToUse.h[0], ownerToUse.h[1])
-    , s1 (ownerToUse.s1[0], ownerToUse.s1[1])
-    , s2 (ownerToUse.s2[0], ownerToUse.s2[1])
-    , lpGain (ownerToUse.lowpassGain)
-    , bpGain (ownerToUse.bandpassGain)
-    , hpGain (ownerToUse.highpassGain)
-{
-}
-
-void TptSvfKernel::StereoSteps::finish() noexcept
-{
-    owner.s1 = { s1.left(), s1.right() };
-    owner.s2 = { s2.left(), s2.right() };
-    owner.flushSmallStates();
-}

@@ -66,13 +66,40 @@ public:
         return step (x, g[c], k[c], h[c], s1[c], s2[c], lowpassGain, bandpassGain, highpassGain);
     }
 
+    // NqMath::fastTanhOf to the bit for every input, with one operation less
+    // between its input and its result. The fraction only reads its input
+    // through its square (and once more in u * p), so the square is taken of
+    // the unclamped input and clamped to 9.5^2 instead: for |x| <= 9.5 the
+    // square rounds to at most 90.25 and the clamp leaves it, beyond it
+    // gives 90.25 as 9.5 x 9.5 does, and a not-a-number stays the same one.
+    // The clamp of u itself is then off the filter's loop of dependent
+    // operations. Written once for float and for a pair of lanes.
+    template <typename T> static T saturate (T x) noexcept
+    {
+        using std::max;
+        using std::min;
+        constexpr float limit = 9.5f;
+        const T u2 = min (x * x, T (limit * limit));
+        const T u = min (max (x, T (-limit)), T (limit));
+        const T u4 = u2 * u2;
+        const T u8 = u4 * u4;
+
+        const T p = ((4.89352455891786e-03f + 6.37261928875436e-04f * u2) +
+                     u4 * (1.48572235717979e-05f + 5.12229709037114e-08f * u2)) +
+                    u8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * u2) + u4 * -2.76076847742355e-16f);
+        const T q = (4.89352518554385e-03f + 2.26843463243900e-03f * u2) +
+                    u4 * (1.18534705686654e-04f + 1.19825839466702e-06f * u2);
+
+        return min (max (u * p / q, T (-1.0f)), T (1.0f));
+    }
+
     // The filter step on explicit coefficients and states.
     // Written once for float and for a pair of lanes (StereoPair).
     template <typename T> static T step (T x, T g, T k, T h, T& s1, T& s2, T lpGain, T bpGain, T hpGain) noexcept
     {
         const T hp = (x - (g + k) * s1 - s2) * h;
         const T t1 = g * hp;
-        const T bp = NqMath::fastTanhOf (t1 + s1);
+        const T bp = saturate (t1 + s1);
         s1 = t1 + bp;
         const T t2 = g * bp;
         const T lp = t2 + s2;
@@ -86,15 +113,35 @@ public:
     // tick is the step of process on both lanes, so the samples come out the
     // same to the bit; finish writes the states back and flushes small ones,
     // as process does after each block. Nothing else may touch the kernel in
-    // between.
+    // between. Defined here so that a StereoSteps made in the owner's loop
+    // never has its address taken outside it: the compiler then keeps the
+    // states in registers rather than storing them back before every store
+    // of a sample (which it must do for an object a float pointer might
+    // reach), and that store and reload sat on the loop's chain.
     class StereoSteps
     {
     public:
-        explicit StereoSteps (TptSvfKernel& owner) noexcept;
+        explicit StereoSteps (TptSvfKernel& ownerToUse) noexcept
+            : owner (ownerToUse)
+            , g (ownerToUse.g[0], ownerToUse.g[1])
+            , k (ownerToUse.k[0], ownerToUse.k[1])
+            , h (ownerToUse.h[0], ownerToUse.h[1])
+            , s1 (ownerToUse.s1[0], ownerToUse.s1[1])
+            , s2 (ownerToUse.s2[0], ownerToUse.s2[1])
+            , lpGain (ownerToUse.lowpassGain)
+            , bpGain (ownerToUse.bandpassGain)
+            , hpGain (ownerToUse.highpassGain)
+        {
+        }
 
         StereoPair tick (StereoPair x) noexcept { return step (x, g, k, h, s1, s2, lpGain, bpGain, hpGain); }
 
-        void finish() noexcept;
+        void finish() noexcept
+        {
+            owner.s1 = { s1.left(), s1.right() };
+            owner.s2 = { s2.left(), s2.right() };
+            owner.flushSmallStates();
+        }
 
     private:
         TptSvfKernel& owner;
