@@ -285,15 +285,16 @@ void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t e
     const StereoPair pre (drive.getPreGain()), post (drive.getPostGain());
     TptSvfKernel::StereoSteps filter (kernel);
 
-    const auto stage = [&] (StereoPair x) noexcept
-    {
-        if constexpr (driveAfter)
-            return NqOverDrive::shapeOf (pre * filter.tick (x)) * post;
-        else
-            return filter.tick (NqOverDrive::shapeOf (pre * x) * post);
-    };
+    // A drive in front of the filter reads only the upsampled input, so it
+    // runs a sample ahead with the upsampling, off the filter's chain.
+    const auto shape = [&] (StereoPair x) noexcept { return NqOverDrive::shapeOf (pre * x) * post; };
+    const auto pass = [] (StereoPair x) noexcept { return x; };
 
-    cascades.run (data, start, end, stage);
+    if constexpr (driveAfter)
+        cascades.run (data, start, end, pass, [&] (StereoPair x) noexcept { return shape (filter.tick (x)); });
+    else
+        cascades.run (data, start, end, shape, [&] (StereoPair x) noexcept { return filter.tick (x); });
+
     filter.finish();
 }
 
