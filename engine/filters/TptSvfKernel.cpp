@@ -174,15 +174,3 @@ void TptSvfKernel::processChannels (const float* const* in, float* const* out, s
         s2[c] = z2[c];
     }
 }
-
-void TptSvfKernel::flushSmallStates() noexcept
-{
-    // A channel's two integrators are cleared together: clearing one alone
-    // kicks the other, and with very short blocks those kicks hold a residue.
-    for (size_t c = 0; c < s1.size(); ++c)
-        if (std::abs (s1[c]) <= 1.0e-8f && std::abs (s2[c]) <= 1.0e-8f)
-        {
-            s1[c] = 0.0f;
-            s2[c] = 0.0f;
-        }
-}

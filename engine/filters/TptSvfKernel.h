@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cmath>
 
 // Channel 1 can run at a cutoff shifted by an offset in octaves against
 // channel 0. The output is a weighted sum of the low-, band- and high-pass
@@ -143,6 +144,16 @@ public:
             owner.flushSmallStates();
         }
 
+        // What finish does to the states, for an owner that runs several
+        // blocks' worth of steps without writing them back in between.
+        void flushSmallStates() noexcept
+        {
+            std::array<float, maxChannels> a1 { s1.left(), s1.right() }, a2 { s2.left(), s2.right() };
+            TptSvfKernel::flushSmallStates (a1, a2);
+            s1 = { a1[0], a1[1] };
+            s2 = { a2[0], a2[1] };
+        }
+
     private:
         TptSvfKernel& owner;
         StereoPair g, k, h, s1, s2, lpGain, bpGain, hpGain;
@@ -162,7 +173,18 @@ private:
     void processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept;
 
     float coefficientFor (float hz) const noexcept;
-    void flushSmallStates() noexcept;
+    void flushSmallStates() noexcept { flushSmallStates (s1, s2); }
+    static void flushSmallStates (std::array<float, maxChannels>& z1, std::array<float, maxChannels>& z2) noexcept
+    {
+        // A channel's two integrators are cleared together: clearing one alone
+        // kicks the other, and with very short blocks those kicks hold a residue.
+        for (size_t c = 0; c < z1.size(); ++c)
+            if (std::abs (z1[c]) <= 1.0e-8f && std::abs (z2[c]) <= 1.0e-8f)
+            {
+                z1[c] = 0.0f;
+                z2[c] = 0.0f;
+            }
+    }
 
     std::array<float, maxChannels> g{};
     std::array<float, maxChannels> h{};
