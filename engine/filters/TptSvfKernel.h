@@ -79,19 +79,9 @@ public:
     {
         using std::max;
         using std::min;
-        constexpr float limit = 9.5f;
+        constexpr auto limit = NqMath::fastTanhLimit;
         const T u2 = min (x * x, T (limit * limit));
-        const T u = min (max (x, T (-limit)), T (limit));
-        const T u4 = u2 * u2;
-        const T u8 = u4 * u4;
-
-        const T p = ((4.89352455891786e-03f + 6.37261928875436e-04f * u2) +
-                     u4 * (1.48572235717979e-05f + 5.12229709037114e-08f * u2)) +
-                    u8 * ((-8.60467152213735e-11f + 2.00018790482477e-13f * u2) + u4 * -2.76076847742355e-16f);
-        const T q = (4.89352518554385e-03f + 2.26843463243900e-03f * u2) +
-                    u4 * (1.18534705686654e-04f + 1.19825839466702e-06f * u2);
-
-        return min (max (u * p / q, T (-1.0f)), T (1.0f));
+        return NqMath::fastTanhFraction (min (max (x, T (-limit)), T (limit)), u2);
     }
 
     // The filter step on explicit coefficients and states.
@@ -148,7 +138,7 @@ public:
         // blocks' worth of steps without writing them back in between.
         void flushSmallStates() noexcept
         {
-            std::array<float, maxChannels> a1 { s1.left(), s1.right() }, a2 { s2.left(), s2.right() };
+            std::array<float, maxChannels> a1{ s1.left(), s1.right() }, a2{ s2.left(), s2.right() };
             TptSvfKernel::flushSmallStates (a1, a2);
             s1 = { a1[0], a1[1] };
             s2 = { a2[0], a2[1] };
