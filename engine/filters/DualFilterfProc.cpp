@@ -157,16 +157,6 @@ void DualFilterfProc::filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noe
         ladder.process (context);
 }
 
-DualFilterfProc::SvfSteps::SvfSteps (DualFilterfProc& owner) noexcept
-    : pre (owner.drive.getPreGain())
-    , post (owner.drive.getPostGain())
-    , filter (owner.kernel)
-{
-    // The drive is never prepared, so it never ramps inside a sub-block: its
-    // block pass would apply these two gains throughout.
-    jassert (! owner.drive.isRamping());
-}
-
 void DualFilterfProc::stepControls() noexcept
 {
     smoothedCutoff += (cutoffKnob - smoothedCutoff) * smoothingCoefficient;

@@ -59,9 +59,23 @@ public:
     class SvfSteps
     {
     public:
-        explicit SvfSteps (DualFilterfProc& owner) noexcept;
+        // Defined here, as the kernel's steps are, so that an owner's loop
+        // keeps the states of a local SvfSteps in registers.
+        explicit SvfSteps (DualFilterfProc& owner) noexcept
+            : pre (owner.drive.getPreGain())
+            , post (owner.drive.getPostGain())
+            , filter (owner.kernel)
+        {
+            // The drive is never prepared, so it never ramps inside a sub-block:
+            // its block pass would apply these two gains throughout.
+            jassert (! owner.drive.isRamping());
+        }
 
-        StereoPair tick (StereoPair x) noexcept { return filter.tick (NqOverDrive::shapeOf (pre * x) * post); }
+        StereoPair tick (StereoPair x) noexcept { return filter.tick (drive (x)); }
+
+        // tick in its two parts, for an owner that runs the drive ahead.
+        StereoPair drive (StereoPair x) const noexcept { return NqOverDrive::shapeOf (pre * x) * post; }
+        StereoPair filterDriven (StereoPair x) noexcept { return filter.tick (x); }
         void finish() noexcept { filter.finish(); }
 
     private:

@@ -173,7 +173,20 @@ void Filter_DualEngine::processFused (juce::dsp::AudioBlock<float> block, int ro
             return (a + b) * 0.5f;
         };
 
-        cascades.run (data, start, std::min (numSamples, start + step), filtered);
+        // In series the first filter's drive reads only the upsampled
+        // input, so it runs a sample ahead with the upsampling.
+        const auto end = std::min (numSamples, start + step);
+        const auto firstDrive = [&] (StereoPair x) noexcept { return first.drive (x); };
+        const auto afterFirstDrive = [&] (StereoPair x) noexcept
+        {
+            x = first.filterDriven (x);
+            return on2 ? second.tick (x) : x;
+        };
+
+        if (serial && on1)
+            cascades.run (data, start, end, firstDrive, afterFirstDrive);
+        else
+            cascades.run (data, start, end, filtered);
 
         if (on1)
             first.finish();

@@ -261,22 +261,36 @@ void Filter_SvfEngine::processFused (juce::dsp::AudioBlock<float> block) noexcep
     float* const data[] = { block.getChannelPointer (0), block.getChannelPointer (1) };
     HalfBandOversampler2x::StereoSteps cascades (oversampler);
 
-    for (size_t start = 0; start < numSamples; start += step)
+    // With the glide at rest every control step of the block would leave
+    // things as they are, so the block runs as one stretch (the look-ahead
+    // never stops) with only the kernel's flush of small states at each
+    // sub-block end, where the plain path flushes them.
+    if (glideAtRest())
     {
-        glideSubBlock();
-
-        const auto end = std::min (numSamples, start + step);
         if (driveAfterFilter)
-            fusedSubBlock<true> (data, start, end, cascades);
+            fusedSubBlock<true> (data, 0, numSamples, step, cascades);
         else
-            fusedSubBlock<false> (data, start, end, cascades);
+            fusedSubBlock<false> (data, 0, numSamples, step, cascades);
+    }
+    else
+    {
+        for (size_t start = 0; start < numSamples; start += step)
+        {
+            glideSubBlock();
+
+            const auto end = std::min (numSamples, start + step);
+            if (driveAfterFilter)
+                fusedSubBlock<true> (data, start, end, step, cascades);
+            else
+                fusedSubBlock<false> (data, start, end, step, cascades);
+        }
     }
 
     cascades.finish();
 }
 
 template <bool driveAfter>
-void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t end,
+void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t end, size_t subBlockLength,
                                       HalfBandOversampler2x::StereoSteps& cascades) noexcept
 {
     // The drive is never prepared, so it never ramps inside a sub-block: its
@@ -285,15 +299,31 @@ void Filter_SvfEngine::fusedSubBlock (float* const* data, size_t start, size_t e
     const StereoPair pre (drive.getPreGain()), post (drive.getPostGain());
     TptSvfKernel::StereoSteps filter (kernel);
 
-    const auto stage = [&] (StereoPair x) noexcept
+    // A drive in front of the filter reads only the upsampled input, so it
+    // runs a sample ahead with the upsampling, off the filter's chain.
+    const auto shape = [&] (StereoPair x) noexcept { return NqOverDrive::shapeOf (pre * x) * post; };
+    const auto pass = [] (StereoPair x) noexcept { return x; };
+
+    // The plain path flushes the kernel's small states after every sub-block
+    // of oversampled samples; a stretch longer than one does it here.
+    const auto ticksPerSubBlock = 2 * subBlockLength;
+    auto ticksLeft = ticksPerSubBlock;
+    const auto tick = [&] (StereoPair x) noexcept
     {
-        if constexpr (driveAfter)
-            return NqOverDrive::shapeOf (pre * filter.tick (x)) * post;
-        else
-            return filter.tick (NqOverDrive::shapeOf (pre * x) * post);
+        if (ticksLeft == 0)
+        {
+            filter.flushSmallStates();
+            ticksLeft = ticksPerSubBlock;
+        }
+        --ticksLeft;
+        return filter.tick (x);
     };
 
-    cascades.run (data, start, end, stage);
+    if constexpr (driveAfter)
+        cascades.run (data, start, end, pass, [&] (StereoPair x) noexcept { return shape (tick (x)); });
+    else
+        cascades.run (data, start, end, shape, tick);
+
     filter.finish();
 }
 

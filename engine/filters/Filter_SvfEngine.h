@@ -68,7 +68,7 @@ private:
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
     void processFused (juce::dsp::AudioBlock<float> block) noexcept;
     template <bool driveAfter>
-    void fusedSubBlock (float* const* data, size_t start, size_t end,
+    void fusedSubBlock (float* const* data, size_t start, size_t end, size_t subBlockLength,
                         HalfBandOversampler2x::StereoSteps& cascades) noexcept;
 
     // The control steps of processOversampled and filterSubBlock without the audio.

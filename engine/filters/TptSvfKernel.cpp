@@ -174,35 +174,3 @@ void TptSvfKernel::processChannels (const float* const* in, float* const* out, s
         s2[c] = z2[c];
     }
 }
-
-void TptSvfKernel::flushSmallStates() noexcept
-{
-    // A channel's two integrators are cleared together: clearing one alone
-    // kicks the other, and with very short blocks those kicks hold a residue.
-    for (size_t c = 0; c < s1.size(); ++c)
-        if (std::abs (s1[c]) <= 1.0e-8f && std::abs (s2[c]) <= 1.0e-8f)
-        {
-            s1[c] = 0.0f;
-            s2[c] = 0.0f;
-        }
-}
-
-TptSvfKernel::StereoSteps::StereoSteps (TptSvfKernel& ownerToUse) noexcept
-    : owner (ownerToUse)
-    , g (ownerToUse.g[0], ownerToUse.g[1])
-    , k (ownerToUse.k[0], ownerToUse.k[1])
-    , h (ownerToUse.h[0], ownerToUse.h[1])
-    , s1 (ownerToUse.s1[0], ownerToUse.s1[1])
-    , s2 (ownerToUse.s2[0], ownerToUse.s2[1])
-    , lpGain (ownerToUse.lowpassGain)
-    , bpGain (ownerToUse.bandpassGain)
-    , hpGain (ownerToUse.highpassGain)
-{
-}
-
-void TptSvfKernel::StereoSteps::finish() noexcept
-{
-    owner.s1 = { s1.left(), s1.right() };
-    owner.s2 = { s2.left(), s2.right() };
-    owner.flushSmallStates();
-}

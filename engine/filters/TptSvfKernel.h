@@ -7,6 +7,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cmath>
 
 // Channel 1 can run at a cutoff shifted by an offset in octaves against
 // channel 0. The output is a weighted sum of the low-, band- and high-pass
@@ -66,13 +67,30 @@ public:
         return step (x, g[c], k[c], h[c], s1[c], s2[c], lowpassGain, bandpassGain, highpassGain);
     }
 
+    // NqMath::fastTanhOf to the bit for every input, with one operation less
+    // between its input and its result. The fraction only reads its input
+    // through its square (and once more in u * p), so the square is taken of
+    // the unclamped input and clamped to 9.5^2 instead: for |x| <= 9.5 the
+    // square rounds to at most 90.25 and the clamp leaves it, beyond it
+    // gives 90.25 as 9.5 x 9.5 does, and a not-a-number stays the same one.
+    // The clamp of u itself is then off the filter's loop of dependent
+    // operations. Written once for float and for a pair of lanes.
+    template <typename T> static T saturate (T x) noexcept
+    {
+        using std::max;
+        using std::min;
+        constexpr auto limit = NqMath::fastTanhLimit;
+        const T u2 = min (x * x, T (limit * limit));
+        return NqMath::fastTanhFraction (min (max (x, T (-limit)), T (limit)), u2);
+    }
+
     // The filter step on explicit coefficients and states.
     // Written once for float and for a pair of lanes (StereoPair).
     template <typename T> static T step (T x, T g, T k, T h, T& s1, T& s2, T lpGain, T bpGain, T hpGain) noexcept
     {
         const T hp = (x - (g + k) * s1 - s2) * h;
         const T t1 = g * hp;
-        const T bp = NqMath::fastTanhOf (t1 + s1);
+        const T bp = saturate (t1 + s1);
         s1 = t1 + bp;
         const T t2 = g * bp;
         const T lp = t2 + s2;
@@ -86,15 +104,45 @@ public:
     // tick is the step of process on both lanes, so the samples come out the
     // same to the bit; finish writes the states back and flushes small ones,
     // as process does after each block. Nothing else may touch the kernel in
-    // between.
+    // between. Defined here so that a StereoSteps made in the owner's loop
+    // never has its address taken outside it: the compiler then keeps the
+    // states in registers rather than storing them back before every store
+    // of a sample (which it must do for an object a float pointer might
+    // reach), and that store and reload sat on the loop's chain.
     class StereoSteps
     {
     public:
-        explicit StereoSteps (TptSvfKernel& owner) noexcept;
+        explicit StereoSteps (TptSvfKernel& ownerToUse) noexcept
+            : owner (ownerToUse)
+            , g (ownerToUse.g[0], ownerToUse.g[1])
+            , k (ownerToUse.k[0], ownerToUse.k[1])
+            , h (ownerToUse.h[0], ownerToUse.h[1])
+            , s1 (ownerToUse.s1[0], ownerToUse.s1[1])
+            , s2 (ownerToUse.s2[0], ownerToUse.s2[1])
+            , lpGain (ownerToUse.lowpassGain)
+            , bpGain (ownerToUse.bandpassGain)
+            , hpGain (ownerToUse.highpassGain)
+        {
+        }
 
         StereoPair tick (StereoPair x) noexcept { return step (x, g, k, h, s1, s2, lpGain, bpGain, hpGain); }
 
-        void finish() noexcept;
+        void finish() noexcept
+        {
+            owner.s1 = { s1.left(), s1.right() };
+            owner.s2 = { s2.left(), s2.right() };
+            owner.flushSmallStates();
+        }
+
+        // What finish does to the states, for an owner that runs several
+        // blocks' worth of steps without writing them back in between.
+        void flushSmallStates() noexcept
+        {
+            std::array<float, maxChannels> a1{ s1.left(), s1.right() }, a2{ s2.left(), s2.right() };
+            TptSvfKernel::flushSmallStates (a1, a2);
+            s1 = { a1[0], a1[1] };
+            s2 = { a2[0], a2[1] };
+        }
 
     private:
         TptSvfKernel& owner;
@@ -115,7 +163,18 @@ private:
     void processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept;
 
     float coefficientFor (float hz) const noexcept;
-    void flushSmallStates() noexcept;
+    void flushSmallStates() noexcept { flushSmallStates (s1, s2); }
+    static void flushSmallStates (std::array<float, maxChannels>& z1, std::array<float, maxChannels>& z2) noexcept
+    {
+        // A channel's two integrators are cleared together: clearing one alone
+        // kicks the other, and with very short blocks those kicks hold a residue.
+        for (size_t c = 0; c < z1.size(); ++c)
+            if (std::abs (z1[c]) <= 1.0e-8f && std::abs (z2[c]) <= 1.0e-8f)
+            {
+                z1[c] = 0.0f;
+                z2[c] = 0.0f;
+            }
+    }
 
     std::array<float, maxChannels> g{};
     std::array<float, maxChannels> h{};

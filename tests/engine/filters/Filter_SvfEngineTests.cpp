@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace
@@ -542,6 +544,74 @@ TEST (Filter_SvfEngine, ShortcutsGiveThePlainPathsOutputToTheBit)
 
         ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, length, silent ? 0.0f : level, random))
             << "block " << n;
+    }
+}
+
+TEST (Filter_SvfEngine, FusedLoopGivesThePlainPathsOutputOnEveryKindOfInput)
+{
+    // The fused loop runs a block whose glide rests as one stretch and
+    // flushes the kernel's small states at the sub-block ends itself; beside
+    // the plain path over a table of inputs (noise, a burst decaying through
+    // the flush threshold within a block, noise under it, denormals,
+    // silence, clipping input, an infinity, a not-a-number), block lengths
+    // (one, odd, prepared, longer than prepared), resting and moving knobs
+    // and both drive positions, every bit of every number must match; a
+    // not-a-number only as one (its sign follows the compiler's operand
+    // order; the section discards such a block and restarts the model, as
+    // here).
+    SvfRig fused, passes;
+    passes.engine->usePlainPath (true);
+    const int lengths[] = { 256, 1, 97, 300, 31, 2, 256, 64 };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    juce::Random random (21);
+    juce::AudioBuffer<float> a (2, 300), b (2, 300);
+
+    const auto sameValue = [] (float x, float y)
+    { return std::memcmp (&x, &y, sizeof (float)) == 0 || (std::isnan (x) && std::isnan (y)); };
+
+    for (int n = 0; n < 800; ++n)
+    {
+        const auto length = lengths[n % 8];
+        const auto kind = n % 97 == 50 ? 6 : n % 97 == 60 ? 7 : (n / 8) % 6;
+        const bool moving = n >= 300 && n < 400 && n % 3 == 0;
+
+        const auto cutoff = moving ? random.nextFloat() : 0.5f;
+        for (auto* rig : { &fused, &passes })
+        {
+            rig->setKnobs (cutoff, 0.7f, 0.3f, (n / 128) % 2 == 0 ? 0.0f : 0.8f);
+            rig->data.svf.drivePosition = (n / 256) % 2;
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+            {
+                const auto noise = 2.0f * random.nextFloat() - 1.0f;
+                const float samples[] = { 0.4f * noise,
+                                          noise * std::pow (1.0e-11f, (float) i / (float) length),
+                                          1.0e-10f * noise,
+                                          1.0e-41f * noise,
+                                          0.0f,
+                                          8.0f * noise,
+                                          i == length / 2 ? (ch == 0 ? inf : -inf) : 0.4f * noise,
+                                          i == length / 3 ? nan : 0.4f * noise };
+                a.setSample (ch, i, samples[kind]);
+            }
+        b.makeCopyOf (a);
+
+        auto blockA = juce::dsp::AudioBlock<float> (a).getSubBlock (0, (size_t) length);
+        auto blockB = juce::dsp::AudioBlock<float> (b).getSubBlock (0, (size_t) length);
+        fused.engine->process (juce::dsp::ProcessContextReplacing<float> (blockA));
+        passes.engine->process (juce::dsp::ProcessContextReplacing<float> (blockB));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_TRUE (sameValue (a.getSample (ch, i), b.getSample (ch, i)))
+                    << "block " << n << " (input kind " << kind << "), channel " << ch << ", sample " << i << ": "
+                    << a.getSample (ch, i) << " against " << b.getSample (ch, i);
+
+        if (kind >= 6)
+            for (auto* rig : { &fused, &passes })
+                rig->engine->restart();
     }
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -319,4 +322,66 @@ TEST (HalfLifeRate, MapsTheKnobToAOnePoleCoefficient)
         EXPECT_NEAR (halfLifeRateFromKnob (c.knob, c.rate), c.expected, c.expected * 2.0e-3f)
             << "knob " << c.knob << " at " << c.rate;
     }
+}
+
+namespace
+{
+    juce::uint32 bitsOf (float x)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    float floatOf (juce::uint32 bits)
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+        return x;
+    }
+} // namespace
+
+TEST (TptSvfKernel, SaturationIsTheFastTanhToTheBit)
+{
+    // The kernel's tanh clamps the square of its input rather than the
+    // input; it must give fastTanhOf's bits for every input, in float and
+    // in both lanes of a pair: every float between 7.5 and 9.6 (where the
+    // fraction passes 1, the output clamp acts and the input limit lies), a
+    // stride through all bit patterns
+    // (denormals, infinities and not-a-numbers of every payload among
+    // them), and the edge cases by name.
+    std::vector<float> inputs;
+    for (auto bits = bitsOf (7.5f); bits <= bitsOf (9.6f); ++bits)
+        inputs.push_back (floatOf (bits));
+    for (juce::uint64 bits = 0; bits <= 0xffffffffu; bits += 4099)
+        inputs.push_back (floatOf ((juce::uint32) bits));
+
+    const auto inf = std::numeric_limits<float>::infinity();
+    for (const auto x :
+         { 0.0f, 1.0e-45f, 1.1754942e-38f, 1.17549435e-38f, 1.0f, 9.5f, std::nextafter (9.5f, 0.0f),
+           std::nextafter (9.5f, inf), 9.7467f, 90.25f, 1.0e19f, 1.9e19f, 1.0e30f, std::numeric_limits<float>::max(),
+           inf, std::numeric_limits<float>::quiet_NaN(), floatOf (0x7fa00001u), floatOf (0x7fc12345u) })
+    {
+        inputs.push_back (x);
+        inputs.push_back (-x);
+    }
+
+    size_t compared = 0;
+    for (size_t i = 0; i + 1 < inputs.size(); i += 2)
+    {
+        const auto a = inputs[i], b = inputs[i + 1];
+        const auto pair = TptSvfKernel::saturate (StereoPair (a, b));
+        const auto expected = NqMath::fastTanhOf (StereoPair (a, b));
+
+        for (const auto& [x, actual, wanted] :
+             { std::tuple (a, TptSvfKernel::saturate (a), NqMath::fastTanhOf (a)),
+               std::tuple (b, TptSvfKernel::saturate (b), NqMath::fastTanhOf (b)),
+               std::tuple (a, pair.left(), expected.left()), std::tuple (b, pair.right(), expected.right()) })
+        {
+            ASSERT_EQ (bitsOf (actual), bitsOf (wanted)) << "input bits " << std::hex << bitsOf (x);
+            ++compared;
+        }
+    }
+
+    EXPECT_GT (compared, size_t{ 4000000 });
 }
