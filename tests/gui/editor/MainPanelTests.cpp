@@ -1,9 +1,12 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/TiledCachedImage.h"
 #include "support/HeadlessJuce.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -113,4 +116,84 @@ TEST_F (MainPanelFixture, FrameArtHasBothForms)
     for (int empty : { 7, 8, 11, 12 })
         EXPECT_TRUE (pieces[(size_t) empty].path.isEmpty()) << empty;
     EXPECT_EQ (pieces[15].path.getBounds(), before15) << "covered pieces keep their last form";
+}
+
+// The frame art and header texts live in the buffered background, so a
+// display repainting over them copies cached pixels. Those must be exactly
+// what painting every layer gives: drawn as a window draws a frame (into a
+// cleared ARGB image, at the window's scale, through a clip of many small
+// areas as live displays make it), with the cache and without it, before and
+// after the frame art changes, and at a second scale with the same cache.
+TEST_F (MainPanelFixture, TheBufferedBackgroundDrawsExactlyWhatPaintingItsLayersDraws)
+{
+    const auto panel = makePanel();
+    auto* background = panel->getChildComponent (0);
+    ASSERT_NE (background, nullptr);
+    ASSERT_NE (background->getCachedComponentImage(), nullptr);
+    ASSERT_EQ (panel->getHeaderText().getParentComponent(), background);
+
+    const auto frameOf = [&panel] (float scale, bool wholeWindow)
+    {
+        const auto bounds = (panel->getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        juce::RectangleList<int> clip (bounds);
+        if (! wholeWindow)
+        {
+            clip.clear();
+            juce::Random random (57);
+            for (int i = 0; i < 80; ++i)
+                clip.add (juce::Rectangle<int> (random.nextInt (bounds.getWidth()), random.nextInt (bounds.getHeight()),
+                                                1 + random.nextInt (40), 1 + random.nextInt (20)));
+        }
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel->paintEntireComponent (g, false);
+        return image;
+    };
+
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+
+    // Frames at both scales from one cache (it refills when the scale
+    // changes), then the same frames with the cache taken away.
+    const auto checkAgainstUnbuffered = [&]
+    {
+        struct Frames
+        {
+            float scale;
+            juce::Image whole, clipped;
+        };
+        std::vector<Frames> cached;
+        for (const float scale : { 1.0f, 2.0f, 1.0f })
+            cached.push_back ({ scale, frameOf (scale, true), frameOf (scale, false) });
+
+        background->setCachedComponentImage (nullptr);
+        for (const auto& frames : cached)
+        {
+            SCOPED_TRACE (frames.scale);
+            EXPECT_EQ (differingPixels (frames.whole, frameOf (frames.scale, true)), 0);
+            EXPECT_EQ (differingPixels (frames.clipped, frameOf (frames.scale, false)), 0);
+        }
+        TiledCachedImage::attachTo (*background);
+    };
+
+    {
+        SCOPED_TRACE ("the sections as they open");
+        checkAgainstUnbuffered();
+    }
+
+    // The frame art takes its other form under a filled cache.
+    {
+        SCOPED_TRACE ("with the sequencer's large editor open");
+        (void) frameOf (1.0f, true);
+        panel->openTrigSeqEditor();
+        checkAgainstUnbuffered();
+    }
 }
