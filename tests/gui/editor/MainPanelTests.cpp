@@ -2,6 +2,8 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "gui/widgets/TiledCachedImage.h"
+#include "gui/OnScreen.h"
+#include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,24 @@ namespace
                                                        p.mainTree);
         }
     };
+
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
+
+    // Paints the component into the image as its window paints a frame:
+    // through the clip, over what the image already holds.
+    void paintThrough (juce::Component& component, juce::Image& image, const juce::RectangleList<int>& clip)
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+        juce::Graphics g (context);
+        component.paintEntireComponent (g, false);
+    }
 }
 
 TEST_F (MainPanelFixture, SectionsSitAtTheirBoundsAtBaseSize)
@@ -152,15 +172,6 @@ TEST_F (MainPanelFixture, TheBufferedBackgroundDrawsExactlyWhatPaintingItsLayers
         return image;
     };
 
-    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return differing;
-    };
-
     // Frames at both scales from one cache (it refills when the scale
     // changes), then the same frames with the cache taken away.
     const auto checkAgainstUnbuffered = [&]
@@ -195,5 +206,58 @@ TEST_F (MainPanelFixture, TheBufferedBackgroundDrawsExactlyWhatPaintingItsLayers
         (void) frameOf (1.0f, true);
         panel->openTrigSeqEditor();
         checkAgainstUnbuffered();
+    }
+}
+
+// The same in a whole editor with full racks, sized as a host sizes it at
+// scales 1 and 2 and painted as its window paints: whole, and then again
+// through each rack's view, the clip a repaint inside a rack is cut to. The
+// frame art under the racks' views is cut by that clip too; without the
+// cache the renderer draws a path's last column before a clip's right edge a
+// level off (so a window's pixels there depended on which repaint came last),
+// while the cached pixels are copied and stay those of the whole paint. No
+// audio plays and no message is pumped between the paints, so no display
+// moves.
+TEST (MainPanelInEditor, FullRacksPaintTheSamePixelsWithTheBufferedFrameArtAsWithoutAndAfterARackRepaints)
+{
+    auto processor = std::make_unique<NQVantorAudioProcessor>();
+    const auto state = nqtest::fullRacksState();
+    ASSERT_NE (state, nullptr);
+    processor->loadStateFromXml (state.get(), {});
+
+    nqtest::ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* mainEditor = dynamic_cast<NQVantorAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (mainEditor, nullptr);
+    auto* panel = mainEditor->getMainPanel();
+    ASSERT_NE (panel, nullptr);
+    auto* background = panel->getChildComponent (0);
+    ASSERT_NE (background->getCachedComponentImage(), nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        editor->setSize (1160 * scale, 760 * scale);
+        nqtest::runMessageLoopFor (300);
+
+        const auto whole = editor->getLocalBounds();
+        juce::RectangleList<int> rackViews;
+        for (auto* view : { &panel->getModRack().getViewport(), &panel->getFxRack().getViewport() })
+            rackViews.add (editor->getLocalArea (view, view->getLocalBounds()));
+        ASSERT_LT (rackViews.getBounds().getRight(), whole.getRight()) << "the frame art lies beside the views";
+
+        juce::Image cached (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        paintThrough (*editor, cached, whole);
+        auto cachedThenRacks = cached.createCopy();
+        paintThrough (*editor, cachedThenRacks, rackViews);
+        EXPECT_EQ (differingPixels (cachedThenRacks, cached), 0) << "a rack's repaint over the whole picture";
+
+        background->setCachedComponentImage (nullptr);
+        juce::Image plain (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        paintThrough (*editor, plain, whole);
+        TiledCachedImage::attachTo (*background);
+        EXPECT_EQ (differingPixels (cached, plain), 0) << "the cache against painting every layer";
     }
 }
