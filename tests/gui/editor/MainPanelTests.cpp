@@ -5,6 +5,7 @@
 #include "gui/OnScreen.h"
 #include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
+#include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,6 @@ namespace
         }
     };
 
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return differing;
-    }
-
     // Paints the component into the image as its window paints a frame:
     // through the clip, over what the image already holds.
     void paintThrough (juce::Component& component, juce::Image& image, const juce::RectangleList<int>& clip)
@@ -44,6 +36,8 @@ namespace
         component.paintEntireComponent (g, false);
     }
 }
+
+using nqtest::differingPixels;
 
 TEST_F (MainPanelFixture, SectionsSitAtTheirBoundsAtBaseSize)
 {
