@@ -27,18 +27,23 @@ Plugin_MainPanel::Plugin_MainPanel (juce::AudioProcessorValueTreeState& paramete
     background.setOpaque (true);
     TiledCachedImage::attachTo (background);
 
+    // The frame art and the header text never move with a value: they live
+    // inside the buffered background, so that a display repainting over them
+    // copies their pixels rather than filling every frame path again. They
+    // paint in the same order as siblings of the background would.
     frameComposite.setInterceptsMouseClicks (false, false);
     headerText.setInterceptsMouseClicks (false, false);
     headerText.setFill (juce::Colour (headerTextColour));
-    addAndMakeVisible (frameComposite);
-    addAndMakeVisible (headerText);
+    background.addAndMakeVisible (frameComposite);
+    background.addAndMakeVisible (headerText);
 
     // The frame paths stay in the composite in index order; rebuilding them
     // only gives them new paths and fills.
     for (auto& piece : frameArt)
         frameComposite.addAndMakeVisible (piece);
 
-    // Back to front: background, frame art, header texts, then the sections.
+    // Back to front: background (with the frame art and header texts), then
+    // the sections.
     for (auto* section : std::initializer_list<juce::Component*> { &background, &filterSection, &modRack, &fxRack,
                                                                    &master, &ctrlSeq, &tooltipBar, &presetBar })
         addAndMakeVisible (section);
@@ -60,6 +65,7 @@ Plugin_MainPanel::~Plugin_MainPanel()
 
     for (auto& piece : frameArt)
         frameComposite.removeChildComponent (&piece);
+    background.removeAllChildren();
 }
 
 void Plugin_MainPanel::resized()

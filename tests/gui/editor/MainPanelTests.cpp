@@ -1,9 +1,15 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/TiledCachedImage.h"
+#include "gui/OnScreen.h"
+#include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
+#include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -20,7 +26,18 @@ namespace
                                                        p.mainTree);
         }
     };
+
+    // Paints the component into the image as its window paints a frame:
+    // through the clip, over what the image already holds.
+    void paintThrough (juce::Component& component, juce::Image& image, const juce::RectangleList<int>& clip)
+    {
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+        juce::Graphics g (context);
+        component.paintEntireComponent (g, false);
+    }
 }
+
+using nqtest::differingPixels;
 
 TEST_F (MainPanelFixture, SectionsSitAtTheirBoundsAtBaseSize)
 {
@@ -113,4 +130,128 @@ TEST_F (MainPanelFixture, FrameArtHasBothForms)
     for (int empty : { 7, 8, 11, 12 })
         EXPECT_TRUE (pieces[(size_t) empty].path.isEmpty()) << empty;
     EXPECT_EQ (pieces[15].path.getBounds(), before15) << "covered pieces keep their last form";
+}
+
+// The frame art and header texts live in the buffered background, so a
+// display repainting over them copies cached pixels. Those must be exactly
+// what painting every layer gives: drawn as a window draws a frame (into a
+// cleared ARGB image, at the window's scale, through a clip of many small
+// areas as live displays make it), with the cache and without it, before and
+// after the frame art changes, and at a second scale with the same cache.
+TEST_F (MainPanelFixture, TheBufferedBackgroundDrawsExactlyWhatPaintingItsLayersDraws)
+{
+    const auto panel = makePanel();
+    auto* background = panel->getChildComponent (0);
+    ASSERT_NE (background, nullptr);
+    ASSERT_NE (background->getCachedComponentImage(), nullptr);
+    ASSERT_EQ (panel->getHeaderText().getParentComponent(), background);
+
+    const auto frameOf = [&panel] (float scale, bool wholeWindow)
+    {
+        const auto bounds = (panel->getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        juce::RectangleList<int> clip (bounds);
+        if (! wholeWindow)
+        {
+            clip.clear();
+            juce::Random random (57);
+            for (int i = 0; i < 80; ++i)
+                clip.add (juce::Rectangle<int> (random.nextInt (bounds.getWidth()), random.nextInt (bounds.getHeight()),
+                                                1 + random.nextInt (40), 1 + random.nextInt (20)));
+        }
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, clip);
+        juce::Graphics g (context);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        panel->paintEntireComponent (g, false);
+        return image;
+    };
+
+    // Frames at both scales from one cache (it refills when the scale
+    // changes), then the same frames with the cache taken away.
+    const auto checkAgainstUnbuffered = [&]
+    {
+        struct Frames
+        {
+            float scale;
+            juce::Image whole, clipped;
+        };
+        std::vector<Frames> cached;
+        for (const float scale : { 1.0f, 2.0f, 1.0f })
+            cached.push_back ({ scale, frameOf (scale, true), frameOf (scale, false) });
+
+        background->setCachedComponentImage (nullptr);
+        for (const auto& frames : cached)
+        {
+            SCOPED_TRACE (frames.scale);
+            EXPECT_EQ (differingPixels (frames.whole, frameOf (frames.scale, true)), 0);
+            EXPECT_EQ (differingPixels (frames.clipped, frameOf (frames.scale, false)), 0);
+        }
+        TiledCachedImage::attachTo (*background);
+    };
+
+    {
+        SCOPED_TRACE ("the sections as they open");
+        checkAgainstUnbuffered();
+    }
+
+    // The frame art takes its other form under a filled cache.
+    {
+        SCOPED_TRACE ("with the sequencer's large editor open");
+        (void) frameOf (1.0f, true);
+        panel->openTrigSeqEditor();
+        checkAgainstUnbuffered();
+    }
+}
+
+// The same in a whole editor with full racks, sized as a host sizes it at
+// scales 1 and 2 and painted as its window paints: whole, and then again
+// through each rack's view, the clip a repaint inside a rack is cut to. The
+// frame art under the racks' views is cut by that clip too; without the
+// cache the renderer draws a path's last column before a clip's right edge a
+// level off (so a window's pixels there depended on which repaint came last),
+// while the cached pixels are copied and stay those of the whole paint. No
+// audio plays and no message is pumped between the paints, so no display
+// moves.
+TEST (MainPanelInEditor, FullRacksPaintTheSamePixelsWithTheBufferedFrameArtAsWithoutAndAfterARackRepaints)
+{
+    auto processor = std::make_unique<NQVantorAudioProcessor>();
+    const auto state = nqtest::fullRacksState();
+    ASSERT_NE (state, nullptr);
+    processor->loadStateFromXml (state.get(), {});
+
+    nqtest::ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* mainEditor = dynamic_cast<NQVantorAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (mainEditor, nullptr);
+    auto* panel = mainEditor->getMainPanel();
+    ASSERT_NE (panel, nullptr);
+    auto* background = panel->getChildComponent (0);
+    ASSERT_NE (background->getCachedComponentImage(), nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    for (const int scale : { 1, 2 })
+    {
+        SCOPED_TRACE (scale);
+        editor->setSize (1160 * scale, 760 * scale);
+        nqtest::runMessageLoopFor (300);
+
+        const auto whole = editor->getLocalBounds();
+        juce::RectangleList<int> rackViews;
+        for (auto* view : { &panel->getModRack().getViewport(), &panel->getFxRack().getViewport() })
+            rackViews.add (editor->getLocalArea (view, view->getLocalBounds()));
+        ASSERT_LT (rackViews.getBounds().getRight(), whole.getRight()) << "the frame art lies beside the views";
+
+        juce::Image cached (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        paintThrough (*editor, cached, whole);
+        auto cachedThenRacks = cached.createCopy();
+        paintThrough (*editor, cachedThenRacks, rackViews);
+        EXPECT_EQ (differingPixels (cachedThenRacks, cached), 0) << "a rack's repaint over the whole picture";
+
+        background->setCachedComponentImage (nullptr);
+        juce::Image plain (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        paintThrough (*editor, plain, whole);
+        TiledCachedImage::attachTo (*background);
+        EXPECT_EQ (differingPixels (cached, plain), 0) << "the cache against painting every layer";
+    }
 }

@@ -1,4 +1,5 @@
 #include "gui/widgets/TiledCachedImage.h"
+#include "support/ImageCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -92,16 +93,9 @@ namespace
         window.paintEntireComponent (g, false);
         return image;
     }
-
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        int differing = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return differing;
-    }
 } // namespace
+
+using nqtest::differingPixels;
 
 TEST (TiledCachedImage, DrawsTheSamePixelsAsJuceBufferedImage)
 {
