@@ -197,18 +197,14 @@ void Filter_EngineHandler::updateFilterEngine (bool powerOn, int numSamples) noe
     sectionMixer.setWetMixProportion (mix);
 }
 
-void Filter_EngineHandler::guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+void Filter_EngineHandler::silenceBlownModel (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     // A model that blew up (a state gone to infinity or NaN) would otherwise
     // keep feeding the host garbage: its block is silenced and it restarts.
-    // Infinity and NaN are the samples with an all-ones exponent.
-    if (containsNonFinite (block))
-    {
-        block.clear();
+    block.clear();
 
-        if (filterEngine != nullptr)
-            filterEngine->restart();
-    }
+    if (filterEngine != nullptr)
+        filterEngine->restart();
 }
 
 bool Filter_EngineHandler::gateRestsOff() const noexcept
@@ -368,13 +364,35 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
 
     sectionMixer.pushDrySamples (block);
 
-    if (filterEngine != nullptr)
+    if (filterEngine == nullptr)
+    {
+        outputStage.processStage (context);
+    }
+    else
     {
         filterEngine->process (context);
-        guardAgainstNonFinite (block);
+
+        // A resting output stage takes one pass that scans the model's output
+        // on the way; a blown block is silenced and passed again, which at
+        // rest gives what the stage gives silence. Otherwise the scan comes
+        // first, as the stage's ramps may move only once.
+        if (outputStage.takesRestingPass (context))
+        {
+            if (outputStage.processRestingFindingNonFinite (block))
+            {
+                silenceBlownModel (block);
+                outputStage.processStage (context);
+            }
+        }
+        else
+        {
+            if (containsNonFinite (block))
+                silenceBlownModel (block);
+
+            outputStage.processStage (context);
+        }
     }
 
-    outputStage.processStage (context);
     sectionMixer.mixWetSamples (block);
 
     if (gated)

@@ -82,7 +82,7 @@ private:
     void selectFilterModel() noexcept;
     void updateFilterEngine (bool powerOn, int numSamples) noexcept;
     void applyLatency() noexcept;
-    void guardAgainstNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void silenceBlownModel (const juce::dsp::AudioBlock<float>& block) noexcept;
     bool processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
     void writeDeferredMuted() noexcept;
     bool gateRestsOff() const noexcept;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 NqVantor_AmpEngine::NqVantor_AmpEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse)
     : filterData (&filterDataToUse)
@@ -40,31 +42,52 @@ void NqVantor_AmpEngine::process (const juce::dsp::ProcessContextReplacing<float
     processStage (context);
 }
 
-void NqVantor_AmpEngine::processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+bool NqVantor_AmpEngine::takesRestingPass (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept
 {
-    const auto& block = context.getOutputBlock();
+    return ! plainStage && isAtRest() && context.getOutputBlock().getNumChannels() == 2 && ! context.isBypassed &&
+           ! panBypassed && ! gainBypassed;
+}
 
+bool NqVantor_AmpEngine::processRestingFindingNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept
+{
     // At rest JUCE's panner multiplies each channel by its gain and JUCE's
     // gain fills a block of equal gains to multiply by, each after copying
     // the block onto itself. One pass with the same two products per sample
     // gives the same bits.
-    if (! plainStage && isAtRest() && block.getNumChannels() == 2 && ! context.isBypassed && ! panBypassed &&
-        ! gainBypassed)
+    jassert (block.getNumChannels() == 2);
+    const auto normalisedPan = 0.5f * (heldPan + 1.0f);
+    const auto boost = std::sqrt (2.0f);
+    const float panGains[] = { std::sqrt (1.0f - normalisedPan) * boost, std::sqrt (normalisedPan) * boost };
+    const auto level = stage.gain.getGainLinear();
+
+    // A sample's magnitude bits plus the exponent's lowest bit carry into the
+    // sign bit exactly for NaN and infinity, so OR-ing them needs no compare.
+    std::uint32_t marks = 0;
+
+    for (size_t ch = 0; ch < 2; ++ch)
     {
-        const auto normalisedPan = 0.5f * (heldPan + 1.0f);
-        const auto boost = std::sqrt (2.0f);
-        const float panGains[] = { std::sqrt (1.0f - normalisedPan) * boost, std::sqrt (normalisedPan) * boost };
-        const auto level = stage.gain.getGainLinear();
+        auto* data = block.getChannelPointer (ch);
+        const auto panGain = panGains[ch];
 
-        for (size_t ch = 0; ch < 2; ++ch)
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            auto* data = block.getChannelPointer (ch);
-            const auto panGain = panGains[ch];
-
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                data[i] = (data[i] * panGain) * level;
+            std::uint32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+            marks |= (bits & 0x7fffffffu) + 0x00800000u;
+            data[i] = (data[i] * panGain) * level;
         }
+    }
 
+    return (marks & 0x80000000u) != 0;
+}
+
+void NqVantor_AmpEngine::processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    const auto& block = context.getOutputBlock();
+
+    if (takesRestingPass (context))
+    {
+        processRestingFindingNonFinite (block);
         return;
     }
 

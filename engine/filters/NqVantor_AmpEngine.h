@@ -30,6 +30,15 @@ public:
     void updateOutputControls (int numSamples) noexcept;
     void processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
+    // Whether processStage takes its one pass over the block at rest: it then
+    // moves no ramp, so the stage run again gives what it gave the first time.
+    bool takesRestingPass (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept;
+
+    // That pass, for an owner that would otherwise scan the block first: it
+    // also tells whether the block, as it came in, held a NaN or an infinity
+    // (the samples with an all-ones exponent). Only where takesRestingPass.
+    bool processRestingFindingNonFinite (const juce::dsp::AudioBlock<float>& block) noexcept;
+
     // Neither the pan nor the level glides: the stage multiplies by what it
     // holds and a block leaves it as it was.
     bool isAtRest() const noexcept;

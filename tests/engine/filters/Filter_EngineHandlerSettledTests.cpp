@@ -230,6 +230,51 @@ namespace
                   noiseIn, 40, 64 },
                 { [] (Section& s) { s.filterData.pan.value = 0.0f; }, noiseIn, 6, 512 } },
               false },
+            // On, the resting output stage scans the model's output in its
+            // own pass; a blown block must be silenced (and the model
+            // restarted) exactly where the full path's own scan does it.
+            { "on at rest: NaN, infinity, denormals and signed zeros into the model",
+              { { nothing, noiseIn, 30 },
+                { nothing, noiseWithOneNaN, 1 },
+                { nothing, noiseIn, 4 },
+                { nothing, noiseWithOneInfinity, 1 },
+                { nothing, noiseIn, 4 },
+                { nothing, denormals, 4 },
+                { nothing, negativeZeros, 3 },
+                { nothing, mixedZeros, 3 },
+                { nothing, noiseWithOneNegativeZero, 3 },
+                { nothing, noiseWithOneNaN, 5, 37 },
+                { nothing, noiseWithOneInfinity, 3, 1 },
+                { nothing, noiseWithOneNaN, 2, 512 },
+                { nothing, noiseIn, 6, 1 } },
+              false },
+            { "on: NaN and infinity while pan, level, mix and knobs move",
+              { { nothing, noiseIn, 30 },
+                { [] (Section& s) { s.filterData.pan.value = 0.0f; }, noiseWithOneNaN, 2 },
+                { [] (Section& s) { s.filterData.level.value = 0.3f; }, noiseWithOneInfinity, 1 },
+                { nothing, noiseIn, 30 },
+                { nothing, noiseWithOneNaN, 1 },
+                { [] (Section& s)
+                  {
+                      s.filterData.pan.value = 1.0f;
+                      s.filterData.level.value = 0.0f;
+                  },
+                  noiseIn, 30 },
+                { nothing, noiseWithOneInfinity, 2 },
+                { [] (Section& s) { s.filterData.filterMix.value = 0.6f; }, noiseWithOneNaN, 3 },
+                { [] (Section& s) { s.filterData.level.value = 0.8f; }, noiseIn, 30 },
+                { nothing, noiseWithOneNaN, 2 },
+                { [] (Section& s)
+                  {
+                      s.filterData.svf.cutoff.value = 0.3f;
+                      s.filterData.svf.reso.value = 1.0f;
+                      s.filterData.svf.drive.value = 1.0f;
+                  },
+                  loudNoise, 6 },
+                { nothing, noiseWithOneInfinity, 2, 64 },
+                { [] (Section& s) { s.filterData.svf.drivePosition = 1; }, loudWithOneNegativeZero, 4 },
+                { nothing, denormals, 4 } },
+              false },
             { "reset and cleared while off",
               { settleOff,
                 { [] (Section& s) { s.handler.reset(); }, noiseIn, 3 },

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -76,6 +77,8 @@ namespace
                     data[i] = gain * line[(writeIndex + i + ringSize - static_cast<size_t> (latency)) % ringSize];
                     if (blowUp)
                         data[i] = std::numeric_limits<float>::infinity();
+                    else if (ch == 1 && static_cast<int> (i) == badSample)
+                        data[i] = badValue;
                 }
             }
 
@@ -85,6 +88,8 @@ namespace
         int getLatencyInSamples() const noexcept override { return latency; }
 
         bool blowUp = false;
+        int badSample = -1; // one sample of the right channel, every block
+        float badValue = std::numeric_limits<float>::quiet_NaN();
 
     private:
         static constexpr size_t ringSize = 1024;
@@ -400,6 +405,74 @@ TEST (Filter_EngineHandler, NothingNonFiniteLeavesTheSection)
         for (const auto v : channel)
             ASSERT_TRUE (std::isfinite (v));
     EXPECT_GT (f.logs[0].restarts, restartsBefore) << "a model that blew up restarts";
+}
+
+// A model whose own output goes bad (from finite input) is silenced and
+// restarted the same way whether the output stage scans it in its resting
+// pass or the full path scans it before the stage.
+TEST (Filter_EngineHandler, ABlownModelIsSilencedAsOnTheFullPath)
+{
+    struct Case
+    {
+        const char* name;
+        float pan, level, mix;
+        int badSample;
+        float badValue;
+    };
+
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { "NaN, centre", 0.5f, 1.0f, 1.0f, 0, nan },
+        { "+inf at the end, level down", 0.5f, 0.3f, 1.0f, blockSize - 1, inf },
+        { "-inf, panned hard left", 0.0f, 1.0f, 1.0f, 17, -inf },
+        { "NaN, panned hard right, level 0", 1.0f, 0.0f, 1.0f, 64, nan },
+        { "NaN, half mix", 0.3f, 0.7f, 0.5f, 5, nan },
+        { "a denormal is no blow-up", 0.5f, 1.0f, 1.0f, 9, std::numeric_limits<float>::denorm_min() },
+        { "the largest finite is none", 0.5f, 1.0f, 1.0f, 9, std::numeric_limits<float>::max() },
+        { "-0 is none", 0.8f, 0.9f, 1.0f, 3, -0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SectionFixture shortcut (delayModels (2, 1.0f)), full (delayModels (2, 1.0f));
+        full.handler->useFullPathOnly (true);
+        std::array<std::vector<float>, 2> outputs[2];
+        const auto input = noise (static_cast<size_t> (blockSize * 4), 21);
+
+        for (auto* f : { &shortcut, &full })
+        {
+            f->filterData.pan.value = c.pan;
+            f->filterData.level.value = c.level;
+            f->filterData.filterMix.value = c.mix;
+            f->run (noise (static_cast<size_t> (blockSize * 30), 20)); // the pan and level glides end
+
+            // Knob moves first (the stage glides), then at rest.
+            f->probes[0]->badSample = c.badSample;
+            f->probes[0]->badValue = c.badValue;
+            f->filterData.level.value = c.level * 0.5f;
+            auto& out = outputs[f == &shortcut ? 0 : 1];
+            out = f->run (input);
+            f->filterData.level.value = c.level;
+            const auto more = f->run (noise (static_cast<size_t> (blockSize * 30), 22));
+            for (size_t ch = 0; ch < 2; ++ch)
+                out[ch].insert (out[ch].end(), more[ch].begin(), more[ch].end());
+        }
+
+        const bool blows = ! std::isfinite (c.badValue);
+        EXPECT_EQ (shortcut.logs[0].restarts, full.logs[0].restarts) << c.name;
+        EXPECT_EQ (shortcut.logs[0].restarts > 1, blows) << c.name; // the first came with prepare
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < outputs[0][ch].size(); ++i)
+            {
+                const auto a = outputs[0][ch][i], b = outputs[1][ch][i];
+                ASSERT_EQ (std::memcmp (&a, &b, sizeof (float)), 0)
+                    << c.name << ": channel " << ch << " sample " << i << ": " << a << " against " << b;
+                if (blows)
+                    ASSERT_TRUE (std::isfinite (a)) << c.name;
+            }
+    }
 }
 
 // A section reset (every transport start) only resets the running model, so
