@@ -1,4 +1,5 @@
 #include "engine/NonFiniteGuard.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@
 
 namespace
 {
-    float asFloat (std::uint32_t bits)
-    {
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
-    }
+    float asFloat (std::uint32_t bits) { return nqtest::floatOfBits (bits); }
 } // namespace
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)

@@ -5,6 +5,7 @@
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,7 @@ namespace
     const Input denormals = [] (int ch, long n)
     {
         const auto bits = static_cast<std::uint32_t> (1 + ch + 97 * (n % 7)) | (n % 2 == 0 ? 0u : 0x80000000u);
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        return value;
+        return nqtest::floatOfBits (bits);
     };
     const Input noiseWithOneNegativeZero = [] (int ch, long n) { return n % 128 == 77 ? -0.0f : noise (ch, n); };
     const Input loudNoise = [] (int channel, long n) { return 1000.0f * noise (channel, n); };

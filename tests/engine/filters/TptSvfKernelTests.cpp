@@ -1,6 +1,7 @@
 #include "engine/filters/HalfLifeRate.h"
 #include "engine/filters/NqOverDrive.h"
 #include "engine/filters/TptSvfKernel.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -326,19 +327,8 @@ TEST (HalfLifeRate, MapsTheKnobToAOnePoleCoefficient)
 
 namespace
 {
-    juce::uint32 bitsOf (float x)
-    {
-        juce::uint32 bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        return bits;
-    }
-
-    float floatOf (juce::uint32 bits)
-    {
-        float x;
-        std::memcpy (&x, &bits, sizeof (x));
-        return x;
-    }
+    using nqtest::bitsOf;
+    float floatOf (juce::uint32 bits) { return nqtest::floatOfBits (bits); }
 } // namespace
 
 TEST (TptSvfKernel, SaturationIsTheFastTanhToTheBit)

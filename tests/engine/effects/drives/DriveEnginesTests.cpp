@@ -11,6 +11,7 @@
 #include "model/ModDataHandler.h"
 
 #include "support/AllocationCounter.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -517,8 +518,7 @@ TEST (DriveEngines, LofiAndClipperOutputStaysBitExactForAProgrammeThatMovesTheir
     std::uint64_t hash = 1469598103934665603ull;
     const auto add = [&hash] (float value)
     {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
+        const auto bits = nqtest::bitsOf (value);
         for (int byte = 0; byte < 4; ++byte)
         {
             hash ^= (bits >> (8 * byte)) & 0xffu;

@@ -5,6 +5,7 @@
 
 #include "../DynamicsEngineRig.h"
 #include "support/AllocationCounter.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,7 @@ namespace
     {
         void add (float value) noexcept
         {
-            std::uint32_t bits;
-            std::memcpy (&bits, &value, sizeof (bits));
+            const auto bits = nqtest::bitsOf (value);
             for (int byte = 0; byte < 4; ++byte)
             {
                 hash ^= (bits >> (8 * byte)) & 0xffu;
