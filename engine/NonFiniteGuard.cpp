@@ -25,9 +25,7 @@ namespace
 
     std::uint32_t markOf (float sample) noexcept
     {
-        std::uint32_t bits;
-        std::memcpy (&bits, &sample, sizeof (bits));
-        return (bits & magnitudeMask) + exponentCarry;
+        return nonFiniteMarkOf (sample);
     }
 
 #if NQ_NON_FINITE_SCAN_SSE2

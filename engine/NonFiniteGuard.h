@@ -3,6 +3,25 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cstdint>
+#include <cstring>
+
+// A sample's magnitude bits plus the exponent's lowest bit: the sum carries
+// into the sign bit exactly for NaN and infinity, so OR-ing the marks of a run
+// of samples and testing the sign bit once finds any, with no compare per
+// sample. For passes that read every sample anyway.
+inline std::uint32_t nonFiniteMarkOf (float sample) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return (bits & 0x7fffffffu) + 0x00800000u;
+}
+
+inline bool marksNonFinite (std::uint32_t marks) noexcept
+{
+    return (marks & 0x80000000u) != 0;
+}
+
 // True when any sample of the block is NaN or infinite. Reads every sample
 // once, without branching per sample, and never allocates.
 bool containsNonFinite (const juce::dsp::AudioBlock<const float>& block) noexcept;

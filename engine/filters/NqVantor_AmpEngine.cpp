@@ -1,12 +1,12 @@
 #include "engine/filters/NqVantor_AmpEngine.h"
 
 #include "engine/ModulationSlotEvaluation.h"
+#include "engine/NonFiniteGuard.h"
 #include "model/FilterEngineData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 NqVantor_AmpEngine::NqVantor_AmpEngine (FilterEngineData& filterDataToUse, ModDataHandler& modDataToUse)
     : filterData (&filterDataToUse)
@@ -60,8 +60,6 @@ bool NqVantor_AmpEngine::processRestingFindingNonFinite (const juce::dsp::AudioB
     const float panGains[] = { std::sqrt (1.0f - normalisedPan) * boost, std::sqrt (normalisedPan) * boost };
     const auto level = stage.gain.getGainLinear();
 
-    // A sample's magnitude bits plus the exponent's lowest bit carry into the
-    // sign bit exactly for NaN and infinity, so OR-ing them needs no compare.
     std::uint32_t marks = 0;
 
     for (size_t ch = 0; ch < 2; ++ch)
@@ -71,14 +69,12 @@ bool NqVantor_AmpEngine::processRestingFindingNonFinite (const juce::dsp::AudioB
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-            marks |= (bits & 0x7fffffffu) + 0x00800000u;
+            marks |= nonFiniteMarkOf (data[i]);
             data[i] = (data[i] * panGain) * level;
         }
     }
 
-    return (marks & 0x80000000u) != 0;
+    return marksNonFinite (marks);
 }
 
 void NqVantor_AmpEngine::processStage (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
