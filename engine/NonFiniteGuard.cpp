@@ -122,9 +122,50 @@ namespace
 #endif
 
             for (; i < numSamples; ++i)
+                scanScalar (samples[i]);
+        }
+
+        // The same scan while the samples go through a whole-sample delay:
+        // each is stored at line[i], then replaced by delayed[i], which lies at
+        // or before line[i] and so was stored already (in this step or an
+        // earlier one) when it is read.
+        void scanThrough (float* samples, float* line, const float* delayed, size_t numSamples) noexcept
+        {
+            size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+
+            for (; i + 8 <= numSamples; i += 8)
             {
-                scalarOdd = scalarOdd || isOdd (samples[i]);
-                scalarPeak = std::max (scalarPeak, std::abs (samples[i]));
+                const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
+                _mm_storeu_ps (line + i, x);
+                _mm_storeu_ps (line + i + 4, y);
+                _mm_storeu_ps (samples + i, _mm_loadu_ps (delayed + i));
+                _mm_storeu_ps (samples + i + 4, _mm_loadu_ps (delayed + i + 4));
+                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
+                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
+            }
+
+            if (i + 4 <= numSamples)
+            {
+                const auto x = _mm_loadu_ps (samples + i);
+                _mm_storeu_ps (line + i, x);
+                _mm_storeu_ps (samples + i, _mm_loadu_ps (delayed + i));
+                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                i += 4;
+            }
+#endif
+
+            // Moved as bits: a float load and store through the x87 unit
+            // (32-bit builds) could quiet a signalling NaN.
+            for (; i < numSamples; ++i)
+            {
+                const auto x = samples[i];
+                std::memcpy (line + i, samples + i, sizeof (float));
+                std::memcpy (samples + i, delayed + i, sizeof (float));
+                scanScalar (x);
             }
         }
 
@@ -144,6 +185,12 @@ namespace
         }
 
     private:
+        void scanScalar (float sample) noexcept
+        {
+            scalarOdd = scalarOdd || isOdd (sample);
+            scalarPeak = std::max (scalarPeak, std::abs (sample));
+        }
+
 #if NQ_NON_FINITE_SCAN_SSE2
         __m128i odd = _mm_setzero_si128();
         __m128 peak = _mm_setzero_ps();
@@ -213,6 +260,17 @@ float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& bloc
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         scan.scan (block.getChannelPointer (ch), block.getNumSamples());
+
+    return scan.peakOrMinusOne();
+}
+
+float delayFindingPeakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<float>& block, float* const* line,
+                                              size_t delay) noexcept
+{
+    OddScan scan;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        scan.scanThrough (block.getChannelPointer (ch), line[ch], line[ch] - delay, block.getNumSamples());
 
     return scan.peakOrMinusOne();
 }

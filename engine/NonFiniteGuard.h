@@ -37,3 +37,12 @@ bool clipAndFindNonFinite (const juce::dsp::AudioBlock<float>& block, float limi
 // gives the sample, whether or not denormals are flushed), and -1 otherwise.
 // One pass, no branch per sample.
 float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& block) noexcept;
+
+// The same answer for the block as it came in, found in the pass that puts it
+// through a whole-sample delay: each channel's samples are stored from line[ch]
+// on, and each is replaced by the sample stored delay places before it
+// (line[ch][i - delay], read after line[ch][i] was stored, so a delay shorter
+// than the block hands back samples of this very block). The stored copy holds
+// the input's bits, so a caller that gets -1 can put the block back from it.
+float delayFindingPeakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<float>& block, float* const* line,
+                                              size_t delay) noexcept;

@@ -237,14 +237,31 @@ bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextRep
         (filterEngine != nullptr && ! filterEngine->isAtRest()))
         return false;
 
-    const auto inputPeak = peakOfNormalOrPositiveZero (block);
-    if (inputPeak < 0.0f)
+    // The bypass delay and the input scan in one pass: the block is stored
+    // in the line and replaced by its delayed copy on the way. A block the
+    // full path must take is put back from the line, which then drops it.
+    const auto channels = block.getNumChannels();
+    if (bypassDelay.makeRoom (n) < n)
         return false;
+
+    float* line[maxScratchChannels];
+    for (size_t ch = 0; ch < channels; ++ch)
+        line[ch] = bypassDelay.getWritePointer (ch);
+
+    const auto inputPeak =
+        delayFindingPeakOfNormalOrPositiveZero (block, line, static_cast<size_t> (bypassDelay.getDelay()));
+
+    if (inputPeak < 0.0f)
+    {
+        for (size_t ch = 0; ch < channels; ++ch)
+            std::copy (line[ch], line[ch] + n, block.getChannelPointer (ch));
+        return false;
+    }
+
+    bypassDelay.commitWrite (n);
 
     if (filterEngine != nullptr)
         filterEngine->processSilence (static_cast<int> (n));
-
-    bypassDelay.process (block);
     mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
     deferredMuted = std::min (deferredMuted + static_cast<int> (n), maxModelLatency);
     outputPeak = recentPeaks.add (inputPeak, static_cast<int> (n), modelLatency);
@@ -301,11 +318,12 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
 
     const bool haveDryCopy =
         gateDryBlock.getNumSamples() >= n && gateDryBlock.getNumChannels() >= block.getNumChannels();
-    auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
-                               : juce::dsp::AudioBlock<float>();
 
     if (! powerOn && haveDryCopy && processSettledOff (context))
         return;
+
+    auto dryCopy = haveDryCopy ? gateDryBlock.getSubBlock (0, n).getSubsetChannelBlock (0, block.getNumChannels())
+                               : juce::dsp::AudioBlock<float>();
 
     if (deferredMuted > 0)
         writeDeferredMuted();

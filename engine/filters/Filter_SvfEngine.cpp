@@ -76,6 +76,7 @@ void Filter_SvfEngine::reset() noexcept
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
     glideApplied = false;
+    glideResting = false;
 }
 
 void Filter_SvfEngine::restart() noexcept
@@ -102,7 +103,7 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
                                                       ModulationReadIndex::effect, 2, 0);
 }
 
-void Filter_SvfEngine::updateControls (int numSamples) noexcept
+bool Filter_SvfEngine::updateControls (int numSamples) noexcept
 {
     const auto& svf = filterData->svf;
 
@@ -118,9 +119,10 @@ void Filter_SvfEngine::updateControls (int numSamples) noexcept
     if (! plainPath && inputsHeld && inputs == heldInputs)
     {
         displayMorph = morphRamp.getCurrentValue();
-        return;
+        return false;
     }
 
+    glideResting = false;
     heldInputs = inputs;
     inputsHeld = ! modulated;
 
@@ -148,6 +150,7 @@ void Filter_SvfEngine::updateControls (int numSamples) noexcept
     // what the panel shows, so that is what plays.
     offsetRangeOctaves = juce::jlimit (0, 2, svf.offsetRange.get()) + 1;
     driveAfterFilter = svf.drivePosition.get() >= 1;
+    return true;
 }
 
 void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -226,7 +229,14 @@ void Filter_SvfEngine::processSilence (int numSamples) noexcept
     if (numSamples < 1 || ! oversampler.isPrepared())
         return;
 
-    updateControls (numSamples);
+    // Knobs read as before and a glide that rested through the last silent
+    // block: another would step nothing and publish nothing.
+    if (! updateControls (numSamples) && glideResting)
+    {
+        ++restingSilentBlocks;
+        return;
+    }
+
     glideThroughSilence (static_cast<size_t> (numSamples));
 }
 
@@ -239,6 +249,7 @@ void Filter_SvfEngine::glideThroughSilence (size_t numSamples) noexcept
         glideOversampled (std::min (chunk, numSamples - start));
 
     publishDisplayValues();
+    glideResting = glideAtRest();
 }
 
 void Filter_SvfEngine::processOversampled (juce::dsp::AudioBlock<float> block) noexcept
@@ -364,6 +375,7 @@ void Filter_SvfEngine::glideSubBlock() noexcept
     if (glideAtRest())
         return;
 
+    glideResting = false;
     smoothedCutoff += (cutoffTarget - smoothedCutoff) * smoothingCoefficient;
     const auto u = juce::jlimit (0.00001f, 1.0f, smoothedCutoff);
     displayCutoff = u;

@@ -56,13 +56,24 @@ public:
     // that would set what is already set is skipped; both give the same
     // output to the bit. The plain path takes the passes, as blocks of other
     // channel counts do, and runs every glide step (for tests that compare).
-    void usePlainPath (bool plain) noexcept { plainPath = plain; }
+    void usePlainPath (bool plain) noexcept
+    {
+        plainPath = plain;
+        glideResting = false;
+    }
 
     const TptSvfKernel& getKernel() const noexcept { return kernel; }
+    const NqOverDrive& getDrive() const noexcept { return drive; }
+
+    // Silent blocks processSilence found nothing to do in (knobs as before,
+    // the glide at rest), since construction.
+    int getRestingSilentBlockCount() const noexcept { return restingSilentBlocks; }
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
 private:
-    void updateControls (int numSamples) noexcept;
+    // Reads the knobs; false when their stored values are those of the last
+    // read and none is modulated, so nothing was set.
+    bool updateControls (int numSamples) noexcept;
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
@@ -120,6 +131,11 @@ private:
     KnobInputs heldInputs{};
     bool inputsHeld = false;
     bool glideApplied = false;
+
+    // The glide was at rest after the last silent block and nothing it
+    // depends on was set since (processSilence then skips the glide).
+    bool glideResting = false;
+    int restingSilentBlocks = 0;
     float smoothingKnob = -1.0f; // the smooth knob smoothingCoefficient was computed from
     HalfBandOversampler2x oversampler;
 

@@ -12,7 +12,10 @@
 
 namespace
 {
-    float asFloat (std::uint32_t bits) { return nqtest::floatOfBits (bits); }
+    float asFloat (std::uint32_t bits)
+    {
+        return nqtest::floatOfBits (bits);
+    }
 } // namespace
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
@@ -24,9 +27,15 @@ TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
         bool nonFinite;
     };
     const Case cases[] = {
-        { Limits::quiet_NaN(), true }, { -Limits::quiet_NaN(), true }, { Limits::infinity(), true },
-        { -Limits::infinity(), true }, { Limits::max(), false },        { Limits::lowest(), false },
-        { Limits::denorm_min(), false }, { 0.0f, false },               { -0.0f, false },
+        { Limits::quiet_NaN(), true },
+        { -Limits::quiet_NaN(), true },
+        { Limits::infinity(), true },
+        { -Limits::infinity(), true },
+        { Limits::max(), false },
+        { Limits::lowest(), false },
+        { Limits::denorm_min(), false },
+        { 0.0f, false },
+        { -0.0f, false },
     };
 
     for (const auto& c : cases)
@@ -41,7 +50,7 @@ TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
                     << c.value << " at channel " << channel << " sample " << sample;
             }
 
-    const juce::dsp::AudioBlock<const float> empty {};
+    const juce::dsp::AudioBlock<const float> empty{};
     EXPECT_FALSE (containsNonFinite (empty));
 }
 
@@ -90,8 +99,16 @@ TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
 TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
 {
     constexpr float limit = 20.0f;
-    const float specials[] = { 0.0f, -0.0f, limit, -limit, 20.000002f, -19.999998f, 1.0e30f, -1.0e30f,
-                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max() };
+    const float specials[] = { 0.0f,
+                               -0.0f,
+                               limit,
+                               -limit,
+                               20.000002f,
+                               -19.999998f,
+                               1.0e30f,
+                               -1.0e30f,
+                               std::numeric_limits<float>::denorm_min(),
+                               -std::numeric_limits<float>::max() };
     constexpr int room = 48;
     juce::Random random (5);
     juce::AudioBuffer<float> input (2, room), clipped (2, room), expected (2, room);
@@ -114,8 +131,8 @@ TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
             const auto block = juce::dsp::AudioBlock<float> (clipped).getSubBlock ((size_t) offset, (size_t) length);
             ASSERT_FALSE (clipAndFindNonFinite (block, limit)) << length << ", offset " << offset;
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room),
-                           0)
+                ASSERT_EQ (
+                    std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room), 0)
                     << "channel " << ch << ", length " << length << ", offset " << offset;
 
             for (int position = 0; position < length; ++position)
@@ -183,4 +200,67 @@ TEST (NonFiniteGuard, PeakScanFindsEverySampleThatIsNotNormalOrPositiveZero)
 
     const juce::dsp::AudioBlock<const float> empty{};
     EXPECT_EQ (peakOfNormalOrPositiveZero (empty), 0.0f);
+}
+
+TEST (NonFiniteGuard, DelayPassGivesThePeakScansAnswerAndTheDelayedSamplesToTheBit)
+{
+    // Every odd and edge bit pattern at every position of every length, at
+    // three alignments, through delays shorter than a vector step, about one,
+    // and longer than the block: the answer must be the plain scan's, the
+    // line must hold the input's bits and the block the samples delay places
+    // back (the history before the line's start, or this block's own).
+    const std::uint32_t patterns[] = { 0x80000000u, 0x00000001u, 0x807fffffu, 0x7f800000u, 0xff800000u,
+                                       0x7fc00001u, 0xff800001u, 0x00800000u, 0x7f7fffffu, 0x00000000u };
+    const size_t delays[] = { 0, 1, 3, 4, 7, 8, 9, 50 };
+
+    constexpr size_t room = 40, maxDelay = 50, offsets = 3;
+    float input[2][room + offsets], samples[2][room + offsets], line[2][maxDelay + room + offsets];
+
+    const auto historyBits = [] (size_t ch, size_t i)
+    { return static_cast<std::uint32_t> (0x3e000000u + 977u * i + 31u * ch) | (i % 3 == 0 ? 0x80000000u : 0u); };
+
+    for (const auto bits : patterns)
+        for (size_t offset = 0; offset < offsets; ++offset)
+            for (size_t length = 1; length <= room; ++length)
+                for (size_t position = 0; position < length; ++position)
+                {
+                    const auto delay = delays[(length + position) % std::size (delays)];
+
+                    for (size_t ch = 0; ch < 2; ++ch)
+                    {
+                        for (size_t i = 0; i < room + offsets; ++i)
+                            input[ch][i] = asFloat (ch == 0 ? (i % 2 == 0 ? 0x3e800000u : 0xbf000000u)
+                                                            : (i % 2 == 0 ? 0x00800000u : 0x80800000u));
+                        for (size_t i = 0; i < maxDelay + room + offsets; ++i)
+                            line[ch][i] = asFloat (historyBits (ch, i));
+                    }
+                    input[position % 2][offset + position] = asFloat (bits);
+                    std::memcpy (samples, input, sizeof (samples));
+
+                    float* channels[] = { samples[0] + offset, samples[1] + offset };
+                    float* lineAt[] = { line[0] + maxDelay + offset, line[1] + maxDelay + offset };
+                    const auto block = juce::dsp::AudioBlock<float> (channels, 2, length);
+                    const float* inputs[] = { input[0] + offset, input[1] + offset };
+                    const auto expected =
+                        peakOfNormalOrPositiveZero (juce::dsp::AudioBlock<const float> (inputs, 2, length));
+
+                    const auto peak = delayFindingPeakOfNormalOrPositiveZero (block, lineAt, delay);
+                    ASSERT_EQ (nqtest::bitsOf (peak), nqtest::bitsOf (expected))
+                        << std::hex << bits << std::dec << " at " << position << " of " << length << ", offset "
+                        << offset << ", delay " << delay;
+
+                    for (size_t ch = 0; ch < 2; ++ch)
+                        for (size_t i = 0; i < length; ++i)
+                        {
+                            ASSERT_EQ (nqtest::bitsOf (lineAt[ch][i]), nqtest::bitsOf (inputs[ch][i]))
+                                << "line, channel " << ch << " sample " << i << ", length " << length << ", delay "
+                                << delay;
+                            const auto back = static_cast<std::ptrdiff_t> (i) - static_cast<std::ptrdiff_t> (delay);
+                            const auto want = back >= 0 ? nqtest::bitsOf (inputs[ch][back])
+                                                        : historyBits (ch, maxDelay + offset + i - delay);
+                            ASSERT_EQ (nqtest::bitsOf (channels[ch][i]), want)
+                                << "output, channel " << ch << " sample " << i << ", length " << length << ", delay "
+                                << delay << ", offset " << offset;
+                        }
+                }
 }

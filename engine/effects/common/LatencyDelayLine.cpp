@@ -31,34 +31,32 @@ void LatencyDelayLine::setDelay (int samples) noexcept
     delay = juce::jlimit (0, maxDelay, samples);
 }
 
-size_t LatencyDelayLine::write (const juce::dsp::AudioBlock<const float>& block) noexcept
+void LatencyDelayLine::rollOver() noexcept
 {
-    const auto n = std::min (block.getNumSamples(), blockRoom);
+    const auto history = static_cast<size_t> (maxDelay);
 
-    // A full line: the newest maxDelay samples become the history at its front.
-    if (writePosition + n > lineLength)
+    for (size_t ch = 0; ch < numChannels; ++ch)
     {
-        const auto history = static_cast<size_t> (maxDelay);
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto* line = memory.get() + ch * lineLength;
-            std::memmove (line, line + writePosition - history, history * sizeof (float));
-        }
-
-        writePosition = history;
+        auto* line = memory.get() + ch * lineLength;
+        std::memmove (line, line + writePosition - history, history * sizeof (float));
     }
 
+    writePosition = history;
+    lastStart = writePosition;
+}
+
+size_t LatencyDelayLine::write (const juce::dsp::AudioBlock<const float>& block) noexcept
+{
+    const auto n = makeRoom (block.getNumSamples());
     const auto channels = std::min (block.getNumChannels(), numChannels);
 
     for (size_t ch = 0; ch < channels; ++ch)
     {
         const auto* in = block.getChannelPointer (ch);
-        std::copy (in, in + n, memory.get() + ch * lineLength + writePosition);
+        std::copy (in, in + n, getWritePointer (ch));
     }
 
-    lastStart = writePosition;
-    writePosition += n;
+    commitWrite (n);
     return n;
 }
 

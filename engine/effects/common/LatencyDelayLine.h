@@ -3,6 +3,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+
 // Each channel keeps a line with room for the last maxDelay samples and a
 // number of blocks: a block is copied in behind the history and read back d
 // samples earlier, both contiguous; only when the line is full are the newest
@@ -43,6 +45,29 @@ public:
     // before them stays), as if that write had been given this block.
     size_t rewriteLast (const juce::dsp::AudioBlock<const float>& block) noexcept;
 
+    // For a caller that fills the line in a pass of its own: makeRoom readies
+    // the line for numSamples (cut to the block room) as write would and
+    // returns that count, getWritePointer then points at where they go (the
+    // history lies before it, the delayed copy delay samples back), and
+    // commitWrite records them as written. A caller that stores nothing
+    // leaves the history as it was.
+    size_t makeRoom (size_t numSamples) noexcept
+    {
+        const auto n = std::min (numSamples, blockRoom);
+        if (writePosition + n > lineLength)
+            rollOver();
+        return n;
+    }
+
+    float* getWritePointer (size_t channel) noexcept { return memory.get() + channel * lineLength + writePosition; }
+
+    void commitWrite (size_t numSamples) noexcept
+    {
+        jassert (writePosition + numSamples <= lineLength);
+        lastStart = writePosition;
+        writePosition += numSamples;
+    }
+
     // How many samples the last write stored (cut to the block room).
     size_t getLastWriteLength() const noexcept { return writePosition - lastStart; }
 
@@ -55,6 +80,9 @@ public:
 
 private:
     static constexpr size_t blocksPerLine = 8;
+
+    // The newest maxDelay samples become the history at the line's front.
+    void rollOver() noexcept;
 
     juce::HeapBlock<float> memory;
     size_t numChannels = 0;

@@ -27,11 +27,11 @@ namespace
     // One section with data of its own, wired as the rack wires it.
     struct Section
     {
-        explicit Section (bool fullPathOnly)
+        explicit Section (bool fullPathOnly, int channels = 2)
         {
-            gateDry.setSize (2, maxBlock);
-            aux.setSize (2, maxBlock);
-            mixerDry.setSize (2, maxBlock);
+            gateDry.setSize (channels, maxBlock);
+            aux.setSize (channels, maxBlock);
+            mixerDry.setSize (channels, maxBlock);
             modulation.setSize (56, maxBlock);
             modulation.clear();
             handler.setModulationBlock (juce::dsp::AudioBlock<float> (modulation));
@@ -40,7 +40,7 @@ namespace
             handler.setWorkBlocks (auxBlock, juce::dsp::AudioBlock<float> (gateDry),
                                    juce::dsp::AudioBlock<float> (mixerDry));
             handler.useFullPathOnly (fullPathOnly);
-            handler.prepare ({ rate, static_cast<juce::uint32> (maxBlock), 2 });
+            handler.prepare ({ rate, static_cast<juce::uint32> (maxBlock), static_cast<juce::uint32> (channels) });
         }
 
         FilterEngineData filterData{ nullptr };
@@ -80,6 +80,11 @@ namespace
     { return ch == 1 && n % 128 == 5 ? std::numeric_limits<float>::quiet_NaN() : noise (ch, n); };
     const Input noiseWithOneInfinity = [] (int ch, long n)
     { return ch == 0 && n % 128 == 90 ? -std::numeric_limits<float>::infinity() : noise (ch, n); };
+    // At 500-sample blocks one block in three holds a -0 (in its last
+    // sample, so the pass has replaced the rest already): blocks the settled
+    // pass gives back to the full path, some right where the bypass line
+    // must move its history to the front.
+    const Input negativeZeroEveryThirdBlock = [] (int ch, long n) { return n % 1500 == 499 ? -0.0f : noise (ch, n); };
 
     // Some blocks of one input at one block size, after a change of settings.
     struct Step
@@ -107,6 +112,7 @@ namespace
         std::string name;
         std::vector<Step> steps;
         bool settles = true; // the settled path must be taken somewhere
+        int channels = 2;
     };
 
     std::vector<Programme> programmes()
@@ -279,6 +285,24 @@ namespace
                 { [] (Section& s) { s.handler.reset(); }, noiseIn, 3 },
                 { [] (Section& s) { s.handler.clearSignalState(); }, noiseIn, 3 },
                 { powerOn, noiseIn, 10 } } },
+            { "blocks the settled pass hands back, also where the bypass line rolls over",
+              { settleOff,
+                { nothing, negativeZeroEveryThirdBlock, 60, 500 },
+                { nothing, noiseWithOneNaN, 30, 500 },
+                { nothing, noiseIn, 10, 500 } } },
+            { "mono: off, odd and oversized blocks, -0, NaN, a model change, on again",
+              { { powerOff, noiseIn, 30 },
+                { nothing, noiseIn, 20, 37 },
+                { nothing, noiseWithOneNegativeZero, 4 },
+                { nothing, noiseIn, 6, 512 },
+                { nothing, noiseWithOneNaN, 2 },
+                { nothing, noiseIn, 40, 1 },
+                { model (2), noiseIn, 4 },
+                { model (0), noiseIn, 30 },
+                { nothing, negativeZeroEveryThirdBlock, 9, 500 },
+                { powerOn, noiseIn, 10 } },
+              true,
+              1 },
             { "a gate track set while off",
               { settleOff,
                 { [] (Section& s)
@@ -301,7 +325,8 @@ namespace
     // sample that differs.
     void runSideBySide (const Programme& programme, bool flushDenormals)
     {
-        Section settled (false), full (true);
+        const auto channels = programme.channels;
+        Section settled (false, channels), full (true, channels);
         std::vector<float> left, right;
         long sample = 0;
         int blockIndex = 0;
@@ -334,16 +359,16 @@ namespace
                 for (auto* s : { &settled, &full })
                 {
                     auto& out = outs[s == &settled ? 0 : 1];
-                    for (int ch = 0; ch < 2; ++ch)
+                    for (int ch = 0; ch < channels; ++ch)
                         for (size_t i = 0; i < n; ++i)
                             out[ch].push_back (step.input (ch, sample + static_cast<long> (i)));
 
-                    float* channels[] = { out[0].data(), out[1].data() };
-                    juce::dsp::AudioBlock<float> block (channels, 2, n);
+                    float* pointers[] = { out[0].data(), out[1].data() };
+                    juce::dsp::AudioBlock<float> block (pointers, static_cast<size_t> (channels), n);
                     s->handler.process (juce::dsp::ProcessContextReplacing<float> (block));
                 }
 
-                for (int ch = 0; ch < 2; ++ch)
+                for (int ch = 0; ch < channels; ++ch)
                     for (size_t i = 0; i < n; ++i)
                         ASSERT_TRUE (sameBits (outs[0][ch][i], outs[1][ch][i]))
                             << programme.name << (flushDenormals ? " (denormals flushed)" : "") << ": block "
@@ -354,7 +379,7 @@ namespace
                 if (const auto peak = settled.handler.getOutputPeak(); peak >= 0.0f)
                 {
                     ++knownPeaks;
-                    for (int ch = 0; ch < 2; ++ch)
+                    for (int ch = 0; ch < channels; ++ch)
                         for (size_t i = 0; i < n; ++i)
                             ASSERT_TRUE (std::isfinite (outs[0][ch][i]) && std::abs (outs[0][ch][i]) <= peak)
                                 << programme.name << ": block " << blockIndex << " channel " << ch << " sample " << i
