@@ -116,7 +116,8 @@ bool Filter_SvfEngine::updateControls (int numSamples) noexcept
     const bool modulated = svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() ||
                            svf.drive.enabled.get() || svf.offset.enabled.get() || svf.smooth.enabled.get();
 
-    if (! plainPath && inputsHeld && inputs == heldInputs)
+    // A modulation assigned since moves no stored value, so it counts too.
+    if (! plainPath && inputsHeld && ! modulated && inputs == heldInputs)
     {
         displayMorph = morphRamp.getCurrentValue();
         return false;

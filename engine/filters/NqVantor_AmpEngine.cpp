@@ -117,7 +117,8 @@ void NqVantor_AmpEngine::updateOutputControls (int numSamples) noexcept
     const auto panValue = filterData->pan.value.get(), levelValue = filterData->level.value.get();
     const bool modulated = filterData->pan.enabled.get() || filterData->level.enabled.get();
 
-    if (! plainStage && knobsHeld && panValue == heldPanValue && levelValue == heldLevelValue)
+    // A modulation assigned since moves no stored value, so it counts too.
+    if (! plainStage && knobsHeld && ! modulated && panValue == heldPanValue && levelValue == heldLevelValue)
         return;
 
     heldPanValue = panValue;

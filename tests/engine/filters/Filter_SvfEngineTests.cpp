@@ -736,3 +736,43 @@ TEST (Filter_SvfEngine, SilentBlocksWhoseGlideRestsLeaveEveryStateAsTheFullGlide
     for (int n = 0; n < 40; ++n)
         ASSERT_TRUE (nqtest::sameBlockOutput (*skipping.engine, *stepping.engine, 128, 0.5f, probe)) << "probe " << n;
 }
+
+TEST (Filter_SvfEngine, ModulationSwitchedOnWhileTheStoredValuesRestTakesEffect)
+{
+    // The fused path skips reading knobs whose stored values did not move; a
+    // modulation assigned afterwards moves nothing stored and must still be
+    // followed from the next block on, as the plain path follows it.
+    for (int which = 0; which < 6; ++which)
+    {
+        SvfRig fused, passes;
+        passes.engine->usePlainPath (true);
+        juce::AudioBuffer<float> modulation (56, 512);
+        modulation.clear();
+        juce::Random random (3);
+
+        for (auto* rig : { &fused, &passes })
+        {
+            rig->engine->setModulationBlock (juce::dsp::AudioBlock<float> (modulation));
+            rig->setKnobs (0.4f, 0.5f, 0.3f, 0.2f);
+            rig->data.svf.offset.value = 0.4f;
+            rig->data.svf.smooth.value = 0.2f;
+        }
+
+        for (int n = 0; n < 10; ++n)
+            ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, 64, 0.4f, random));
+
+        juce::FloatVectorOperations::fill (modulation.getWritePointer (0), 0.45f, 512);
+        for (auto* rig : { &fused, &passes })
+        {
+            auto& svf = rig->data.svf;
+            FxModSlot* slots[] = { &svf.cutoff, &svf.reso, &svf.morph, &svf.drive, &svf.offset, &svf.smooth };
+            slots[which]->rowA = 1;
+            slots[which]->amountA = 0.5f;
+            slots[which]->updateEnabled();
+        }
+
+        for (int n = 0; n < 40; ++n)
+            ASSERT_TRUE (nqtest::sameBlockOutput (*fused.engine, *passes.engine, 64, 0.4f, random))
+                << "knob " << which << ", block " << n;
+    }
+}

@@ -237,3 +237,31 @@ TEST (NqVantor_AmpEngine, ModulationMovesPanAndLevelWhileTheirStoredValuesRest)
         EXPECT_NEAR (right, 0.5f * step.rightGain, 1e-5f) << "pan, modulation " << step.modValue;
     }
 }
+
+TEST (NqVantor_AmpEngine, ModulationSwitchedOnWhileTheStoredValuesRestTakesEffect)
+{
+    // The stage skips reading knobs whose stored values did not move; a
+    // modulation assigned afterwards moves nothing stored and must still be
+    // heard from the next block on: stored 0.5 plus 0.3 sounds as 0.8 stored.
+    for (auto slot : { &FilterEngineData::level, &FilterEngineData::pan })
+    {
+        AmpFixture modulated, stored;
+        for (auto* f : { &modulated, &stored })
+        {
+            f->filterData.level.value = 1.0f;
+            f->filterData.pan.value = 0.5f;
+            (f->filterData.*slot).value = f == &modulated ? 0.5f : 0.8f;
+        }
+        modulated.settle (0.5f, 0.5f);
+
+        modulated.setModulationRow (1, 0.3f);
+        (modulated.filterData.*slot).rowA = 1;
+        (modulated.filterData.*slot).amountA = 1.0f;
+        (modulated.filterData.*slot).updateEnabled();
+
+        const auto [left, right] = modulated.settle (0.5f, 0.5f);
+        const auto [expectedLeft, expectedRight] = stored.settle (0.5f, 0.5f);
+        EXPECT_NEAR (left, expectedLeft, 1e-5f) << (slot == &FilterEngineData::level ? "level" : "pan");
+        EXPECT_NEAR (right, expectedRight, 1e-5f) << (slot == &FilterEngineData::level ? "level" : "pan");
+    }
+}
