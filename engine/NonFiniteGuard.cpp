@@ -126,47 +126,17 @@ namespace
         }
 
         // The same scan while the samples go through a whole-sample delay:
-        // each is stored at line[i], then replaced by delayed[i], which lies at
-        // or before line[i] and so was stored already (in this step or an
-        // earlier one) when it is read.
-        void scanThrough (float* samples, float* line, const float* delayed, size_t numSamples) noexcept
+        // each is stored at line[i] and replaced by the sample delay places
+        // before it. Those of this very block are read from the block itself,
+        // from its end backwards, so each is read before it is replaced and
+        // no load waits on a store of the same pass (a load that overlaps a
+        // store just made stalls for many cycles); the first delay come from
+        // the line's history, which this pass does not write.
+        void scanThrough (float* samples, float* line, size_t delay, size_t numSamples) noexcept
         {
-            size_t i = 0;
-
-#if NQ_NON_FINITE_SCAN_SSE2
-            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
-
-            for (; i + 8 <= numSamples; i += 8)
-            {
-                const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
-                _mm_storeu_ps (line + i, x);
-                _mm_storeu_ps (line + i + 4, y);
-                _mm_storeu_ps (samples + i, _mm_loadu_ps (delayed + i));
-                _mm_storeu_ps (samples + i + 4, _mm_loadu_ps (delayed + i + 4));
-                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
-                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
-            }
-
-            if (i + 4 <= numSamples)
-            {
-                const auto x = _mm_loadu_ps (samples + i);
-                _mm_storeu_ps (line + i, x);
-                _mm_storeu_ps (samples + i, _mm_loadu_ps (delayed + i));
-                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
-                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
-                i += 4;
-            }
-#endif
-
-            // Moved as bits: a float load and store through the x87 unit
-            // (32-bit builds) could quiet a signalling NaN.
-            for (; i < numSamples; ++i)
-            {
-                const auto x = samples[i];
-                std::memcpy (line + i, samples + i, sizeof (float));
-                std::memcpy (samples + i, delayed + i, sizeof (float));
-                scanScalar (x);
-            }
+            const auto head = std::min (delay, numSamples);
+            scanMovingBackwards (samples, line, samples - delay, head, numSamples);
+            scanMovingBackwards (samples, line, line - delay, 0, head);
         }
 
         float peakOrMinusOne() const noexcept
@@ -185,6 +155,51 @@ namespace
         }
 
     private:
+        // For i from end - 1 down to begin: line[i] = samples[i], samples[i] =
+        // source[i], scanning the samples as they were. Each step loads all
+        // it reads before it stores.
+        void scanMovingBackwards (float* samples, float* line, const float* source, size_t begin, size_t end) noexcept
+        {
+            auto i = end;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+
+            for (; i >= begin + 8; i -= 8)
+            {
+                const auto x = _mm_loadu_ps (samples + i - 8), y = _mm_loadu_ps (samples + i - 4);
+                const auto u = _mm_loadu_ps (source + i - 8), v = _mm_loadu_ps (source + i - 4);
+                _mm_storeu_ps (line + i - 8, x);
+                _mm_storeu_ps (line + i - 4, y);
+                _mm_storeu_ps (samples + i - 8, u);
+                _mm_storeu_ps (samples + i - 4, v);
+                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
+                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
+            }
+
+            if (i >= begin + 4)
+            {
+                i -= 4;
+                const auto x = _mm_loadu_ps (samples + i), u = _mm_loadu_ps (source + i);
+                _mm_storeu_ps (line + i, x);
+                _mm_storeu_ps (samples + i, u);
+                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+            }
+#endif
+
+            // Moved as bits: a float load and store through the x87 unit
+            // (32-bit builds) could quiet a signalling NaN.
+            while (i > begin)
+            {
+                --i;
+                const auto x = samples[i];
+                std::memcpy (line + i, samples + i, sizeof (float));
+                std::memcpy (samples + i, source + i, sizeof (float));
+                scanScalar (x);
+            }
+        }
+
         void scanScalar (float sample) noexcept
         {
             scalarOdd = scalarOdd || isOdd (sample);
@@ -270,7 +285,7 @@ float delayFindingPeakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<float>
     OddScan scan;
 
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        scan.scanThrough (block.getChannelPointer (ch), line[ch], line[ch] - delay, block.getNumSamples());
+        scan.scanThrough (block.getChannelPointer (ch), line[ch], delay, block.getNumSamples());
 
     return scan.peakOrMinusOne();
 }

@@ -40,9 +40,9 @@ float peakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<const float>& bloc
 
 // The same answer for the block as it came in, found in the pass that puts it
 // through a whole-sample delay: each channel's samples are stored from line[ch]
-// on, and each is replaced by the sample stored delay places before it
-// (line[ch][i - delay], read after line[ch][i] was stored, so a delay shorter
-// than the block hands back samples of this very block). The stored copy holds
-// the input's bits, so a caller that gets -1 can put the block back from it.
+// on, and each is replaced by the sample delay places before it: the line's
+// history before line[ch] for the first delay samples, this very block's own
+// samples after them (a delay line's output). The stored copy holds the
+// input's bits, so a caller that gets -1 can put the block back from it.
 float delayFindingPeakOfNormalOrPositiveZero (const juce::dsp::AudioBlock<float>& block, float* const* line,
                                               size_t delay) noexcept;
