@@ -130,13 +130,16 @@ namespace
         // before it. Those of this very block are read from the block itself,
         // from its end backwards, so each is read before it is replaced and
         // no load waits on a store of the same pass (a load that overlaps a
-        // store just made stalls for many cycles); the first delay come from
-        // the line's history, which this pass does not write.
+        // store just made stalls for many cycles). The first few, which come
+        // from the line's history, are stored first and read back last, so
+        // that what the pass stores at line[0] on has long been written when
+        // a load reaches it; their count makes the rest whole vectors.
         void scanThrough (float* samples, float* line, size_t delay, size_t numSamples) noexcept
         {
-            const auto head = std::min (delay, numSamples);
+            const auto head = delay < numSamples ? delay + (numSamples - delay) % 4 : numSamples;
+            scanStoring (samples, line, head);
             scanMovingBackwards (samples, line, samples - delay, head, numSamples);
-            scanMovingBackwards (samples, line, line - delay, 0, head);
+            copyBits (samples, line - delay, head);
         }
 
         float peakOrMinusOne() const noexcept
@@ -198,6 +201,43 @@ namespace
                 std::memcpy (samples + i, source + i, sizeof (float));
                 scanScalar (x);
             }
+        }
+
+        // line[i] = samples[i] for i below numSamples, scanning them.
+        void scanStoring (const float* samples, float* line, size_t numSamples) noexcept
+        {
+            size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+
+            for (; i + 4 <= numSamples; i += 4)
+            {
+                const auto x = _mm_loadu_ps (samples + i);
+                _mm_storeu_ps (line + i, x);
+                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+            }
+#endif
+
+            for (; i < numSamples; ++i)
+            {
+                std::memcpy (line + i, samples + i, sizeof (float));
+                scanScalar (samples[i]);
+            }
+        }
+
+        static void copyBits (float* destination, const float* source, size_t numSamples) noexcept
+        {
+            size_t i = 0;
+
+#if NQ_NON_FINITE_SCAN_SSE2
+            for (; i + 4 <= numSamples; i += 4)
+                _mm_storeu_ps (destination + i, _mm_loadu_ps (source + i));
+#endif
+
+            for (; i < numSamples; ++i)
+                std::memcpy (destination + i, source + i, sizeof (float));
         }
 
         void scanScalar (float sample) noexcept
