@@ -12,10 +12,7 @@
 
 namespace
 {
-    float asFloat (std::uint32_t bits)
-    {
-        return nqtest::floatOfBits (bits);
-    }
+    float asFloat (std::uint32_t bits) { return nqtest::floatOfBits (bits); }
 } // namespace
 
 TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
@@ -27,15 +24,9 @@ TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
         bool nonFinite;
     };
     const Case cases[] = {
-        { Limits::quiet_NaN(), true },
-        { -Limits::quiet_NaN(), true },
-        { Limits::infinity(), true },
-        { -Limits::infinity(), true },
-        { Limits::max(), false },
-        { Limits::lowest(), false },
-        { Limits::denorm_min(), false },
-        { 0.0f, false },
-        { -0.0f, false },
+        { Limits::quiet_NaN(), true }, { -Limits::quiet_NaN(), true }, { Limits::infinity(), true },
+        { -Limits::infinity(), true }, { Limits::max(), false },        { Limits::lowest(), false },
+        { Limits::denorm_min(), false }, { 0.0f, false },               { -0.0f, false },
     };
 
     for (const auto& c : cases)
@@ -50,7 +41,7 @@ TEST (NonFiniteGuard, FindsNaNAndInfinityAnywhereAndNothingElse)
                     << c.value << " at channel " << channel << " sample " << sample;
             }
 
-    const juce::dsp::AudioBlock<const float> empty{};
+    const juce::dsp::AudioBlock<const float> empty {};
     EXPECT_FALSE (containsNonFinite (empty));
 }
 
@@ -99,16 +90,8 @@ TEST (NonFiniteGuard, FindsEveryNonFiniteBitPatternAtEveryPositionOfAnyLength)
 TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
 {
     constexpr float limit = 20.0f;
-    const float specials[] = { 0.0f,
-                               -0.0f,
-                               limit,
-                               -limit,
-                               20.000002f,
-                               -19.999998f,
-                               1.0e30f,
-                               -1.0e30f,
-                               std::numeric_limits<float>::denorm_min(),
-                               -std::numeric_limits<float>::max() };
+    const float specials[] = { 0.0f, -0.0f, limit, -limit, 20.000002f, -19.999998f, 1.0e30f, -1.0e30f,
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::max() };
     constexpr int room = 48;
     juce::Random random (5);
     juce::AudioBuffer<float> input (2, room), clipped (2, room), expected (2, room);
@@ -131,8 +114,8 @@ TEST (NonFiniteGuard, ClipInTheSamePassGivesJucesClipAndStillFindsNonFinite)
             const auto block = juce::dsp::AudioBlock<float> (clipped).getSubBlock ((size_t) offset, (size_t) length);
             ASSERT_FALSE (clipAndFindNonFinite (block, limit)) << length << ", offset " << offset;
             for (int ch = 0; ch < 2; ++ch)
-                ASSERT_EQ (
-                    std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room), 0)
+                ASSERT_EQ (std::memcmp (clipped.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * room),
+                           0)
                     << "channel " << ch << ", length " << length << ", offset " << offset;
 
             for (int position = 0; position < length; ++position)

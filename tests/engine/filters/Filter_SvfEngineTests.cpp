@@ -23,9 +23,7 @@ namespace
     struct SvfRig
     {
         explicit SvfRig (double rateToUse = 48000.0, int blockSizeToUse = 256)
-            : rate (rateToUse)
-            , blockSize (blockSizeToUse)
-            , buffer (2, blockSizeToUse)
+            : rate (rateToUse), blockSize (blockSizeToUse), buffer (2, blockSizeToUse)
         {
             data.svf.smooth.value = 0.0f; // fastest cutoff glide
             engine->prepare ({ rate, (juce::uint32) blockSize, 2 });
@@ -74,18 +72,16 @@ namespace
             run (0.5, sine);
 
             double inPower = 0.0, outPower = 0.0;
-            run (0.5, sine,
-                 [&] (const juce::AudioBuffer<float>& out)
-                 {
-                     for (int i = 0; i < blockSize; ++i)
-                     {
-                         // The output lags the input by the oversampler's latency;
-                         // whole cycles make the powers comparable anyway.
-                         const auto x = sine (0, position - blockSize + i);
-                         inPower += (double) x * x;
-                         outPower += (double) out.getSample (0, i) * out.getSample (0, i);
-                     }
-                 });
+            run (0.5, sine, [&] (const juce::AudioBuffer<float>& out) {
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    // The output lags the input by the oversampler's latency;
+                    // whole cycles make the powers comparable anyway.
+                    const auto x = sine (0, position - blockSize + i);
+                    inPower += (double) x * x;
+                    outPower += (double) out.getSample (0, i) * out.getSample (0, i);
+                }
+            });
             return (float) (10.0 * std::log10 (std::max (outPower, 1.0e-30) / inPower));
         }
 
@@ -129,16 +125,16 @@ TEST (Filter_SvfEngine, GainsAtDcCutoffAndStopBandThroughTheOversampler)
     const auto db055 = 20.0f * std::log10 (q055);
 
     const Case cases[] = {
-        { 0.0f, 0.0f, 0.0f, 0.0f, 0.05f },       // LP: DC passes
-        { 0.0f, 0.0f, fc, -3.01f, 0.3f },        // LP: -3 dB at the cutoff
-        { 0.0f, 0.55f, fc, db055, 0.3f },        // LP: resonance lifts the cutoff
-        { 0.0f, 0.0f, 8.0f * fc, -36.0f, 1.5f }, // LP: stop band
-        { 0.5f, 0.0f, fc, -3.01f, 0.3f },        // BP: peak = q
-        { 0.5f, 0.55f, fc, db055, 0.3f },        //
-        { 0.5f, 0.0f, fc / 8.0f, -18.1f, 0.5f }, // BP: skirts
-        { 1.0f, 0.0f, fc, -3.01f, 0.3f },        // HP: -3 dB at the cutoff
-        { 1.0f, 0.0f, fc / 8.0f, -36.1f, 0.5f }, // HP: stop band
-        { 1.0f, 0.0f, 8.0f * fc, 0.0f, 0.3f },   // HP: pass band
+        { 0.0f, 0.0f, 0.0f, 0.0f, 0.05f },           // LP: DC passes
+        { 0.0f, 0.0f, fc, -3.01f, 0.3f },            // LP: -3 dB at the cutoff
+        { 0.0f, 0.55f, fc, db055, 0.3f },            // LP: resonance lifts the cutoff
+        { 0.0f, 0.0f, 8.0f * fc, -36.0f, 1.5f },     // LP: stop band
+        { 0.5f, 0.0f, fc, -3.01f, 0.3f },            // BP: peak = q
+        { 0.5f, 0.55f, fc, db055, 0.3f },            //
+        { 0.5f, 0.0f, fc / 8.0f, -18.1f, 0.5f },     // BP: skirts
+        { 1.0f, 0.0f, fc, -3.01f, 0.3f },            // HP: -3 dB at the cutoff
+        { 1.0f, 0.0f, fc / 8.0f, -36.1f, 0.5f },     // HP: stop band
+        { 1.0f, 0.0f, 8.0f * fc, 0.0f, 0.3f },       // HP: pass band
     };
 
     for (const auto& c : cases)
@@ -164,11 +160,12 @@ TEST (Filter_SvfEngine, MorphMixesLowBandAndHighPassOutputs)
         float morph, lp, bp, hp;
     };
 
-    const auto noise = [] (int ch, long n)
-    { return 0.3f * (float) std::sin (0.37 * (double) n + ch) * (float) std::cos (0.011 * (double) n); };
+    const auto noise = [] (int ch, long n) {
+        return 0.3f * (float) std::sin (0.37 * (double) n + ch) * (float) std::cos (0.011 * (double) n);
+    };
 
-    for (const auto c :
-         { Case{ 0.25f, 0.5f, 0.5f, 0.0f }, Case{ 0.75f, 0.0f, 0.5f, 0.5f }, Case{ 0.4f, 0.2f, 0.8f, 0.0f } })
+    for (const auto c : { Case { 0.25f, 0.5f, 0.5f, 0.0f }, Case { 0.75f, 0.0f, 0.5f, 0.5f },
+                          Case { 0.4f, 0.2f, 0.8f, 0.0f } })
     {
         auto mixed = std::make_unique<SvfRig>();
         mixed->setKnobs (0.6f, 0.4f, c.morph);
@@ -192,9 +189,9 @@ TEST (Filter_SvfEngine, MorphMixesLowBandAndHighPassOutputs)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 256; ++i)
                 {
-                    const auto expected = c.lp * taps[0]->buffer.getSample (ch, i) +
-                                          c.bp * taps[1]->buffer.getSample (ch, i) +
-                                          c.hp * taps[2]->buffer.getSample (ch, i);
+                    const auto expected = c.lp * taps[0]->buffer.getSample (ch, i)
+                                          + c.bp * taps[1]->buffer.getSample (ch, i)
+                                          + c.hp * taps[2]->buffer.getSample (ch, i);
                     ASSERT_NEAR (mixed->buffer.getSample (ch, i), expected, 2.0e-5f)
                         << "morph " << c.morph << ", block " << block << ", sample " << i;
                 }
@@ -224,17 +221,15 @@ TEST (Filter_SvfEngine, ReportsTheOversamplerLatencyInWholeSamples)
     rig->run (0.2, [] (int, long) { return 0.0f; });
     int peakIndex = -1;
     float peak = 0.0f;
-    rig->runBlocks (
-        1, [start = rig->position] (int, long n) { return n == start ? 0.1f : 0.0f; },
-        [&] (const juce::AudioBuffer<float>& out)
-        {
-            for (int i = 0; i < 64; ++i)
-                if (std::abs (out.getSample (0, i)) > peak)
-                {
-                    peak = std::abs (out.getSample (0, i));
-                    peakIndex = i;
-                }
-        });
+    rig->runBlocks (1, [start = rig->position] (int, long n) { return n == start ? 0.1f : 0.0f; },
+              [&] (const juce::AudioBuffer<float>& out) {
+                  for (int i = 0; i < 64; ++i)
+                      if (std::abs (out.getSample (0, i)) > peak)
+                      {
+                          peak = std::abs (out.getSample (0, i));
+                          peakIndex = i;
+                      }
+              });
     EXPECT_NEAR (peakIndex, 2, 1);
 }
 
@@ -271,7 +266,7 @@ TEST (Filter_SvfEngine, NoNonFiniteOutputAndSilenceEndsInZerosForAnySettings)
 
     const Setting settings[] = {
         { 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0, 2, 6.0 },  { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1, 2, 6.0 },
-        { 0.0f, 1.0f, 0.5f, 1.0f, 0.5f, 1, 0, 25.0 }, { 0.7f, 0.95f, 0.3f, 0.5f, 0.9f, 0, 1, 6.0 },
+        { 0.0f, 1.0f, 0.5f, 1.0f, 0.5f, 1, 0, 25.0 },  { 0.7f, 0.95f, 0.3f, 0.5f, 0.9f, 0, 1, 6.0 },
         { 1.0f, 0.3f, 0.5f, 1.0f, 0.0f, 7, -4, 1.0 }, // stored values outside the choices
     };
 
@@ -294,14 +289,12 @@ TEST (Filter_SvfEngine, NoNonFiniteOutputAndSilenceEndsInZerosForAnySettings)
                 rig->data.svf.offsetRange = s.offsetRange;
 
                 bool finite = true;
-                rig->run (0.2, inputs[in],
-                          [&] (const juce::AudioBuffer<float>& out)
-                          {
-                              for (int ch = 0; ch < 2; ++ch)
-                                  for (int i = 0; i < out.getNumSamples(); ++i)
-                                      finite = finite && std::isfinite (out.getSample (ch, i)) &&
-                                               std::abs (out.getSample (ch, i)) < 1.0e4f;
-                          });
+                rig->run (0.2, inputs[in], [&] (const juce::AudioBuffer<float>& out) {
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < out.getNumSamples(); ++i)
+                            finite = finite && std::isfinite (out.getSample (ch, i))
+                                     && std::abs (out.getSample (ch, i)) < 1.0e4f;
+                });
                 EXPECT_TRUE (finite) << rate << " Hz, cutoff " << s.cutoff << ", input " << in;
 
                 rig->run (s.ringSeconds, [] (int, long) { return 0.0f; });
@@ -360,8 +353,8 @@ TEST (SvfDisplayResponse, BiquadBlendHasTheResponseOfEachMorph)
         float morph, dcGain, nyquistGain;
     };
 
-    for (const auto c : { Case{ 0.0f, 1.0f, 0.0f }, Case{ 0.5f, 0.0f, 0.0f }, Case{ 1.0f, 0.0f, 1.0f },
-                          Case{ 0.25f, 0.5f, 0.0f }, Case{ 0.75f, 0.0f, 0.5f } })
+    for (const auto c : { Case { 0.0f, 1.0f, 0.0f }, Case { 0.5f, 0.0f, 0.0f }, Case { 1.0f, 0.0f, 1.0f },
+                          Case { 0.25f, 0.5f, 0.0f }, Case { 0.75f, 0.0f, 0.5f } })
     {
         const auto k = SvfDisplayResponse::computeCoefficients (0.5f, 0.0f, c.morph);
         const auto dc = (k[0] + k[1] + k[2]) / (k[3] + k[4] + k[5]);
@@ -393,8 +386,9 @@ TEST (Filter_SvfEngine, ProcessDoesNotAllocate)
 TEST (Filter_SvfEngine, ResetKeepsTheFilterPlayingAndOnlyRestartStartsItAfresh)
 {
     SvfRig reset, untouched, restarted;
-    const auto sine = [] (int ch, long n)
-    { return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (2000.0 + 500.0 * ch) * n / 48000.0); };
+    const auto sine = [] (int ch, long n) {
+        return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (2000.0 + 500.0 * ch) * n / 48000.0);
+    };
 
     for (auto* rig : { &reset, &untouched, &restarted })
     {
@@ -413,36 +407,29 @@ TEST (Filter_SvfEngine, ResetKeepsTheFilterPlayingAndOnlyRestartStartsItAfresh)
     EXPECT_EQ (restarted.engine->getSmoothedCutoff(), 0.0f);
 
     std::vector<float> expected;
-    untouched.runBlocks (1, sine,
-                         [&] (const juce::AudioBuffer<float>& out)
-                         {
-                             for (int ch = 0; ch < 2; ++ch)
-                                 for (int i = 0; i < out.getNumSamples(); ++i)
-                                     expected.push_back (out.getSample (ch, i));
-                         });
+    untouched.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                expected.push_back (out.getSample (ch, i));
+    });
 
     size_t index = 0;
-    reset.runBlocks (1, sine,
-                     [&] (const juce::AudioBuffer<float>& out)
-                     {
-                         for (int ch = 0; ch < 2; ++ch)
-                             for (int i = 0; i < out.getNumSamples(); ++i, ++index)
-                                 ASSERT_EQ (out.getSample (ch, i), expected[index])
-                                     << "channel " << ch << ", sample " << i;
-                     });
+    reset.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i, ++index)
+                ASSERT_EQ (out.getSample (ch, i), expected[index]) << "channel " << ch << ", sample " << i;
+    });
 
     // The restarted filter starts near 20 Hz: a 2 kHz tone is far down in its
     // first block.
     double playingPower = 0.0, restartedPower = 0.0;
     for (const auto v : expected)
         playingPower += (double) v * v;
-    restarted.runBlocks (1, sine,
-                         [&] (const juce::AudioBuffer<float>& out)
-                         {
-                             for (int ch = 0; ch < 2; ++ch)
-                                 for (int i = 0; i < out.getNumSamples(); ++i)
-                                     restartedPower += (double) out.getSample (ch, i) * out.getSample (ch, i);
-                         });
+    restarted.runBlocks (1, sine, [&] (const juce::AudioBuffer<float>& out) {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                restartedPower += (double) out.getSample (ch, i) * out.getSample (ch, i);
+    });
     EXPECT_LT (10.0 * std::log10 (restartedPower / playingPower), -10.0);
 }
 
