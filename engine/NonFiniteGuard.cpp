@@ -198,7 +198,7 @@ namespace
                 --i;
                 const auto x = samples[i];
                 std::memcpy (line + i, samples + i, sizeof (float));
-                std::memcpy (samples + i, source + i, sizeof (float));
+                std::memmove (samples + i, source + i, sizeof (float)); // the same sample at a delay of 0
                 scanScalar (x);
             }
         }
