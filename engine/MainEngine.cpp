@@ -319,6 +319,10 @@ void MainEngine::followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoin
 
 void MainEngine::runControlSequencer (int numSamples) noexcept
 {
+    // The switch as the rack was told it this block (updateMasterSection).
+    if (! fxData.ctrlSeqOn.get() && ctrlSeqEngine.isRestingOff())
+        return;
+
     ctrlSeqEngine.processBlock (numSamples);
 }
 
