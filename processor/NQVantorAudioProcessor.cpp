@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/DenormalsFlushedForBlock.h"
 #include "processor/FilterSectionPresetTree.h"
 #include "processor/MessageThreadAccess.h"
 #include "processor/PluginStateXml.h"
@@ -43,38 +44,6 @@ namespace
 
         return moved;
     }
-
-    // What juce::ScopedNoDenormals leaves behind, without its two writes of
-    // the SSE control register in a block whose host already flushes
-    // denormals (most do): a write of that register stalls the pipeline, a
-    // read does not. The flags are set while the block runs, and the
-    // register is put back as the host left it (the exception flags the
-    // block raised included), so the host sees what JUCE's guard leaves.
-#if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
-    class DenormalsFlushedForBlock
-    {
-    public:
-        DenormalsFlushedForBlock() noexcept
-        {
-            if ((before & flushBits) != flushBits)
-                _mm_setcsr (before | flushBits);
-        }
-
-        ~DenormalsFlushedForBlock()
-        {
-            if (_mm_getcsr() != before)
-                _mm_setcsr (before);
-        }
-
-    private:
-        static constexpr unsigned int flushBits = 0x8040; // flush to zero, denormals are zero: JUCE's mask
-        const unsigned int before = _mm_getcsr();
-
-        JUCE_DECLARE_NON_COPYABLE (DenormalsFlushedForBlock)
-    };
-#else
-    using DenormalsFlushedForBlock = juce::ScopedNoDenormals;
-#endif
 }
 
 NQVantorAudioProcessor::NQVantorAudioProcessor()
