@@ -320,7 +320,7 @@ void MainEngine::followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoin
 void MainEngine::runControlSequencer (int numSamples) noexcept
 {
     // The switch as the rack was told it this block (updateMasterSection).
-    if (! fxData.ctrlSeqOn.get() && ctrlSeqEngine.isRestingOff())
+    if (restShortcuts && ! fxData.ctrlSeqOn.get() && ctrlSeqEngine.isRestingOff())
         return;
 
     ctrlSeqEngine.processBlock (numSamples);
