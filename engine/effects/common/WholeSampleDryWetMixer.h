@@ -59,8 +59,12 @@ public:
             return;
         }
 
-        const auto count = samplesToStore (n, dryDelay.getBlockRoom());
-        numPushed = dryDelay.write (count < n ? drySamples.getSubBlock (n - count) : drySamples);
+        // No block copied into a temporary on the way (a copy right after the
+        // caller built the block stalls on the store buffer).
+        if (const auto count = samplesToStore (n, dryDelay.getBlockRoom()); count < n)
+            numPushed = dryDelay.write (drySamples.getSubBlock (n - count));
+        else
+            numPushed = dryDelay.write (drySamples);
     }
 
     void mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept;
