@@ -10,7 +10,7 @@
 // host left it (the exception flags the block raised included), so the host
 // sees what JUCE's guard leaves.
 #if JUCE_INTEL && JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+#include <xmmintrin.h>
 
 class DenormalsFlushedForBlock
 {

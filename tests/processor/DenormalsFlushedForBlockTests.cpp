@@ -33,8 +33,7 @@ namespace
         unsigned int during, after;
     };
 
-    template <typename Guard>
-    Registers runUnder (unsigned int hostRegister, bool raise)
+    template <typename Guard> Registers runUnder (unsigned int hostRegister, bool raise)
     {
         _mm_setcsr (hostRegister);
         unsigned int during = 0;
