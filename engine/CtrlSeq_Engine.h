@@ -45,6 +45,10 @@ public:
     // One block of numSamples samples (at most the prepared maximum).
     void processBlock (int numSamples) noexcept;
 
+    // Off, with what its first block off published standing: a block off
+    // changes nothing, so the caller that read the switch may skip it.
+    bool isRestingOff() const noexcept { return offPublished; }
+
     // Takes the rate, the sync switch and the host position for this block.
     void updateRate() noexcept;
 

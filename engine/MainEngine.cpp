@@ -117,7 +117,10 @@ void MainEngine::reset() noexcept
 void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context,
                           const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    auto block = context.getOutputBlock();
+    // A reference, not a copy: the caller has just written the block's fields
+    // one by one, and copying them in wider loads right away stalls on the
+    // store buffer.
+    const auto& block = context.getOutputBlock();
     const auto numSamples = static_cast<int> (block.getNumSamples());
 
     // The master mixer and the racks hold buffers of the prepared size.
@@ -319,6 +322,10 @@ void MainEngine::followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoin
 
 void MainEngine::runControlSequencer (int numSamples) noexcept
 {
+    // The switch as the rack was told it this block (updateMasterSection).
+    if (restShortcuts && ! fxData.ctrlSeqOn.get() && ctrlSeqEngine.isRestingOff())
+        return;
+
     ctrlSeqEngine.processBlock (numSamples);
 }
 

@@ -90,6 +90,11 @@ void NqVantor_ModEngineHandler::process (const juce::dsp::ProcessContextReplacin
 
     const int previous = modData.previousBlockLength;
     modData.previousBlockLength = numSamples;
+
+    // An empty rack that held nothing last block has nothing to hold, run or note.
+    if (! anyWrittenLastBlock && engineList.getNumEngines() == 0)
+        return;
+
     if (anyWrittenLastBlock)
         holdChannels (previous, writtenLastBlock);
 

@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/DenormalsFlushedForBlock.h"
 #include "processor/FilterSectionPresetTree.h"
 #include "processor/MessageThreadAccess.h"
 #include "processor/PluginStateXml.h"
@@ -53,6 +54,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
     propertyBinder.undoManager = &undoManager;
+    takeBusChannels(); // the base class announced its buses before this class was there to hear it
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
     mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
 
@@ -125,12 +127,12 @@ bool NQVantorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const DenormalsFlushedForBlock noDenormals;
     SteppedParameterEcho::markAudioThread();
 
     const auto numSamples = buffer.getNumSamples();
-    const auto totalIn = getTotalNumInputChannels();
-    const auto totalOut = getTotalNumOutputChannels();
+    const auto totalIn = busChannels.totalInputs.load (std::memory_order_relaxed);
+    const auto totalOut = busChannels.totalOutputs.load (std::memory_order_relaxed);
 
     for (auto ch = totalIn; ch < totalOut; ++ch)
         buffer.clear (ch, 0, numSamples);
@@ -138,13 +140,15 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // With a mono main input and an active sidechain, JUCE places the sidechain
     // in channel 1, which is also the right output. Take the sidechain first,
     // then give the main bus its mono input on both sides.
-    const auto mainInputChannels = getBus (true, 0) != nullptr ? getBus (true, 0)->getNumberOfChannels() : 0;
-    const auto sidechain = busBlock (buffer, true, 1);
+    const auto mainInputChannels = busChannels.mainInputs.load (std::memory_order_relaxed);
+    const juce::dsp::AudioBlock<float> sidechain (
+        buffer.getArrayOfWritePointers() + busChannels.sidechainOffset.load (std::memory_order_relaxed),
+        (size_t) busChannels.sidechains.load (std::memory_order_relaxed), (size_t) numSamples);
     const auto monoInput = mainInputChannels == 1 && buffer.getNumChannels() > 1;
 
-    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
-    if (auto* hostPlayHead = getPlayHead())
-        position = hostPlayHead->getPosition();
+    auto* hostPlayHead = getPlayHead();
+    const auto position =
+        hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>{};
 
     if (! readyToProcess.load (std::memory_order_acquire))
     {
@@ -164,6 +168,11 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         setLatencySamples (rack.latencySamples);
     }
 
+    // The main output bus starts at channel 0.
+    const juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(),
+                                               (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed),
+                                               (size_t) numSamples);
+
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
     const auto chunk = (int) processSpec.maximumBlockSize;
@@ -178,19 +187,26 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             buffer.copyFrom (1, start, buffer, 0, start, length);
 
         // The engine limits its output to the clip level as it goes.
-        processChunk (buffer, start, length, position);
+        processChunk (output.getSubBlock ((size_t) start, (size_t) length), start, position);
     }
 }
 
-juce::dsp::AudioBlock<float> NQVantorAudioProcessor::busBlock (juce::AudioBuffer<float>& buffer, bool isInput,
-                                                               int busIndex) const noexcept
+void NQVantorAudioProcessor::processorLayoutsChanged()
 {
-    // The channels getBusBuffer would give, without building an AudioBuffer:
-    // with the leak detector compiled in, each one costs two locked atomic
-    // operations, in every block.
-    const auto channels = getChannelCountOfBus (isInput, busIndex);
-    const auto offset = getChannelIndexInProcessBlockBuffer (isInput, busIndex, 0);
-    return { buffer.getArrayOfWritePointers() + offset, (size_t) channels, (size_t) buffer.getNumSamples() };
+    takeBusChannels();
+}
+
+void NQVantorAudioProcessor::takeBusChannels() noexcept
+{
+    busChannels.totalInputs.store (getTotalNumInputChannels(), std::memory_order_relaxed);
+    busChannels.totalOutputs.store (getTotalNumOutputChannels(), std::memory_order_relaxed);
+    busChannels.mainInputs.store (getChannelCountOfBus (true, 0), std::memory_order_relaxed);
+    busChannels.mainOutputs.store (getChannelCountOfBus (false, 0), std::memory_order_relaxed);
+
+    const auto hasSidechain = getBusCount (true) > 1;
+    busChannels.sidechainOffset.store (hasSidechain ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0,
+                                       std::memory_order_relaxed);
+    busChannels.sidechains.store (hasSidechain ? getChannelCountOfBus (true, 1) : 0, std::memory_order_relaxed);
 }
 
 void NQVantorAudioProcessor::fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample,
@@ -216,11 +232,9 @@ void NQVantorAudioProcessor::fillSidechainBlock (const juce::dsp::AudioBlock<flo
     juce::FloatVectorOperations::multiply (destination, 0.707f, count);
 }
 
-void NQVantorAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int startSample,
                                            const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept
 {
-    auto block = busBlock (buffer, false, 0).getSubBlock ((size_t) startSample, (size_t) numSamples);
-
     const juce::dsp::ProcessContextReplacing<float> context (block);
 
     // The first piece (usually the whole block) reads the host's position as it is, without a copy.

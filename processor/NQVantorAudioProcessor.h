@@ -38,6 +38,7 @@ public:
     using juce::AudioProcessor::processBlock;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processorLayoutsChanged() override;
 
     double getTailLengthSeconds() const override { return std::numeric_limits<double>::infinity(); }
     bool acceptsMidi() const override { return false; }
@@ -126,10 +127,20 @@ public:
     PropertyBinder propertyBinder;
 
 private:
-    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+    void processChunk (juce::dsp::AudioBlock<float> block, int startSample,
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     void fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample, int numSamples) noexcept;
-    juce::dsp::AudioBlock<float> busBlock (juce::AudioBuffer<float>& buffer, bool isInput, int busIndex) const noexcept;
+
+    // The channel counts and positions of the buses in the host's buffer,
+    // taken whenever the layout changes (which a host does only while no
+    // block runs), so a block does not walk the bus lists for them.
+    struct BusChannels
+    {
+        std::atomic<int> totalInputs{ 0 }, totalOutputs{ 0 }, mainInputs{ 0 }, mainOutputs{ 0 };
+        std::atomic<int> sidechainOffset{ 0 }, sidechains{ 0 };
+    };
+    void takeBusChannels() noexcept;
+    BusChannels busChannels;
 
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
 

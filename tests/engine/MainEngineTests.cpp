@@ -437,6 +437,7 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
     const auto none = [] (EngineRig&) {};
     const auto sectionOn = [] (bool on) { return [on] (EngineRig& rig) { rig.filterData.sectionOn = on; }; };
     const auto fade = [] (EngineRig& rig) { rig.engine->requestFade(); };
+    const auto sequencer = [] (bool on) { return [on] (EngineRig& rig) { rig.seqData.seqOn = on; }; };
 
     // The section settled off passes its input delayed and tells the rack
     // how loud that is, so the master skips its check and clip: loud input
@@ -524,6 +525,19 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
             { 1, 128, Input::signedZeros, set (0.5f, 0.5f, 0.0f, false) },
             { 1, 128, Input::nonFinite, none },
             { 30, 128, Input::noise, resting } } },
+        { "the control sequencer starting, playing, stopping and starting again while the master rests",
+          16,
+          { { 20, 128, Input::noise, resting },
+            { 1, 128, Input::noise, sequencer (true) },
+            { 30, 128, Input::noise, none },
+            { 1, 7, Input::noise, sequencer (false) },
+            { 30, 128, Input::noise, none },
+            { 2, 33, Input::noise, sequencer (true) },
+            { 10, 512, Input::noise, none, 140.0 },
+            { 10, 512, Input::noise, sequencer (false) },
+            { 5, 64, Input::noise, none, 0.0 },
+            { 10, 64, Input::noise, sequencer (true), 0.0 },
+            { 10, 64, Input::noise, sequencer (false) } } },
         { "the filter section settled off, no clip", 0, settledSection, true },
         { "the filter section settled off, the processor's clip", 0, settledSection, true,
           NQVantorAudioProcessor::outputClipLevel },
@@ -599,6 +613,18 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
                                             sizeof (float) * (size_t) step.blockSize),
                                0)
                         << "block " << block << ", channel " << ch;
+
+                // What the control sequencer published, on or off.
+                ASSERT_EQ (fast.seqData.patternPosition.get(), full.seqData.patternPosition.get()) << "block " << block;
+                ASSERT_EQ (fast.seqData.publishedRate.get(), full.seqData.publishedRate.get()) << "block " << block;
+                for (size_t k = 0; k < fast.seqData.trackRecords.size(); ++k)
+                {
+                    ASSERT_EQ (fast.seqData.trackRecords[k].state.get(), full.seqData.trackRecords[k].state.get())
+                        << "block " << block << ", track " << k;
+                    ASSERT_EQ (fast.seqData.trackRecords[k].changeSample.get(),
+                               full.seqData.trackRecords[k].changeSample.get())
+                        << "block " << block << ", track " << k;
+                }
 
                 EXPECT_LT (full.engine->getFxEngineHandler().outputPeak, 0.0f) << "block " << block;
                 if (fast.engine->getFxEngineHandler().outputPeak >= 0.0f)

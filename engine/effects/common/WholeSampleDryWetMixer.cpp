@@ -103,42 +103,6 @@ void WholeSampleDryWetMixer::readDryLineOf (WholeSampleDryWetMixer* owner) noexc
     lineOwner = owner;
 }
 
-size_t WholeSampleDryWetMixer::samplesToStore (size_t blockLength, size_t blockRoom) const noexcept
-{
-    // A dry gain resting at 0 reads nothing of this block; the newest
-    // samples, as far back as a latency reaches, are the history a later mix
-    // reads. A block longer than the line's room is stored as the full path
-    // stores it (its first samples), so it keeps that path's history.
-    if (restShortcuts && ! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f && blockLength <= blockRoom)
-        return std::min (blockLength, static_cast<size_t> (dryDelay.getMaximumDelay()));
-
-    return blockLength;
-}
-
-void WholeSampleDryWetMixer::pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples) noexcept
-{
-    // Written even while the dry gain rests at 0, so the delay's history is
-    // right the moment the mix moves.
-    const auto n = drySamples.getNumSamples();
-
-    if (lineOwner != nullptr)
-    {
-        // The owner stored this block already, maybe only its newest samples;
-        // where this mixer reads more, the whole block replaces them.
-        auto& line = lineOwner->dryDelay;
-        const auto needed = std::min (samplesToStore (n, line.getBlockRoom()), line.getBlockRoom());
-
-        if (line.getLastWriteLength() < needed)
-            lineOwner->numPushed = line.rewriteLast (drySamples);
-
-        numPushed = line.getLastWriteLength();
-        return;
-    }
-
-    const auto count = samplesToStore (n, dryDelay.getBlockRoom());
-    numPushed = dryDelay.write (count < n ? drySamples.getSubBlock (n - count) : drySamples);
-}
-
 void WholeSampleDryWetMixer::mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept
 {
     const auto n = inOutBlock.getNumSamples();

@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
+
 // The same interface, rules, 0.05 s gain ramps and output as JUCE's mixer for
 // whole-sample wet latencies (the only kind the rack, the filter section and
 // the master section have; a fraction is dropped). Its dry path is block
@@ -36,7 +38,35 @@ public:
     // dry delay is cleared.
     void reset() noexcept;
 
-    void pushDrySamples (const juce::dsp::AudioBlock<const float> drySamples) noexcept;
+    // Inline: every block pushes, usually only to find how little to store.
+    void pushDrySamples (const juce::dsp::AudioBlock<const float>& drySamples) noexcept
+    {
+        // Written even while the dry gain rests at 0, so the delay's history
+        // is right the moment the mix moves.
+        const auto n = drySamples.getNumSamples();
+
+        if (lineOwner != nullptr)
+        {
+            // The owner stored this block already, maybe only its newest
+            // samples; where this mixer reads more, the whole block replaces them.
+            auto& line = lineOwner->dryDelay;
+            const auto needed = std::min (samplesToStore (n, line.getBlockRoom()), line.getBlockRoom());
+
+            if (line.getLastWriteLength() < needed)
+                lineOwner->numPushed = line.rewriteLast (drySamples);
+
+            numPushed = line.getLastWriteLength();
+            return;
+        }
+
+        // No block copied into a temporary on the way (a copy right after the
+        // caller built the block stalls on the store buffer).
+        if (const auto count = samplesToStore (n, dryDelay.getBlockRoom()); count < n)
+            numPushed = dryDelay.write (drySamples.getSubBlock (n - count));
+        else
+            numPushed = dryDelay.write (drySamples);
+    }
+
     void mixWetSamples (juce::dsp::AudioBlock<float> inOutBlock) noexcept;
 
     // On by default. Off, a push always stores the whole block, for tests
@@ -69,8 +99,25 @@ public:
 private:
     void update() noexcept;
 
-    // How many of the block's newest samples a push must store for this mixer.
-    size_t samplesToStore (size_t blockLength, size_t blockRoom) const noexcept;
+    // The shortcuts on and the dry gain resting at 0.
+    bool restsWithoutDry() const noexcept
+    {
+        return restShortcuts && ! dryVolume.isSmoothing() && dryVolume.getTargetValue() == 0.0f;
+    }
+
+    // How many of the block's newest samples a push must store for this
+    // mixer. A dry gain resting at 0 reads nothing of this block; the newest
+    // samples, as far back as a latency reaches, are the history a later mix
+    // reads. A block longer than the line's room is stored as the full path
+    // stores it (its first samples), so it keeps that path's history.
+    size_t samplesToStore (size_t blockLength, size_t blockRoom) const noexcept
+    {
+        if (restsWithoutDry() && blockLength <= blockRoom)
+            return std::min (blockLength, static_cast<size_t> (dryDelay.getMaximumDelay()));
+
+        return blockLength;
+    }
+
     const LatencyDelayLine& dryLine() const noexcept { return lineOwner != nullptr ? lineOwner->dryDelay : dryDelay; }
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> dryVolume, wetVolume;
