@@ -492,7 +492,10 @@ bool FrameMultiTimer::isInView (const juce::Component& component)
 
     if (transformed)
         for (const auto& viewport : chain.viewports)
-            if (! viewport->getLocalBounds().intersects (viewport->getLocalArea (&component, component.getLocalBounds())))
+        {
+            const auto shown = viewport->getLocalArea (&component, component.getLocalBounds());
+            if (! viewport->getLocalBounds().intersects (shown))
                 return false;
+        }
     return true;
 }
