@@ -35,13 +35,20 @@ namespace
     }
 
     // The outline stroked into one rectangle and filled, in its lower
-    // `output` share, into another.
+    // `output` share, into another. At full output both rectangles are the
+    // same, and so is the mapped path: it is built once for both.
     void drawStep (juce::Graphics& g, const juce::Path& outline, juce::Rectangle<float> strokeArea,
                    juce::Rectangle<float> fillArea, bool fill)
     {
-        g.strokePath (mappedInto (outline, strokeArea),
-                      { 1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt });
-        if (fill && fillArea.getHeight() > 0.0f)
+        const auto stroked = mappedInto (outline, strokeArea);
+        g.strokePath (stroked, { 1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt });
+
+        if (! fill || fillArea.getHeight() <= 0.0f)
+            return;
+
+        if (fillArea == strokeArea)
+            g.fillPath (stroked);
+        else
             g.fillPath (mappedInto (outline, fillArea));
     }
 } // namespace
@@ -248,6 +255,15 @@ NqCLAF_MSlider::NqCLAF_MSlider()
         p.quadraticTo (upControls[i], { 100.0f, 0.0f });
         p.closeSubPath();
     }
+
+    // A bipolar step below the middle hangs its shape upside down.
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        auto& flipped = flippedOutlines[i];
+        flipped = outlines[i];
+        const auto bounds = flipped.getBounds();
+        flipped.applyTransform (juce::AffineTransform::verticalFlip (bounds.getY() + bounds.getBottom()));
+    }
 }
 
 int NqCLAF_MSlider::shapeIndexFor (int storedShape) noexcept
@@ -265,11 +281,15 @@ float NqCLAF_MSlider::barWidth (float cellWidth, double gate, double numConnect)
 void NqCLAF_MSlider::drawLinearSlider (juce::Graphics& g, int, int y, int width, int height, float sliderPos, float,
                                        float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const auto gate = Style::getNumber (slider, "gate", 1.0);
-    const auto output = Style::getNumber (slider, "output", 1.0);
-    const auto bipolar = Style::getInt (slider, "biflag", 0) == 1;
-    const auto numConnect = Style::getNumber (slider, "numconnect", 0.0);
-    const auto shape = shapeIndexFor (Style::getInt (slider, "shape", 0));
+    // Named once: an identifier made from text looks it up in the string pool.
+    static const juce::Identifier gateId ("gate"), outputId ("output"), biflagId ("biflag"),
+        numConnectId ("numconnect"), shapeId ("shape");
+
+    const auto gate = Style::getNumber (slider, gateId, 1.0);
+    const auto output = Style::getNumber (slider, outputId, 1.0);
+    const auto bipolar = Style::getInt (slider, biflagId, 0) == 1;
+    const auto numConnect = Style::getNumber (slider, numConnectId, 0.0);
+    const auto shape = shapeIndexFor (Style::getInt (slider, shapeId, 0));
 
     const auto W = (float) slider.getWidth(), H = (float) slider.getHeight();
     const auto Hb = (float) (y + height) - sliderPos;
@@ -308,9 +328,7 @@ void NqCLAF_MSlider::drawLinearSlider (juce::Graphics& g, int, int y, int width,
     else if (v < 0.5)
     {
         // The shape hangs from the middle line, upside down.
-        juce::Path flipped (outline);
-        const auto bounds = flipped.getBounds();
-        flipped.applyTransform (juce::AffineTransform::verticalFlip (bounds.getY() + bounds.getBottom()));
+        const auto& flipped = flippedOutlines[(size_t) shape];
         const auto Y = nonNegative ((float) (0.5 - v) * H);
         const auto d = emptyShare (Y);
         drawStep (g, flipped, { 0.0f, c, U, Y }, { 0.0f, c, U, Y - d }, Y > 0.0f);

@@ -120,6 +120,8 @@ public:
 
 private:
     std::array<juce::Path, numShapes> outlines;
+    // The same, turned upside down within the same box.
+    std::array<juce::Path, numShapes> flippedOutlines;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqCLAF_MSlider)
 };

@@ -430,6 +430,8 @@ bool FrameMultiTimer::isInView (const juce::Component& component)
     {
         std::vector<const juce::Component*> parents;
         std::vector<juce::Component::SafePointer<juce::Viewport>> viewports;
+        // Where each viewport sits in parents.
+        std::vector<size_t> viewportIndexes;
     };
     static std::unordered_map<const juce::Component*, Chain> known;
 
@@ -456,15 +458,44 @@ bool FrameMultiTimer::isInView (const juce::Component& component)
         Chain chain;
         for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
         {
-            chain.parents.push_back (c);
             if (auto* viewport = dynamic_cast<juce::Viewport*> (c))
+            {
                 chain.viewports.emplace_back (viewport);
+                chain.viewportIndexes.push_back (chain.parents.size());
+            }
+            chain.parents.push_back (c);
         }
         it = known.insert_or_assign (&component, std::move (chain)).first;
     }
 
-    for (const auto& viewport : it->second.viewports)
-        if (! viewport->getLocalBounds().intersects (viewport->getLocalArea (&component, component.getLocalBounds())))
-            return false;
+    const auto& chain = it->second;
+    if (chain.viewports.empty())
+        return true;
+
+    // Without transforms, the component's area in a parent is its bounds
+    // moved by the positions of the parents below: the same as
+    // getLocalArea, which walks the chain again for every viewport.
+    auto area = component.getBounds();
+    auto transformed = component.isTransformed();
+    for (size_t i = 0, next = 0; ! transformed && next < chain.viewports.size(); ++i)
+    {
+        const auto* parent = chain.parents[i];
+        if (i == chain.viewportIndexes[next])
+        {
+            if (! chain.viewports[next]->getLocalBounds().intersects (area))
+                return false;
+            ++next;
+        }
+        transformed = parent->isTransformed();
+        area += parent->getPosition();
+    }
+
+    if (transformed)
+        for (const auto& viewport : chain.viewports)
+        {
+            const auto shown = viewport->getLocalArea (&component, component.getLocalBounds());
+            if (! viewport->getLocalBounds().intersects (shown))
+                return false;
+        }
     return true;
 }

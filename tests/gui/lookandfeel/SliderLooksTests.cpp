@@ -1,3 +1,4 @@
+#include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,145 @@ TEST (NqCLAF_MSlider, BipolarStepsGrowFromTheMiddleLine)
     const auto down = paint (0.1);
     EXPECT_EQ (down.getPixelAt (15, 30).getARGB(), stepBackground);
     EXPECT_TRUE (sameColour (down.getPixelAt (15, 65), barOverBackground()));
+}
+
+namespace
+{
+    // The step bar as it was drawn before its paint built each mapped and
+    // flipped outline once: every path copied, measured and transformed
+    // where it is drawn. The look must give the same pixels.
+    struct StepLookAsBefore : NqCLAF_MSlider
+    {
+        static juce::Path mappedInto (const juce::Path& outline, juce::Rectangle<float> area)
+        {
+            const auto bounds = outline.getBounds();
+            juce::Path p (outline);
+            if (bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+                return {};
+            p.applyTransform (juce::AffineTransform::translation (-bounds.getX(), -bounds.getY())
+                                  .scaled (area.getWidth() / bounds.getWidth(), area.getHeight() / bounds.getHeight())
+                                  .translated (area.getX(), area.getY()));
+            return p;
+        }
+
+        static void drawStep (juce::Graphics& g, const juce::Path& outline, juce::Rectangle<float> strokeArea,
+                              juce::Rectangle<float> fillArea, bool fill)
+        {
+            g.strokePath (mappedInto (outline, strokeArea),
+                          { 1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt });
+            if (fill && fillArea.getHeight() > 0.0f)
+                g.fillPath (mappedInto (outline, fillArea));
+        }
+
+        void drawLinearSlider (juce::Graphics& g, int, int y, int width, int height, float sliderPos, float, float,
+                               juce::Slider::SliderStyle, juce::Slider& slider) override
+        {
+            namespace Style = ComponentStyleProperties;
+            const auto gate = Style::getNumber (slider, "gate", 1.0);
+            const auto output = Style::getNumber (slider, "output", 1.0);
+            const auto bipolar = Style::getInt (slider, "biflag", 0) == 1;
+            const auto numConnect = Style::getNumber (slider, "numconnect", 0.0);
+            const auto shape = shapeIndexFor (Style::getInt (slider, "shape", 0));
+            const auto nonNegative = [] (float v) { return juce::jmax (0.0f, v); };
+
+            const auto W = (float) slider.getWidth(), H = (float) slider.getHeight();
+            const auto Hb = (float) (y + height) - sliderPos;
+
+            g.setColour (juce::Colour (0xff282828));
+            g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, nonNegative (W - 1.0f), nonNegative (H - 1.0f)));
+            g.setColour (slider.findColour (juce::Slider::thumbColourId)
+                             .darker (slider.isEnabled() ? 0.0f : 2.5f)
+                             .withAlpha (0.9f));
+
+            const auto U = barWidth ((float) width, gate, numConnect);
+            const auto& outline = getOutlines()[(size_t) shape];
+            const auto emptyShare = [output] (float span) { return juce::jmin (span, (float) (1.0 - output) * span); };
+
+            if (! bipolar)
+            {
+                const auto d = emptyShare (Hb);
+                drawStep (g, outline, { 0.0f, sliderPos, U, Hb }, { 0.0f, sliderPos + d, U, Hb - d },
+                          output > 0.0 && Hb > 0.0f);
+                return;
+            }
+
+            const auto v = slider.getValue();
+            const auto c = H * 0.5f;
+
+            if (v > 0.5)
+            {
+                const auto top = juce::jmin (c, sliderPos);
+                const auto Z = nonNegative (c - sliderPos);
+                const auto d = emptyShare (Z);
+                drawStep (g, outline, { 0.0f, top, U, Z }, { 0.0f, top + d, U, Z - d }, Z > 0.0f);
+            }
+            else if (v < 0.5)
+            {
+                juce::Path flipped (outline);
+                const auto bounds = flipped.getBounds();
+                flipped.applyTransform (juce::AffineTransform::verticalFlip (bounds.getY() + bounds.getBottom()));
+                const auto Y = nonNegative ((float) (0.5 - v) * H);
+                const auto d = emptyShare (Y);
+                drawStep (g, flipped, { 0.0f, c, U, Y }, { 0.0f, c, U, Y - d }, Y > 0.0f);
+            }
+            else
+            {
+                g.fillRect (juce::Rectangle<float> (0.0f, c - 0.25f, U, 0.5f));
+            }
+        }
+    };
+} // namespace
+
+TEST (NqCLAF_MSlider, PaintsTheSamePixelsAsTheStepDrawnPathByPath)
+{
+    struct Step
+    {
+        double output, gate, numConnect;
+        bool bipolar, enabled;
+    };
+    const Step steps[] = { { 1.0, 1.0, 0.0, false, true }, { 0.4, 1.0, 0.0, false, true },
+                           { 0.0, 0.3, 2.0, false, true }, { 1.0, 0.6, 1.0, true, true },
+                           { 0.25, 1.0, 0.0, true, true }, { 0.7, 0.5, 0.0, true, false } };
+    const double values[] = { 0.0, 0.1, 0.37, 0.5, 0.63, 0.9, 1.0 };
+    // Odd sizes put the value positions between pixels.
+    const juce::Point<int> sizes[] = { { 30, 100 }, { 37, 123 } };
+
+    long compared = 0;
+    for (const auto size : sizes)
+        for (const auto& step : steps)
+            for (int shape = 0; shape < NqCLAF_MSlider::numShapes; ++shape)
+                for (const auto value : values)
+                    for (const auto scale : { 1.0f, 2.0f })
+                    {
+                        const auto paint = [&] (auto& rig)
+                        {
+                            rig.slider.setBounds (0, 0, size.x, size.y);
+                            rig.slider.setValue (value);
+                            rig.slider.setEnabled (step.enabled);
+                            auto& props = rig.slider.getProperties();
+                            props.set ("output", step.output);
+                            props.set ("gate", step.gate);
+                            props.set ("numconnect", step.numConnect);
+                            props.set ("biflag", step.bipolar ? 1 : 0);
+                            props.set ("shape", shape);
+                            return rig.slider.createComponentSnapshot (rig.slider.getLocalBounds(), true, scale);
+                        };
+                        StepRig now (juce::Slider::LinearBarVertical, size.x, size.y);
+                        SliderRig<StepLookAsBefore> before (juce::Slider::LinearBarVertical, size.x, size.y);
+                        const auto a = paint (now), b = paint (before);
+                        ASSERT_EQ (a.getBounds(), b.getBounds());
+
+                        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly),
+                            db (b, juce::Image::BitmapData::readOnly);
+                        for (int y = 0; y < a.getHeight(); ++y)
+                            for (int x = 0; x < a.getWidth(); ++x)
+                                ASSERT_EQ (da.getPixelColour (x, y).getARGB(), db.getPixelColour (x, y).getARGB())
+                                    << "shape " << shape << ", value " << value << ", output " << step.output
+                                    << (step.bipolar ? ", bipolar" : "") << ", scale " << scale << ", size " << size.x
+                                    << " x " << size.y << " at " << x << ", " << y;
+                        compared += a.getWidth() * a.getHeight();
+                    }
+    EXPECT_GT (compared, 0);
 }
 
 TEST (NqCLAF_HoriSlider, ThumbKeepsAwayFromTheEndsAndOnlyShowsWhenEnabled)

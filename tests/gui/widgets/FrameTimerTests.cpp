@@ -404,3 +404,58 @@ TEST (FrameMultiTimer, InViewFollowsTheComponentAcrossViewports)
     view.reset();
     EXPECT_TRUE (FrameMultiTimer::isInView (unit));
 }
+
+// The answer adds up the parents' positions instead of converting the area
+// into each viewport: it must agree with the conversion for nested viewports
+// at every scroll position, with the unit moved inside its content, and with
+// a transformed parent on the way.
+TEST (FrameMultiTimer, InViewAgreesWithTheAreaEachViewportShows)
+{
+    juce::Viewport outer, inner;
+    juce::Component outerContent, holder, innerContent;
+    Ticking unit;
+    outer.setBounds (0, 0, 120, 80);
+    outerContent.setBounds (0, 0, 600, 400);
+    holder.setBounds (90, 60, 200, 150);
+    inner.setBounds (10, 10, 100, 60);
+    innerContent.setBounds (0, 0, 500, 300);
+    outer.setViewedComponent (&outerContent, false);
+    outerContent.addAndMakeVisible (holder);
+    holder.addAndMakeVisible (inner);
+    inner.setViewedComponent (&innerContent, false);
+    innerContent.addAndMakeVisible (unit);
+
+    const auto reference = [&]
+    {
+        for (auto* view : { &inner, &outer })
+            if (! view->getLocalBounds().intersects (view->getLocalArea (&unit, unit.getLocalBounds())))
+                return false;
+        return true;
+    };
+
+    int inView = 0, outOfView = 0;
+    for (const auto transformed : { false, true })
+    {
+        holder.setTransform (transformed ? juce::AffineTransform::translation (-70.0f, 25.0f)
+                                         : juce::AffineTransform());
+        for (const auto unitAt : { juce::Point<int> (0, 0), juce::Point<int> (150, 90), juce::Point<int> (380, 200) })
+        {
+            unit.setBounds (unitAt.x, unitAt.y, 40, 30);
+            for (int ox = 0; ox <= 480; ox += 40)
+                for (int oy = 0; oy <= 320; oy += 40)
+                    for (const auto innerAt : { juce::Point<int> (0, 0), juce::Point<int> (130, 60),
+                                                juce::Point<int> (360, 200) })
+                    {
+                        outer.setViewPosition (ox, oy);
+                        inner.setViewPosition (innerAt);
+                        const auto expected = reference();
+                        ASSERT_EQ (FrameMultiTimer::isInView (unit), expected)
+                            << "outer at " << ox << ", " << oy << "; inner at " << innerAt.toString() << "; unit at "
+                            << unitAt.toString() << (transformed ? "; moved by a transform" : "");
+                        ++(expected ? inView : outOfView);
+                    }
+        }
+    }
+    EXPECT_GT (inView, 0);
+    EXPECT_GT (outOfView, 0);
+}
