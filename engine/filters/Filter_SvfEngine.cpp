@@ -103,7 +103,7 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
                                                       ModulationReadIndex::effect, 2, 0);
 }
 
-bool Filter_SvfEngine::updateControls (int numSamples) noexcept
+void Filter_SvfEngine::updateControls (int numSamples) noexcept
 {
     const auto& svf = filterData->svf;
 
@@ -120,9 +120,10 @@ bool Filter_SvfEngine::updateControls (int numSamples) noexcept
     if (! plainPath && inputsHeld && ! modulated && inputs == heldInputs)
     {
         displayMorph = morphRamp.getCurrentValue();
-        return false;
+        return;
     }
 
+    // Whatever it sets may move the glide again.
     glideResting = false;
     heldInputs = inputs;
     inputsHeld = ! modulated;
@@ -151,7 +152,6 @@ bool Filter_SvfEngine::updateControls (int numSamples) noexcept
     // what the panel shows, so that is what plays.
     offsetRangeOctaves = juce::jlimit (0, 2, svf.offsetRange.get()) + 1;
     driveAfterFilter = svf.drivePosition.get() >= 1;
-    return true;
 }
 
 void Filter_SvfEngine::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
@@ -232,7 +232,8 @@ void Filter_SvfEngine::processSilence (int numSamples) noexcept
 
     // Knobs read as before and a glide that rested through the last silent
     // block: another would step nothing and publish nothing.
-    if (! updateControls (numSamples) && glideResting)
+    updateControls (numSamples);
+    if (glideResting)
     {
         ++restingSilentBlocks;
         return;

@@ -71,9 +71,8 @@ public:
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
 private:
-    // Reads the knobs; false when their stored values are those of the last
-    // read and none is modulated, so nothing was set.
-    bool updateControls (int numSamples) noexcept;
+    // Reads the knobs; what it sets ends a resting glide (glideResting).
+    void updateControls (int numSamples) noexcept;
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void TptSvfKernel::prepare (const juce::dsp::ProcessSpec& spec) noexcept
 {
@@ -173,4 +174,18 @@ void TptSvfKernel::processChannels (const float* const* in, float* const* out, s
         s1[c] = z1[c];
         s2[c] = z2[c];
     }
+}
+
+bool TptSvfKernel::holdsTheSameBitsAs (const TptSvfKernel& other) const noexcept
+{
+    const auto same = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+
+    return same (g, other.g) && same (h, other.h) && same (k, other.k) && same (s1, other.s1) &&
+           same (s2, other.s2) && same (sampleRate, other.sampleRate) && same (invSampleRate, other.invSampleRate) &&
+           same (maxCutoff, other.maxCutoff) && same (cutoff, other.cutoff) &&
+           same (offsetCutoff, other.offsetCutoff) && same (q, other.q) && same (offset, other.offset) &&
+           same (lowpassGain, other.lowpassGain) && same (bandpassGain, other.bandpassGain) &&
+           same (highpassGain, other.highpassGain) && coefficientsValid == other.coefficientsValid &&
+           coefficientsSplit == other.coefficientsSplit && same (coefficientsCutoff, other.coefficientsCutoff) &&
+           same (coefficientsOffsetCutoff, other.coefficientsOffsetCutoff) && same (coefficientsQ, other.coefficientsQ);
 }

@@ -158,6 +158,11 @@ public:
     float getBandpassGain() const noexcept { return bandpassGain; }
     float getHighpassGain() const noexcept { return highpassGain; }
 
+    // Whether every field holds the same bits as in the other (for comparing
+    // two paths that must leave the same filter; the struct's padding bytes
+    // are left out, as they hold whatever the memory held).
+    bool holdsTheSameBitsAs (const TptSvfKernel& other) const noexcept;
+
 private:
     template <size_t numChannels>
     void processChannels (const float* const* in, float* const* out, size_t numSamples) noexcept;

@@ -705,7 +705,7 @@ TEST (Filter_SvfEngine, SilentBlocksWhoseGlideRestsLeaveEveryStateAsTheFullGlide
 
         const auto& a = *skipping.engine;
         const auto& b = *stepping.engine;
-        ASSERT_EQ (std::memcmp (&a.getKernel(), &b.getKernel(), sizeof (TptSvfKernel)), 0) << "block " << n;
+        ASSERT_TRUE (a.getKernel().holdsTheSameBitsAs (b.getKernel())) << "block " << n;
         ASSERT_EQ (nqtest::bitsOf (a.getSmoothedCutoff()), nqtest::bitsOf (b.getSmoothedCutoff())) << "block " << n;
         ASSERT_EQ (nqtest::bitsOf (a.getDrive().getPreGain()), nqtest::bitsOf (b.getDrive().getPreGain()))
             << "block " << n;
