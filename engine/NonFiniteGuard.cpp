@@ -103,20 +103,12 @@ namespace
             size_t i = 0;
 
 #if NQ_NON_FINITE_SCAN_SSE2
-            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
-
             for (; i + 8 <= numSamples; i += 8)
-            {
-                const auto x = _mm_loadu_ps (samples + i), y = _mm_loadu_ps (samples + i + 4);
-                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
-                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
-            }
+                scanVectors (_mm_loadu_ps (samples + i), _mm_loadu_ps (samples + i + 4));
 
             if (i + 4 <= numSamples)
             {
-                const auto x = _mm_loadu_ps (samples + i);
-                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
-                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                scanVector (_mm_loadu_ps (samples + i));
                 i += 4;
             }
 #endif
@@ -166,8 +158,6 @@ namespace
             auto i = end;
 
 #if NQ_NON_FINITE_SCAN_SSE2
-            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
-
             for (; i >= begin + 8; i -= 8)
             {
                 const auto x = _mm_loadu_ps (samples + i - 8), y = _mm_loadu_ps (samples + i - 4);
@@ -176,8 +166,7 @@ namespace
                 _mm_storeu_ps (line + i - 4, y);
                 _mm_storeu_ps (samples + i - 8, u);
                 _mm_storeu_ps (samples + i - 4, v);
-                odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
-                peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude), _mm_and_ps (y, magnitude)));
+                scanVectors (x, y);
             }
 
             if (i >= begin + 4)
@@ -186,8 +175,7 @@ namespace
                 const auto x = _mm_loadu_ps (samples + i), u = _mm_loadu_ps (source + i);
                 _mm_storeu_ps (line + i, x);
                 _mm_storeu_ps (samples + i, u);
-                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
-                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                scanVector (x);
             }
 #endif
 
@@ -209,14 +197,11 @@ namespace
             size_t i = 0;
 
 #if NQ_NON_FINITE_SCAN_SSE2
-            const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
-
             for (; i + 4 <= numSamples; i += 4)
             {
                 const auto x = _mm_loadu_ps (samples + i);
                 _mm_storeu_ps (line + i, x);
-                odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
-                peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude));
+                scanVector (x);
             }
 #endif
 
@@ -239,6 +224,26 @@ namespace
             for (; i < numSamples; ++i)
                 std::memcpy (destination + i, source + i, sizeof (float));
         }
+
+#if NQ_NON_FINITE_SCAN_SSE2
+        void scanVector (__m128 x) noexcept
+        {
+            odd = _mm_or_si128 (odd, oddOf (_mm_castps_si128 (x)));
+            peak = _mm_max_ps (peak, _mm_and_ps (x, magnitude()));
+        }
+
+        // Two vectors folded together first, as one step of the loops.
+        void scanVectors (__m128 x, __m128 y) noexcept
+        {
+            odd = _mm_or_si128 (odd, _mm_or_si128 (oddOf (_mm_castps_si128 (x)), oddOf (_mm_castps_si128 (y))));
+            peak = _mm_max_ps (peak, _mm_max_ps (_mm_and_ps (x, magnitude()), _mm_and_ps (y, magnitude())));
+        }
+
+        static __m128 magnitude() noexcept
+        {
+            return _mm_castsi128_ps (_mm_set1_epi32 (static_cast<int> (magnitudeMask)));
+        }
+#endif
 
         void scanScalar (float sample) noexcept
         {
