@@ -180,8 +180,8 @@ bool TptSvfKernel::holdsTheSameBitsAs (const TptSvfKernel& other) const noexcept
 {
     const auto same = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
 
-    return same (g, other.g) && same (h, other.h) && same (k, other.k) && same (s1, other.s1) &&
-           same (s2, other.s2) && same (sampleRate, other.sampleRate) && same (invSampleRate, other.invSampleRate) &&
+    return same (g, other.g) && same (h, other.h) && same (k, other.k) && same (s1, other.s1) && same (s2, other.s2) &&
+           same (sampleRate, other.sampleRate) && same (invSampleRate, other.invSampleRate) &&
            same (maxCutoff, other.maxCutoff) && same (cutoff, other.cutoff) &&
            same (offsetCutoff, other.offsetCutoff) && same (q, other.q) && same (offset, other.offset) &&
            same (lowpassGain, other.lowpassGain) && same (bandpassGain, other.bandpassGain) &&
