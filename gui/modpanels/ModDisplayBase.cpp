@@ -1,5 +1,7 @@
 #include "gui/modpanels/ModDisplayBase.h"
 
+#include <algorithm>
+
 ModDisplayBase::ModDisplayBase (int interval)
     : FrameMultiTimer (this)
     , pollIntervalMs (interval)
@@ -73,7 +75,7 @@ juce::Path ModDisplayBase::strokedOutline (const juce::Path& path, float thickne
 }
 
 //==============================================================================
-void SweepTrace::addPoint (juce::Rectangle<float> plot, float level)
+bool SweepTrace::addPoint (juce::Rectangle<float> plot, float level)
 {
     position += step;
     const auto y = plot.getY() + plot.getHeight() * (1.0f - level);
@@ -83,11 +85,34 @@ void SweepTrace::addPoint (juce::Rectangle<float> plot, float level)
         position = 0.0f;
         path.clear();
         path.startNewSubPath (plot.getX(), y);
+        tail[0] = { plot.getX(), y };
+        tailSize = 1;
+        return false;
     }
+
+    const juce::Point<float> point (plot.getX() + plot.getWidth() * position, y);
+    path.lineTo (point);
+
+    if (tailSize == tail.size())
+        std::rotate (tail.begin(), tail.begin() + 1, tail.end());
     else
+        ++tailSize;
+    tail[tailSize - 1] = point;
+    return true;
+}
+
+juce::Path SweepTrace::getTail (bool withNewestPoint) const
+{
+    juce::Path p;
+    const auto end = withNewestPoint ? tailSize : tailSize - juce::jmin (tailSize, (size_t) 1);
+    for (size_t i = 0; i < end; ++i)
     {
-        path.lineTo (plot.getX() + plot.getWidth() * position, y);
+        if (i == 0)
+            p.startNewSubPath (tail[i]);
+        else
+            p.lineTo (tail[i]);
     }
+    return p;
 }
 
 //==============================================================================
@@ -100,9 +125,29 @@ void SweepTraceDisplay::addTraceDrawable()
 
 void SweepTraceDisplay::addTracePoint (float level, juce::Colour colour)
 {
-    trace.addPoint (plot, level);
+    constexpr float thickness = 1.5f;
+    const auto continued = trace.addPoint (plot, level);
     traceDrawable.setFill (colour);
-    traceDrawable.setPath (strokedOutline (trace.getPath(), 1.5f));
+    const auto outline = strokedOutline (trace.getPath(), thickness);
+
+    // A new point changes the stroke only from the join before the last old
+    // point on: its end cap becomes a join and the new segment follows.
+    // Stroked alone, the last few points give those vertices exactly (the
+    // same segments, so the same arithmetic), and a change of an outline
+    // changes no pixel beyond its changed edges' bounds. Segments so short
+    // that the stroke merges them (a plot a pixel or so wide) would join
+    // other points than the tail's, so those repaint whole.
+    if (continued && plot.getWidth() * SweepTrace::step > 0.05f)
+    {
+        const auto changed = strokedOutline (trace.getTail (true), thickness)
+                                 .getBounds()
+                                 .getUnion (strokedOutline (trace.getTail (false), thickness).getBounds());
+        traceDrawable.setPath (outline, changed);
+    }
+    else
+    {
+        traceDrawable.setPath (outline);
+    }
 }
 
 void SweepTraceDisplay::activeStateChanged (bool resumed)

@@ -4,6 +4,8 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/widgets/FrameTimer.h"
 
+#include <array>
+
 // The base of the modulator displays that follow what an engine publishes:
 // it polls (timer pollTimer) only while the display is showing and enabled.
 // Visibility, hierarchy and enablement changes start or stop polling at
@@ -67,19 +69,26 @@ private:
 class SweepTrace
 {
 public:
-    // Appends the point for a level 0..1 (1 at the top of the plot).
-    void addPoint (juce::Rectangle<float> plot, float level);
+    // Appends the point for a level 0..1 (1 at the top of the plot). Returns
+    // false when the point started a new sweep instead.
+    bool addPoint (juce::Rectangle<float> plot, float level);
     // The next point starts a new sweep at the left edge.
     void restart() noexcept { position = 2.0f; }
 
     const juce::Path& getPath() const noexcept { return path; }
     float getPosition() const noexcept { return position; }
 
+    // The last points of the sweep (at most four, the newest last): all that
+    // the stroke's end depends on.
+    juce::Path getTail (bool withNewestPoint) const;
+
     static constexpr float step = 1.0f / 128.0f;
 
 private:
     juce::Path path;
     float position = 0.0f;
+    std::array<juce::Point<float>, 4> tail;
+    size_t tailSize = 0;
 };
 
 // A display whose content is a SweepTrace of what its unit publishes: the
@@ -97,7 +106,8 @@ public:
 protected:
     // Adds the trace drawable above the children added so far.
     void addTraceDrawable();
-    // Appends the point for a level 0..1 and draws the trace 1.5 pixels wide.
+    // Appends the point for a level 0..1 and draws the trace 1.5 pixels wide,
+    // repainting only where its stroke changed.
     void addTracePoint (float level, juce::Colour colour);
     void activeStateChanged (bool resumed) override;
 

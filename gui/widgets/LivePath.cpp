@@ -6,6 +6,32 @@ void LivePath::setPath (const juce::Path& newPath)
         redrawAfter ([&] { path = newPath; });
 }
 
+void LivePath::setPath (const juce::Path& newPath, juce::Rectangle<float> changedArea)
+{
+    if (isStrokeVisible())
+    {
+        setPath (newPath);
+        return;
+    }
+
+    const auto before = getDrawableBounds().getSmallestIntegerContainer();
+    path = newPath;
+    rebuildStroke();
+    const auto after = getDrawableBounds().getSmallestIntegerContainer();
+
+    // The paint is clipped to the drawn bounds, so where they moved, pixels
+    // appear or are cut off even outside the changed area.
+    juce::RectangleList<int> area (changedArea.getSmallestIntegerContainer());
+    juce::RectangleList<int> gained (after), lost (before);
+    gained.subtract (before);
+    lost.subtract (after);
+    area.add (gained);
+    area.add (lost);
+
+    for (const auto& r : area)
+        repaint (r);
+}
+
 void LivePath::setFill (const juce::FillType& fill)
 {
     if (fill != mainFill)

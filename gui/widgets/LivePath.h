@@ -15,6 +15,12 @@ public:
     LivePath() = default;
 
     void setPath (const juce::Path& newPath);
+    // For a path known to differ from the one shown only inside changedArea
+    // (in the parent's coordinates): repaints that area and whatever the
+    // drawn bounds gained or lost, instead of both paths' whole bounds. A
+    // path with a stroke of its own falls back to setPath, since its stroke
+    // may change beyond the area.
+    void setPath (const juce::Path& newPath, juce::Rectangle<float> changedArea);
     const juce::Path& getPath() const noexcept { return path; }
 
     void setFill (const juce::FillType& fill);
