@@ -128,6 +128,62 @@ TEST (LivePath, RepaintsOnlyWhereTheOldAndTheNewPathLieAndNothingForTheSamePath)
     parent.setCachedComponentImage (nullptr);
 }
 
+// A path known to change only inside an area repaints that area, and the
+// rows and columns its drawn bounds gained or lost (the paint is clipped to
+// them, so pixels appear or vanish there too), not the whole shape; one with
+// a stroke of its own (which may change anywhere) repaints both shapes whole.
+TEST (LivePath, APathChangedInsideAnAreaRepaintsThatAreaAndWhereItsBoundsMoved)
+{
+    // A bar with a spike at its right end: taking the spike away changes the
+    // outline only there, but lowers the top of the shape's bounds by 20.
+    const auto bar = [] (bool spike)
+    {
+        juce::Path p;
+        p.startNewSubPath (10.0f, 40.0f);
+        p.lineTo (10.0f, 30.0f);
+        p.lineTo (150.0f, 30.0f);
+        if (spike)
+            p.lineTo (155.0f, 10.0f);
+        p.lineTo (160.0f, 30.0f);
+        p.lineTo (160.0f, 40.0f);
+        p.closeSubPath();
+        return p;
+    };
+    const juce::Rectangle<float> changed (150.0f, 10.0f, 10.0f, 20.0f);
+
+    for (const auto stroked : { false, true })
+    {
+        SCOPED_TRACE (stroked);
+        juce::Component parent;
+        parent.setBounds (0, 0, 200, 100);
+        parent.setVisible (true);
+        LivePath live;
+        parent.addAndMakeVisible (live);
+        live.setFill (juce::Colours::white);
+        live.setStrokeFill (juce::Colours::red);
+        live.setStrokeThickness (stroked ? 2.0f : 0.0f);
+        live.setPath (bar (true));
+        auto* log = new RepaintLog();
+        parent.setCachedComponentImage (log);
+        log->areas.clear();
+
+        live.setPath (bar (false), changed);
+        EXPECT_EQ (live.getPath(), bar (false));
+        const auto covered = log->covered();
+        EXPECT_TRUE (covered.containsRectangle ({ 150, 10, 10, 20 })) << "the changed area";
+        EXPECT_TRUE (covered.containsRectangle ({ 10, 10, 150, 20 })) << "the rows the bounds lost";
+        if (stroked)
+            EXPECT_TRUE (covered.containsRectangle ({ 9, 9, 152, 32 })) << "a stroke repaints whole";
+        else
+            EXPECT_FALSE (covered.intersectsRectangle ({ 10, 30, 140, 10 })) << "not the unchanged bar";
+
+        log->areas.clear();
+        live.setPath (bar (true), changed);
+        EXPECT_TRUE (log->covered().containsRectangle ({ 10, 10, 150, 20 })) << "the rows the bounds gained";
+        parent.setCachedComponentImage (nullptr);
+    }
+}
+
 TEST (LivePath, TakesTheMouseOnlyOnItsShapeAndOnlyWhenAskedTo)
 {
     juce::Component parent;
