@@ -1,3 +1,4 @@
+#include "gui/RepaintLog.h"
 #include "gui/modpanels/ModDisplayBase.h"
 #include "support/HeadlessJuce.h"
 
@@ -10,25 +11,6 @@
 
 namespace
 {
-    // What the window above the display is asked to repaint, in its pixels.
-    struct RepaintLog : public juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            areas.add ({ 0, 0, 1 << 20, 1 << 20 });
-            return false;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.add (area);
-            return false;
-        }
-        void releaseResources() override {}
-
-        juce::RectangleList<int> areas;
-    };
-
     // A trace display as the envelope-follower and random units build it (a
     // frame under the trace), fed its levels by hand.
     struct TraceDisplay : public SweepTraceDisplay
@@ -117,7 +99,7 @@ TEST (SweepTraceDisplay, PixelsAfterEachPointsRepaintAreThoseOfAWholeRepaint)
         display.show();
         ASSERT_TRUE (display.getTraceDrawable().isVisible());
 
-        auto* log = new RepaintLog();
+        auto* log = new nqtest::RepaintLog();
         window.setCachedComponentImage (log);
 
         // The window's pixels: each paint clears what it repaints and draws

@@ -1,3 +1,4 @@
+#include "gui/RepaintLog.h"
 #include "gui/widgets/LivePath.h"
 #include "support/HeadlessJuce.h"
 
@@ -8,33 +9,6 @@
 
 namespace
 {
-    // Records what its component is asked to repaint (in its coordinates).
-    struct RepaintLog : public juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override
-        {
-            areas.push_back ({ 0, 0, 1 << 20, 1 << 20 });
-            return true;
-        }
-        bool invalidate (const juce::Rectangle<int>& area) override
-        {
-            areas.push_back (area);
-            return true;
-        }
-        void releaseResources() override {}
-
-        juce::RectangleList<int> covered() const
-        {
-            juce::RectangleList<int> list;
-            for (const auto& a : areas)
-                list.add (a);
-            return list;
-        }
-
-        std::vector<juce::Rectangle<int>> areas;
-    };
-
     juce::Path dotAt (float x, float y)
     {
         juce::Path p;
@@ -110,15 +84,15 @@ TEST (LivePath, RepaintsOnlyWhereTheOldAndTheNewPathLieAndNothingForTheSamePath)
     EXPECT_EQ (live.getBounds(), parent.getLocalBounds()) << "it keeps its parent's bounds";
 
     live.setPath (dotAt (20.0f, 20.0f));
-    auto* log = new RepaintLog();
+    auto* log = new nqtest::RepaintLog();
     parent.setCachedComponentImage (log);
     log->areas.clear();
 
     live.setPath (dotAt (20.0f, 20.0f));
-    EXPECT_TRUE (log->areas.empty()) << "the same path repaints nothing";
+    EXPECT_TRUE (log->areas.isEmpty()) << "the same path repaints nothing";
 
     live.setPath (dotAt (150.0f, 70.0f));
-    const auto covered = log->covered();
+    const auto covered = log->areas;
     EXPECT_TRUE (covered.containsRectangle ({ 17, 17, 6, 6 })) << "where the old one was";
     EXPECT_TRUE (covered.containsRectangle ({ 147, 67, 6, 6 })) << "where the new one is";
     EXPECT_FALSE (covered.intersectsRectangle ({ 30, 0, 110, 100 })) << "nothing between";
@@ -163,13 +137,13 @@ TEST (LivePath, APathChangedInsideAnAreaRepaintsThatAreaAndWhereItsBoundsMoved)
         live.setStrokeFill (juce::Colours::red);
         live.setStrokeThickness (stroked ? 2.0f : 0.0f);
         live.setPath (bar (true));
-        auto* log = new RepaintLog();
+        auto* log = new nqtest::RepaintLog();
         parent.setCachedComponentImage (log);
         log->areas.clear();
 
         live.setPath (bar (false), changed);
         EXPECT_EQ (live.getPath(), bar (false));
-        const auto covered = log->covered();
+        const auto covered = log->areas;
         EXPECT_TRUE (covered.containsRectangle ({ 150, 10, 10, 20 })) << "the changed area";
         EXPECT_TRUE (covered.containsRectangle ({ 10, 10, 150, 20 })) << "the rows the bounds lost";
         if (stroked)
@@ -179,7 +153,7 @@ TEST (LivePath, APathChangedInsideAnAreaRepaintsThatAreaAndWhereItsBoundsMoved)
 
         log->areas.clear();
         live.setPath (bar (true), changed);
-        EXPECT_TRUE (log->covered().containsRectangle ({ 10, 10, 150, 20 })) << "the rows the bounds gained";
+        EXPECT_TRUE (log->areas.containsRectangle ({ 10, 10, 150, 20 })) << "the rows the bounds gained";
         parent.setCachedComponentImage (nullptr);
     }
 }
