@@ -79,6 +79,9 @@ public:
     // the non-finite check; infinity (the default) leaves the output as it is.
     void setOutputClip (float level) noexcept { outputClipLevel = level; }
 
+    // Blocks that took the instance's rest path (see processResting) since construction.
+    int getRestBlockCount() const noexcept { return restBlocks; }
+
     NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
     NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
 
@@ -86,7 +89,29 @@ public:
     static constexpr int maximumDryLatency = 128;
 
 private:
-    void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    // Whether the transport only moved on: no reset, no tempo handed over,
+    // no modulator restarted.
+    bool syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+
+    // The instance's rest: the last block left every stage at rest (the
+    // gains at 1, the master mix fully wet, no fade, the sequencer off), the
+    // modulation rack empty and the effect rack resting whole, and nothing
+    // any of them reads has moved since. A block then only delays the input
+    // (the filter section's bypass line) and scans it, with the same output
+    // and states as the full path: the master's dry history, which holds
+    // the same samples as that line, is written from it when the rest ends.
+    bool restsWhole (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept;
+
+    // Only where restsWhole; false where the block needs the full path (the
+    // block and every state are then as they were).
+    bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // Whether the block just processed left the master section at rest.
+    bool masterRests() const noexcept;
+
+    // The master dry history the rest blocks left out, from the rack's input line.
+    void writeDeferredDry() noexcept;
+
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
@@ -125,6 +150,9 @@ private:
     };
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
+    bool restArmed = false;
+    int deferredDry = 0; // the newest input samples not pushed into the master's dry line (at most its reach)
+    int restBlocks = 0;
     float outputClipLevel = std::numeric_limits<float>::infinity();
 
     // Raised by the state loader on the message thread, taken by the next block.
