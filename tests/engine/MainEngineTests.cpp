@@ -791,6 +791,42 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
     }
 }
 
+TEST (MainEngine, RestEndsWithARackOrderOrAModuleListPublished)
+{
+    // A unit or a modulator on its way in: the block that takes the list
+    // leaves the rest (the engines join later, when built).
+    const std::function<void (EngineRig&)> publish[] = {
+        [] (EngineRig& rig) { rig.fxTree.setProperty (rig.fxData.orderPropertyId, "FX:10 20", nullptr); },
+        [] (EngineRig& rig)
+        {
+            rig.modData.moduleListCache = "MOD:10";
+            rig.modData.parseModuleList();
+        },
+    };
+
+    for (const auto& change : publish)
+    {
+        EngineRig rig (128, 48000.0,
+                       [] (EngineRig& r)
+                       {
+                           r.fxTree.setProperty (r.fxData.orderPropertyId, "FX:10", nullptr);
+                           r.fxData.bindToTree (r.fxTree);
+                           r.filterData.sectionOn = false;
+                       });
+
+        for (int b = 0; b < 200; ++b)
+            rig.run (0.25f, playingAt (0.0));
+
+        const auto rests = rig.engine->getRestBlockCount();
+        rig.run (0.25f, playingAt (0.0));
+        ASSERT_EQ (rig.engine->getRestBlockCount(), rests + 1);
+
+        change (rig);
+        rig.run (0.25f, playingAt (0.0));
+        EXPECT_EQ (rig.engine->getRestBlockCount(), rests + 1);
+    }
+}
+
 TEST (MainEngine, TempoReachesEveryHandlerOnlyWhilePlaying)
 {
     struct Case
@@ -1304,4 +1340,94 @@ TEST (MainEngineInProcessor, OutputIsClippedInEveryPieceOfAHostBlock)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 128; i < 192; ++i) // the piece that held the NaN
             ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
+}
+
+TEST (MainEngineInProcessor, RestPathGivesTheFullPathsOutputWhateverHostParameterMoves)
+{
+    // Two idle instances (the filter section off, the racks empty) as a host
+    // drives them, one of them on the full path: every host parameter in
+    // turn moves after a stretch at rest and moves back, in host blocks of
+    // the prepared size, longer ones the processor splits, and odd ones.
+    constexpr int blockSize = 256, longest = 600;
+    ReadyProcessor fast (blockSize), full (blockSize);
+    ASSERT_TRUE (fast.ready && full.ready);
+
+    auto& fullEngine = full.processor->getMainEngine();
+    fullEngine.setRestShortcuts (false);
+    auto* section = dynamic_cast<Filter_EngineHandler*> (fullEngine.getFxEngineHandler().getEngine (0));
+    ASSERT_NE (section, nullptr);
+    section->useFullPathOnly (true);
+
+    TestPlayHead playHead;
+    playHead.position = playingAt (0.0);
+    for (auto* r : { &fast, &full })
+    {
+        r->processor->setPlayHead (&playHead);
+        r->processor->setParameterValue (r->processor->parameterTable.paramIds.indexOf ("A0_a0"), 0.0f);
+    }
+
+    juce::AudioBuffer<float> fastBuffer (3, longest), fullBuffer (3, longest);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    const int lengths[] = { blockSize, blockSize, longest, blockSize, 37 };
+    double ppq = 0.0;
+    int block = 0;
+
+    const auto run = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, ++block)
+        {
+            const auto n = lengths[block % 5];
+            fastBuffer.setSize (3, n, false, false, true);
+            fullBuffer.setSize (3, n, false, false, true);
+            fillInput (fastBuffer, n, Input::noise, random);
+            fastBuffer.clear (2, 0, n);
+            fullBuffer.makeCopyOf (fastBuffer, true);
+
+            playHead.position = playingAt (ppq);
+            fast.processor->processBlock (fastBuffer, midi);
+            full.processor->processBlock (fullBuffer, midi);
+            ppq += n / 48000.0 * 2.0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (fastBuffer.getReadPointer (ch), fullBuffer.getReadPointer (ch),
+                                        sizeof (float) * (size_t) n),
+                           0)
+                    << "block " << block << ", channel " << ch;
+            ASSERT_EQ (fast.processor->getLatencySamples(), full.processor->getLatencySamples()) << "block " << block;
+        }
+    };
+
+    // As JUCE's wrappers hand a host's value over on the audio thread.
+    const auto hand = [&] (int index, float value)
+    {
+        for (auto* r : { &fast, &full })
+        {
+            auto* parameter = r->processor->getParameters()[index];
+            parameter->setValue (value);
+            parameter->sendValueChangedMessageToListeners (value);
+        }
+    };
+
+    auto& fastEngine = fast.processor->getMainEngine();
+    run (60);
+    ASSERT_GT (fastEngine.getRestBlockCount(), 0);
+
+    const auto& parameters = fast.processor->getParameters();
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        SCOPED_TRACE (parameters[index]->getName (64).toStdString());
+        const auto before = parameters[index]->getValue();
+
+        const auto restsBefore = fastEngine.getRestBlockCount();
+        run (1);
+        ASSERT_EQ (fastEngine.getRestBlockCount(), restsBefore + 1) << "the move does not come at rest";
+
+        hand (index, before < 0.5f ? 0.9f : 0.1f);
+        run (4);
+        hand (index, before);
+        run (40);
+    }
+
+    EXPECT_EQ (fullEngine.getRestBlockCount(), 0);
 }
