@@ -178,7 +178,9 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     if (! restShortcuts || knownPeak < 0.0f || knownPeak > outputClipLevel)
         silenceNonFiniteBlock (block);
 
-    restArmed = restShortcuts && masterRests();
+    // Only a rack that knows its output (its one engine settled) may rest,
+    // so a playing rack spends one compare on this.
+    restArmed = restShortcuts && fxEngineHandler.outputPeak >= 0.0f && masterRests();
 }
 
 bool MainEngine::masterRests() const noexcept
