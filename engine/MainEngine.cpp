@@ -93,6 +93,9 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 void MainEngine::setRestShortcuts (bool enabled) noexcept
 {
     restShortcuts = enabled;
+
+    if (deferredDry > 0)
+        writeDeferredDry();
     restArmed = false;
     masterMixer.setRestShortcuts (enabled);
     fxEngineHandler.setRestShortcuts (enabled);
@@ -131,13 +134,22 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     // The master mixer and the racks hold buffers of the prepared size.
     jassert (block.getNumChannels() <= spec.numChannels && block.getNumSamples() <= spec.maximumBlockSize);
 
-    const auto transportQuiet = syncTransport (position, numSamples);
+    syncTransport (position, numSamples);
 
-    if (transportQuiet && restsWhole (context) && processResting (block))
-        return;
+    if (restArmed)
+    {
+        // A block of the transport's own (a reset, a tempo, a loop restart) is no rest.
+        const auto transportQuiet = ! transportMoved;
+        transportMoved = false;
 
-    if (deferredDry > 0)
-        writeDeferredDry();
+        if (transportQuiet && restsWhole (context) && processResting (block))
+            return;
+
+        if (deferredDry > 0)
+            writeDeferredDry();
+
+        restArmed = false;
+    }
 
     updateMasterSection();
 
@@ -174,13 +186,19 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     }
 
     // A block known to be finite and within the clip (which leaves such a
-    // sample as it is) needs neither the check nor the clip.
-    if (! restShortcuts || knownPeak < 0.0f || knownPeak > outputClipLevel)
-        silenceNonFiniteBlock (block);
+    // sample as it is) needs neither the check nor the clip. Only a block
+    // whose peak is known may leave the instance at rest, so a playing rack
+    // pays nothing for the rest.
+    if (restShortcuts && knownPeak >= 0.0f)
+    {
+        if (knownPeak > outputClipLevel)
+            silenceNonFiniteBlock (block);
 
-    // Only a rack that knows its output (its one engine settled) may rest,
-    // so a playing rack spends one compare on this.
-    restArmed = restShortcuts && fxEngineHandler.outputPeak >= 0.0f && masterRests();
+        restArmed = masterRests();
+        return;
+    }
+
+    silenceNonFiniteBlock (block);
 }
 
 bool MainEngine::masterRests() const noexcept
@@ -339,10 +357,9 @@ void MainEngine::updateMasterSection() noexcept
     }
 }
 
-bool MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+void MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
                                 int numSamples) noexcept
 {
-    auto quiet = true;
     const auto hasPosition = position.hasValue() && ! juce::JUCEApplicationBase::isStandaloneApp();
     const auto playing = hasPosition && position->getIsPlaying();
 
@@ -360,7 +377,7 @@ bool MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::Positi
             bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0 && (float) *bpm != hostTempo)
         {
             handTempoOver ((float) *bpm);
-            quiet = false;
+            transportMoved = true;
         }
 
         const auto ppq = readPpq (info, seqData.tempo.get());
@@ -369,7 +386,7 @@ bool MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::Positi
         if (transportStopped)
         {
             reset();
-            quiet = false;
+            transportMoved = true;
         }
 
         const auto loop = info.getLoopPoints();
@@ -387,11 +404,10 @@ bool MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::Positi
         modEngineHandler.restartEngines();
         resetControlSequencer();
         loopRestartPending = false;
-        quiet = false;
+        transportMoved = true;
     }
 
     seqData.hostPlaying = playing;
-    return quiet;
 }
 
 void MainEngine::handTempoOver (float bpm) noexcept

@@ -89,9 +89,7 @@ public:
     static constexpr int maximumDryLatency = 128;
 
 private:
-    // Whether the transport only moved on: no reset, no tempo handed over,
-    // no modulator restarted.
-    bool syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+    void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
 
     // The instance's rest: the last block left every stage at rest (the
     // gains at 1, the master mix fully wet, no fade, the sequencer off), the
@@ -151,7 +149,8 @@ private:
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
     bool restArmed = false;
-    int deferredDry = 0; // the newest input samples not pushed into the master's dry line (at most its reach)
+    bool transportMoved = false; // a reset, a tempo handed over or a loop restart since the last rest check
+    int deferredDry = 0;         // the newest input samples not pushed into the master's dry line (at most its reach)
     int restBlocks = 0;
     float outputClipLevel = std::numeric_limits<float>::infinity();
 

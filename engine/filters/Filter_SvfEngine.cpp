@@ -103,23 +103,28 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
                                                       ModulationReadIndex::effect, 2, 0);
 }
 
-Filter_SvfEngine::KnobInputs Filter_SvfEngine::readStoredInputs() const noexcept
+inline Filter_SvfEngine::KnobInputs Filter_SvfEngine::readStoredInputs() const noexcept
 {
     const auto& svf = filterData->svf;
     return { svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(), svf.drive.value.get(),
              svf.offset.value.get(), svf.smooth.value.get(), svf.offsetRange.get(), svf.drivePosition.get() };
 }
 
-bool Filter_SvfEngine::anyKnobModulated() const noexcept
+inline bool Filter_SvfEngine::anyKnobModulated() const noexcept
 {
     const auto& svf = filterData->svf;
     return svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() || svf.drive.enabled.get() ||
            svf.offset.enabled.get() || svf.smooth.enabled.get();
 }
 
-bool Filter_SvfEngine::holdsInputs() const noexcept
+inline bool Filter_SvfEngine::holdsInputs() const noexcept
 {
     return ! plainPath && inputsHeld && ! anyKnobModulated() && readStoredInputs() == heldInputs;
+}
+
+bool Filter_SvfEngine::restsOnHeldInputs() const noexcept
+{
+    return glideResting && holdsInputs();
 }
 
 void Filter_SvfEngine::updateControls (int numSamples) noexcept

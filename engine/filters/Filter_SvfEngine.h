@@ -44,7 +44,7 @@ public:
     // The filter and the oversampler hold only zeros.
     bool isAtRest() const noexcept override;
     void processSilence (int numSamples) noexcept override;
-    bool restsOnHeldInputs() const noexcept override { return glideResting && holdsInputs(); }
+    bool restsOnHeldInputs() const noexcept override;
 
     // Resonance knob 0..1 to the kernel's resonance amount 0 .. 0.99998.
     static float resonanceCurve (float x) noexcept;
