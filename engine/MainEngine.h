@@ -68,8 +68,9 @@ public:
 
     // On by default: in blocks where nothing moved, the master section keeps
     // its settings instead of setting them again, a control sequencer resting
-    // off is not called, and a fully wet master mix (and rack mix) whose
-    // gains rest skips its dry pass. Off, every block
+    // off is not called, a fully wet master mix (and rack mix) whose
+    // gains rest skips its dry pass, and an instance at rest takes its rest
+    // path (restsWhole). Off, every block
     // takes the full path (the rack mixer with a dry history of its own
     // instead of reading the master's); the output is the same, which the
     // tests compare. Set it before the first block.
