@@ -750,6 +750,13 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
                 ASSERT_EQ (fastRack.latencyChanged, fullRack.latencyChanged) << "block " << block;
                 ASSERT_EQ (fast.modData.previousBlockLength.get(), full.modData.previousBlockLength.get())
                     << "block " << block;
+                const auto fastModulation = fast.modulation.getBlock(), fullModulation = full.modulation.getBlock();
+                for (size_t ch = 0; ch < fastModulation.getNumChannels(); ++ch)
+                    ASSERT_EQ (std::memcmp (fastModulation.getChannelPointer (ch),
+                                            fullModulation.getChannelPointer (ch),
+                                            sizeof (float) * fastModulation.getNumSamples()),
+                               0)
+                        << "block " << block << ", modulation channel " << ch;
 
                 for (int ch = 0; ch < step.channels; ++ch)
                     ASSERT_EQ (std::memcmp (fast.buffer.getReadPointer (ch), full.buffer.getReadPointer (ch),
