@@ -93,6 +93,10 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 void MainEngine::setRestShortcuts (bool enabled) noexcept
 {
     restShortcuts = enabled;
+
+    if (deferredDry > 0)
+        writeDeferredDry();
+    restArmed = false;
     masterMixer.setRestShortcuts (enabled);
     fxEngineHandler.setRestShortcuts (enabled);
 
@@ -112,6 +116,10 @@ void MainEngine::reset() noexcept
 
     loopRestartPending = false;
     transportStopped = false;
+
+    // The master's dry line and the rack's input line are cleared alike.
+    restArmed = false;
+    deferredDry = 0;
 }
 
 void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& context,
@@ -127,6 +135,22 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     jassert (block.getNumChannels() <= spec.numChannels && block.getNumSamples() <= spec.maximumBlockSize);
 
     syncTransport (position, numSamples);
+
+    if (restArmed)
+    {
+        // A block of the transport's own (a reset, a tempo, a loop restart) is no rest.
+        const auto transportQuiet = ! transportMoved;
+        transportMoved = false;
+
+        if (transportQuiet && restsWhole (context) && processResting (block))
+            return;
+
+        if (deferredDry > 0)
+            writeDeferredDry();
+
+        restArmed = false;
+    }
+
     updateMasterSection();
 
     runControlSequencer (numSamples);
@@ -162,9 +186,94 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     }
 
     // A block known to be finite and within the clip (which leaves such a
-    // sample as it is) needs neither the check nor the clip.
-    if (! restShortcuts || knownPeak < 0.0f || knownPeak > outputClipLevel)
+    // sample as it is) needs neither the check nor the clip. Only a block
+    // whose peak is known may leave the instance at rest, so a playing rack
+    // pays nothing for the rest.
+    if (restShortcuts && knownPeak >= 0.0f)
+    {
+        if (knownPeak > outputClipLevel)
+            silenceNonFiniteBlock (block);
+
+        restArmed = masterRests();
+        return;
+    }
+
+    silenceNonFiniteBlock (block);
+}
+
+bool MainEngine::masterRests() const noexcept
+{
+    const auto gainRests = [] (const juce::dsp::Gain<float>& gain)
+    { return ! gain.isSmoothing() && gain.getGainLinear() == 1.0f; };
+
+    return gainRests (inputGain) && gainRests (outputGain) && gainRests (fadeGain) && masterMixer.isRestingFullyWet() &&
+           appliedMasterInputs.latency == fxEngineHandler.latencySamples && ! fxData.ctrlSeqOn.get() &&
+           ctrlSeqEngine.isRestingOff();
+}
+
+bool MainEngine::restsWhole (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept
+{
+    // The master inputs as they were applied (a NaN never compares equal);
+    // a fade request, the sequencer switched on, a list or rack order
+    // published or a knob of the resting engine moved ends the rest.
+    return restArmed && context.getOutputBlock().getNumSamples() > 0 && ! context.isBypassed &&
+           ! fadeRequested.load (std::memory_order_relaxed) &&
+           filterData.masterInput.get() == appliedMasterInputs.input &&
+           filterData.masterOutput.get() == appliedMasterInputs.output &&
+           filterData.masterMix.get() == appliedMasterInputs.mix && ! seqData.seqOn.get() &&
+           modEngineHandler.restsEmpty() && fxEngineHandler.restsWhole();
+}
+
+bool MainEngine::processResting (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // What the full path does in such a block: the master section keeps its
+    // settings (clearing the latency flag), the sequencer and every gain are
+    // skipped, the modulation rack hands over the block length, the master's
+    // dry push stores the newest samples (here: counted, as the rack's input
+    // line holds them), the rack's one engine delays the block, and the
+    // check and clip run unless the rack knows the block finite within it.
+    if (! fxEngineHandler.processResting (block))
+        return false;
+
+    const auto numSamples = static_cast<int> (block.getNumSamples());
+    fxEngineHandler.latencyChanged = false;
+    modEngineHandler.processResting (numSamples);
+    deferredDry = std::min (deferredDry + numSamples, maximumDryLatency);
+    ++restBlocks;
+
+    if (const auto knownPeak = fxEngineHandler.outputPeak; knownPeak < 0.0f || knownPeak > outputClipLevel)
         silenceNonFiniteBlock (block);
+
+    return true;
+}
+
+void MainEngine::writeDeferredDry() noexcept
+{
+    // The rest blocks' input is the rack's (the input gain rested at 1, the
+    // modulation rack passes the audio on), which the resting engine's line
+    // holds as its newest samples; pushed in blocks the line takes whole,
+    // with the mixer as it rested, they leave the history the pushes of the
+    // full path would have.
+    const auto count = static_cast<size_t> (deferredDry);
+    deferredDry = 0;
+
+    const auto* line = fxEngineHandler.getRestingInputLine();
+    constexpr size_t maxChannels = 8;
+    if (line == nullptr || line->getNumChannels() > maxChannels)
+    {
+        jassertfalse;
+        return;
+    }
+
+    const float* newest[maxChannels] = {};
+    for (size_t ch = 0; ch < line->getNumChannels(); ++ch)
+        newest[ch] = line->getNewest (ch, count);
+
+    const juce::dsp::AudioBlock<const float> samples (newest, line->getNumChannels(), count);
+    const auto room = std::max<size_t> (spec.maximumBlockSize, 1);
+
+    for (size_t start = 0; start < count; start += room)
+        masterMixer.pushDrySamples (samples.getSubBlock (start, std::min (room, count - start)));
 }
 
 bool MainEngine::applyGain (juce::dsp::Gain<float>& gain,
@@ -202,6 +311,8 @@ void MainEngine::clearSignalState() noexcept
     inputGain.reset();
     outputGain.reset();
     masterMixer.reset();
+    restArmed = false;
+    deferredDry = 0;
 }
 
 void MainEngine::updateMasterSection() noexcept
@@ -264,13 +375,19 @@ void MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::Positi
         // meaningless tempo keeps the last one.
         if (const auto bpm = info.getBpm();
             bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0 && (float) *bpm != hostTempo)
+        {
             handTempoOver ((float) *bpm);
+            transportMoved = true;
+        }
 
         const auto ppq = readPpq (info, seqData.tempo.get());
         seqData.hostPosition = ppq;
 
         if (transportStopped)
+        {
             reset();
+            transportMoved = true;
+        }
 
         const auto loop = info.getLoopPoints();
         if (info.getIsLooping() && loop.hasValue() && loop->ppqStart <= ppq && ppq <= loop->ppqEnd)
@@ -287,6 +404,7 @@ void MainEngine::syncTransport (const juce::Optional<juce::AudioPlayHead::Positi
         modEngineHandler.restartEngines();
         resetControlSequencer();
         loopRestartPending = false;
+        transportMoved = true;
     }
 
     seqData.hostPlaying = playing;

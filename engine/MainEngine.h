@@ -68,8 +68,9 @@ public:
 
     // On by default: in blocks where nothing moved, the master section keeps
     // its settings instead of setting them again, a control sequencer resting
-    // off is not called, and a fully wet master mix (and rack mix) whose
-    // gains rest skips its dry pass. Off, every block
+    // off is not called, a fully wet master mix (and rack mix) whose
+    // gains rest skips its dry pass, and an instance at rest takes its rest
+    // path (restsWhole). Off, every block
     // takes the full path (the rack mixer with a dry history of its own
     // instead of reading the master's); the output is the same, which the
     // tests compare. Set it before the first block.
@@ -79,6 +80,9 @@ public:
     // the non-finite check; infinity (the default) leaves the output as it is.
     void setOutputClip (float level) noexcept { outputClipLevel = level; }
 
+    // Blocks that took the instance's rest path (see processResting) since construction.
+    int getRestBlockCount() const noexcept { return restBlocks; }
+
     NqVantor_ModEngineHandler& getModEngineHandler() noexcept { return modEngineHandler; }
     NqVantor_FxEngineHandler& getFxEngineHandler() noexcept { return fxEngineHandler; }
 
@@ -87,6 +91,26 @@ public:
 
 private:
     void syncTransport (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position, int numSamples) noexcept;
+
+    // The instance's rest: the last block left every stage at rest (the
+    // gains at 1, the master mix fully wet, no fade, the sequencer off), the
+    // modulation rack empty and the effect rack resting whole, and nothing
+    // any of them reads has moved since. A block then only delays the input
+    // (the filter section's bypass line) and scans it, with the same output
+    // and states as the full path: the master's dry history, which holds
+    // the same samples as that line, is written from it when the rest ends.
+    bool restsWhole (const juce::dsp::ProcessContextReplacing<float>& context) const noexcept;
+
+    // Only where restsWhole; false where the block needs the full path (the
+    // block and every state are then as they were).
+    bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // Whether the block just processed left the master section at rest.
+    bool masterRests() const noexcept;
+
+    // The master dry history the rest blocks left out, from the rack's input line.
+    void writeDeferredDry() noexcept;
+
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
@@ -125,6 +149,10 @@ private:
     };
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
+    bool restArmed = false;
+    bool transportMoved = false; // a reset, a tempo handed over or a loop restart since the last rest check
+    int deferredDry = 0;         // the newest input samples not pushed into the master's dry line (at most its reach)
+    int restBlocks = 0;
     float outputClipLevel = std::numeric_limits<float>::infinity();
 
     // Raised by the state loader on the message thread, taken by the next block.

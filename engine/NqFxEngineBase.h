@@ -4,6 +4,7 @@
 #include "engine/CurveTables.h"
 #include "engine/KnobMappingCache.h"
 #include "engine/effects/common/FxDryWetMixer.h"
+#include "engine/effects/common/LatencyDelayLine.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -70,6 +71,24 @@ public:
     // The largest magnitude in the block the last process left, when the
     // engine knows every sample of it to be finite; -1 when it does not.
     virtual float getOutputPeak() const noexcept { return -1.0f; }
+
+    // The instance's rest: the last block left the engine in a state in
+    // which a block only delays its input (into a line whose newest samples
+    // are that input), and nothing the engine reads has moved since, so
+    // processResting does everything process would. The base never rests.
+    virtual bool restsWhole() const noexcept { return false; }
+
+    // Only where restsWhole: a block of process in that state, in place.
+    // False where this block needs process after all (the block and the
+    // engine are then as they were).
+    virtual bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        juce::ignoreUnused (block);
+        return false;
+    }
+
+    // While it rests: the line that holds the engine's newest input samples.
+    virtual const LatencyDelayLine* getRestingInputLine() const noexcept { return nullptr; }
 
     //==========================================================================
     // Handler: its second, third and fourth shared scratch blocks become the

@@ -68,6 +68,38 @@ public:
     // Sums the engines' latencies; a change is stored and flagged.
     void updateLatency() noexcept;
 
+    // The instance's rest: one engine in the rack, resting whole (see
+    // NqFxEngineBase::restsWhole), no rack order waiting, the rack mix
+    // resting fully wet as set for the switch as it stands. A block of
+    // process then takes the rack's settings as they are, stores nothing for
+    // the rack's dry path (it reads the master's line) and has its engine
+    // delay the input: processResting does just that.
+    bool restsWhole() const noexcept
+    {
+        return restShortcuts && engineList.getNumEngines() == 1 && ! fxData.isRebuildPending() &&
+               ! engineList.isRebuildWaiting() && fxData.rackOn.get() == appliedMixSetting.rackOn &&
+               appliedMixSetting.latency == juce::jlimit (0, maxRackLatency, latencySamples) &&
+               rackMixer.isRestingFullyWet() && engineList.getEngine (0)->restsWhole();
+    }
+
+    // Only where restsWhole; false where the block needs process after all
+    // (the block and the rack are then as they were).
+    bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        auto* engine = engineList.getEngine (0);
+        if (! engine->processResting (block))
+            return false;
+
+        outputPeak = engine->getOutputPeak();
+        return true;
+    }
+
+    // While it rests whole: the line whose newest samples are the rack's input.
+    const LatencyDelayLine* getRestingInputLine() const noexcept
+    {
+        return engineList.getEngine (0)->getRestingInputLine();
+    }
+
     // On by default: a rack mix that is fully wet with its gains at rest keeps
     // only the dry history its latency line can read, and its mix pass (which
     // would add the dry signal times 0) is skipped. Off, every block takes

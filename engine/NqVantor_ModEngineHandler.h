@@ -51,6 +51,25 @@ public:
 
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
 
+    // The instance's rest: an empty rack with no list waiting that held
+    // nothing in the block before (or is off and cleared), so a block of
+    // process would only hand over the block length: processResting.
+    bool restsEmpty() const noexcept
+    {
+        return engineList.getNumEngines() == 0 && ! anyWrittenLastBlock &&
+               ! modData.rebuildPending.load (std::memory_order_relaxed) && ! engineList.isRebuildWaiting() &&
+               (modData.modulationOn.get() || clearedWhileOff);
+    }
+
+    void processResting (int numSamples) noexcept
+    {
+        if (! modData.modulationOn.get())
+            return;
+
+        clearedWhileOff = false;
+        modData.previousBlockLength = numSamples;
+    }
+
     // Forgets the previous block's length (no hold in the next block) and
     // resets every engine.
     void reset() noexcept override;

@@ -47,6 +47,11 @@ public:
     // published), so the section need not hand it the block.
     virtual void processSilence (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
 
+    // While the model rests: processSilence would change nothing at all (the
+    // stored knob values as it last read them, none modulated, its glides at
+    // rest), so a block may skip it. The base never says so.
+    virtual bool restsOnHeldInputs() const noexcept { return false; }
+
     // Whole samples of latency the model adds (its oversampler's, truncated).
     virtual int getLatencyInSamples() const noexcept { return 0; }
 

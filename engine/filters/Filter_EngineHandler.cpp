@@ -116,6 +116,7 @@ void Filter_EngineHandler::reset() noexcept
     deferredMuted = 0;
     recentPeaks = {};
     outputPeak = -1.0f;
+    restingSettled = false;
 }
 
 float Filter_EngineHandler::RecentPeaks::add (float blockPeak, int numSamples, int reach) noexcept
@@ -227,19 +228,38 @@ bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextRep
     // line's new samples are the input times 0, which the bypass line holds
     // as well: they are written only when a block leaves this path.
     const auto& block = context.getOutputBlock();
-    const auto n = block.getNumSamples();
 
-    if (fullPathOnly || firstBlock || context.isBypassed || mutedHistory < modelLatency ||
-        n > static_cast<size_t> (spec.maximumBlockSize) || block.getNumChannels() != bypassDelay.getNumChannels() ||
-        block.getNumChannels() > static_cast<size_t> (maxScratchChannels) || ! gateRestsOff() ||
-        ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
+    if (fullPathOnly || firstBlock || context.isBypassed || mutedHistory < modelLatency || ! fitsSettledPass (block) ||
+        ! gateRestsOff() || ! sectionMixer.isAtRest() || sectionMixer.getCurrentWetGain() != 0.0f ||
         sectionMixer.getCurrentDryGain() != 1.0f || ! outputStage.isAtRest() ||
         (filterEngine != nullptr && ! filterEngine->isAtRest()))
         return false;
 
+    if (! passSettled (block))
+        return false;
+
+    if (filterEngine != nullptr)
+        filterEngine->processSilence (static_cast<int> (block.getNumSamples()));
+
+    restingSettled = true;
+    return true;
+}
+
+bool Filter_EngineHandler::fitsSettledPass (const juce::dsp::AudioBlock<float>& block) const noexcept
+{
+    const auto n = block.getNumSamples();
+    const auto channels = block.getNumChannels();
+    return n <= static_cast<size_t> (spec.maximumBlockSize) && channels == bypassDelay.getNumChannels() &&
+           channels <= static_cast<size_t> (maxScratchChannels) && gateDryBlock.getNumSamples() >= n &&
+           gateDryBlock.getNumChannels() >= channels;
+}
+
+bool Filter_EngineHandler::passSettled (const juce::dsp::AudioBlock<float>& block) noexcept
+{
     // The bypass delay and the input scan in one pass: the block is stored
     // in the line and replaced by its delayed copy on the way. A block the
     // full path must take is put back from the line, which then drops it.
+    const auto n = block.getNumSamples();
     const auto channels = block.getNumChannels();
     if (bypassDelay.makeRoom (n) < n)
         return false;
@@ -260,13 +280,28 @@ bool Filter_EngineHandler::processSettledOff (const juce::dsp::ProcessContextRep
 
     bypassDelay.commitWrite (n);
 
-    if (filterEngine != nullptr)
-        filterEngine->processSilence (static_cast<int> (n));
     mutedHistory = std::min (mutedHistory + static_cast<int> (n), maxModelLatency);
     deferredMuted = std::min (deferredMuted + static_cast<int> (n), maxModelLatency);
     outputPeak = recentPeaks.add (inputPeak, static_cast<int> (n), modelLatency);
     ++settledBlocks;
     return true;
+}
+
+bool Filter_EngineHandler::restsWhole() const noexcept
+{
+    return restingSettled && ! filterData->sectionOn.get() && filterData->filterType.get() == currentFilterType &&
+           outputStage.holdsInputs() && (filterEngine == nullptr || filterEngine->restsOnHeldInputs());
+}
+
+bool Filter_EngineHandler::processResting (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // A settled block (see processSettledOff) in which nothing was read that
+    // moved: the model's silent block and the output stage's knob reads
+    // would set nothing, so only the bypass delay and the scan are left.
+    // Where the full process would not take the settled path either, the
+    // caller runs it.
+    outputPeak = -1.0f;
+    return block.getNumSamples() > 0 && fitsSettledPass (block) && passSettled (block);
 }
 
 void Filter_EngineHandler::writeDeferredMuted() noexcept
@@ -308,6 +343,7 @@ void Filter_EngineHandler::process (const juce::dsp::ProcessContextReplacing<flo
     const auto numSamples = static_cast<int> (n);
     const bool powerOn = filterData->sectionOn.get();
     outputPeak = -1.0f;
+    restingSettled = false;
 
     updateFilterEngine (powerOn, numSamples);
 

@@ -54,6 +54,14 @@ public:
     // the section scanned as they came in.
     float getOutputPeak() const noexcept override { return outputPeak; }
 
+    // After a settled block (power off), while the power, the model and every
+    // knob the model and the output stage read are as they were: a block is
+    // then the bypass delay and the input scan alone.
+    bool restsWhole() const noexcept override;
+
+    bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept override;
+    const LatencyDelayLine* getRestingInputLine() const noexcept override { return &bypassDelay; }
+
     // The model for a filter type, or nullptr while that model does not exist.
     static std::unique_ptr<Filter_EngineBase> createFilterModel (int filterType, FilterEngineData& filterData,
                                                                  ModDataHandler& modData, FxDataHandler& fxData,
@@ -65,6 +73,7 @@ public:
     void useFullPathOnly (bool fullOnly) noexcept
     {
         fullPathOnly = fullOnly;
+        restingSettled = false;
         outputStage.usePlainStage (fullOnly);
         sectionMixer.setRestShortcuts (! fullOnly);
     }
@@ -84,6 +93,8 @@ private:
     void applyLatency() noexcept;
     void silenceBlownModel (const juce::dsp::AudioBlock<float>& block) noexcept;
     bool processSettledOff (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
+    bool fitsSettledPass (const juce::dsp::AudioBlock<float>& block) const noexcept;
+    bool passSettled (const juce::dsp::AudioBlock<float>& block) noexcept;
     void writeDeferredMuted() noexcept;
     bool gateRestsOff() const noexcept;
 
@@ -127,6 +138,7 @@ private:
     static constexpr int maxScratchChannels = 8;
     juce::HeapBlock<float> mutedScratch;
     int settledBlocks = 0;
+    bool restingSettled = false; // the last block took the settled path
     bool fullPathOnly = false;
     FilterEngineData* filterData;
     FxDataHandler* fxData;

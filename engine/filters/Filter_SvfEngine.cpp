@@ -103,6 +103,30 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
                                                       ModulationReadIndex::effect, 2, 0);
 }
 
+inline Filter_SvfEngine::KnobInputs Filter_SvfEngine::readStoredInputs() const noexcept
+{
+    const auto& svf = filterData->svf;
+    return { svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(), svf.drive.value.get(),
+             svf.offset.value.get(), svf.smooth.value.get(), svf.offsetRange.get(), svf.drivePosition.get() };
+}
+
+inline bool Filter_SvfEngine::anyKnobModulated() const noexcept
+{
+    const auto& svf = filterData->svf;
+    return svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() || svf.drive.enabled.get() ||
+           svf.offset.enabled.get() || svf.smooth.enabled.get();
+}
+
+inline bool Filter_SvfEngine::holdsInputs() const noexcept
+{
+    return ! plainPath && inputsHeld && ! anyKnobModulated() && readStoredInputs() == heldInputs;
+}
+
+bool Filter_SvfEngine::restsOnHeldInputs() const noexcept
+{
+    return glideResting && holdsInputs();
+}
+
 void Filter_SvfEngine::updateControls (int numSamples) noexcept
 {
     const auto& svf = filterData->svf;
@@ -110,14 +134,7 @@ void Filter_SvfEngine::updateControls (int numSamples) noexcept
     // Without modulation the targets follow from the stored values alone:
     // the same values again would set what is set. Only the display's morph
     // follows its glide.
-    const KnobInputs inputs{ svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(),
-                             svf.drive.value.get(),  svf.offset.value.get(), svf.smooth.value.get(),
-                             svf.offsetRange.get(),  svf.drivePosition.get() };
-    const bool modulated = svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() ||
-                           svf.drive.enabled.get() || svf.offset.enabled.get() || svf.smooth.enabled.get();
-
-    // A modulation assigned since moves no stored value, so it counts too.
-    if (! plainPath && inputsHeld && ! modulated && inputs == heldInputs)
+    if (holdsInputs())
     {
         displayMorph = morphRamp.getCurrentValue();
         return;
@@ -125,8 +142,8 @@ void Filter_SvfEngine::updateControls (int numSamples) noexcept
 
     // Whatever it sets may move the glide again.
     glideResting = false;
-    heldInputs = inputs;
-    inputsHeld = ! modulated;
+    heldInputs = readStoredInputs();
+    inputsHeld = ! anyKnobModulated();
 
     cutoffTarget = limitKnob (readKnob (svf.cutoff, numSamples), 0.0f, 1.0f);
 

@@ -44,6 +44,7 @@ public:
     // The filter and the oversampler hold only zeros.
     bool isAtRest() const noexcept override;
     void processSilence (int numSamples) noexcept override;
+    bool restsOnHeldInputs() const noexcept override;
 
     // Resonance knob 0..1 to the kernel's resonance amount 0 .. 0.99998.
     static float resonanceCurve (float x) noexcept;
@@ -73,6 +74,12 @@ public:
 private:
     // Reads the knobs; what it sets ends a resting glide (glideResting).
     void updateControls (int numSamples) noexcept;
+
+    // The stored knob values are the ones updateControls last worked from
+    // and none is modulated (a modulation assigned since moves no stored
+    // value, so it counts too): reading them again would set what is set.
+    bool holdsInputs() const noexcept;
+    bool anyKnobModulated() const noexcept;
     float readKnob (const FxModSlot& slot, int numSamples) const noexcept;
     void processOversampled (juce::dsp::AudioBlock<float> block) noexcept;
     void filterSubBlock (juce::dsp::AudioBlock<float> subBlock) noexcept;
@@ -127,6 +134,7 @@ private:
                    smooth == o.smooth && offsetRange == o.offsetRange && drivePosition == o.drivePosition;
         }
     };
+    KnobInputs readStoredInputs() const noexcept;
     KnobInputs heldInputs{};
     bool inputsHeld = false;
     bool glideApplied = false;

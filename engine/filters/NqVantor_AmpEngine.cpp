@@ -99,6 +99,13 @@ bool NqVantor_AmpEngine::isAtRest() const noexcept
     return panRampSamplesLeft == 0 && ! stage.gain.isSmoothing();
 }
 
+bool NqVantor_AmpEngine::holdsInputs() const noexcept
+{
+    // A modulation assigned since moves no stored value, so it counts too.
+    return ! plainStage && knobsHeld && ! filterData->pan.enabled.get() && ! filterData->level.enabled.get() &&
+           filterData->pan.value.get() == heldPanValue && filterData->level.value.get() == heldLevelValue;
+}
+
 float NqVantor_AmpEngine::readKnob (const FxModSlot& slot, int numSamples) const noexcept
 {
     const auto value = slot.value.get() + evaluateModulationSlot (*fxCurveTables, modulationBlock, slot, numSamples,
@@ -114,16 +121,12 @@ float NqVantor_AmpEngine::readKnob (const FxModSlot& slot, int numSamples) const
 void NqVantor_AmpEngine::updateOutputControls (int numSamples) noexcept
 {
     // Unmodulated, the same stored values again would set what is set.
-    const auto panValue = filterData->pan.value.get(), levelValue = filterData->level.value.get();
-    const bool modulated = filterData->pan.enabled.get() || filterData->level.enabled.get();
-
-    // A modulation assigned since moves no stored value, so it counts too.
-    if (! plainStage && knobsHeld && ! modulated && panValue == heldPanValue && levelValue == heldLevelValue)
+    if (holdsInputs())
         return;
 
-    heldPanValue = panValue;
-    heldLevelValue = levelValue;
-    knobsHeld = ! modulated;
+    heldPanValue = filterData->pan.value.get();
+    heldLevelValue = filterData->level.value.get();
+    knobsHeld = ! (filterData->pan.enabled.get() || filterData->level.enabled.get());
 
     // The panner has no query for its ramps, so the stage counts them: a new
     // pan restarts both for their full length. The same pan again would set

@@ -43,6 +43,10 @@ public:
     // holds and a block leaves it as it was.
     bool isAtRest() const noexcept;
 
+    // The stored pan and level are the ones last read and neither is
+    // modulated: updateOutputControls would set nothing.
+    bool holdsInputs() const noexcept;
+
     // Always runs JUCE's panner and gain, also at rest (for tests that compare).
     void usePlainStage (bool plain) noexcept { plainStage = plain; }
 

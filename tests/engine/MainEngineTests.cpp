@@ -413,6 +413,8 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
         std::function<void (EngineRig&)> change;
         double bpm = 120.0;
         double ppqJump = 0.0;
+        int channels = 2;
+        bool fromRest = false; // the block before the change took the rest path
     };
     struct Scenario
     {
@@ -467,6 +469,128 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
         { 20, 512, Input::noise, none },
     };
 
+    // The instance at rest (the section settled off, the knobs it reads as
+    // they were) and each way out of that rest: a knob the model or the
+    // output stage reads, a modulation assigned, the model and with it the
+    // latency changed, the sequencer, a signal reset, the modulation rack
+    // switched, the transport stopping, starting, jumping back in its loop
+    // and changing tempo, mono blocks; then the section heard again.
+    const auto svfCutoff = [] (float v) { return [v] (EngineRig& rig) { rig.filterData.svf.cutoff.value = v; }; };
+    const auto svfDrivePosition = [] (int v) { return [v] (EngineRig& rig) { rig.filterData.svf.drivePosition = v; }; };
+    const auto panKnob = [] (float v) { return [v] (EngineRig& rig) { rig.filterData.pan.value = v; }; };
+    const auto levelKnob = [] (float v) { return [v] (EngineRig& rig) { rig.filterData.level.value = v; }; };
+    const auto resoModulated = [] (bool on)
+    {
+        return [on] (EngineRig& rig)
+        {
+            rig.filterData.svf.reso.rowA = on ? 3 : 0;
+            rig.filterData.svf.reso.amountA = on ? 0.5f : 0.0f;
+            rig.filterData.svf.reso.enabled = on;
+        };
+    };
+    const auto panModulated = [] (bool on) { return [on] (EngineRig& rig) { rig.filterData.pan.enabled = on; }; };
+    const auto model = [] (int type) { return [type] (EngineRig& rig) { rig.filterData.filterType = type; }; };
+    const auto signalReset = [] (EngineRig& rig) { rig.engine->requestSignalReset(); };
+    const auto modulationOn = [] (bool on) { return [on] (EngineRig& rig) { rig.modData.modulationOn = on; }; };
+
+    // One block with the change, right after a stretch at rest; the stretch
+    // is long enough for the cutoff glide a change may start to settle.
+    const auto out = [] (std::function<void (EngineRig&)> change, int blockSize = 128, double bpm = 120.0,
+                         double jump = 0.0, int channels = 2)
+    { return Step{ 1, blockSize, Input::noise, std::move (change), bpm, jump, channels, true }; };
+    const auto rest = [none] (double bpm = 120.0) { return Step{ 80, 128, Input::noise, none, bpm }; };
+
+    const std::vector<Step> restingInstance = {
+        { 40, 128, Input::noise, resting },
+        rest(),
+        out (svfCutoff (0.3f)),
+        rest(),
+        out (svfDrivePosition (1), 64),
+        rest(),
+        out (panKnob (0.2f)), // heard when the section is switched on before the pan has glided
+        { 3, 128, Input::noise, none },
+        { 1, 128, Input::noise, sectionOn (true) },
+        { 30, 128, Input::noise, none },
+        { 1, 128, Input::noise, sectionOn (false) },
+        rest(),
+        out (levelKnob (0.7f), 33),
+        { 2, 33, Input::noise, none },
+        { 1, 33, Input::noise, sectionOn (true) },
+        { 30, 33, Input::noise, none },
+        { 1, 128, Input::noise, sectionOn (false) },
+        rest(),
+        out (resoModulated (true)),
+        { 10, 128, Input::noise, none },
+        { 1, 128, Input::noise, resoModulated (false) },
+        rest(),
+        out (panModulated (true)),
+        { 10, 128, Input::noise, panModulated (false) },
+        rest(),
+        out (model (1)), // no latency
+        { 20, 128, Input::noise, none },
+        { 1, 128, Input::noise, model (0) },
+        rest(),
+        rest(),
+        out (model (2)), // the same latency, heard when the section is switched on
+        { 3, 128, Input::noise, none },
+        { 1, 128, Input::noise, sectionOn (true) },
+        { 20, 128, Input::noise, none },
+        { 1, 128, Input::noise, sectionOn (false) },
+        { 1, 128, Input::noise, model (0) },
+        rest(),
+        rest(),
+        out (set (0.6f, 0.5f, 1.0f, true)),
+        { 10, 128, Input::noise, resting },
+        rest(),
+        out (set (0.5f, 0.4f, 1.0f, true)),
+        { 10, 128, Input::noise, resting },
+        rest(),
+        out (set (0.5f, 0.5f, 0.7f, true), 7),
+        { 10, 128, Input::noise, resting },
+        rest(),
+        out (set (0.5f, 0.5f, 1.0f, false), 200),
+        { 10, 128, Input::noise, resting },
+        rest(),
+        out (sequencer (true)),
+        { 10, 128, Input::noise, sequencer (false) },
+        rest(),
+        out (fade),
+        rest(),
+        out (signalReset),
+        rest(),
+        out (modulationOn (false)),
+        rest(),
+        out (modulationOn (true)),
+        rest(),
+        out (none, 128, 0.0), // the transport stops
+        rest (0.0),
+        out (none, 128, 120.0), // and starts
+        rest(),
+        out (none, 128, 97.0), // a new tempo
+        rest (97.0),
+        out (none, 128, 97.0, -3.0), // a jump back inside the loop
+        rest (97.0),
+        out (none, 128, 97.0, 2.0), // a jump ahead
+        rest (97.0),
+        out (none, 128, 97.0, 0.0, 1), // mono
+        { 5, 128, Input::noise, none, 97.0, 0.0, 1 },
+        rest (97.0),
+        { 1, 128, Input::signedZeros, none, 97.0, 0.0, 2, true },
+        rest (97.0),
+        { 1, 128, Input::denormals, none, 97.0, 0.0, 2, true },
+        rest (97.0),
+        { 1, 128, Input::nonFinite, none, 97.0, 0.0, 2, true },
+        rest (97.0),
+        { 1, 128, Input::loud, none, 97.0, 0.0, 2, true },
+        rest (97.0),
+        out (none, 1, 97.0),
+        { 20, 1, Input::noise, none, 97.0 },
+        out (none, 512, 97.0),
+        { 20, 512, Input::noise, none, 97.0 },
+        out (sectionOn (true), 128, 97.0),
+        { 20, 128, Input::noise, none, 97.0 },
+    };
+
     const Scenario scenarios[] = {
         { "the rack switched off and on after a long fully wet stretch",
           37,
@@ -484,13 +608,13 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
         { "the latency changing while everything rests, then the mixes leaving the rest",
           0,
           { { 20, 64, Input::noise, resting },
-            { 3, 64, Input::noise, LatencySetter { 90 } },
-            { 3, 200, Input::noise, LatencySetter { 128 } },
-            { 3, 64, Input::noise, LatencySetter { 200 } },
-            { 2, 17, Input::noise, LatencySetter { 5 } },
-            { 2, 17, Input::noise, LatencySetter { 120 } },
+            { 3, 64, Input::noise, LatencySetter{ 90 } },
+            { 3, 200, Input::noise, LatencySetter{ 128 } },
+            { 3, 64, Input::noise, LatencySetter{ 200 } },
+            { 2, 17, Input::noise, LatencySetter{ 5 } },
+            { 2, 17, Input::noise, LatencySetter{ 120 } },
             { 30, 64, Input::noise, set (0.5f, 0.5f, 0.0f, false) },
-            { 3, 64, Input::noise, LatencySetter { 3 } },
+            { 3, 64, Input::noise, LatencySetter{ 3 } },
             { 30, 64, Input::noise, resting } } },
         { "the master knobs automated every block, mid-ramp and back to rest",
           12,
@@ -541,6 +665,9 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
         { "the filter section settled off, no clip", 0, settledSection, true },
         { "the filter section settled off, the processor's clip", 0, settledSection, true,
           NQVantorAudioProcessor::outputClipLevel },
+        { "the instance at rest and every way out of it", 0, restingInstance, true },
+        { "the instance at rest and every way out of it, the processor's clip", 0, restingInstance, true,
+          NQVantorAudioProcessor::outputClipLevel },
         { "the test rack with the processor's clip",
           40,
           { { 30, 128, Input::noise, resting },
@@ -578,6 +705,7 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
             rig->engine->setOutputClip (scenario.clip);
 
         int knownPeakBlocks = 0;
+        int restCountBeforeLastBlock = 0;
 
         juce::Random random (17);
         double ppq = 0.0;
@@ -585,6 +713,10 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
 
         for (const auto& step : scenario.steps)
         {
+            if (step.fromRest)
+                ASSERT_EQ (fast.engine->getRestBlockCount(), restCountBeforeLastBlock + 1)
+                    << "the change before block " << block << " does not come at rest";
+
             for (auto* rig : { &fast, &full })
                 step.change (*rig);
 
@@ -592,6 +724,7 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
 
             for (int b = 0; b < step.blocks; ++b, ++block)
             {
+                restCountBeforeLastBlock = fast.engine->getRestBlockCount();
                 fillInput (fast.buffer, step.blockSize, step.input, random);
                 full.buffer.makeCopyOf (fast.buffer);
 
@@ -601,14 +734,31 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
 
                 for (auto* rig : { &fast, &full })
                 {
-                    auto block512 = juce::dsp::AudioBlock<float> (rig->buffer).getSubBlock (0, (size_t) step.blockSize);
+                    auto block512 = juce::dsp::AudioBlock<float> (rig->buffer)
+                                        .getSubsetChannelBlock (0, (size_t) step.channels)
+                                        .getSubBlock (0, (size_t) step.blockSize);
                     rig->engine->process (juce::dsp::ProcessContextReplacing<float> (block512), position);
                 }
 
                 if (step.bpm > 0.0)
                     ppq += step.blockSize / 48000.0 * step.bpm / 60.0;
 
-                for (int ch = 0; ch < 2; ++ch)
+                // What the racks published: the latency for the host, the hand-over to the modulators.
+                const auto& fastRack = fast.engine->getFxEngineHandler();
+                const auto& fullRack = full.engine->getFxEngineHandler();
+                ASSERT_EQ (fastRack.latencySamples, fullRack.latencySamples) << "block " << block;
+                ASSERT_EQ (fastRack.latencyChanged, fullRack.latencyChanged) << "block " << block;
+                ASSERT_EQ (fast.modData.previousBlockLength.get(), full.modData.previousBlockLength.get())
+                    << "block " << block;
+                const auto fastModulation = fast.modulation.getBlock(), fullModulation = full.modulation.getBlock();
+                for (size_t ch = 0; ch < fastModulation.getNumChannels(); ++ch)
+                    ASSERT_EQ (std::memcmp (fastModulation.getChannelPointer (ch),
+                                            fullModulation.getChannelPointer (ch),
+                                            sizeof (float) * fastModulation.getNumSamples()),
+                               0)
+                        << "block " << block << ", modulation channel " << ch;
+
+                for (int ch = 0; ch < step.channels; ++ch)
                     ASSERT_EQ (std::memcmp (fast.buffer.getReadPointer (ch), full.buffer.getReadPointer (ch),
                                             sizeof (float) * (size_t) step.blockSize),
                                0)
@@ -632,11 +782,55 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
             }
         }
 
-        // The section's stretches at rest are where the master skips its check.
+        // The section's stretches at rest are where the master skips its
+        // check, and where the instance takes its rest path.
+        EXPECT_EQ (full.engine->getRestBlockCount(), 0);
         if (scenario.filterSectionOff)
+        {
             EXPECT_GT (knownPeakBlocks, 100);
+            EXPECT_GT (fast.engine->getRestBlockCount(), 100);
+        }
         else
+        {
             EXPECT_EQ (knownPeakBlocks, 0);
+            EXPECT_EQ (fast.engine->getRestBlockCount(), 0);
+        }
+    }
+}
+
+TEST (MainEngine, RestEndsWithARackOrderOrAModuleListPublished)
+{
+    // A unit or a modulator on its way in: the block that takes the list
+    // leaves the rest (the engines join later, when built).
+    const std::function<void (EngineRig&)> publish[] = {
+        [] (EngineRig& rig) { rig.fxTree.setProperty (rig.fxData.orderPropertyId, "FX:10 20", nullptr); },
+        [] (EngineRig& rig)
+        {
+            rig.modData.moduleListCache = "MOD:10";
+            rig.modData.parseModuleList();
+        },
+    };
+
+    for (const auto& change : publish)
+    {
+        EngineRig rig (128, 48000.0,
+                       [] (EngineRig& r)
+                       {
+                           r.fxTree.setProperty (r.fxData.orderPropertyId, "FX:10", nullptr);
+                           r.fxData.bindToTree (r.fxTree);
+                           r.filterData.sectionOn = false;
+                       });
+
+        for (int b = 0; b < 200; ++b)
+            rig.run (0.25f, playingAt (0.0));
+
+        const auto rests = rig.engine->getRestBlockCount();
+        rig.run (0.25f, playingAt (0.0));
+        ASSERT_EQ (rig.engine->getRestBlockCount(), rests + 1);
+
+        change (rig);
+        rig.run (0.25f, playingAt (0.0));
+        EXPECT_EQ (rig.engine->getRestBlockCount(), rests + 1);
     }
 }
 
@@ -1153,4 +1347,94 @@ TEST (MainEngineInProcessor, OutputIsClippedInEveryPieceOfAHostBlock)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 128; i < 192; ++i) // the piece that held the NaN
             ASSERT_EQ (buffer.getSample (ch, i), 0.0f) << "channel " << ch << ", sample " << i;
+}
+
+TEST (MainEngineInProcessor, RestPathGivesTheFullPathsOutputWhateverHostParameterMoves)
+{
+    // Two idle instances (the filter section off, the racks empty) as a host
+    // drives them, one of them on the full path: every host parameter in
+    // turn moves after a stretch at rest and moves back, in host blocks of
+    // the prepared size, longer ones the processor splits, and odd ones.
+    constexpr int blockSize = 256, longest = 600;
+    ReadyProcessor fast (blockSize), full (blockSize);
+    ASSERT_TRUE (fast.ready && full.ready);
+
+    auto& fullEngine = full.processor->getMainEngine();
+    fullEngine.setRestShortcuts (false);
+    auto* section = dynamic_cast<Filter_EngineHandler*> (fullEngine.getFxEngineHandler().getEngine (0));
+    ASSERT_NE (section, nullptr);
+    section->useFullPathOnly (true);
+
+    TestPlayHead playHead;
+    playHead.position = playingAt (0.0);
+    for (auto* r : { &fast, &full })
+    {
+        r->processor->setPlayHead (&playHead);
+        r->processor->setParameterValue (r->processor->parameterTable.paramIds.indexOf ("A0_a0"), 0.0f);
+    }
+
+    juce::AudioBuffer<float> fastBuffer (3, longest), fullBuffer (3, longest);
+    juce::MidiBuffer midi;
+    juce::Random random (5);
+    const int lengths[] = { blockSize, blockSize, longest, blockSize, 37 };
+    double ppq = 0.0;
+    int block = 0;
+
+    const auto run = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, ++block)
+        {
+            const auto n = lengths[block % 5];
+            fastBuffer.setSize (3, n, false, false, true);
+            fullBuffer.setSize (3, n, false, false, true);
+            fillInput (fastBuffer, n, Input::noise, random);
+            fastBuffer.clear (2, 0, n);
+            fullBuffer.makeCopyOf (fastBuffer, true);
+
+            playHead.position = playingAt (ppq);
+            fast.processor->processBlock (fastBuffer, midi);
+            full.processor->processBlock (fullBuffer, midi);
+            ppq += n / 48000.0 * 2.0;
+
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (fastBuffer.getReadPointer (ch), fullBuffer.getReadPointer (ch),
+                                        sizeof (float) * (size_t) n),
+                           0)
+                    << "block " << block << ", channel " << ch;
+            ASSERT_EQ (fast.processor->getLatencySamples(), full.processor->getLatencySamples()) << "block " << block;
+        }
+    };
+
+    // As JUCE's wrappers hand a host's value over on the audio thread.
+    const auto hand = [&] (int index, float value)
+    {
+        for (auto* r : { &fast, &full })
+        {
+            auto* parameter = r->processor->getParameters()[index];
+            parameter->setValue (value);
+            parameter->sendValueChangedMessageToListeners (value);
+        }
+    };
+
+    auto& fastEngine = fast.processor->getMainEngine();
+    run (60);
+    ASSERT_GT (fastEngine.getRestBlockCount(), 0);
+
+    const auto& parameters = fast.processor->getParameters();
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        SCOPED_TRACE (parameters[index]->getName (64).toStdString());
+        const auto before = parameters[index]->getValue();
+
+        const auto restsBefore = fastEngine.getRestBlockCount();
+        run (1);
+        ASSERT_EQ (fastEngine.getRestBlockCount(), restsBefore + 1) << "the move does not come at rest";
+
+        hand (index, before < 0.5f ? 0.9f : 0.1f);
+        run (4);
+        hand (index, before);
+        run (40);
+    }
+
+    EXPECT_EQ (fullEngine.getRestBlockCount(), 0);
 }
