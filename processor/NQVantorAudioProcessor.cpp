@@ -137,14 +137,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (auto ch = totalIn; ch < totalOut; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    // With a mono main input and an active sidechain, JUCE places the sidechain
-    // in channel 1, which is also the right output. Take the sidechain first,
-    // then give the main bus its mono input on both sides.
-    const auto mainInputChannels = busChannels.mainInputs.load (std::memory_order_relaxed);
-    const juce::dsp::AudioBlock<float> sidechain (
-        buffer.getArrayOfWritePointers() + busChannels.sidechainOffset.load (std::memory_order_relaxed),
-        (size_t) busChannels.sidechains.load (std::memory_order_relaxed), (size_t) numSamples);
-    const auto monoInput = mainInputChannels == 1 && buffer.getNumChannels() > 1;
+    const auto monoInput = busChannels.mainInputs.load (std::memory_order_relaxed) == 1 && buffer.getNumChannels() > 1;
 
     auto* hostPlayHead = getPlayHead();
     const auto position =
@@ -169,9 +162,9 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     // The main output bus starts at channel 0.
-    const juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(),
-                                               (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed),
-                                               (size_t) numSamples);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const juce::dsp::AudioBlock<float> output (
+        channels, (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed), (size_t) numSamples);
 
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
@@ -180,8 +173,9 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         const auto length = juce::jmin (chunk, numSamples - start);
 
-        if (sidechain.getNumChannels() > 0)
-            fillSidechainBlock (sidechain, start, length);
+        // Taken before the mono input is copied over channel 1, where JUCE
+        // puts the sidechain when the main input is mono.
+        seqData.setSidechainKey (sidechainKeyOf (channels, start, length, monoInput));
 
         if (monoInput)
             buffer.copyFrom (1, start, buffer, 0, start, length);
@@ -189,6 +183,9 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         // The engine limits its output to the clip level as it goes.
         processChunk (output.getSubBlock ((size_t) start, (size_t) length), start, position);
     }
+
+    // Nothing reads the host's channels once its block is over.
+    seqData.setSidechainKey ({});
 }
 
 void NQVantorAudioProcessor::processorLayoutsChanged()
@@ -209,27 +206,34 @@ void NQVantorAudioProcessor::takeBusChannels() noexcept
     busChannels.sidechains.store (hasSidechain ? getChannelCountOfBus (true, 1) : 0, std::memory_order_relaxed);
 }
 
-void NQVantorAudioProcessor::fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample,
-                                                 int numSamples) noexcept
+SidechainKey NQVantorAudioProcessor::sidechainKeyOf (const float* const* channels, int start, int length,
+                                                     bool monoInput) noexcept
 {
-    const auto count = juce::jmin (numSamples, (int) sidechain.getNumSamples() - startSample,
-                                   (int) sidechainBlock.getNumSamples());
+    const auto count = busChannels.sidechains.load (std::memory_order_relaxed);
     if (count <= 0)
-        return;
+        return { nullptr, nullptr, 0 };
 
-    auto* destination = sidechainBlock.getChannelPointer (0);
+    const auto offset = busChannels.sidechainOffset.load (std::memory_order_relaxed);
+    const SidechainKey inPlace{ channels[offset] + start, count > 1 ? channels[offset + 1] + start : nullptr, length };
 
-    if (sidechain.getNumChannels() == 1)
-    {
-        juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
-        return;
-    }
+    // The host's channels stay as they are while the followers run, unless the
+    // mono input is about to be copied over the key's first channel.
+    if (! (monoInput && offset <= 1 && offset + count > 1))
+        return inPlace;
 
-    // Two or more channels: the first two are summed and scaled by 0.707, so a
-    // stereo key keeps about the level of one of its channels.
-    juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
-    juce::FloatVectorOperations::add (destination, sidechain.getChannelPointer (1) + startSample, count);
-    juce::FloatVectorOperations::multiply (destination, 0.707f, count);
+    // Then the key is copied, for the followers switched to the sidechain
+    // when the block begins (the followers read only the switch this takes).
+    std::uint32_t followers = 0;
+    for (size_t i = 0; i < modData.envfUnits.size(); ++i)
+        if (modData.envfUnits[i].followSidechain)
+            followers |= 1u << i;
+
+    if (followers == 0)
+        return { nullptr, nullptr, 0, 0 };
+
+    auto* copy = sidechainBlock.getChannelPointer (0);
+    const auto copied = inPlace.read (copy, juce::jmin (length, (int) sidechainBlock.getNumSamples()));
+    return { copy, nullptr, copied, followers };
 }
 
 void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int startSample,

@@ -129,7 +129,9 @@ public:
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    void fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample, int numSamples) noexcept;
+    // The sidechain key of the piece from `start`, in place in the host's
+    // channels, or copied where the mono input overwrites it (see SidechainKey).
+    SidechainKey sidechainKeyOf (const float* const* channels, int start, int length, bool monoInput) noexcept;
 
     // The channel counts and positions of the buses in the host's buffer,
     // taken whenever the layout changes (which a host does only while no
