@@ -166,6 +166,13 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const juce::dsp::AudioBlock<float> output (
         channels, (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed), (size_t) numSamples);
 
+    // The followers read the sidechain in place, unless the mono input is
+    // about to be copied over its first channel (JUCE puts the sidechain in
+    // channel 1 when the main input is mono): then it is taken first.
+    const auto keyChannels = busChannels.sidechains.load (std::memory_order_relaxed);
+    const auto* const* key = channels + busChannels.sidechainOffset.load (std::memory_order_relaxed);
+    const auto keyTaken = monoInput && busChannels.sidechainUnderRight.load (std::memory_order_relaxed);
+
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
     const auto chunk = (int) processSpec.maximumBlockSize;
@@ -173,9 +180,11 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         const auto length = juce::jmin (chunk, numSamples - start);
 
-        // Taken before the mono input is copied over channel 1, where JUCE
-        // puts the sidechain when the main input is mono.
-        seqData.setSidechainKey (sidechainKeyOf (channels, start, length, monoInput));
+        if (keyChannels > 0)
+        {
+            const SidechainKey inPlace{ key[0] + start, keyChannels > 1 ? key[1] + start : nullptr, length };
+            seqData.setSidechainKey (keyTaken ? takeSidechainKey (inPlace) : inPlace);
+        }
 
         if (monoInput)
             buffer.copyFrom (1, start, buffer, 0, start, length);
@@ -185,7 +194,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     // Nothing reads the host's channels once its block is over.
-    seqData.setSidechainKey ({});
+    seqData.setSidechainKey ({ nullptr, nullptr, 0 });
 }
 
 void NQVantorAudioProcessor::processorLayoutsChanged()
@@ -204,25 +213,16 @@ void NQVantorAudioProcessor::takeBusChannels() noexcept
     busChannels.sidechainOffset.store (hasSidechain ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0,
                                        std::memory_order_relaxed);
     busChannels.sidechains.store (hasSidechain ? getChannelCountOfBus (true, 1) : 0, std::memory_order_relaxed);
-}
-
-SidechainKey NQVantorAudioProcessor::sidechainKeyOf (const float* const* channels, int start, int length,
-                                                     bool monoInput) noexcept
-{
-    const auto count = busChannels.sidechains.load (std::memory_order_relaxed);
-    if (count <= 0)
-        return { nullptr, nullptr, 0 };
 
     const auto offset = busChannels.sidechainOffset.load (std::memory_order_relaxed);
-    const SidechainKey inPlace{ channels[offset] + start, count > 1 ? channels[offset + 1] + start : nullptr, length };
+    const auto count = busChannels.sidechains.load (std::memory_order_relaxed);
+    busChannels.sidechainUnderRight.store (count > 0 && offset <= 1 && offset + count > 1, std::memory_order_relaxed);
+}
 
-    // The host's channels stay as they are while the followers run, unless the
-    // mono input is about to be copied over the key's first channel.
-    if (! (monoInput && offset <= 1 && offset + count > 1))
-        return inPlace;
-
-    // Then the key is copied, for the followers switched to the sidechain
-    // when the block begins (the followers read only the switch this takes).
+SidechainKey NQVantorAudioProcessor::takeSidechainKey (const SidechainKey& inPlace) noexcept
+{
+    // Copied for the followers switched to the sidechain when the block
+    // begins (a follower reads the key only where this bit is set).
     std::uint32_t followers = 0;
     for (size_t i = 0; i < modData.envfUnits.size(); ++i)
         if (modData.envfUnits[i].followSidechain)
@@ -232,7 +232,7 @@ SidechainKey NQVantorAudioProcessor::sidechainKeyOf (const float* const* channel
         return { nullptr, nullptr, 0, 0 };
 
     auto* copy = sidechainBlock.getChannelPointer (0);
-    const auto copied = inPlace.read (copy, juce::jmin (length, (int) sidechainBlock.getNumSamples()));
+    const auto copied = inPlace.read (copy, juce::jmin (inPlace.numSamples, (int) sidechainBlock.getNumSamples()));
     return { copy, nullptr, copied, followers };
 }
 

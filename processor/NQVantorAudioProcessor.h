@@ -129,9 +129,9 @@ public:
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    // The sidechain key of the piece from `start`, in place in the host's
-    // channels, or copied where the mono input overwrites it (see SidechainKey).
-    SidechainKey sidechainKeyOf (const float* const* channels, int start, int length, bool monoInput) noexcept;
+    // The key of a piece copied where the mono input overwrites it in the
+    // host's channels, for the followers that read it (see SidechainKey).
+    SidechainKey takeSidechainKey (const SidechainKey& inPlace) noexcept;
 
     // The channel counts and positions of the buses in the host's buffer,
     // taken whenever the layout changes (which a host does only while no
@@ -140,6 +140,7 @@ private:
     {
         std::atomic<int> totalInputs{ 0 }, totalOutputs{ 0 }, mainInputs{ 0 }, mainOutputs{ 0 };
         std::atomic<int> sidechainOffset{ 0 }, sidechains{ 0 };
+        std::atomic<bool> sidechainUnderRight{ false }; // a mono input's copy to the right overwrites the key
     };
     void takeBusChannels() noexcept;
     BusChannels busChannels;
