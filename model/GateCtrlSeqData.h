@@ -77,7 +77,15 @@ public:
     const juce::dsp::AudioBlock<float>& getSidechainBlock() const noexcept { return sidechainBlock; }
 
     // Audio thread: the key of the piece being processed (see SidechainKey).
-    void setSidechainKey (const SidechainKey& key) noexcept { sidechainKey = key; }
+    // Set field by field, so a key built in registers is stored as it is.
+    void setSidechainKey (const float* first, const float* second, int numSamples,
+                          std::uint32_t followers = SidechainKey::allFollowers) noexcept
+    {
+        sidechainKey.first = first;
+        sidechainKey.second = second;
+        sidechainKey.numSamples = numSamples;
+        sidechainKey.followers = followers;
+    }
     const SidechainKey& getSidechainKey() const noexcept { return sidechainKey; }
 
     //==========================================================================

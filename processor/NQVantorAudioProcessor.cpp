@@ -23,6 +23,17 @@ namespace
         return block;
     }
 
+    // The envelope followers switched to the sidechain (bit i for follower
+    // i): where the key has to be copied, the processor copies it for them
+    // when the block begins, and they read only the switch it saw.
+    std::uint32_t followersOfTheSidechain (const ModDataHandler& modData) noexcept
+    {
+        std::uint32_t followers = 0;
+        for (size_t i = 0; i < modData.envfUnits.size(); ++i)
+            followers |= static_cast<std::uint32_t> (modData.envfUnits[i].followSidechain.get()) << i;
+        return followers;
+    }
+
     // The host's position moved on by `offset` samples, for the later pieces
     // of a host block that is processed in pieces.
     juce::Optional<juce::AudioPlayHead::PositionInfo> positionAfter (
@@ -172,6 +183,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const auto keyChannels = busChannels.sidechains.load (std::memory_order_relaxed);
     const auto* const* key = channels + busChannels.sidechainOffset.load (std::memory_order_relaxed);
     const auto keyTaken = monoInput && busChannels.sidechainUnderRight.load (std::memory_order_relaxed);
+    const auto keyFollowers = keyTaken ? followersOfTheSidechain (modData) : SidechainKey::allFollowers;
 
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
@@ -182,8 +194,13 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
         if (keyChannels > 0)
         {
-            const SidechainKey inPlace{ key[0] + start, keyChannels > 1 ? key[1] + start : nullptr, length };
-            seqData.setSidechainKey (keyTaken ? takeSidechainKey (inPlace) : inPlace);
+            const auto* second = keyChannels > 1 ? key[1] + start : nullptr;
+            if (! keyTaken)
+                seqData.setSidechainKey (key[0] + start, second, length);
+            else if (keyFollowers == 0)
+                seqData.setSidechainKey (nullptr, nullptr, 0, 0);
+            else
+                takeSidechainKey (key[0] + start, second, length, keyFollowers);
         }
 
         if (monoInput)
@@ -194,7 +211,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     // Nothing reads the host's channels once its block is over.
-    seqData.setSidechainKey ({ nullptr, nullptr, 0 });
+    seqData.setSidechainKey (nullptr, nullptr, 0);
 }
 
 void NQVantorAudioProcessor::processorLayoutsChanged()
@@ -219,21 +236,13 @@ void NQVantorAudioProcessor::takeBusChannels() noexcept
     busChannels.sidechainUnderRight.store (count > 0 && offset <= 1 && offset + count > 1, std::memory_order_relaxed);
 }
 
-SidechainKey NQVantorAudioProcessor::takeSidechainKey (const SidechainKey& inPlace) noexcept
+void NQVantorAudioProcessor::takeSidechainKey (const float* first, const float* second, int length,
+                                               std::uint32_t followers) noexcept
 {
-    // Copied for the followers switched to the sidechain when the block
-    // begins (a follower reads the key only where this bit is set).
-    std::uint32_t followers = 0;
-    for (size_t i = 0; i < modData.envfUnits.size(); ++i)
-        if (modData.envfUnits[i].followSidechain)
-            followers |= 1u << i;
-
-    if (followers == 0)
-        return { nullptr, nullptr, 0, 0 };
-
     auto* copy = sidechainBlock.getChannelPointer (0);
-    const auto copied = inPlace.read (copy, juce::jmin (inPlace.numSamples, (int) sidechainBlock.getNumSamples()));
-    return { copy, nullptr, copied, followers };
+    const SidechainKey inPlace{ first, second, length };
+    const auto copied = inPlace.read (copy, juce::jmin (length, (int) sidechainBlock.getNumSamples()));
+    seqData.setSidechainKey (copy, nullptr, copied, followers);
 }
 
 void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int startSample,

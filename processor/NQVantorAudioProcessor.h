@@ -131,7 +131,7 @@ private:
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
     // The key of a piece copied where the mono input overwrites it in the
     // host's channels, for the followers that read it (see SidechainKey).
-    SidechainKey takeSidechainKey (const SidechainKey& inPlace) noexcept;
+    void takeSidechainKey (const float* first, const float* second, int length, std::uint32_t followers) noexcept;
 
     // The channel counts and positions of the buses in the host's buffer,
     // taken whenever the layout changes (which a host does only while no
