@@ -456,19 +456,24 @@ int main (int argc, char** argv)
 
     takeRackArgument (argc, argv);
 
+    for (auto* benchmarkEntry : { benchmark::RegisterBenchmark (referenceName.c_str(), referenceCopyWithGain),
+                                  benchmark::RegisterBenchmark ("MainEngine/Idle", mainEngineIdle),
+                                  benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
+                                  benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
+                                  benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),
+                                  benchmark::RegisterBenchmark ("MainEngine/HeavyRack", mainEngineHeavyRack),
+                                  benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits),
+                                  benchmark::RegisterBenchmark ("Processor/Idle", processorIdle),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultState", processorDefaultState),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultStateVst3Automation",
+                                                                processorVst3Automation),
+                                  benchmark::RegisterBenchmark ("Processor/DefaultStateVst2Automation",
+                                                                processorVst2Automation) })
+        benchmarkEntry->Apply (nqbench::atBlockSizes);
+
+    // The processor in the host's other layouts.
     for (auto* benchmarkEntry :
-         { benchmark::RegisterBenchmark (referenceName.c_str(), referenceCopyWithGain),
-           benchmark::RegisterBenchmark ("MainEngine/Idle", mainEngineIdle),
-           benchmark::RegisterBenchmark ("MainEngine/DefaultState", mainEngineDefaultState),
-           benchmark::RegisterBenchmark ("MainEngine/Rack", mainEngineRack),
-           benchmark::RegisterBenchmark ("MainEngine/SvfChorus", mainEngineSvfChorus),
-           benchmark::RegisterBenchmark ("MainEngine/HeavyRack", mainEngineHeavyRack),
-           benchmark::RegisterBenchmark ("MainEngine/AllUnits", mainEngineAllUnits),
-           benchmark::RegisterBenchmark ("Processor/Idle", processorIdle),
-           benchmark::RegisterBenchmark ("Processor/DefaultState", processorDefaultState),
-           benchmark::RegisterBenchmark ("Processor/DefaultStateVst3Automation", processorVst3Automation),
-           benchmark::RegisterBenchmark ("Processor/DefaultStateVst2Automation", processorVst2Automation),
-           benchmark::RegisterBenchmark ("Processor/IdleMonoInput", processorIdleMonoInput),
+         { benchmark::RegisterBenchmark ("Processor/IdleMonoInput", processorIdleMonoInput),
            benchmark::RegisterBenchmark ("Processor/IdleWithoutSidechain", processorIdleWithoutSidechain) })
         benchmarkEntry->Apply (nqbench::atBlockSizes);
 
