@@ -385,6 +385,34 @@ namespace
         timeProcessor (state, "Processor/DefaultStateVst2Automation", HostStyle::vst2, {});
     }
 
+    // The idle instance in the host's other layouts: a mono main input, whose
+    // copy over channel 1 overwrites the sidechain there, and the sidechain
+    // bus disabled.
+    void processorIdleInLayout (benchmark::State& state, const std::string& name, int mainInputs, bool sidechain)
+    {
+        timeProcessor (state, name, HostStyle::none,
+                       [mainInputs, sidechain] (NQVantorAudioProcessor& p)
+                       {
+                           setParameter (p, "A0_a0", 0.0f);
+                           juce::AudioProcessor::BusesLayout layout;
+                           layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (mainInputs));
+                           layout.inputBuses.add (sidechain ? juce::AudioChannelSet::mono()
+                                                            : juce::AudioChannelSet::disabled());
+                           layout.outputBuses.add (juce::AudioChannelSet::stereo());
+                           p.setBusesLayout (layout);
+                       });
+    }
+
+    void processorIdleMonoInput (benchmark::State& state)
+    {
+        processorIdleInLayout (state, "Processor/IdleMonoInput", 1, true);
+    }
+
+    void processorIdleWithoutSidechain (benchmark::State& state)
+    {
+        processorIdleInLayout (state, "Processor/IdleWithoutSidechain", 2, false);
+    }
+
     // The floor to read the engine against: one copy with gain of the block.
     void referenceCopyWithGain (benchmark::State& state)
     {
@@ -441,6 +469,12 @@ int main (int argc, char** argv)
                                                                 processorVst3Automation),
                                   benchmark::RegisterBenchmark ("Processor/DefaultStateVst2Automation",
                                                                 processorVst2Automation) })
+        benchmarkEntry->Apply (nqbench::atBlockSizes);
+
+    // The processor in the host's other layouts.
+    for (auto* benchmarkEntry :
+         { benchmark::RegisterBenchmark ("Processor/IdleMonoInput", processorIdleMonoInput),
+           benchmark::RegisterBenchmark ("Processor/IdleWithoutSidechain", processorIdleWithoutSidechain) })
         benchmarkEntry->Apply (nqbench::atBlockSizes);
 
     registerUnitCases();

@@ -3,6 +3,7 @@
 
 #include "model/NqDataModelBase.h"
 #include "model/RelaxedAtomic.h"
+#include "model/SidechainKey.h"
 #include "model/TrackSegment.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -63,9 +64,29 @@ public:
 
     //==========================================================================
     // Processor, when it reallocates the sidechain block in prepareToPlay
-    // (no block is processed then). The description does not own the samples.
-    void setSidechainBlock (const juce::dsp::AudioBlock<float>& block) noexcept { sidechainBlock = block; }
+    // (no block is processed then): the room for a key it has to copy, which
+    // until the first block is also the key, its mono first channel. The
+    // description does not own the samples.
+    void setSidechainBlock (const juce::dsp::AudioBlock<float>& block) noexcept
+    {
+        sidechainBlock = block;
+        sidechainKey = {};
+        if (block.getNumChannels() > 0)
+            sidechainKey = { block.getChannelPointer (0), nullptr, (int) block.getNumSamples() };
+    }
     const juce::dsp::AudioBlock<float>& getSidechainBlock() const noexcept { return sidechainBlock; }
+
+    // Audio thread: the key of the piece being processed (see SidechainKey).
+    // Set field by field, so a key built in registers is stored as it is.
+    void setSidechainKey (const float* first, const float* second, int numSamples,
+                          std::uint32_t followers = SidechainKey::allFollowers) noexcept
+    {
+        sidechainKey.first = first;
+        sidechainKey.second = second;
+        sidechainKey.numSamples = numSamples;
+        sidechainKey.followers = followers;
+    }
+    const SidechainKey& getSidechainKey() const noexcept { return sidechainKey; }
 
     //==========================================================================
     // Transport as the main engine last saw it.
@@ -133,6 +154,7 @@ private:
     std::atomic<bool> probabilityReloadRequested{ false };
 
     juce::dsp::AudioBlock<float> sidechainBlock;
+    SidechainKey sidechainKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateCtrlSeqData)
 };

@@ -23,6 +23,17 @@ namespace
         return block;
     }
 
+    // The envelope followers switched to the sidechain (bit i for follower
+    // i): where the key has to be copied, the processor copies it for them
+    // when the block begins, and they read only the switch it saw.
+    std::uint32_t followersOfTheSidechain (const ModDataHandler& modData) noexcept
+    {
+        std::uint32_t followers = 0;
+        for (size_t i = 0; i < modData.envfUnits.size(); ++i)
+            followers |= static_cast<std::uint32_t> (modData.envfUnits[i].followSidechain.get()) << i;
+        return followers;
+    }
+
     // The host's position moved on by `offset` samples, for the later pieces
     // of a host block that is processed in pieces.
     juce::Optional<juce::AudioPlayHead::PositionInfo> positionAfter (
@@ -137,14 +148,7 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (auto ch = totalIn; ch < totalOut; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    // With a mono main input and an active sidechain, JUCE places the sidechain
-    // in channel 1, which is also the right output. Take the sidechain first,
-    // then give the main bus its mono input on both sides.
-    const auto mainInputChannels = busChannels.mainInputs.load (std::memory_order_relaxed);
-    const juce::dsp::AudioBlock<float> sidechain (
-        buffer.getArrayOfWritePointers() + busChannels.sidechainOffset.load (std::memory_order_relaxed),
-        (size_t) busChannels.sidechains.load (std::memory_order_relaxed), (size_t) numSamples);
-    const auto monoInput = mainInputChannels == 1 && buffer.getNumChannels() > 1;
+    const auto monoInput = busChannels.mainInputs.load (std::memory_order_relaxed) == 1 && buffer.getNumChannels() > 1;
 
     auto* hostPlayHead = getPlayHead();
     const auto position =
@@ -169,9 +173,17 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     }
 
     // The main output bus starts at channel 0.
-    const juce::dsp::AudioBlock<float> output (buffer.getArrayOfWritePointers(),
-                                               (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed),
-                                               (size_t) numSamples);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const juce::dsp::AudioBlock<float> output (
+        channels, (size_t) busChannels.mainOutputs.load (std::memory_order_relaxed), (size_t) numSamples);
+
+    // The followers read the sidechain in place, unless the mono input is
+    // about to be copied over its first channel (JUCE puts the sidechain in
+    // channel 1 when the main input is mono): then it is taken first.
+    const auto keyChannels = busChannels.sidechains.load (std::memory_order_relaxed);
+    const auto* const* key = channels + busChannels.sidechainOffset.load (std::memory_order_relaxed);
+    const auto keyTaken = monoInput && busChannels.sidechainUnderRight.load (std::memory_order_relaxed);
+    const auto keyFollowers = keyTaken ? followersOfTheSidechain (modData) : SidechainKey::allFollowers;
 
     // A host block longer than the prepared maximum is processed in pieces,
     // so no prepared buffer is ever overrun.
@@ -180,8 +192,16 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         const auto length = juce::jmin (chunk, numSamples - start);
 
-        if (sidechain.getNumChannels() > 0)
-            fillSidechainBlock (sidechain, start, length);
+        if (keyChannels > 0)
+        {
+            const auto* second = keyChannels > 1 ? key[1] + start : nullptr;
+            if (! keyTaken)
+                seqData.setSidechainKey (key[0] + start, second, length);
+            else if (keyFollowers == 0)
+                seqData.setSidechainKey (nullptr, nullptr, 0, 0);
+            else
+                takeSidechainKey (key[0] + start, second, length, keyFollowers);
+        }
 
         if (monoInput)
             buffer.copyFrom (1, start, buffer, 0, start, length);
@@ -189,6 +209,9 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         // The engine limits its output to the clip level as it goes.
         processChunk (output.getSubBlock ((size_t) start, (size_t) length), start, position);
     }
+
+    // Nothing reads the host's channels once its block is over.
+    seqData.setSidechainKey (nullptr, nullptr, 0);
 }
 
 void NQVantorAudioProcessor::processorLayoutsChanged()
@@ -207,29 +230,19 @@ void NQVantorAudioProcessor::takeBusChannels() noexcept
     busChannels.sidechainOffset.store (hasSidechain ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0,
                                        std::memory_order_relaxed);
     busChannels.sidechains.store (hasSidechain ? getChannelCountOfBus (true, 1) : 0, std::memory_order_relaxed);
+
+    const auto offset = busChannels.sidechainOffset.load (std::memory_order_relaxed);
+    const auto count = busChannels.sidechains.load (std::memory_order_relaxed);
+    busChannels.sidechainUnderRight.store (count > 0 && offset <= 1 && offset + count > 1, std::memory_order_relaxed);
 }
 
-void NQVantorAudioProcessor::fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample,
-                                                 int numSamples) noexcept
+void NQVantorAudioProcessor::takeSidechainKey (const float* first, const float* second, int length,
+                                               std::uint32_t followers) noexcept
 {
-    const auto count = juce::jmin (numSamples, (int) sidechain.getNumSamples() - startSample,
-                                   (int) sidechainBlock.getNumSamples());
-    if (count <= 0)
-        return;
-
-    auto* destination = sidechainBlock.getChannelPointer (0);
-
-    if (sidechain.getNumChannels() == 1)
-    {
-        juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
-        return;
-    }
-
-    // Two or more channels: the first two are summed and scaled by 0.707, so a
-    // stereo key keeps about the level of one of its channels.
-    juce::FloatVectorOperations::copy (destination, sidechain.getChannelPointer (0) + startSample, count);
-    juce::FloatVectorOperations::add (destination, sidechain.getChannelPointer (1) + startSample, count);
-    juce::FloatVectorOperations::multiply (destination, 0.707f, count);
+    auto* copy = sidechainBlock.getChannelPointer (0);
+    const SidechainKey inPlace{ first, second, length };
+    const auto copied = inPlace.read (copy, juce::jmin (length, (int) sidechainBlock.getNumSamples()));
+    seqData.setSidechainKey (copy, nullptr, copied, followers);
 }
 
 void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, int startSample,

@@ -129,7 +129,9 @@ public:
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,
                        const juce::Optional<juce::AudioPlayHead::PositionInfo>& position) noexcept;
-    void fillSidechainBlock (const juce::dsp::AudioBlock<float>& sidechain, int startSample, int numSamples) noexcept;
+    // The key of a piece copied where the mono input overwrites it in the
+    // host's channels, for the followers that read it (see SidechainKey).
+    void takeSidechainKey (const float* first, const float* second, int length, std::uint32_t followers) noexcept;
 
     // The channel counts and positions of the buses in the host's buffer,
     // taken whenever the layout changes (which a host does only while no
@@ -138,6 +140,7 @@ private:
     {
         std::atomic<int> totalInputs{ 0 }, totalOutputs{ 0 }, mainInputs{ 0 }, mainOutputs{ 0 };
         std::atomic<int> sidechainOffset{ 0 }, sidechains{ 0 };
+        std::atomic<bool> sidechainUnderRight{ false }; // a mono input's copy to the right overwrites the key
     };
     void takeBusChannels() noexcept;
     BusChannels busChannels;

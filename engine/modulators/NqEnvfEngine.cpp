@@ -87,14 +87,11 @@ void NqEnvfEngine::readInput (const juce::dsp::AudioBlock<const float>& audio, i
     auto* w = work.getChannelPointer (0);
     const auto n = static_cast<size_t> (numSamples);
 
-    if (record.followSidechain)
+    if (const auto& key = gateData.getSidechainKey(); record.followSidechain && key.isFollowedBy (instance))
     {
         // A sidechain shorter than the block (or none) reads as silence.
-        const auto& sidechain = gateData.getSidechainBlock();
-        const auto available = sidechain.getNumChannels() > 0 ? std::min (n, sidechain.getNumSamples()) : 0;
-        juce::FloatVectorOperations::clear (w, numSamples);
-        if (available > 0)
-            juce::FloatVectorOperations::copy (w, sidechain.getChannelPointer (0), static_cast<int> (available));
+        const auto read = key.read (w, numSamples);
+        juce::FloatVectorOperations::clear (w + read, numSamples - read);
         return;
     }
 

@@ -7,7 +7,7 @@
 struct EnvfUnitRecord;
 
 // Follower i writes channel 12 + i: the plug-in's input (after the master
-// input gain; a stereo input as (L + R) x 0.707) or the mono sidechain,
+// input gain; a stereo input as (L + R) x 0.707) or the sidechain (the same),
 // delayed by 0 .. 1 s, turned into an RMS level, scaled by -24 .. +24 dB and
 // followed with separate rise and fall times. The channel is not clipped, so
 // a loud input with gain can exceed 1; the display value is kept to 0 .. 1.

@@ -47,8 +47,8 @@ namespace
     }
 } // namespace
 
-// For every host state (flushing or not, with or without exception flags
-// standing) and a block that raises a flag or not, the register inside and
+// For every host state (flushing or not, with no, some or every exception
+// flag standing) and a block that raises a flag or not, the register inside and
 // after the block is what JUCE's guard gives.
 TEST (DenormalsFlushedForBlock, LeavesTheRegistersJucesGuardLeaves)
 {
@@ -56,7 +56,7 @@ TEST (DenormalsFlushedForBlock, LeavesTheRegistersJucesGuardLeaves)
     const auto base = restore.saved & ~(flushBits | 0x3fu);
 
     for (const auto host : { base, base | flushBits, base | 0x0040u, base | 0x8000u, base | flushBits | 0x0020u,
-                             base | divideByZeroFlag })
+                             base | divideByZeroFlag, base | 0x3fu, base | flushBits | 0x3fu, base | 0x8000u | 0x3fu })
         for (const auto raise : { false, true })
         {
             SCOPED_TRACE (testing::Message() << "host register " << std::hex << host << " raise " << raise);
@@ -85,7 +85,7 @@ TEST (DenormalsFlushedForBlock, ProcessBlockLeavesTheHostsRegister)
     juce::MidiBuffer midi;
     const auto base = restore.saved & ~(flushBits | 0x3fu);
 
-    for (const auto host : { base, base | flushBits, base | divideByZeroFlag })
+    for (const auto host : { base, base | flushBits, base | divideByZeroFlag, base | flushBits | 0x3fu })
         for (int block = 0; block < 8; ++block)
         {
             for (int i = 0; i < 64; ++i)

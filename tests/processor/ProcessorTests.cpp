@@ -358,6 +358,7 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
     ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(),
                                                juce::AudioChannelSet::mono())));
     switchRackOff (p);
+    p.modData.envfUnits[0].followSidechain = true; // a reader, so the processor takes the key
     p.setRateAndBufferSizeDetails (48000.0, 32);
     p.prepareToPlay (48000.0, 32);
 
@@ -391,21 +392,27 @@ TEST (Processor, SidechainNeverLeaksIntoTheOutputWithMonoInput)
     }
 }
 
+// Where the processor has to take the key (a mono main input overwrites the
+// first sidechain channel), a stereo key is taken as one scaled channel; in
+// the other layouts the followers read it in place the same way
+// (SidechainFollower.HearsTheKeyOfEveryLayoutToTheBit).
 TEST (Processor, StereoSidechainIsReducedToOneScaledChannel)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
     auto& p = *owner;
-    ASSERT_TRUE (p.setBusesLayout (makeLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(),
-                                               juce::AudioChannelSet::stereo())));
+    ASSERT_TRUE (p.setBusesLayout (
+        makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo())));
+    p.modData.envfUnits[2].followSidechain = true;
     p.prepareToPlay (48000.0, 16);
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 
-    juce::AudioBuffer<float> buffer (4, 16);
+    // Channel 0 main input, channels 1 and 2 the sidechain.
+    juce::AudioBuffer<float> buffer (3, 16);
     buffer.clear();
     for (int i = 0; i < 16; ++i)
     {
+        buffer.setSample (1, i, 0.5f);
         buffer.setSample (2, i, 0.5f);
-        buffer.setSample (3, i, 0.5f);
     }
     juce::MidiBuffer midi;
     p.processBlock (buffer, midi);
@@ -428,11 +435,11 @@ TEST (Processor, HostBlockLongerThanPreparedIsProcessedInPieces)
     juce::MidiBuffer midi;
     r.processor.processBlock (buffer, midi);
 
-    // The sidechain block holds exactly the prepared size: the last piece
-    // (samples 96..99) landed at its start without writing past its end.
+    // The followers read the key of each piece in place
+    // (SidechainFollower.HearsTheKeyOfEveryLayoutToTheBit has the pieces of
+    // every layout); the block for a key that has to be taken keeps the
+    // prepared size.
     ASSERT_EQ (r.processor.getSidechainBlock().getNumSamples(), 32u);
-    EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 0), 96.0f);
-    EXPECT_EQ (r.processor.getSidechainBlock().getSample (0, 3), 99.0f);
     for (const auto i : { 8, 31, 32, 95, 96, 99 }) // every piece was processed and clipped (past the rack latency)
         EXPECT_EQ (buffer.getSample (0, i), 20.0f) << i;
 }
