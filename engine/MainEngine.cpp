@@ -195,6 +195,7 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
             silenceNonFiniteBlock (block);
 
         restArmed = masterRests();
+        racksSteady = restArmed && fxEngineHandler.restsSteady() && modEngineHandler.restsSteady();
         return;
     }
 
@@ -220,8 +221,8 @@ bool MainEngine::restsWhole (const juce::dsp::ProcessContextReplacing<float>& co
            ! fadeRequested.load (std::memory_order_relaxed) &&
            filterData.masterInput.get() == appliedMasterInputs.input &&
            filterData.masterOutput.get() == appliedMasterInputs.output &&
-           filterData.masterMix.get() == appliedMasterInputs.mix && ! seqData.seqOn.get() &&
-           modEngineHandler.restsEmpty() && fxEngineHandler.restsWhole();
+           filterData.masterMix.get() == appliedMasterInputs.mix && ! seqData.seqOn.get() && racksSteady &&
+           modEngineHandler.restsStill() && fxEngineHandler.restsStill();
 }
 
 bool MainEngine::processResting (const juce::dsp::AudioBlock<float>& block) noexcept

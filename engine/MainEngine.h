@@ -150,6 +150,9 @@ private:
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
     bool restArmed = false;
+    // Taken with restArmed: the racks' part of the rest that only their own
+    // blocks change, which no rest block runs (see restsSteady).
+    bool racksSteady = false;
     bool transportMoved = false; // a reset, a tempo handed over or a loop restart since the last rest check
     int deferredDry = 0;         // the newest input samples not pushed into the master's dry line (at most its reach)
     int restBlocks = 0;

@@ -73,17 +73,31 @@ public:
     // resting fully wet as set for the switch as it stands. A block of
     // process then takes the rack's settings as they are, stores nothing for
     // the rack's dry path (it reads the master's line) and has its engine
-    // delay the input: processResting does just that.
-    bool restsWhole() const noexcept
+    // delay the input: processResting does just that. It takes the two tests
+    // below.
+    //
+    // The part of it that only this handler's own blocks change (the
+    // engine list as swapped in, the latency, the rack mixer, the shortcuts
+    // switch): it holds from the block of process that left it until the
+    // next block of process, a reset or a prepare.
+    bool restsSteady() const noexcept
     {
-        return restShortcuts && engineList.getNumEngines() == 1 && ! fxData.isRebuildPending() &&
-               ! engineList.isRebuildWaiting() && fxData.rackOn.get() == appliedMixSetting.rackOn &&
+        return restShortcuts && engineList.getNumEngines() == 1 &&
                appliedMixSetting.latency == juce::jlimit (0, maxRackLatency, latencySamples) &&
-               rackMixer.isRestingFullyWet() && engineList.getEngine (0)->restsWhole();
+               rackMixer.isRestingFullyWet();
     }
 
-    // Only where restsWhole; false where the block needs process after all
-    // (the block and the rack are then as they were).
+    // The rest of it, which other threads can end at any block: a rack order
+    // waiting, the rack switch, the resting engine's own inputs. Only while
+    // restsSteady holds.
+    bool restsStill() const noexcept
+    {
+        return ! fxData.isRebuildPending() && ! engineList.isRebuildWaiting() &&
+               fxData.rackOn.get() == appliedMixSetting.rackOn && engineList.getEngine (0)->restsWhole();
+    }
+
+    // Only where restsSteady and restsStill; false where the block needs
+    // process after all (the block and the rack are then as they were).
     bool processResting (const juce::dsp::AudioBlock<float>& block) noexcept
     {
         auto* engine = engineList.getEngine (0);

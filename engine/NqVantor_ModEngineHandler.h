@@ -53,11 +53,20 @@ public:
 
     // The instance's rest: an empty rack with no list waiting that held
     // nothing in the block before (or is off and cleared), so a block of
-    // process would only hand over the block length: processResting.
-    bool restsEmpty() const noexcept
+    // process would only hand over the block length: processResting. It
+    // takes the two tests below.
+    //
+    // The part of it that only this rack's own blocks change (the
+    // engine list as swapped in, what the last block wrote): it holds until
+    // the next block of process, a reset or a prepare.
+    bool restsSteady() const noexcept { return engineList.getNumEngines() == 0 && ! anyWrittenLastBlock; }
+
+    // The rest of it, which other threads can end at any block: a module list
+    // published or waiting, the rack switched off before its buffer was
+    // cleared. Only while restsSteady holds.
+    bool restsStill() const noexcept
     {
-        return engineList.getNumEngines() == 0 && ! anyWrittenLastBlock &&
-               ! modData.rebuildPending.load (std::memory_order_relaxed) && ! engineList.isRebuildWaiting() &&
+        return ! modData.rebuildPending.load (std::memory_order_relaxed) && ! engineList.isRebuildWaiting() &&
                (modData.modulationOn.get() || clearedWhileOff);
     }
 

@@ -492,6 +492,14 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
     const auto model = [] (int type) { return [type] (EngineRig& rig) { rig.filterData.filterType = type; }; };
     const auto signalReset = [] (EngineRig& rig) { rig.engine->requestSignalReset(); };
     const auto modulationOn = [] (bool on) { return [on] (EngineRig& rig) { rig.modData.modulationOn = on; }; };
+    const auto moduleList = [] (const char* list)
+    {
+        return [list] (EngineRig& rig)
+        {
+            rig.modData.moduleListCache = list;
+            rig.modData.parseModuleList();
+        };
+    };
 
     // One block with the change, right after a stretch at rest; the stretch
     // is long enough for the cutoff glide a change may start to settle.
@@ -561,6 +569,13 @@ TEST (MainEngine, RestShortcutsGiveTheFullPathsOutputToTheBit)
         out (modulationOn (false)),
         rest(),
         out (modulationOn (true)),
+        rest(),
+        // A modulator joins the rack (built once the list has waited its
+        // longest) and writes the modulation every block while the section
+        // and the master could rest; then it leaves again.
+        out (moduleList ("MOD:10")),
+        { 100, 128, Input::noise, none },
+        { 1, 128, Input::noise, moduleList ("MOD:") },
         rest(),
         out (none, 128, 0.0), // the transport stops
         rest (0.0),
