@@ -9,6 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
+// SSE2 is part of every x86-64 target (MSVC does not define __SSE2__ there).
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NQ_SVF_KNOB_COMPARE_SSE2 1
+#endif
+
 namespace
 {
     // Ramps of the SVF step once per control sub-block; these are their
@@ -106,20 +112,49 @@ float Filter_SvfEngine::readKnob (const FxModSlot& slot, int numSamples) const n
 inline Filter_SvfEngine::KnobInputs Filter_SvfEngine::readStoredInputs() const noexcept
 {
     const auto& svf = filterData->svf;
-    return { svf.cutoff.value.get(), svf.reso.value.get(),   svf.morph.value.get(), svf.drive.value.get(),
-             svf.offset.value.get(), svf.smooth.value.get(), svf.offsetRange.get(), svf.drivePosition.get() };
+    return { { svf.cutoff.value.get(), svf.reso.value.get(), svf.morph.value.get(), svf.drive.value.get(),
+               svf.offset.value.get(), svf.smooth.value.get(), 0.0f, 0.0f },
+             svf.offsetRange.get(),
+             svf.drivePosition.get() };
 }
 
+// Read every block of a rest: each flag and each compare is taken whole, with
+// no branch between them.
 inline bool Filter_SvfEngine::anyKnobModulated() const noexcept
 {
     const auto& svf = filterData->svf;
-    return svf.cutoff.enabled.get() || svf.reso.enabled.get() || svf.morph.enabled.get() || svf.drive.enabled.get() ||
-           svf.offset.enabled.get() || svf.smooth.enabled.get();
+    return svf.cutoff.enabled.get() | svf.reso.enabled.get() | svf.morph.enabled.get() | svf.drive.enabled.get() |
+           svf.offset.enabled.get() | svf.smooth.enabled.get();
+}
+
+// Float equality, as the knobs are compared everywhere: a NaN never matches,
+// and -0 matches +0.
+inline bool Filter_SvfEngine::knobsMatchHeld() const noexcept
+{
+    const auto& svf = filterData->svf;
+    const auto& held = heldInputs;
+    const bool switchesMatch =
+        ((svf.offsetRange.get() ^ held.offsetRange) | (svf.drivePosition.get() ^ held.drivePosition)) == 0;
+
+#if NQ_SVF_KNOB_COMPARE_SSE2
+    const auto head =
+        _mm_setr_ps (svf.cutoff.value.get(), svf.reso.value.get(), svf.morph.value.get(), svf.drive.value.get());
+    const auto tail = _mm_setr_ps (svf.offset.value.get(), svf.smooth.value.get(), 0.0f, 0.0f);
+    const auto same = _mm_movemask_ps (_mm_cmpeq_ps (head, _mm_load_ps (held.knobs))) |
+                      (_mm_movemask_ps (_mm_cmpeq_ps (tail, _mm_load_ps (held.knobs + 4))) << 4);
+    return switchesMatch & (same == 0xff);
+#else
+    const auto now = readStoredInputs();
+    bool knobsMatch = true;
+    for (int i = 0; i < 6; ++i)
+        knobsMatch &= now.knobs[i] == held.knobs[i];
+    return switchesMatch & knobsMatch;
+#endif
 }
 
 inline bool Filter_SvfEngine::holdsInputs() const noexcept
 {
-    return ! plainPath && inputsHeld && ! anyKnobModulated() && readStoredInputs() == heldInputs;
+    return ! plainPath & inputsHeld & ! anyKnobModulated() & knobsMatchHeld();
 }
 
 bool Filter_SvfEngine::restsOnHeldInputs() const noexcept

@@ -122,20 +122,17 @@ private:
     };
     GlideValues appliedGlide;
 
-    // The stored knob values updateControls last worked from (inputsHeld: none modulated).
+    // The stored knob values updateControls last worked from (inputsHeld: none
+    // modulated): cutoff, reso, morph, drive, offset and smooth, then two
+    // lanes of 0 that make them two whole vectors, and the two switches.
     struct KnobInputs
     {
-        float cutoff, reso, morph, drive, offset, smooth;
+        alignas (16) float knobs[8];
         int offsetRange, drivePosition;
-
-        bool operator== (const KnobInputs& o) const noexcept
-        {
-            return cutoff == o.cutoff && reso == o.reso && morph == o.morph && drive == o.drive && offset == o.offset &&
-                   smooth == o.smooth && offsetRange == o.offsetRange && drivePosition == o.drivePosition;
-        }
     };
     KnobInputs readStoredInputs() const noexcept;
     KnobInputs heldInputs{};
+    bool knobsMatchHeld() const noexcept;
     bool inputsHeld = false;
     bool glideApplied = false;
 
