@@ -93,10 +93,7 @@ void MainEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 void MainEngine::setRestShortcuts (bool enabled) noexcept
 {
     restShortcuts = enabled;
-
-    if (deferredDry > 0)
-        writeDeferredDry();
-    restArmed = false;
+    endRest();
     masterMixer.setRestShortcuts (enabled);
     fxEngineHandler.setRestShortcuts (enabled);
 
@@ -145,10 +142,7 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
         if (transportQuiet && restsWhole (context) && processResting (block))
             return;
 
-        if (deferredDry > 0)
-            writeDeferredDry();
-
-        restArmed = false;
+        endRest();
     }
 
     updateMasterSection();
@@ -194,8 +188,9 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
         if (knownPeak > outputClipLevel)
             silenceNonFiniteBlock (block);
 
-        restArmed = masterRests();
-        racksSteady = restArmed && fxEngineHandler.restsSteady() && modEngineHandler.restsSteady();
+        // What only the racks' own blocks change, which no rest block runs,
+        // is taken here once (see restsSteady).
+        restArmed = masterRests() && fxEngineHandler.restsSteady() && modEngineHandler.restsSteady();
         return;
     }
 
@@ -217,11 +212,11 @@ bool MainEngine::restsWhole (const juce::dsp::ProcessContextReplacing<float>& co
     // The master inputs as they were applied (a NaN never compares equal);
     // a fade request, the sequencer switched on, a list or rack order
     // published or a knob of the resting engine moved ends the rest.
-    return restArmed && context.getOutputBlock().getNumSamples() > 0 && ! context.isBypassed &&
+    return context.getOutputBlock().getNumSamples() > 0 && ! context.isBypassed &&
            ! fadeRequested.load (std::memory_order_relaxed) &&
            filterData.masterInput.get() == appliedMasterInputs.input &&
            filterData.masterOutput.get() == appliedMasterInputs.output &&
-           filterData.masterMix.get() == appliedMasterInputs.mix && ! seqData.seqOn.get() && racksSteady &&
+           filterData.masterMix.get() == appliedMasterInputs.mix && ! seqData.seqOn.get() &&
            modEngineHandler.restsStill() && fxEngineHandler.restsStill();
 }
 
@@ -246,6 +241,13 @@ bool MainEngine::processResting (const juce::dsp::AudioBlock<float>& block) noex
         silenceNonFiniteBlock (block);
 
     return true;
+}
+
+void MainEngine::endRest() noexcept
+{
+    if (deferredDry > 0)
+        writeDeferredDry();
+    restArmed = false;
 }
 
 void MainEngine::writeDeferredDry() noexcept

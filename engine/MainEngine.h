@@ -108,6 +108,9 @@ private:
     // Whether the block just processed left the master section at rest.
     bool masterRests() const noexcept;
 
+    // Leaves the rest: the master's dry history it left out is written first.
+    void endRest() noexcept;
+
     // The master dry history the rest blocks left out, from the rack's input line.
     void writeDeferredDry() noexcept;
 
@@ -149,10 +152,7 @@ private:
     };
     MasterInputs appliedMasterInputs;
     bool restShortcuts = true;
-    bool restArmed = false;
-    // Taken with restArmed: the racks' part of the rest that only their own
-    // blocks change, which no rest block runs (see restsSteady).
-    bool racksSteady = false;
+    bool restArmed = false;      // the last block left every part at rest (masterRests, the racks' restsSteady)
     bool transportMoved = false; // a reset, a tempo handed over or a loop restart since the last rest check
     int deferredDry = 0;         // the newest input samples not pushed into the master's dry line (at most its reach)
     int restBlocks = 0;

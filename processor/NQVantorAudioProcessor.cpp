@@ -28,6 +28,7 @@ namespace
     // when the block begins, and they read only the switch it saw.
     std::uint32_t followersOfTheSidechain (const ModDataHandler& modData) noexcept
     {
+        static_assert (ModDataHandler::numUnitRecords <= 32, "one bit a follower");
         std::uint32_t followers = 0;
         for (size_t i = 0; i < modData.envfUnits.size(); ++i)
             followers |= static_cast<std::uint32_t> (modData.envfUnits[i].followSidechain.get()) << i;
