@@ -667,13 +667,16 @@ int run (const juce::StringArray& args)
         for (int index = 0; index < options.count; ++index)
         {
             const auto chunk = chunkOf (index);
+            const auto hostile = Hostile::isHostileIndex (index);
+            const auto before = hostile ? readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
             const auto ms = watchdog.watch ("a state load",
                                             [&] { writePluginChunk (plugin->getInstance(), options.format, chunk); });
-            if (ms > Hostile::slowLoadMs)
+            if (ms > Hostile::slowLoadMs || (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
             {
                 ++failedStates;
-                std::cout << "damaged state " << index << " (seed " << options.seed << "): the load took "
-                          << juce::String (ms, 0) << " ms" << std::endl;
+                std::cout << "damaged state " << index << " (seed " << options.seed << "): "
+                          << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
+                          << " ms, " << (ms > Hostile::slowLoadMs ? "too slow" : "not refused whole") << std::endl;
             }
 
             BlockCheck check;
