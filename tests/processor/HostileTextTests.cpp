@@ -28,18 +28,16 @@ namespace
 
     const char* const declarationRefusal = "The file declares a document type or entities, which are never read.";
 
-    // JUCE's chunk around a text: magic, length, the UTF-8 text and its zero.
-    juce::MemoryBlock wrap (const juce::String& text)
+    // Runs read under the budget and the time bound and checks its outcome.
+    template <typename Read>
+    void expectBoundedRead (Read&& read, const char* refusal)
     {
-        juce::MemoryBlock block;
-        {
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt (0x21324356);
-            out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-            out << text;
-            out.writeByte (0);
-        }
-        return block;
+        const nqtest::ScopedAllocationBudget budget (budgetBytes);
+        PluginStateXml::XmlRead result;
+        EXPECT_LT (millisecondsOf ([&] { result = read(); }), limitMs);
+        EXPECT_FALSE (budget.wasExceeded());
+        EXPECT_EQ (result.refusal, juce::String (refusal));
+        EXPECT_EQ (result.xml != nullptr, result.refusal.isEmpty());
     }
 
     juce::String stateText (NQVantorAudioProcessor& p)
@@ -71,12 +69,7 @@ TEST (HostileText, DeclarationsAreRefusedBeforeAnyParseAndCommentsAndCdataAreNot
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const nqtest::ScopedAllocationBudget budget (budgetBytes);
-        PluginStateXml::XmlRead read;
-        EXPECT_LT (millisecondsOf ([&] { read = PluginStateXml::readXml (c.text); }), limitMs);
-        EXPECT_FALSE (budget.wasExceeded());
-        EXPECT_EQ (read.refusal, juce::String (c.refusal));
-        EXPECT_EQ (read.xml != nullptr, read.refusal.isEmpty());
+        expectBoundedRead ([&] { return PluginStateXml::readXml (c.text); }, c.refusal);
     }
 
     EXPECT_EQ (PluginStateXml::readXml ("<NQVANTOR a=\"&amp;&lt;\"/>").xml->getStringAttribute ("a"), "&<");
@@ -93,7 +86,7 @@ TEST (HostileText, HostChunksWithEntitiesLeaveTheStateUnchanged)
 
     for (const auto& text : { entityNesting ("NQVANTOR"), doublingEntities ("NQVANTOR") })
     {
-        const auto chunk = wrap (text);
+        const auto chunk = nqtest::hostile::stateChunk (text);
         const nqtest::ScopedAllocationBudget budget (budgetBytes);
         EXPECT_LT (millisecondsOf ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); }),
                    limitMs);
@@ -145,12 +138,7 @@ TEST (HostileText, TheFileReaderTakesOnlyRegularFilesUpToItsLimit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const nqtest::ScopedAllocationBudget budget (budgetBytes);
-        PluginStateXml::XmlRead read;
-        EXPECT_LT (millisecondsOf ([&] { read = PluginStateXml::readXmlFile (c.file); }), limitMs);
-        EXPECT_FALSE (budget.wasExceeded());
-        EXPECT_EQ (read.refusal, juce::String (c.refusal));
-        EXPECT_EQ (read.xml != nullptr, read.refusal.isEmpty());
+        expectBoundedRead ([&] { return PluginStateXml::readXmlFile (c.file); }, c.refusal);
     }
 
     folder.deleteRecursively (false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/render/HostileText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -10,36 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Texts and files an attacker hands a musician: entity declarations that JUCE's
-// XML parser would expand without bound, and special files that never end or
-// never answer.
+// Texts and files an attacker hands a musician: the damaged-state check's
+// hostile texts, and special files that never end or never answer.
 namespace nqtest::hostile
 {
-    // A document whose visible nesting is one element, but whose entities nest
-    // depth deep: each entity's text is an element holding the one before it,
-    // and JUCE's parser reads an entity starting with '<' as elements, one
-    // recursion per level. 30,000 levels make about 1 MB.
-    inline juce::String entityNesting (const juce::String& rootTag, int depth = 30000)
-    {
-        juce::MemoryOutputStream out;
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE " << rootTag << " [\n<!ENTITY e0 \"<a/>\">\n";
-        for (int i = 1; i < depth; ++i)
-            out << "<!ENTITY e" << i << " \"<a>&e" << (i - 1) << ";</a>\">\n";
-        out << "]>\n<" << rootTag << ">&e" << (depth - 1) << ";</" << rootTag << ">\n";
-        return out.toString();
-    }
-
-    // "Billion laughs": each entity holds the one before it twice, as
-    // elements, so 40 levels in 1.6 KB name 2^40 elements.
-    inline juce::String doublingEntities (const juce::String& rootTag, int levels = 40)
-    {
-        juce::MemoryOutputStream out;
-        out << "<?xml version=\"1.0\"?>\n<!DOCTYPE " << rootTag << " [\n<!ENTITY l0 \"<lol/>\">\n";
-        for (int i = 1; i < levels; ++i)
-            out << "<!ENTITY l" << i << " \"<a>&l" << (i - 1) << ";&l" << (i - 1) << ";</a>\">\n";
-        out << "]>\n<" << rootTag << ">&l" << (levels - 1) << ";</" << rootTag << ">\n";
-        return out.toString();
-    }
+    using HostileText::doublingEntities;
+    using HostileText::entityNesting;
+    using HostileText::stateChunk;
 
     // A FIFO at path whose write end this object holds open, so a reader that
     // opens it neither fails nor gets an end of file, and blocks in its read:

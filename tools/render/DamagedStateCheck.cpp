@@ -2,6 +2,7 @@
 
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "HostileText.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
 
@@ -345,34 +346,14 @@ namespace
         constexpr int hostileEvery = 50;
         constexpr double slowLoadMs = 5000.0;
 
-        juce::String entityNesting (const juce::String& rootTag, int depth)
-        {
-            juce::MemoryOutputStream out;
-            out << "<!DOCTYPE " << rootTag << " [\n<!ENTITY e0 \"<a/>\">\n";
-            for (int i = 1; i < depth; ++i)
-                out << "<!ENTITY e" << i << " \"<a>&e" << (i - 1) << ";</a>\">\n";
-            out << "]>\n<" << rootTag << ">&e" << (depth - 1) << ";</" << rootTag << ">\n";
-            return out.toString();
-        }
-
-        juce::String doublingEntities (const juce::String& rootTag)
-        {
-            juce::MemoryOutputStream out;
-            out << "<!DOCTYPE " << rootTag << " [\n<!ENTITY l0 \"<lol/>\">\n";
-            for (int i = 1; i < 40; ++i)
-                out << "<!ENTITY l" << i << " \"<a>&l" << (i - 1) << ";&l" << (i - 1) << ";</a>\">\n";
-            out << "]>\n<" << rootTag << ">&l39;</" << rootTag << ">\n";
-            return out.toString();
-        }
-
         bool isHostileIndex (int index) { return index % hostileEvery == hostileEvery - 1; }
 
         // The state text of a hostile index: deep and doubling entities, and
         // a valid state behind a document type or an entity declaration.
         juce::MemoryBlock chunk (int index, const juce::XmlElement& validState)
         {
-            static const auto deep = entityNesting ("NQVANTOR", 30000);
-            static const auto doubling = doublingEntities ("NQVANTOR");
+            static const auto deep = HostileText::entityNesting ("NQVANTOR");
+            static const auto doubling = HostileText::doublingEntities ("NQVANTOR");
             const auto valid = validState.toString (juce::XmlElement::TextFormat().withoutHeader());
 
             juce::String text;
@@ -384,16 +365,7 @@ namespace
                 default: text = "<!ENTITY a \"<a/>\">\n" + valid; break;
             }
 
-            // JUCE's wrapper around the text, written as it is.
-            juce::MemoryBlock block;
-            {
-                juce::MemoryOutputStream out (block, false);
-                out.writeInt (0x21324356);
-                out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-                out << text;
-                out.writeByte (0);
-            }
-            return block;
+            return HostileText::stateChunk (text);
         }
 
         // The settings file the plug-in meets when it is created, by seed:
@@ -418,9 +390,9 @@ namespace
 
                 const juce::String k (kind);
                 if (k == "entity nesting")
-                    file.replaceWithText (entityNesting ("PROPERTIES", 30000));
+                    file.replaceWithText (HostileText::entityNesting ("PROPERTIES"));
                 else if (k == "doubling entities")
-                    file.replaceWithText (doublingEntities ("PROPERTIES"));
+                    file.replaceWithText (HostileText::doublingEntities ("PROPERTIES"));
                 else if (k == "nested tags")
                     file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000));
                 else if (k == "link to /dev/zero")
