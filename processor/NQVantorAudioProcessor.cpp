@@ -307,7 +307,7 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
         // What the host loaded is what it knows: the load's own changes are
         // no news to report through the change marker.
-        for (auto* handler : std::initializer_list<NqDataModelBase*> { &filterData, &modData, &fxData, &seqData })
+        for (auto* handler : std::initializer_list<NqDataModelBase*>{ &filterData, &modData, &fxData, &seqData })
             handler->takeChanged();
 
         steppedEcho.afterHostLoad();

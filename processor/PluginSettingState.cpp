@@ -259,8 +259,8 @@ bool PluginSettingState::setAsideUnreadableFile (const juce::File& location)
     const auto reason = read.xml != nullptr ? juce::String ("It holds no settings.") : read.refusal;
 
     // Renamed, never copied: a FIFO or a link to a device moves as it is.
-    const auto aside = location.getParentDirectory().getNonexistentChildFile (
-        location.getFileName() + unreadableSuffix, {}, false);
+    const auto aside =
+        location.getParentDirectory().getNonexistentChildFile (location.getFileName() + unreadableSuffix, {}, false);
     if (std::rename (location.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
     {
         settingsNotice = "The settings file " + location.getFullPathName() + " could not be read. " + reason +
@@ -269,8 +269,8 @@ bool PluginSettingState::setAsideUnreadableFile (const juce::File& location)
         return false;
     }
 
-    settingsNotice = "The settings file could not be read. " + reason + " It was kept as " +
-                     aside.getFullPathName() + ", and the settings start from their defaults.";
+    settingsNotice = "The settings file could not be read. " + reason + " It was kept as " + aside.getFullPathName() +
+                     ", and the settings start from their defaults.";
     return true;
 }
 

@@ -122,15 +122,17 @@ namespace
         if (fd < 0)
         {
             if (errno == ENOENT || errno == ENOTDIR)
-                return XmlRead { nullptr, "The file does not exist.", XmlRead::Outcome::absent };
+                return XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent };
             return refuse ("The file could not be opened.");
         }
 
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
         {
             ::close (fd);
-            return S_ISDIR (info.st_mode) ? XmlRead { nullptr, "The file does not exist.", XmlRead::Outcome::absent }
+            return S_ISDIR (info.st_mode) ? XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent }
                                           : refuse ("The file is not a regular file and is not read.");
         }
 
@@ -164,7 +166,7 @@ namespace
             return refuse ("The file could not be read.");
        #else
         if (! file.existsAsFile())
-            return XmlRead { nullptr, "The file does not exist.", XmlRead::Outcome::absent };
+            return XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent };
         if (file.getSize() > PluginStateXml::maxFileBytes)
             return refuse (tooLarge);
 
@@ -329,7 +331,7 @@ bool PluginStateXml::declaresDocumentType (const juce::String& text)
 PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
 {
     if (! text.containsNonWhitespaceChars())
-        return XmlRead { nullptr, "The file is empty.", XmlRead::Outcome::absent };
+        return XmlRead{ nullptr, "The file is empty.", XmlRead::Outcome::absent };
 
     if (declaresDocumentType (text))
         return refuse ("The file declares a document type or entities, which are never read.");
@@ -341,7 +343,7 @@ PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
     if (xml == nullptr)
         return refuse ("The file is not readable XML.");
 
-    return XmlRead { std::move (xml), {}, XmlRead::Outcome::read };
+    return XmlRead{ std::move (xml), {}, XmlRead::Outcome::read };
 }
 
 PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)

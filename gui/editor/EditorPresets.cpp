@@ -119,7 +119,8 @@ void NQVantorAudioProcessorEditor::stepPreset (bool next)
 
     // The list the menu or the last step built serves the next step as long
     // as it still fits; a listed file gone since means it is stale.
-    const auto stepId = [&] (bool rebuild) {
+    const auto stepId = [&] (bool rebuild)
+    {
         auto current = processor.currentPresetFile;
         if (rebuild || ! presetListServes (folder, current))
             buildPresetMenu (folder, current);

@@ -101,9 +101,8 @@ juce::PopupMenu NqMainMenuHandler::buildFromLibrary (const PresetFiles::Library&
 
 juce::String NqMainMenuHandler::presetListCutText()
 {
-    return "Not every preset is listed: the folder holds more than " +
-           juce::String (PresetFiles::maxLibraryEntries) + " entries or " +
-           juce::String (PresetFiles::maxLibraryDepth) + " folder levels.";
+    return "Not every preset is listed: the folder holds more than " + juce::String (PresetFiles::maxLibraryEntries) +
+           " entries or " + juce::String (PresetFiles::maxLibraryDepth) + " folder levels.";
 }
 
 void NqMainMenuHandler::rebuildPresetList (const juce::File& folder, bool includeRootFiles)
@@ -154,7 +153,8 @@ bool NqMainMenuHandler::presetListServes (const juce::File& folder, const juce::
     if (presetPaths.empty() || presetListFolder != folder)
         return false;
 
-    return currentPath.isEmpty() || std::find (presetPaths.begin(), presetPaths.end(), currentPath) != presetPaths.end();
+    return currentPath.isEmpty() ||
+           std::find (presetPaths.begin(), presetPaths.end(), currentPath) != presetPaths.end();
 }
 
 //==============================================================================

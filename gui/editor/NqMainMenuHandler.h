@@ -10,7 +10,7 @@ namespace PresetFiles
 {
     struct Library;
     struct LibraryFolder;
-}
+} // namespace PresetFiles
 
 // Command ids of the main menu and the preset bar. They lie above every id
 // the preset list gives out (1 up to the number of listed presets).

@@ -81,9 +81,9 @@ namespace
         }
 
         sortByPathIgnoringCase (node.presets);
-        std::sort (node.subFolders.begin(), node.subFolders.end(), [] (const auto& a, const auto& b) {
-            return a.folder.getFullPathName().compareIgnoreCase (b.folder.getFullPathName()) < 0;
-        });
+        std::sort (node.subFolders.begin(), node.subFolders.end(),
+                   [] (const auto& a, const auto& b)
+                   { return a.folder.getFullPathName().compareIgnoreCase (b.folder.getFullPathName()) < 0; });
 
         for (auto& sub : node.subFolders)
             walk (sub, extension, depth + 1, entriesLeft, cut);

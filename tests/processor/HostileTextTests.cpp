@@ -29,8 +29,7 @@ namespace
     const char* const declarationRefusal = "The file declares a document type or entities, which are never read.";
 
     // Runs read under the budget and the time bound and checks its outcome.
-    template <typename Read>
-    void expectBoundedRead (Read&& read, const char* refusal)
+    template <typename Read> void expectBoundedRead (Read&& read, const char* refusal)
     {
         const nqtest::ScopedAllocationBudget budget (budgetBytes);
         PluginStateXml::XmlRead result;
@@ -44,7 +43,7 @@ namespace
     {
         return p.createPresetXml().toString (juce::XmlElement::TextFormat().singleLine());
     }
-}
+} // namespace
 
 TEST (HostileText, DeclarationsAreRefusedBeforeAnyParseAndCommentsAndCdataAreNot)
 {
@@ -88,8 +87,7 @@ TEST (HostileText, HostChunksWithEntitiesLeaveTheStateUnchanged)
     {
         const auto chunk = nqtest::hostile::stateChunk (text);
         const nqtest::ScopedAllocationBudget budget (budgetBytes);
-        EXPECT_LT (millisecondsOf ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); }),
-                   limitMs);
+        EXPECT_LT (millisecondsOf ([&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); }), limitMs);
         EXPECT_FALSE (budget.wasExceeded());
         EXPECT_EQ (stateText (p), before);
     }
@@ -169,8 +167,7 @@ TEST (HostileText, AnUnreadableSettingsFileIsKeptAsideAtConstructionAndReportedO
         { "nested deeper than the guard",
           [&] { file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000)); }, false },
         { "not XML", [&] { file.replaceWithText ("window_width=1300"); }, false },
-        { "a link to /dev/zero",
-          [&] { ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()); }, true },
+        { "a link to /dev/zero", [&] { ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()); }, true },
         { "a FIFO", [&] { fifo = std::make_unique<nqtest::hostile::Fifo> (file, 5000); }, true },
     };
 
@@ -195,7 +192,9 @@ TEST (HostileText, AnUnreadableSettingsFileIsKeptAsideAtConstructionAndReportedO
 
         // The file moved aside as it was (a link or FIFO as itself), and
         // defaults written in its place.
-        struct stat info {};
+        struct stat info
+        {
+        };
         ASSERT_EQ (::lstat (aside.getFullPathName().toRawUTF8(), &info), 0) << "nothing was kept aside";
         if (c.specialFile)
             EXPECT_FALSE (S_ISREG (info.st_mode));

@@ -294,7 +294,7 @@ TEST_F (SettingsFolders, StoredPresetFoldersMustBeUsableFullPaths)
     ASSERT_TRUE (aFile.replaceWithText ("x"));
 
     struct Case { const char* name; juce::String stored; bool accepted; };
-    const Case cases[] {
+    const Case cases[]{
         { "existing folder", existing.getFullPathName(), true },
         { "creatable folder", root.getChildFile ("new/deeper").getFullPathName(), true },
         { "relative path", "presets/mine", false },

@@ -137,7 +137,8 @@ namespace nqtest
     }
 
     ScopedAllocationBudget::ScopedAllocationBudget (std::size_t bytes)
-        : wasBudgeted (budgeted), previousLeft (bytesLeft)
+        : wasBudgeted (budgeted)
+        , previousLeft (bytesLeft)
     {
         budgeted = true;
         bytesLeft = bytes;

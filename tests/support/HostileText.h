@@ -28,19 +28,22 @@ namespace nqtest::hostile
     class Fifo
     {
     public:
-        Fifo (const juce::File& fifoPath, int timeoutMs) : path (fifoPath)
+        Fifo (const juce::File& fifoPath, int timeoutMs)
+            : path (fifoPath)
         {
             path.deleteFile();
             made = ::mkfifo (path.getFullPathName().toRawUTF8(), 0600) == 0;
             if (made)
                 writeEnd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_NONBLOCK);
 
-            watchdog = std::thread ([this, timeoutMs] {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
-                while (! done && std::chrono::steady_clock::now() < end)
-                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                closeWriteEnd();
-            });
+            watchdog = std::thread (
+                [this, timeoutMs]
+                {
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+                    while (! done && std::chrono::steady_clock::now() < end)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                    closeWriteEnd();
+                });
         }
 
         ~Fifo()
@@ -61,17 +64,16 @@ namespace nqtest::hostile
 
         juce::File path;
         bool made = false;
-        std::atomic<int> writeEnd { -1 };
-        std::atomic<bool> done { false };
+        std::atomic<int> writeEnd{ -1 };
+        std::atomic<bool> done{ false };
         std::thread watchdog;
     };
 
     // Milliseconds a call takes.
-    template <typename Call>
-    double millisecondsOf (Call&& call)
+    template <typename Call> double millisecondsOf (Call&& call)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         call();
         return juce::Time::getMillisecondCounterHiRes() - start;
     }
-}
+} // namespace nqtest::hostile

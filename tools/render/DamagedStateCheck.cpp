@@ -42,14 +42,15 @@ namespace
         bool verbose = false;
     };
 
-    const char* usage = "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
-                        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
-                        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
-                        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
-                        "  the clip; then checks that the default state sounds like the default state. Every 50th\n"
-                        "  state holds a document type or entities, and the plug-in is created over a settings file\n"
-                        "  chosen by the seed (none, hostile text, a link to /dev/zero or a FIFO); each must be\n"
-                        "  refused at once, and the settings file kept aside.\n";
+    const char* usage =
+        "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
+        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
+        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
+        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
+        "  the clip; then checks that the default state sounds like the default state. Every 50th\n"
+        "  state holds a document type or entities, and the plug-in is created over a settings file\n"
+        "  chosen by the seed (none, hostile text, a link to /dev/zero or a FIFO); each must be\n"
+        "  refused at once, and the settings file kept aside.\n";
 
     bool parseInt (const juce::String& text, int low, int high, int& out)
     {
@@ -346,7 +347,10 @@ namespace
         constexpr int hostileEvery = 50;
         constexpr double slowLoadMs = 5000.0;
 
-        bool isHostileIndex (int index) { return index % hostileEvery == hostileEvery - 1; }
+        bool isHostileIndex (int index)
+        {
+            return index % hostileEvery == hostileEvery - 1;
+        }
 
         // The state text of a hostile index: deep and doubling entities, and
         // a valid state behind a document type or an entity declaration.
@@ -359,10 +363,18 @@ namespace
             juce::String text;
             switch ((index / hostileEvery) % 4)
             {
-                case 0: text = deep; break;
-                case 1: text = doubling; break;
-                case 2: text = "<!DOCTYPE NQVANTOR [<!ENTITY x \"1\">]>\n" + valid; break;
-                default: text = "<!ENTITY a \"<a/>\">\n" + valid; break;
+            case 0:
+                text = deep;
+                break;
+            case 1:
+                text = doubling;
+                break;
+            case 2:
+                text = "<!DOCTYPE NQVANTOR [<!ENTITY x \"1\">]>\n" + valid;
+                break;
+            default:
+                text = "<!ENTITY a \"<a/>\">\n" + valid;
+                break;
             }
 
             return HostileText::stateChunk (text);
@@ -374,13 +386,13 @@ namespace
         struct SettingsFile
         {
             const char* kind = "none";
-            juce::TemporaryFile folder { "nq-damaged-settings" };
+            juce::TemporaryFile folder{ "nq-damaged-settings" };
             juce::File file;
 
             explicit SettingsFile (int seed)
             {
-                static const char* const kinds[] = { "none", "entity nesting", "doubling entities", "nested tags",
-                                                     "link to /dev/zero", "FIFO" };
+                static const char* const kinds[] = { "none",        "entity nesting",    "doubling entities",
+                                                     "nested tags", "link to /dev/zero", "FIFO" };
                 kind = kinds[seed % (int) std::size (kinds)];
 
                 const auto config = folder.getFile();
@@ -417,19 +429,21 @@ namespace
         {
         public:
             Watchdog()
-                : thread ([this] {
-                      while (! quit.load())
+                : thread (
+                      [this]
                       {
-                          std::this_thread::sleep_for (std::chrono::milliseconds (50));
-                          const auto* what = armedFor.load();
-                          if (what != nullptr && juce::Time::getMillisecondCounterHiRes() > deadline.load())
+                          while (! quit.load())
                           {
-                              std::cout << what << " did not return within " << limitMs / 1000.0
-                                        << " s\nDamaged-state check FAILED" << std::endl;
-                              std::_Exit (1);
+                              std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                              const auto* what = armedFor.load();
+                              if (what != nullptr && juce::Time::getMillisecondCounterHiRes() > deadline.load())
+                              {
+                                  std::cout << what << " did not return within " << limitMs / 1000.0
+                                            << " s\nDamaged-state check FAILED" << std::endl;
+                                  std::_Exit (1);
+                              }
                           }
-                      }
-                  })
+                      })
             {
             }
 
@@ -440,8 +454,7 @@ namespace
             }
 
             // Runs call under the watchdog; returns the milliseconds it took.
-            template <typename Call>
-            double watch (const char* what, Call&& call)
+            template <typename Call> double watch (const char* what, Call&& call)
             {
                 const auto start = juce::Time::getMillisecondCounterHiRes();
                 deadline = start + limitMs;
@@ -453,12 +466,12 @@ namespace
 
         private:
             static constexpr double limitMs = 60000.0;
-            std::atomic<const char*> armedFor { nullptr };
-            std::atomic<double> deadline { 0.0 };
-            std::atomic<bool> quit { false };
+            std::atomic<const char*> armedFor{ nullptr };
+            std::atomic<double> deadline{ 0.0 };
+            std::atomic<bool> quit{ false };
             std::thread thread;
         };
-    }
+    } // namespace Hostile
 
     //==========================================================================
     struct BlockCheck
@@ -595,18 +608,20 @@ int run (const juce::StringArray& args)
     const Hostile::SettingsFile settingsFile (options.seed);
     Hostile::Watchdog watchdog;
     std::unique_ptr<HostedPlugin> plugin;
-    watchdog.watch ("creating the plug-in", [&] {
-        plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
-                                     options.blockSize, error);
-    });
+    watchdog.watch ("creating the plug-in",
+                    [&]
+                    {
+                        plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                                     options.blockSize, error);
+                    });
     if (plugin == nullptr)
     {
         std::cerr << "nq-render: " << error << std::endl;
         return 1;
     }
     const auto settingsKept = settingsFile.keptAside();
-    std::cout << "Settings file met at creation: " << settingsFile.kind
-              << (settingsKept ? "" : " (NOT kept aside)") << std::endl;
+    std::cout << "Settings file met at creation: " << settingsFile.kind << (settingsKept ? "" : " (NOT kept aside)")
+              << std::endl;
 
     Runner runner (*plugin, options);
     const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
@@ -643,11 +658,12 @@ int run (const juce::StringArray& args)
             const auto before = hostile ? readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
             const auto ms = watchdog.watch ("a state load",
                                             [&] { writePluginChunk (plugin->getInstance(), options.format, chunk); });
-            if (ms > Hostile::slowLoadMs || (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
+            if (ms > Hostile::slowLoadMs ||
+                (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
             {
                 ++failedStates;
-                std::cout << "damaged state " << index << " (seed " << options.seed << "): "
-                          << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
+                std::cout << "damaged state " << index << " (seed " << options.seed
+                          << "): " << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
                           << " ms, " << (ms > Hostile::slowLoadMs ? "too slow" : "not refused whole") << std::endl;
             }
 

@@ -47,4 +47,4 @@ namespace HostileText
         out << "]>\n<" << rootTag << ">&l" << (levels - 1) << ";</" << rootTag << ">\n";
         return out.toString();
     }
-}
+} // namespace HostileText

@@ -539,9 +539,8 @@ TEST_F (WholePresetFixture, HostileTextsAndSpecialFilesAreRefusedInBoundedTimeAn
     ASSERT_TRUE (editor.loadPresetFile (good));
     const auto stateBefore = p.createPresetXml().toString();
 
-    const auto text = [] (juce::String content) {
-        return [content] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (content)); };
-    };
+    const auto text = [] (juce::String content)
+    { return [content] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (content)); }; };
     std::unique_ptr<nqtest::hostile::Fifo> fifo;
     struct Case
     {
@@ -573,12 +572,14 @@ TEST_F (WholePresetFixture, HostileTextsAndSpecialFilesAreRefusedInBoundedTimeAn
             SCOPED_TRACE (byNext ? "next" : "loaded");
             p.currentPresetFile = {};
             const nqtest::ScopedAllocationBudget budget (64 * 1024 * 1024);
-            EXPECT_LT (nqtest::hostile::millisecondsOf ([&] {
-                           if (byNext)
-                               editor.stepPreset (true); // the only listed preset
-                           else
-                               editor.loadPresetFile (file);
-                       }),
+            EXPECT_LT (nqtest::hostile::millisecondsOf (
+                           [&]
+                           {
+                               if (byNext)
+                                   editor.stepPreset (true); // the only listed preset
+                               else
+                                   editor.loadPresetFile (file);
+                           }),
                        3000.0);
             EXPECT_FALSE (budget.wasExceeded());
 
@@ -615,11 +616,13 @@ TEST_F (WholePresetFixture, LargeAndDeepLibrariesBuildTheMenuQuicklyAndSayWhenCu
     // Stepping 200 times through the list walks nothing again (the loop
     // gives up once over its time, so a slow walk fails instead of hanging).
     int steps = 0;
-    const auto stepping = nqtest::hostile::millisecondsOf ([&] {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
-        for (; steps < 200 && juce::Time::getMillisecondCounterHiRes() < end; ++steps)
-            editor.stepPreset (true);
-    });
+    const auto stepping = nqtest::hostile::millisecondsOf (
+        [&]
+        {
+            const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+            for (; steps < 200 && juce::Time::getMillisecondCounterHiRes() < end; ++steps)
+                editor.stepPreset (true);
+        });
     EXPECT_EQ (steps, 200);
     EXPECT_LT (stepping, 3000.0);
     EXPECT_EQ (p.currentPresetFile, root.getChildFile ("wide/f3900/P.nqvntr").getFullPathName())
@@ -643,8 +646,8 @@ TEST_F (WholePresetFixture, LargeAndDeepLibrariesBuildTheMenuQuicklyAndSayWhenCu
     EXPECT_EQ (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryDepth);
     const auto items = flatten (menu);
     ASSERT_FALSE (items.isEmpty());
-    EXPECT_EQ (items[items.size() - 1], NqMainMenuHandler::presetListCutText() + "="
-                                            + juce::String (MainMenuItemId::presetListCut));
+    EXPECT_EQ (items[items.size() - 1],
+               NqMainMenuHandler::presetListCutText() + "=" + juce::String (MainMenuItemId::presetListCut));
     EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { editor.stepPreset (true); }), 2000.0);
     EXPECT_EQ (p.currentPresetFile,
                root.getChildFile (juce::String::repeatedString ("d/", PresetFiles::maxLibraryDepth) + "p.nqvntr")

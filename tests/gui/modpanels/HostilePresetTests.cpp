@@ -49,8 +49,10 @@ namespace
 
         std::vector<Hostile> hostileFiles (const juce::String& rootTag)
         {
-            const auto text = [] (juce::String content) {
-                return [content] (const juce::File& f) {
+            const auto text = [] (juce::String content)
+            {
+                return [content] (const juce::File& f)
+                {
                     juce::FileOutputStream out (f);
                     out << content;
                 };
@@ -103,12 +105,12 @@ namespace
             }
         }
 
-        template <typename Unit>
-        void expectUnitPresetsRefused (Unit& unit)
+        template <typename Unit> void expectUnitPresetsRefused (Unit& unit)
         {
             expectRefused (
                 "Preset", unit.getPresetExtension(), unit.getUnitTree(),
-                [&unit] {
+                [&unit]
+                {
                     unit.buildUnitMenu();
                     return unit.getPresetFiles();
                 },
@@ -120,7 +122,8 @@ namespace
         {
             expectRefused (
                 rootTag, bar.presetExtension, tree,
-                [&bar] {
+                [&bar]
+                {
                     bar.buildPresetMenu();
                     juce::StringArray paths;
                     for (const auto& path : bar.getPresetPaths())
@@ -157,6 +160,5 @@ TEST_F (HostilePresetFixture, ShaperUnitPresetsAndShapePresets)
     click (unit.openButton);
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [this] { return rig.editor->getMainPanel()->getShaperEditor() != nullptr; }, 2000));
-    expectBarPresetsRefused (rig.editor->getMainPanel()->getShaperEditor()->presetBar, "editorvt",
-                             unit.getUnitTree());
+    expectBarPresetsRefused (rig.editor->getMainPanel()->getShaperEditor()->presetBar, "editorvt", unit.getUnitTree());
 }
