@@ -93,16 +93,10 @@ juce::PopupMenu NqMainMenuHandler::buildFromLibrary (const PresetFiles::Library&
     if (library.cut)
     {
         menu.addSeparator();
-        menu.addItem (MainMenuItemId::presetListCut, presetListCutText(), false, false);
+        menu.addItem (MainMenuItemId::presetListCut, PresetFiles::libraryCutText(), false, false);
     }
 
     return menu;
-}
-
-juce::String NqMainMenuHandler::presetListCutText()
-{
-    return "Not every preset is listed: the folder holds more than " + juce::String (PresetFiles::maxLibraryEntries) +
-           " entries or " + juce::String (PresetFiles::maxLibraryDepth) + " folder levels.";
 }
 
 void NqMainMenuHandler::rebuildPresetList (const juce::File& folder, bool includeRootFiles)

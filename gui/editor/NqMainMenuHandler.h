@@ -72,9 +72,6 @@ public:
     // not empty and lists currentPath (or currentPath is empty).
     bool presetListServes (const juce::File& folder, const juce::String& currentPath) const;
 
-    // The disabled last item of a preset menu the walk had to cut short.
-    static juce::String presetListCutText();
-
     // The window scale of a "Resize" item: 50 % for the first, 10 % more for
     // each next one; 0 for any other id.
     static float windowScaleForItem (int itemId);

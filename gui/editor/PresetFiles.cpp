@@ -115,6 +115,12 @@ Library scanLibrary (const juce::File& root, const juce::String& extension)
     return library;
 }
 
+juce::String libraryCutText()
+{
+    return "Not every preset is listed: the folder holds more than " + juce::String (maxLibraryEntries) +
+           " entries or " + juce::String (maxLibraryDepth) + " folder levels.";
+}
+
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, bool includeHidden)
 {
     juce::Array<juce::File> files;

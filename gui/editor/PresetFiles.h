@@ -44,6 +44,9 @@ namespace PresetFiles
     // reads; links to folders are not entered and hidden entries are skipped.
     Library scanLibrary (const juce::File& root, const juce::String& extension);
 
+    // The disabled last item of a preset menu whose walk was cut short.
+    juce::String libraryCutText();
+
     // The files directly in folder whose extension equals extension ignoring
     // case (".nqvntr" also lists "A.NQVNTR"), sorted by full path ignoring
     // case. An empty extension lists every file.

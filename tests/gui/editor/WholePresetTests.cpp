@@ -611,7 +611,7 @@ TEST_F (WholePresetFixture, LargeAndDeepLibrariesBuildTheMenuQuicklyAndSayWhenCu
     juce::PopupMenu menu;
     EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { menu = editor.buildPresetMenu (root, {}); }), 2000.0);
     EXPECT_EQ (editor.presetPaths.size(), 40u);
-    EXPECT_FALSE (flatten (menu).joinIntoString ("\n").contains (NqMainMenuHandler::presetListCutText()));
+    EXPECT_FALSE (flatten (menu).joinIntoString ("\n").contains (PresetFiles::libraryCutText()));
 
     // Stepping 200 times through the list walks nothing again (the loop
     // gives up once over its time, so a slow walk fails instead of hanging).
@@ -647,7 +647,7 @@ TEST_F (WholePresetFixture, LargeAndDeepLibrariesBuildTheMenuQuicklyAndSayWhenCu
     const auto items = flatten (menu);
     ASSERT_FALSE (items.isEmpty());
     EXPECT_EQ (items[items.size() - 1],
-               NqMainMenuHandler::presetListCutText() + "=" + juce::String (MainMenuItemId::presetListCut));
+               PresetFiles::libraryCutText() + "=" + juce::String (MainMenuItemId::presetListCut));
     EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { editor.stepPreset (true); }), 2000.0);
     EXPECT_EQ (p.currentPresetFile,
                root.getChildFile (juce::String::repeatedString ("d/", PresetFiles::maxLibraryDepth) + "p.nqvntr")
@@ -666,7 +666,7 @@ TEST_F (WholePresetFixture, TheEntryLimitCutsTheMenuAndSaysSo)
     EXPECT_LT (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryEntries);
     EXPECT_GT (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryEntries - 10);
     ASSERT_FALSE (items.isEmpty());
-    EXPECT_TRUE (items[items.size() - 1].startsWith (NqMainMenuHandler::presetListCutText()));
+    EXPECT_TRUE (items[items.size() - 1].startsWith (PresetFiles::libraryCutText()));
 }
 
 // A listed preset removed since the list was built: "next" walks the folder

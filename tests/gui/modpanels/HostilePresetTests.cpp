@@ -1,4 +1,5 @@
 #include "gui/editor/NqMessageWindow.h"
+#include "gui/editor/PresetFiles.h"
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/modpanels/Mod_MacroPanel.h"
 #include "gui/modpanels/shaper/Mod_ShaperPanel.h"
@@ -160,5 +161,22 @@ TEST_F (HostilePresetFixture, ShaperUnitPresetsAndShapePresets)
     click (unit.openButton);
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [this] { return rig.editor->getMainPanel()->getShaperEditor() != nullptr; }, 2000));
-    expectBarPresetsRefused (rig.editor->getMainPanel()->getShaperEditor()->presetBar, "editorvt", unit.getUnitTree());
+    auto& bar = rig.editor->getMainPanel()->getShaperEditor()->presetBar;
+    expectBarPresetsRefused (bar, "editorvt", unit.getUnitTree());
+
+    // A library deeper than a walk goes: listed down to the limit, and the
+    // menu says it was cut.
+    auto folder = root;
+    for (int level = 0; level < PresetFiles::maxLibraryDepth + 4; ++level)
+    {
+        folder = folder.getChildFile ("d");
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (folder.getChildFile ("s" + bar.presetExtension).replaceWithText ("<editorvt/>"));
+    }
+    const auto menu = bar.buildPresetMenu();
+    EXPECT_EQ (bar.getPresetPaths().size(), (size_t) PresetFiles::maxLibraryDepth);
+    juce::String last;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        last = it.getItem().text;
+    EXPECT_EQ (last, PresetFiles::libraryCutText());
 }
