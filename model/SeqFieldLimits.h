@@ -10,5 +10,7 @@ struct SeqFieldLimits
     static float apply (const juce::String& parameterId, float value) noexcept;
 
     // A stored track probability: 0..1, a non-finite one is 1 (always plays).
-    static float probability (float value) noexcept { return StoredValueLimits::limit (value, 0.0f, 1.0f, 1.0f); }
+    static float probability (float value) noexcept { return StoredValueLimits::applyRow (&probabilityRow, 0, value); }
+
+    static constexpr StoredValueLimits::Row probabilityRow = StoredValueLimits::plainIn (0, 'p', 0.0f, 1.0f, 1.0f);
 };
