@@ -3,6 +3,7 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace
 {
+    using nqtest::elementAt;
+
     struct Edit
     {
         const char* path; // child names below the state element, '/' between
@@ -20,17 +23,6 @@ namespace
         const char* value;
         double clean; // what the tree and the saved state hold afterwards
     };
-
-    juce::XmlElement& elementAt (juce::XmlElement& state, const juce::String& path)
-    {
-        auto* element = &state;
-        for (const auto& name : juce::StringArray::fromTokens (path, "/", {}))
-        {
-            auto* child = element->getChildByName (name);
-            element = child != nullptr ? child : element->createNewChildElement (name);
-        }
-        return *element;
-    }
 
     // The units whose controls and displays the cases reach: compressor,
     // gate, chorus, LFO, step sequencer, macros, and the filter section.
