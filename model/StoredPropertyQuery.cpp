@@ -135,14 +135,19 @@ namespace StoredPropertyQuery
             return number (FilterFieldLimits::find (name), UnitPropertyScheme::lastDigit (name), stored);
         }
 
-        // "trigseq": the track probabilities ("A6_l0" .. "A6_m5") and those of
-        // its probability rows ("prob1" .. "prob16") are numbers; the track
-        // names, the grid patterns (texts the handler parses itself) and the rest
-        // are kept as stored.
+        // "trigseq": the track probabilities ("A6_l0" .. "A6_m5"), those of its
+        // probability rows ("prob1" .. "prob16") and copies of the sequencer's
+        // settings ("S_b0", host parameters) are numbers; the track names, the
+        // grid patterns (texts the handler parses itself) and the rest are
+        // kept as stored.
         Answer controlSequencer (const juce::String& name, const juce::var& stored)
         {
             if (name.startsWith ("prob") || name.startsWith ("A6_l") || name.startsWith ("A6_m"))
                 return number (&SeqFieldLimits::probabilityRow, 0, stored);
+
+            if (name.length() == 4 && name.startsWith ("S_"))
+                if (const auto* row = SeqFieldLimits::find (name))
+                    return number (row, UnitPropertyScheme::lastDigit (name), stored);
 
             return text();
         }

@@ -57,6 +57,7 @@ TEST (StoredPropertyQuery, NonFiniteSpellingsTakeTheDefaultAndFiniteNumbersTheRa
         // The control sequencer's probabilities.
         { Area::controlSequencer, "A6_l3", "nan", 1.0 },
         { Area::controlSequencer, "prob7", "-2", 0.0 },
+        { Area::controlSequencer, "S_d0", "INF", 11.0 }, // a copy of the sync speed setting
     };
 
     for (const auto& c : cases)

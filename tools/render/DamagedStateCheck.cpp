@@ -460,16 +460,19 @@ namespace
     }
 #endif
 
-    int nonFiniteNumbers (const juce::XmlElement& element)
+    // The attributes that are numbers spelled as NaN or infinity, named by
+    // their element path.
+    juce::StringArray nonFiniteNumbers (const juce::XmlElement& element, const juce::String& path = {})
     {
-        int count = 0;
+        juce::StringArray found;
         for (int i = 0; i < element.getNumAttributes(); ++i)
             if (! std::isfinite (element.getAttributeValue (i).getDoubleValue()))
-                ++count;
+                found.add (path + element.getTagName() + "@" + element.getAttributeName (i) + "=\"" +
+                           element.getAttributeValue (i) + "\"");
         for (const auto* child : element.getChildIterator())
             if (! child->getTagName().startsWith ("gridptrn")) // texts the sequencer parses itself
-                count += nonFiniteNumbers (*child);
-        return count;
+                found.addArray (nonFiniteNumbers (*child, path + element.getTagName() + "/"));
+        return found;
     }
 
     juce::String checkEditor (juce::AudioPluginInstance& instance, RenderOptions::Format format)
@@ -505,8 +508,9 @@ namespace
         const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
         if (state == nullptr)
             return "the state after the editor cannot be read";
-        if (const auto count = nonFiniteNumbers (*state); count > 0)
-            return "the state after the editor holds " + juce::String (count) + " NaN or infinite numbers";
+        if (const auto found = nonFiniteNumbers (*state); ! found.isEmpty())
+            return "the state after the editor holds " + juce::String (found.size()) + " NaN or infinite numbers (" +
+                   found.joinIntoString (", ") + ")";
         return {};
     }
 
