@@ -20,6 +20,10 @@ namespace StoredPropertyQuery
         const L::Row headerRows[] = { L::toggle (L::anyFamily, 'z', false, 0), L::toggle (L::anyFamily, 'z', false, 1),
                                       L::toggle (L::anyFamily, 'b', false, 0) };
 
+        // Both racks keep their scroll position as a fraction of their width.
+        constexpr auto viewPositionName = "viewposfactorx";
+        const L::Row viewPositionRow = L::unit (L::anyFamily, 'v', 0.0f);
+
         // The stored value as the handlers read it, at full precision.
         double parsed (const juce::var& stored)
         {
@@ -68,6 +72,9 @@ namespace StoredPropertyQuery
         {
             constexpr int unitPrefixLength = 5, filterUnitPrefixLength = 3;
 
+            if (name == viewPositionName)
+                return number (&viewPositionRow, 0, stored);
+
             if (name.startsWith ("M_A0_"))
                 return hasUnitSuffix (name, unitPrefixLength) && name[unitPrefixLength] != '0'
                            ? effectRack ("A0_" + name.substring (unitPrefixLength), stored)
@@ -107,6 +114,9 @@ namespace StoredPropertyQuery
         {
             constexpr int prefixLength = 5;
             const auto kind = UnitPropertyScheme::kindLetter (name);
+
+            if (name == viewPositionName)
+                return number (&viewPositionRow, 0, stored);
 
             if (! name.startsWith ("M_") || name[4] != '_' || ! hasUnitSuffix (name, prefixLength))
                 return {};

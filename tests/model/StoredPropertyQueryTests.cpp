@@ -50,6 +50,8 @@ TEST (StoredPropertyQuery, NonFiniteSpellingsTakeTheDefaultAndFiniteNumbersTheRa
         { Area::modulationRack, "M_E0_m5", "-7", -1.0 },
         { Area::modulationRack, "M_E0_d0", "inf", 0.0 },
         { Area::modulationRack, "M_H2_e0", "-nan", 0.0 },
+        { Area::modulationRack, "viewposfactorx", "nan", 0.0 }, // the rack's scroll position
+        { Area::effectRack, "viewposfactorx", "7", 1.0 },
         // The filter section: the resonator's range, the crossover's points.
         { Area::filterSection, "A2_w0", "nan", (double) 0.116784f },
         { Area::filterSection, "A2_x0", "1e30", 1.0 },
