@@ -23,7 +23,7 @@
 // unit keeps what it had.
 namespace
 {
-    struct HostilePresetFixture : public nqtest::ModUnitFixture
+    struct HostilePresetFiles : public nqtest::ModUnitFixture
     {
         juce::File root = juce::File::createTempFile ("nq-hostile-presets");
         std::unique_ptr<nqtest::hostile::Fifo> fifo;
@@ -136,12 +136,12 @@ namespace
     };
 } // namespace
 
-TEST_F (HostilePresetFixture, MacroUnitPresets)
+TEST_F (HostilePresetFiles, MacroUnitPresets)
 {
     expectUnitPresetsRefused (insert<Mod_MacroPanel> (40));
 }
 
-TEST_F (HostilePresetFixture, StepSequencerUnitPresetsAndStepPresets)
+TEST_F (HostilePresetFiles, StepSequencerUnitPresetsAndStepPresets)
 {
     auto& unit = insert<Mod_StepSeqPanel> (24);
     expectUnitPresetsRefused (unit);
@@ -153,7 +153,7 @@ TEST_F (HostilePresetFixture, StepSequencerUnitPresetsAndStepPresets)
                              unit.getUnitTree());
 }
 
-TEST_F (HostilePresetFixture, ShaperUnitPresetsAndShapePresets)
+TEST_F (HostilePresetFiles, ShaperUnitPresetsAndShapePresets)
 {
     auto& unit = insert<Mod_ShaperPanel> (28);
     expectUnitPresetsRefused (unit);
