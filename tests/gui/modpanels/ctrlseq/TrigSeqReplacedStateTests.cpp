@@ -224,3 +224,36 @@ TEST (CtrlSeqWindowAndLoads, ClosingTheWindowWritesEveryEditStillWaiting)
         EXPECT_FLOAT_EQ (seqData.getTrackProbability (0, 4), 0.4f);
     }
 }
+
+// The pattern changes while the window is closed: opened again, the bars show
+// that pattern's stored row, and an edit stores only itself.
+TEST (CtrlSeqWindowAndLoads, AnOpenedWindowShowsTheStoredProbabilitiesOfThePatternShown)
+{
+    OpenWindow w;
+    w.window()->getProbabilities().getBar (0).setValue (0.2, juce::sendNotificationSync);
+    w.mainPanel().closeTrigSeqEditor();
+    ASSERT_EQ ((double) w.storedRow (0)["prob1"], 0.2);
+
+    auto rowC = juce::ValueTree ("ptrn3");
+    rowC.setProperty ("prob1", 0.6, nullptr);
+    rowC.setProperty ("prob2", 0.7, nullptr);
+    w.tree().getChildWithName ("probptrn").appendChild (rowC, nullptr);
+    auto* selector = w.rig.processor->valueTreeState.getParameter ("S_i0");
+    selector->setValueNotifyingHost (selector->convertTo0to1 (2.0f));
+    nqtest::runMessageLoopFor (50);
+
+    w.mainPanel().openTrigSeqEditor();
+    ASSERT_NE (w.window(), nullptr);
+    auto& probabilities = w.window()->getProbabilities();
+    EXPECT_FLOAT_EQ ((float) probabilities.getBar (0).getValue(), 0.6f);
+    EXPECT_FLOAT_EQ ((float) probabilities.getBar (1).getValue(), 0.7f);
+    EXPECT_EQ (probabilities.getBar (2).getValue(), 1.0);
+
+    probabilities.getBar (2).setValue (0.3, juce::sendNotificationSync);
+    w.mainPanel().closeTrigSeqEditor();
+    EXPECT_FLOAT_EQ ((float) (double) rowC["prob1"], 0.6f);
+    EXPECT_FLOAT_EQ ((float) (double) rowC["prob2"], 0.7f);
+    EXPECT_EQ ((double) rowC["prob3"], 0.3);
+    EXPECT_EQ ((double) w.storedRow (0)["prob1"], 0.2);
+    EXPECT_FLOAT_EQ (w.rig.processor->seqData.getTrackProbability (2, 0), 0.6f);
+}

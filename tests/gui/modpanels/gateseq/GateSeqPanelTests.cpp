@@ -42,6 +42,13 @@ namespace
             return nqtest::mouseEventOn (grid, juce::ModifierKeys::leftButtonModifier, at, down, at != down);
         }
 
+        // The chooser the direction menu holds (the menu owns it).
+        static GateSeqDirSelPanel2* chooserOf (const juce::PopupMenu& menu)
+        {
+            juce::PopupMenu::MenuItemIterator items (menu);
+            return items.next() ? dynamic_cast<GateSeqDirSelPanel2*> (items.getItem().customComponent.get()) : nullptr;
+        }
+
         // A press on the first cell and a drag over the others, in order.
         static void drag (GateSeqGridPanel& grid, std::initializer_list<int> path)
         {
@@ -157,9 +164,7 @@ TEST_F (GateSeqFixture, TheDirectionMenuWritesTheChosenTypeAndOutlivesNoUnit)
 {
     auto& panel = unit();
     auto menu = panel.buildDirectionMenu();
-    juce::PopupMenu::MenuItemIterator items (menu);
-    ASSERT_TRUE (items.next());
-    auto* chooser = dynamic_cast<GateSeqDirSelPanel2*> (items.getItem().customComponent.get());
+    auto* chooser = chooserOf (menu);
     ASSERT_NE (chooser, nullptr);
 
     int w = 0, h = 0;
@@ -299,15 +304,13 @@ TEST_F (GateSeqFixture, EveryDirectionIconDrawsItsWholePolyline)
     EXPECT_FALSE (spiral.contains (50.0f, 40.0f));
 }
 
-// The chooser's buttons draw the icons: a button shows its polyline's
-// colour along the middle stroke, in pixels, at scales 1 and 2.
+// The chooser's buttons draw the whole icons: the pixel at the middle of
+// every stroke is drawn, at scales 1 and 2.
 TEST_F (GateSeqFixture, TheChooserButtonsShowTheirStrokes)
 {
     auto& panel = unit();
     auto menu = panel.buildDirectionMenu();
-    juce::PopupMenu::MenuItemIterator items (menu);
-    ASSERT_TRUE (items.next());
-    auto* chooser = dynamic_cast<GateSeqDirSelPanel2*> (items.getItem().customComponent.get());
+    auto* chooser = chooserOf (menu);
     ASSERT_NE (chooser, nullptr);
     chooser->setSize (100, 400);
 
