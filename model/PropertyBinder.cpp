@@ -1,4 +1,5 @@
 #include "model/PropertyBinder.h"
+#include "model/DefaultFill.h"
 
 bool PropertyBinder::writeDefaultIfMissing (juce::ValueTree& tree, const juce::Identifier& property,
                                             const juce::var& defaultValue)
@@ -6,6 +7,7 @@ bool PropertyBinder::writeDefaultIfMissing (juce::ValueTree& tree, const juce::I
     if (! tree.isValid() || tree.hasProperty (property))
         return false;
 
+    const DefaultFill filling;
     tree.setProperty (property, defaultValue, nullptr);
     return true;
 }

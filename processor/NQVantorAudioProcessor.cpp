@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/HostLoadScope.h"
 #include "processor/DenormalsFlushedForBlock.h"
 #include "processor/FilterSectionPresetTree.h"
 #include "processor/MessageThreadAccess.h"
@@ -299,7 +300,12 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     const MessageThreadAccess access;
-    loadStateFromXml (xml.get(), {});
+    {
+        // An open editor's controls follow the parameters' own notices, so
+        // with one showing the host hears of the values as before.
+        const HostLoadScope hostLoad (getActiveEditor() == nullptr);
+        loadStateFromXml (xml.get(), {});
+    }
 
     // What the host loaded is what it knows: the load's own changes are no
     // news to report through the change marker.

@@ -2,6 +2,7 @@
 #include "DemoSignal.h"
 #include "EditorCost.h"
 #include "EditorSnapshot.h"
+#include "HostSessionCheck.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
@@ -385,6 +386,12 @@ int main (int argc, char* argv[])
     {
         juce::ScopedJuceInitialiser_GUI juce;
         return DamagedStateCheck::run (args);
+    }
+
+    if (HostSessionCheck::isCommand (args))
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return HostSessionCheck::run (args);
     }
 
     EditorSnapshot::Options snapshot;

@@ -1,4 +1,5 @@
 #include "gui/modpanels/stepseq/StepSeqBars.h"
+#include "model/DefaultFill.h"
 
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
@@ -250,10 +251,17 @@ void RangeSlider::setUpLook (juce::LookAndFeel& look, juce::Colour background)
 
 void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
 {
-    for (const auto& [suffix, value] : { std::pair<const char*, double>{ "d0", 0.0 }, { "e0", 15.0 } })
-        if (! tree.hasProperty (prefix + suffix))
-            tree.setProperty (prefix + suffix, value, nullptr);
+    {
+        const DefaultFill filling;
+        for (const auto& [suffix, value] : { std::pair<const char*, double>{ "d0", 0.0 }, { "e0", 15.0 } })
+            if (! tree.hasProperty (prefix + suffix))
+                tree.setProperty (prefix + suffix, value, nullptr);
+    }
 
+    // The stored range first, so binding finds nothing to write back over
+    // a loaded state's text.
+    setMinAndMaxValues ((double) tree.getProperty (prefix + "d0"), (double) tree.getProperty (prefix + "e0"),
+                        juce::dontSendNotification);
     getMinValueObject().referTo (tree.getPropertyAsValue (prefix + "d0", nullptr));
     getMaxValueObject().referTo (tree.getPropertyAsValue (prefix + "e0", nullptr));
 }
