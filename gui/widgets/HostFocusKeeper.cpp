@@ -1,6 +1,7 @@
 #include "gui/widgets/HostFocusKeeper.h"
 
-HostFocusKeeper::HostFocusKeeper (juce::Component& ownerToWatch) : owner (ownerToWatch)
+HostFocusKeeper::HostFocusKeeper (juce::Component& ownerToWatch)
+    : owner (ownerToWatch)
 {
     auto& desktop = juce::Desktop::getInstance();
     desktop.addFocusChangeListener (this);
@@ -18,8 +19,8 @@ HostFocusKeeper::~HostFocusKeeper()
 void HostFocusKeeper::armFromFocus()
 {
     auto* text = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-    if (text == nullptr || text == field.getComponent() || text->isReadOnly() || ! text->isShowing()
-        || ! owner.isParentOf (text))
+    if (text == nullptr || text == field.getComponent() || text->isReadOnly() || ! text->isShowing() ||
+        ! owner.isParentOf (text))
         return;
 
     disarm();
@@ -64,9 +65,9 @@ void HostFocusKeeper::globalFocusChanged (juce::Component* focused)
     if (text == nullptr || focused == text)
         return;
 
-    const auto keep = focused != nullptr && juce::Time::getMillisecondCounter() - armedAt <= keepMs
-                      && text->isShowing() && focused->getPeer() == text->getPeer()
-                      && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && ++takenBack <= maxTakeBacks;
+    const auto keep = focused != nullptr && juce::Time::getMillisecondCounter() - armedAt <= keepMs &&
+                      text->isShowing() && focused->getPeer() == text->getPeer() &&
+                      ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && ++takenBack <= maxTakeBacks;
     if (! keep)
     {
         disarm();

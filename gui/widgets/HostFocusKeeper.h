@@ -13,9 +13,7 @@
 // with no click or key of the user's in between (a few times at most); a
 // field that lost the focus to another window (the user went to the host)
 // is left alone.
-class HostFocusKeeper : private juce::FocusChangeListener,
-                        private juce::MouseListener,
-                        private juce::KeyListener
+class HostFocusKeeper : private juce::FocusChangeListener, private juce::MouseListener, private juce::KeyListener
 {
 public:
     // Watches the text fields inside `owner` for as long as the keeper lives.

@@ -20,8 +20,8 @@ namespace
         }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
         {
-            if (! details.latencyChanged || details.programChanged || details.parameterInfoChanged
-                || details.nonParameterStateChanged)
+            if (! details.latencyChanged || details.programChanged || details.parameterInfoChanged ||
+                details.nonParameterStateChanged)
                 heard.add ("display update");
         }
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
@@ -46,7 +46,7 @@ namespace
         saver.getStateInformation (chunk);
         return chunk;
     }
-}
+} // namespace
 
 TEST (HostNotifications, OpeningASessionAndItsEditorTellsTheHostNothing)
 {
@@ -104,6 +104,6 @@ TEST (HostNotifications, AStateTheHostLoadsStillReachesTheParametersAndTheNextSa
     p.getStateInformation (again);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize());
     ASSERT_NE (xml, nullptr);
-    EXPECT_NEAR (xml->getDoubleAttribute ("A1_a0"), p.valueTreeState.getParameterRange ("A1_a0").convertFrom0to1 (0.125f),
-                 1.0e-4);
+    EXPECT_NEAR (xml->getDoubleAttribute ("A1_a0"),
+                 p.valueTreeState.getParameterRange ("A1_a0").convertFrom0to1 (0.125f), 1.0e-4);
 }

@@ -43,17 +43,6 @@ namespace
                         "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
                         "  the clip; then checks that the default state sounds like the default state.\n";
 
-    bool parseInt (const juce::String& text, int low, int high, int& out)
-    {
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
-            return false;
-        const auto value = text.getIntValue();
-        if (value < low || value > high)
-            return false;
-        out = value;
-        return true;
-    }
-
     juce::String parse (const juce::StringArray& args, Options& options)
     {
         for (int i = 1; i < args.size(); ++i)
@@ -79,13 +68,13 @@ namespace
             else if (option == "--plugin")
                 options.pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (option == "--count")
-                ok = parseInt (value, 0, 10000000, options.count);
+                ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.count);
             else if (option == "--seed")
-                ok = parseInt (value, 0, 1000000000, options.seed);
+                ok = HostedPlugin::parseWholeNumber (value, 0, 1000000000, options.seed);
             else if (option == "--blocks")
-                ok = parseInt (value, 1, 1000, options.blocksPerState);
+                ok = HostedPlugin::parseWholeNumber (value, 1, 1000, options.blocksPerState);
             else if (option == "--block")
-                ok = parseInt (value, 16, 8192, options.blockSize);
+                ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
             else if (option == "--thread")
             {
                 ok = value == "host" || value == "second";
@@ -98,43 +87,6 @@ namespace
                 return "bad value for " + option + ": " + value;
         }
         return {};
-    }
-
-    //==========================================================================
-    // The plug-in's own chunk (its state XML in JUCE's binary wrapper), read
-    // and written through each format's host container.
-    juce::MemoryBlock readPluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format)
-    {
-        juce::MemoryBlock chunk;
-
-        if (format == RenderOptions::Format::vst2)
-        {
-            juce::VSTPluginFormat::getChunkData (&instance, chunk, false);
-            return chunk;
-        }
-
-        juce::MemoryBlock hostChunk;
-        instance.getStateInformation (hostChunk);
-        if (const auto hostState = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize()))
-            if (auto* component = hostState->getChildByName ("IComponent"))
-                chunk.fromBase64Encoding (component->getAllSubText());
-        return chunk;
-    }
-
-    void writePluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format,
-                           const juce::MemoryBlock& chunk)
-    {
-        if (format == RenderOptions::Format::vst2)
-        {
-            juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
-            return;
-        }
-
-        juce::XmlElement hostState ("VST3PluginState");
-        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-        juce::MemoryBlock hostChunk;
-        juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
-        instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
     }
 
     //==========================================================================
@@ -391,7 +343,7 @@ namespace
         // load's fade and timers run their course, then keeps a stretch.
         juce::AudioBuffer<float> renderAfterLoad (const juce::MemoryBlock& chunk)
         {
-            writePluginChunk (plugin.getInstance(), options.format, chunk);
+            HostedPlugin::writePluginChunk (plugin.getInstance(), options.format, chunk);
             sourcePosition = 0;
             BlockCheck ignored;
             const auto settleBlocks = (int) std::ceil (0.5 * options.sampleRate / options.blockSize);
@@ -469,7 +421,7 @@ int run (const juce::StringArray& args)
     }
 
     Runner runner (*plugin, options);
-    const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
+    const auto defaultChunk = HostedPlugin::readPluginChunk (plugin->getInstance(), options.format);
     const auto defaultState = juce::AudioProcessor::getXmlFromBinary (defaultChunk.getData(), (int) defaultChunk.getSize());
     if (defaultState == nullptr)
     {
@@ -495,7 +447,7 @@ int run (const juce::StringArray& args)
     {
         for (int index = 0; index < options.count; ++index)
         {
-            writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+            HostedPlugin::writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
 
             BlockCheck check;
             for (int b = 0; b < options.blocksPerState; ++b)
@@ -523,7 +475,7 @@ int run (const juce::StringArray& args)
                             {
                                 for (int index = 0; index < options.count && ! stop.load(); ++index)
                                 {
-                                    writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+                                    HostedPlugin::writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
                                     loaded.store (index + 1);
                                 }
                             });

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 #endif
 
 #include <atomic>
@@ -16,492 +16,479 @@
 
 namespace HostSessionCheck
 {
-namespace
-{
-    struct Options
+    namespace
     {
-        bool notifications = false; // else the reactivate loop
-        RenderOptions::Format format = RenderOptions::Format::vst3;
-        juce::File pluginPath;
-        juce::File stateFile;  // a host chunk to restore
-        juce::File presetFile; // or a whole preset, wrapped as the host's chunk
-        int settleMs = 1000;
-        bool withEditor = true;
-        int cycles = 50;
-        int blockSize = 512;
-        double sampleRate = 48000.0;
-    };
-
-    const char* usage =
-        "usage: nq-render host-notifications [--format vst3|vst2] [--plugin PATH] [--state FILE | --preset FILE]\n"
-        "                                    [--settle-ms N] [--no-editor]\n"
-        "  Restores the state (default: the plug-in's own default state), prepares the plug-in, opens and\n"
-        "  closes its editor and runs the message loop, and counts what the plug-in tells the host: it\n"
-        "  passes with none.\n"
-        "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
-        "                            [--block N] [--no-editor]\n"
-        "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
-        "  fails when a switch or a block hangs.\n";
-
-    bool parseInt (const juce::String& text, int low, int high, int& out)
-    {
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
-            return false;
-        const auto value = text.getIntValue();
-        if (value < low || value > high)
-            return false;
-        out = value;
-        return true;
-    }
-
-    juce::String parse (const juce::StringArray& args, Options& options)
-    {
-        options.notifications = args[0] == "host-notifications";
-        const auto cwd = juce::File::getCurrentWorkingDirectory();
-
-        for (int i = 1; i < args.size(); ++i)
+        struct Options
         {
-            const auto& option = args[i];
+            bool notifications = false; // else the reactivate loop
+            RenderOptions::Format format = RenderOptions::Format::vst3;
+            juce::File pluginPath;
+            juce::File stateFile;  // a host chunk to restore
+            juce::File presetFile; // or a whole preset, wrapped as the host's chunk
+            int settleMs = 1000;
+            bool withEditor = true;
+            int cycles = 50;
+            int blockSize = 512;
+            double sampleRate = 48000.0;
+        };
 
-            if (option == "--no-editor")
+        const char* usage =
+            "usage: nq-render host-notifications [--format vst3|vst2] [--plugin PATH] [--state FILE | --preset FILE]\n"
+            "                                    [--settle-ms N] [--no-editor]\n"
+            "  Restores the state (default: the plug-in's own default state), prepares the plug-in, opens and\n"
+            "  closes its editor and runs the message loop, and counts what the plug-in tells the host: it\n"
+            "  passes with none.\n"
+            "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
+            "                            [--block N] [--no-editor]\n"
+            "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
+            "  fails when a switch or a block hangs.\n";
+
+        juce::String parse (const juce::StringArray& args, Options& options)
+        {
+            options.notifications = args[0] == "host-notifications";
+            const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+            for (int i = 1; i < args.size(); ++i)
             {
-                options.withEditor = false;
-                continue;
+                const auto& option = args[i];
+
+                if (option == "--no-editor")
+                {
+                    options.withEditor = false;
+                    continue;
+                }
+                if (i + 1 >= args.size())
+                    return option + " needs a value";
+
+                const auto value = args[++i];
+                bool ok = true;
+
+                if (option == "--format")
+                {
+                    ok = value == "vst3" || value == "vst2";
+                    options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
+                }
+                else if (option == "--plugin")
+                    options.pluginPath = cwd.getChildFile (value);
+                else if (option == "--state")
+                    options.stateFile = cwd.getChildFile (value);
+                else if (option == "--preset")
+                    options.presetFile = cwd.getChildFile (value);
+                else if (option == "--settle-ms")
+                    ok = HostedPlugin::parseWholeNumber (value, 0, 60000, options.settleMs);
+                else if (option == "--cycles")
+                    ok = HostedPlugin::parseWholeNumber (value, 1, 100000, options.cycles);
+                else if (option == "--block")
+                    ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
+                else
+                    return "unknown option " + option;
+
+                if (! ok)
+                    return "bad value for " + option + ": " + value;
             }
-            if (i + 1 >= args.size())
-                return option + " needs a value";
-
-            const auto value = args[++i];
-            bool ok = true;
-
-            if (option == "--format")
-            {
-                ok = value == "vst3" || value == "vst2";
-                options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
-            }
-            else if (option == "--plugin")
-                options.pluginPath = cwd.getChildFile (value);
-            else if (option == "--state")
-                options.stateFile = cwd.getChildFile (value);
-            else if (option == "--preset")
-                options.presetFile = cwd.getChildFile (value);
-            else if (option == "--settle-ms")
-                ok = parseInt (value, 0, 60000, options.settleMs);
-            else if (option == "--cycles")
-                ok = parseInt (value, 1, 100000, options.cycles);
-            else if (option == "--block")
-                ok = parseInt (value, 16, 8192, options.blockSize);
-            else
-                return "unknown option " + option;
-
-            if (! ok)
-                return "bad value for " + option + ": " + value;
+            return {};
         }
-        return {};
-    }
 
-    void pump (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-   #if JUCE_LINUX
-    // Without a window manager JUCE asks for properties that do not exist;
-    // Xlib's default handler would end the process on the replies.
-    int ignoreXError (::Display*, XErrorEvent*)
-    {
-        return 0;
-    }
-   #endif
-
-    // The chunk a host restores when it opens a session: the plug-in's own
-    // chunk in each format's container.
-    bool readChunk (const Options& options, juce::MemoryBlock& hostChunk, bool& isPreset, juce::String& error)
-    {
-        isPreset = false;
-        if (options.stateFile != juce::File())
+        void pump (int milliseconds)
         {
-            if (! options.stateFile.loadFileAsData (hostChunk) || hostChunk.getSize() == 0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        }
+
+#if JUCE_LINUX
+        // Without a window manager JUCE asks for properties that do not exist;
+        // Xlib's default handler would end the process on the replies.
+        int ignoreXError (::Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+#endif
+
+        // The chunk a host restores when it opens a session: the plug-in's own
+        // chunk in each format's container.
+        bool readChunk (const Options& options, juce::MemoryBlock& hostChunk, bool& isPreset, juce::String& error)
+        {
+            isPreset = false;
+            if (options.stateFile != juce::File())
             {
-                error = "cannot read state file: " + options.stateFile.getFullPathName();
-                return false;
+                if (! options.stateFile.loadFileAsData (hostChunk) || hostChunk.getSize() == 0)
+                {
+                    error = "cannot read state file: " + options.stateFile.getFullPathName();
+                    return false;
+                }
+                return true;
+            }
+            if (options.presetFile != juce::File())
+            {
+                const auto xml = juce::parseXML (options.presetFile);
+                if (xml == nullptr)
+                {
+                    error = "cannot read preset file: " + options.presetFile.getFullPathName();
+                    return false;
+                }
+                juce::AudioProcessor::copyXmlToBinary (*xml, hostChunk);
+                isPreset = true;
             }
             return true;
         }
-        if (options.presetFile != juce::File())
+
+        void restore (juce::AudioPluginInstance& instance, RenderOptions::Format format, const juce::MemoryBlock& chunk,
+                      bool isPreset)
         {
-            const auto xml = juce::parseXML (options.presetFile);
-            if (xml == nullptr)
+            if (chunk.isEmpty())
+                return;
+
+            if (! isPreset)
             {
-                error = "cannot read preset file: " + options.presetFile.getFullPathName();
-                return false;
-            }
-            juce::AudioProcessor::copyXmlToBinary (*xml, hostChunk);
-            isPreset = true;
-        }
-        return true;
-    }
-
-    void restore (juce::AudioPluginInstance& instance, RenderOptions::Format format, const juce::MemoryBlock& chunk,
-                  bool isPreset)
-    {
-        if (chunk.isEmpty())
-            return;
-
-        if (! isPreset)
-        {
-            instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
-            return;
-        }
-
-        if (format == RenderOptions::Format::vst2)
-        {
-            juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
-            return;
-        }
-
-        juce::XmlElement hostState ("VST3PluginState");
-        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-        juce::MemoryBlock hostChunk;
-        juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
-        instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
-    }
-
-    // Everything a host hears from the plug-in through JUCE's hosting
-    // classes: VST3 performEdit, begin/endEdit, restartComponent and
-    // setDirty; VST2 audioMasterAutomate, Begin/EndEdit and UpdateDisplay.
-    class NotificationCounter : public juce::AudioProcessorListener
-    {
-    public:
-        explicit NotificationCounter (juce::AudioProcessor& p) : processor (p) {}
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            if (hostRereading)
-            {
-                ++hostRereads;
+                instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
                 return;
             }
-            note ("parameter " + describe (index) + " set to " + juce::String (value));
+
+            HostedPlugin::writePluginChunk (instance, format, chunk);
         }
 
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        // Everything a host hears from the plug-in through JUCE's hosting
+        // classes: VST3 performEdit, begin/endEdit, restartComponent and
+        // setDirty; VST2 audioMasterAutomate, Begin/EndEdit and UpdateDisplay.
+        class NotificationCounter : public juce::AudioProcessorListener
         {
-            juce::StringArray what;
-            if (details.parameterInfoChanged)
-                what.add ("parameter info");
-            if (details.programChanged)
-                what.add ("program");
-            if (details.nonParameterStateChanged)
-                what.add ("state");
-            if (details.latencyChanged)
-                what.add ("latency");
-
-            // A latency report is a host's business, not a change to save;
-            // so is the re-read of the values asked for by a state load.
-            if (what == juce::StringArray ("latency") || hostRereading)
-                return;
-
-            // JUCE's VST3 host answers every restart request of the plug-in's
-            // with an update naming the program and the parameter info, and
-            // keeps the request's flags to itself. Preparing a plug-in whose
-            // latency is not zero brings one (kLatencyChanged, as a debugger
-            // on restartComponent shows); it is kept apart as well.
-            if (latencyRestartExpected && processor.getLatencySamples() > 0 && details.programChanged && details.parameterInfoChanged
-                && ! details.nonParameterStateChanged)
+        public:
+            explicit NotificationCounter (juce::AudioProcessor& p)
+                : processor (p)
             {
-                latencyRestartExpected = false;
-                ++latencyRestarts;
-                return;
             }
-            note ("display update (" + what.joinIntoString (", ") + ")");
-        }
 
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            note ("gesture begin on " + describe (index));
-        }
-
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            note ("gesture end on " + describe (index));
-        }
-
-        // JUCE's VST3 wrapper tells the host nothing while a state is set,
-        // and asks it to re-read every value (restartComponent with
-        // kParamValuesChanged) once the state is in; JUCE's host answers at
-        // once by re-reading them into its own parameter objects, which
-        // reaches this listener as value changes. Those are the host's own
-        // reads, not the plug-in's news, so they are kept apart.
-        void setHostRereading (bool rereading) { hostRereading = rereading; }
-        int getHostRereads() const { return hostRereads.load(); }
-
-        void expectLatencyRestart() { latencyRestartExpected = true; }
-        int getLatencyRestarts() const { return latencyRestarts; }
-
-        void setStage (const juce::String& name)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            stage = name;
-        }
-
-        int getCount() const { return count.load(); }
-
-        juce::StringArray getLog() const
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            return log;
-        }
-
-    private:
-        juce::String describe (int index) const
-        {
-            if (auto* parameter = processor.getParameters()[index])
-                return "'" + parameter->getName (64) + "' (" + juce::String (index) + ")";
-            return juce::String (index);
-        }
-
-        void note (const juce::String& text)
-        {
-            ++count;
-            const std::lock_guard<std::mutex> lock (mutex);
-            if (log.size() < 40)
-                log.add (stage + ": " + text);
-        }
-
-        juce::AudioProcessor& processor;
-        std::atomic<bool> hostRereading { false };
-        bool latencyRestartExpected = false;
-        int latencyRestarts = 0;
-        std::atomic<int> hostRereads { 0 };
-        std::atomic<int> count { 0 };
-        mutable std::mutex mutex;
-        juce::String stage = "load";
-        juce::StringArray log;
-    };
-
-    // The editor in a window of its own, as a host embeds it.
-    class EditorWindow
-    {
-    public:
-        explicit EditorWindow (juce::AudioPluginInstance& instance)
-        {
-            editor.reset (instance.createEditorIfNeeded());
-            if (editor == nullptr)
-                return;
-            window.setContentNonOwned (editor.get(), true);
-            window.setTopLeftPosition (0, 0);
-            window.setVisible (true);
-        }
-
-        ~EditorWindow()
-        {
-            window.clearContentComponent();
-            editor.reset();
-        }
-
-        bool isOpen() const noexcept { return editor != nullptr; }
-
-    private:
-        juce::ResizableWindow window { "NQ-Vantor", juce::Colours::black, true };
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-    };
-
-    int runNotifications (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
-    {
-        auto& instance = plugin.getInstance();
-        const auto defaultState = chunk.isEmpty();
-        if (defaultState)
-            instance.getStateInformation (chunk);
-
-        NotificationCounter counter (instance);
-        instance.addListener (&counter);
-
-        // A session opens: the state is restored, then the plug-in is
-        // prepared and the message loop runs its start-up.
-        counter.setHostRereading (options.format == RenderOptions::Format::vst3);
-        restore (instance, options.format, chunk, isPreset);
-        counter.setHostRereading (false);
-        counter.setStage ("prepare");
-        RenderPlayHead playHead (options.sampleRate);
-        if (options.format == RenderOptions::Format::vst3)
-            counter.expectLatencyRestart();
-        plugin.prepare (options.sampleRate, options.blockSize, playHead);
-
-        juce::AudioBuffer<float> silence (2, options.blockSize);
-        silence.clear();
-        for (int b = 0; b < 8; ++b)
-            plugin.process (silence, 0, options.blockSize);
-
-        bool editorOpened = false;
-        if (options.withEditor)
-        {
-            counter.setStage ("editor open");
-            EditorWindow window (instance);
-            editorOpened = window.isOpen();
-            pump (options.settleMs);
-            counter.setStage ("editor close");
-        }
-
-        counter.setStage ("after");
-        for (int b = 0; b < 8; ++b)
-            plugin.process (silence, 0, options.blockSize);
-        pump (options.settleMs);
-        instance.removeListener (&counter);
-
-        std::cout << "Host notifications: " << counter.getCount() << " (state "
-                  << (defaultState ? "default" : (isPreset ? "from a preset" : "from a host chunk")) << ", "
-                  << (editorOpened ? "editor opened and closed" : "no editor") << "; values the host re-read: "
-                  << counter.getHostRereads() << ", latency restarts: " << counter.getLatencyRestarts() << ")\n";
-        for (const auto& line : counter.getLog())
-            std::cout << "  " << line << "\n";
-        std::cout << std::flush;
-        return counter.getCount() == 0 ? 0 : 1;
-    }
-
-    int runReactivate (const Options& options, HostedPlugin& plugin, const juce::MemoryBlock& chunk, bool isPreset)
-    {
-        auto& instance = plugin.getInstance();
-        restore (instance, options.format, chunk, isPreset);
-
-        RenderPlayHead playHead (options.sampleRate);
-        plugin.prepare (options.sampleRate, options.blockSize, playHead);
-
-        std::unique_ptr<EditorWindow> window;
-        if (options.withEditor)
-            window = std::make_unique<EditorWindow> (instance);
-
-        // The host runs blocks only while the plug-in is switched on, and
-        // never during a switch: the switch takes the same lock.
-        std::mutex processLock;
-        std::atomic<bool> active { true }, stop { false };
-        std::atomic<int> blocks { 0 };
-        std::atomic<juce::uint32> lastBlockStart { 0 };
-        juce::AudioBuffer<float> source (2, options.blockSize);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < options.blockSize; ++i)
-                source.setSample (ch, i, 0.25f * std::sin ((float) i * 0.05f * (float) (ch + 1)));
-
-        std::thread audio ([&] {
-            while (! stop.load())
+            void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
             {
+                if (hostRereading)
                 {
-                    const std::lock_guard<std::mutex> lock (processLock);
-                    if (active.load())
-                    {
-                        lastBlockStart.store (juce::Time::getMillisecondCounter());
-                        plugin.process (source, 0, options.blockSize);
-                        lastBlockStart.store (0);
-                        ++blocks;
-                    }
+                    ++hostRereads;
+                    return;
                 }
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                note ("parameter " + describe (index) + " set to " + juce::String (value));
             }
-        });
 
-        constexpr juce::uint32 hangMs = 10000;
-        juce::String failure;
-        const auto startTime = juce::Time::getMillisecondCounterHiRes();
-
-        for (int cycle = 0; cycle < options.cycles && failure.isEmpty(); ++cycle)
-        {
-            // The switch runs on a thread of its own (a host's GUI or worker
-            // thread) while this one keeps the message loop going, so a
-            // switch that waits for the message thread is seen to hang rather
-            // than to deadlock the check.
-            std::atomic<bool> switched { false };
-            std::thread switcher ([&] {
-                const std::lock_guard<std::mutex> lock (processLock);
-                instance.releaseResources();
-                active.store (false);
-                instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
-                instance.prepareToPlay (options.sampleRate, options.blockSize);
-                active.store (true);
-                switched.store (true);
-            });
-
-            const auto switchStart = juce::Time::getMillisecondCounter();
-            while (! switched.load() && juce::Time::getMillisecondCounter() - switchStart < hangMs)
-                pump (5);
-
-            if (! switched.load())
+            void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
             {
-                failure = "switch " + juce::String (cycle + 1) + " did not return within " + juce::String (hangMs)
-                          + " ms";
-                switcher.detach();
-                break;
+                juce::StringArray what;
+                if (details.parameterInfoChanged)
+                    what.add ("parameter info");
+                if (details.programChanged)
+                    what.add ("program");
+                if (details.nonParameterStateChanged)
+                    what.add ("state");
+                if (details.latencyChanged)
+                    what.add ("latency");
+
+                // A latency report is a host's business, not a change to save;
+                // so is the re-read of the values asked for by a state load.
+                if (what == juce::StringArray ("latency") || hostRereading)
+                    return;
+
+                // JUCE's VST3 host answers every restart request of the plug-in's
+                // with an update naming the program and the parameter info, and
+                // keeps the request's flags to itself. Preparing a plug-in whose
+                // latency is not zero brings one (kLatencyChanged, as a debugger
+                // on restartComponent shows); it is kept apart as well.
+                if (latencyRestartExpected && processor.getLatencySamples() > 0 && details.programChanged &&
+                    details.parameterInfoChanged && ! details.nonParameterStateChanged)
+                {
+                    latencyRestartExpected = false;
+                    ++latencyRestarts;
+                    return;
+                }
+                note ("display update (" + what.joinIntoString (", ") + ")");
             }
-            switcher.join();
 
-            // Some blocks and messages between the switches, as between exports.
-            const auto blocksBefore = blocks.load();
-            const auto waitStart = juce::Time::getMillisecondCounter();
-            while (blocks.load() < blocksBefore + 4 && juce::Time::getMillisecondCounter() - waitStart < hangMs)
-                pump (5);
-            if (blocks.load() < blocksBefore + 4)
-                failure = "no block returned within " + juce::String (hangMs) + " ms after switch "
-                          + juce::String (cycle + 1);
-        }
+            void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+            {
+                note ("gesture begin on " + describe (index));
+            }
 
-        if (failure.isNotEmpty())
+            void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+            {
+                note ("gesture end on " + describe (index));
+            }
+
+            // JUCE's VST3 wrapper tells the host nothing while a state is set,
+            // and asks it to re-read every value (restartComponent with
+            // kParamValuesChanged) once the state is in; JUCE's host answers at
+            // once by re-reading them into its own parameter objects, which
+            // reaches this listener as value changes. Those are the host's own
+            // reads, not the plug-in's news, so they are kept apart.
+            void setHostRereading (bool rereading) { hostRereading = rereading; }
+            int getHostRereads() const { return hostRereads.load(); }
+
+            void expectLatencyRestart() { latencyRestartExpected = true; }
+            int getLatencyRestarts() const { return latencyRestarts; }
+
+            void setStage (const juce::String& name)
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                stage = name;
+            }
+
+            int getCount() const { return count.load(); }
+
+            juce::StringArray getLog() const
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                return log;
+            }
+
+        private:
+            juce::String describe (int index) const
+            {
+                if (auto* parameter = processor.getParameters()[index])
+                    return "'" + parameter->getName (64) + "' (" + juce::String (index) + ")";
+                return juce::String (index);
+            }
+
+            void note (const juce::String& text)
+            {
+                ++count;
+                const std::lock_guard<std::mutex> lock (mutex);
+                if (log.size() < 40)
+                    log.add (stage + ": " + text);
+            }
+
+            juce::AudioProcessor& processor;
+            std::atomic<bool> hostRereading{ false };
+            bool latencyRestartExpected = false;
+            int latencyRestarts = 0;
+            std::atomic<int> hostRereads{ 0 };
+            std::atomic<int> count{ 0 };
+            mutable std::mutex mutex;
+            juce::String stage = "load";
+            juce::StringArray log;
+        };
+
+        // The editor in a window of its own, as a host embeds it.
+        class EditorWindow
         {
-            std::cout << "Reactivate check FAILED: " << failure << std::endl;
-            std::_Exit (1); // a thread is stuck inside the plug-in: unloading it would crash
+        public:
+            explicit EditorWindow (juce::AudioPluginInstance& instance)
+            {
+                editor.reset (instance.createEditorIfNeeded());
+                if (editor == nullptr)
+                    return;
+                window.setContentNonOwned (editor.get(), true);
+                window.setTopLeftPosition (0, 0);
+                window.setVisible (true);
+            }
+
+            ~EditorWindow()
+            {
+                window.clearContentComponent();
+                editor.reset();
+            }
+
+            bool isOpen() const noexcept { return editor != nullptr; }
+
+        private:
+            juce::ResizableWindow window{ "NQ-Vantor", juce::Colours::black, true };
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+        };
+
+        int runNotifications (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            const auto defaultState = chunk.isEmpty();
+            if (defaultState)
+                instance.getStateInformation (chunk);
+
+            NotificationCounter counter (instance);
+            instance.addListener (&counter);
+
+            // A session opens: the state is restored, then the plug-in is
+            // prepared and the message loop runs its start-up.
+            counter.setHostRereading (options.format == RenderOptions::Format::vst3);
+            restore (instance, options.format, chunk, isPreset);
+            counter.setHostRereading (false);
+            counter.setStage ("prepare");
+            RenderPlayHead playHead (options.sampleRate);
+            if (options.format == RenderOptions::Format::vst3)
+                counter.expectLatencyRestart();
+            plugin.prepare (options.sampleRate, options.blockSize, playHead);
+
+            juce::AudioBuffer<float> silence (2, options.blockSize);
+            silence.clear();
+            for (int b = 0; b < 8; ++b)
+                plugin.process (silence, 0, options.blockSize);
+
+            bool editorOpened = false;
+            if (options.withEditor)
+            {
+                counter.setStage ("editor open");
+                EditorWindow window (instance);
+                editorOpened = window.isOpen();
+                pump (options.settleMs);
+                counter.setStage ("editor close");
+            }
+
+            counter.setStage ("after");
+            for (int b = 0; b < 8; ++b)
+                plugin.process (silence, 0, options.blockSize);
+            pump (options.settleMs);
+            instance.removeListener (&counter);
+
+            std::cout << "Host notifications: " << counter.getCount() << " (state "
+                      << (defaultState ? "default" : (isPreset ? "from a preset" : "from a host chunk")) << ", "
+                      << (editorOpened ? "editor opened and closed" : "no editor")
+                      << "; values the host re-read: " << counter.getHostRereads()
+                      << ", latency restarts: " << counter.getLatencyRestarts() << ")\n";
+            for (const auto& line : counter.getLog())
+                std::cout << "  " << line << "\n";
+            std::cout << std::flush;
+            return counter.getCount() == 0 ? 0 : 1;
         }
 
-        stop.store (true);
-        audio.join();
-        window.reset();
-        pump (100);
+        int runReactivate (const Options& options, HostedPlugin& plugin, const juce::MemoryBlock& chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            restore (instance, options.format, chunk, isPreset);
 
-        std::cout << "Reactivate: " << options.cycles << " switches, " << blocks.load() << " blocks in "
-                  << juce::String ((juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0, 1) << " s ("
-                  << (options.withEditor ? "editor open" : "no editor") << ")\n"
-                  << "Reactivate check passed" << std::endl;
-        return 0;
-    }
-} // namespace
+            RenderPlayHead playHead (options.sampleRate);
+            plugin.prepare (options.sampleRate, options.blockSize, playHead);
 
-bool isCommand (const juce::StringArray& args)
-{
-    return ! args.isEmpty() && (args[0] == "host-notifications" || args[0] == "reactivate");
-}
+            std::unique_ptr<EditorWindow> window;
+            if (options.withEditor)
+                window = std::make_unique<EditorWindow> (instance);
 
-int run (const juce::StringArray& args)
-{
-    Options options;
-    if (const auto error = parse (args, options); error.isNotEmpty())
+            // The host runs blocks only while the plug-in is switched on, and
+            // never during a switch: the switch takes the same lock.
+            std::mutex processLock;
+            std::atomic<bool> active{ true }, stop{ false };
+            std::atomic<int> blocks{ 0 };
+            std::atomic<juce::uint32> lastBlockStart{ 0 };
+            juce::AudioBuffer<float> source (2, options.blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < options.blockSize; ++i)
+                    source.setSample (ch, i, 0.25f * std::sin ((float) i * 0.05f * (float) (ch + 1)));
+
+            std::thread audio (
+                [&]
+                {
+                    while (! stop.load())
+                    {
+                        {
+                            const std::lock_guard<std::mutex> lock (processLock);
+                            if (active.load())
+                            {
+                                lastBlockStart.store (juce::Time::getMillisecondCounter());
+                                plugin.process (source, 0, options.blockSize);
+                                lastBlockStart.store (0);
+                                ++blocks;
+                            }
+                        }
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                });
+
+            constexpr juce::uint32 hangMs = 10000;
+            juce::String failure;
+            const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+            for (int cycle = 0; cycle < options.cycles && failure.isEmpty(); ++cycle)
+            {
+                // The switch runs on a thread of its own (a host's GUI or worker
+                // thread) while this one keeps the message loop going, so a
+                // switch that waits for the message thread is seen to hang rather
+                // than to deadlock the check.
+                std::atomic<bool> switched{ false };
+                std::thread switcher (
+                    [&]
+                    {
+                        const std::lock_guard<std::mutex> lock (processLock);
+                        instance.releaseResources();
+                        active.store (false);
+                        instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+                        instance.prepareToPlay (options.sampleRate, options.blockSize);
+                        active.store (true);
+                        switched.store (true);
+                    });
+
+                const auto switchStart = juce::Time::getMillisecondCounter();
+                while (! switched.load() && juce::Time::getMillisecondCounter() - switchStart < hangMs)
+                    pump (5);
+
+                if (! switched.load())
+                {
+                    failure = "switch " + juce::String (cycle + 1) + " did not return within " + juce::String (hangMs) +
+                              " ms";
+                    switcher.detach();
+                    break;
+                }
+                switcher.join();
+
+                // Some blocks and messages between the switches, as between exports.
+                const auto blocksBefore = blocks.load();
+                const auto waitStart = juce::Time::getMillisecondCounter();
+                while (blocks.load() < blocksBefore + 4 && juce::Time::getMillisecondCounter() - waitStart < hangMs)
+                    pump (5);
+                if (blocks.load() < blocksBefore + 4)
+                    failure = "no block returned within " + juce::String (hangMs) + " ms after switch " +
+                              juce::String (cycle + 1);
+            }
+
+            if (failure.isNotEmpty())
+            {
+                std::cout << "Reactivate check FAILED: " << failure << std::endl;
+                std::_Exit (1); // a thread is stuck inside the plug-in: unloading it would crash
+            }
+
+            stop.store (true);
+            audio.join();
+            window.reset();
+            pump (100);
+
+            std::cout << "Reactivate: " << options.cycles << " switches, " << blocks.load() << " blocks in "
+                      << juce::String ((juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0, 1) << " s ("
+                      << (options.withEditor ? "editor open" : "no editor") << ")\n"
+                      << "Reactivate check passed" << std::endl;
+            return 0;
+        }
+    } // namespace
+
+    bool isCommand (const juce::StringArray& args)
     {
-        std::cerr << "nq-render: " << error << "\n\n" << usage;
-        return 2;
+        return ! args.isEmpty() && (args[0] == "host-notifications" || args[0] == "reactivate");
     }
 
-   #if JUCE_LINUX
-    XSetErrorHandler (ignoreXError);
-   #endif
-
-    RenderOptions renderOptions;
-    renderOptions.format = options.format;
-    renderOptions.pluginPath = options.pluginPath;
-
-    juce::String error;
-    juce::MemoryBlock chunk;
-    bool isPreset = false;
-    if (! readChunk (options, chunk, isPreset, error))
+    int run (const juce::StringArray& args)
     {
-        std::cerr << "nq-render: " << error << std::endl;
-        return 1;
-    }
+        Options options;
+        if (const auto error = parse (args, options); error.isNotEmpty())
+        {
+            std::cerr << "nq-render: " << error << "\n\n" << usage;
+            return 2;
+        }
 
-    auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
-                                      options.blockSize, error);
-    if (plugin == nullptr)
-    {
-        std::cerr << "nq-render: " << error << std::endl;
-        return 1;
-    }
+#if JUCE_LINUX
+        XSetErrorHandler (ignoreXError);
+#endif
 
-    return options.notifications ? runNotifications (options, *plugin, chunk, isPreset)
-                                 : runReactivate (options, *plugin, chunk, isPreset);
-}
+        RenderOptions renderOptions;
+        renderOptions.format = options.format;
+        renderOptions.pluginPath = options.pluginPath;
+
+        juce::String error;
+        juce::MemoryBlock chunk;
+        bool isPreset = false;
+        if (! readChunk (options, chunk, isPreset, error))
+        {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        }
+
+        auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                          options.blockSize, error);
+        if (plugin == nullptr)
+        {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        }
+
+        return options.notifications ? runNotifications (options, *plugin, chunk, isPreset)
+                                     : runReactivate (options, *plugin, chunk, isPreset);
+    }
 } // namespace HostSessionCheck

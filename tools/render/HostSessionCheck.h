@@ -18,9 +18,9 @@
 // a block does not return in time.
 namespace HostSessionCheck
 {
-bool isCommand (const juce::StringArray& args);
+    bool isCommand (const juce::StringArray& args);
 
-// JUCE must be initialised. Returns the process exit code: 0 passed, 1 a
-// check failed or the plug-in could not be loaded, 2 bad arguments.
-int run (const juce::StringArray& args);
+    // JUCE must be initialised. Returns the process exit code: 0 passed, 1 a
+    // check failed or the plug-in could not be loaded, 2 bad arguments.
+    int run (const juce::StringArray& args);
 } // namespace HostSessionCheck

@@ -159,16 +159,7 @@ namespace
             // format's host keeps that chunk inside its own container.
             juce::MemoryBlock chunk;
             juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            if (options.format == RenderOptions::Format::vst2)
-                juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
-            else
-            {
-                juce::XmlElement hostState ("VST3PluginState");
-                hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-                juce::MemoryBlock hostChunk;
-                juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
-                instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
-            }
+            HostedPlugin::writePluginChunk (instance, options.format, chunk);
         }
 
         if (options.saveStateFile != juce::File())

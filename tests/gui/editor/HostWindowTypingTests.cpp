@@ -19,8 +19,7 @@
 // clicks the field, the focus comes back, the user types.
 namespace
 {
-    template <typename Type>
-    Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& matches = {})
+    template <typename Type> Type* findChild (juce::Component& parent, const std::function<bool (Type&)>& matches = {})
     {
         for (auto* child : parent.getChildren())
         {
@@ -36,7 +35,8 @@ namespace
     class TestHostWindow : public juce::Component
     {
     public:
-        explicit TestHostWindow (juce::Component& editorToEmbed) : editor (editorToEmbed)
+        explicit TestHostWindow (juce::Component& editorToEmbed)
+            : editor (editorToEmbed)
         {
             nqtest::ignoreXErrors();
             setOpaque (true);
@@ -130,7 +130,7 @@ namespace
 
         ~HostTypingFixture() override { host.reset(); }
     };
-}
+} // namespace
 
 TEST_F (HostTypingFixture, ATypedNameInTheSaveAsChooserNamesTheSavedPreset)
 {
@@ -145,9 +145,8 @@ TEST_F (HostTypingFixture, ATypedNameInTheSaveAsChooserNamesTheSavedPreset)
 
     auto* browser = findChild<juce::FileBrowserComponent> (editor);
     ASSERT_NE (browser, nullptr) << "the chooser opens inside the host's window";
-    auto* nameField = findChild<juce::TextEditor> (*browser, [browser] (juce::TextEditor& field) {
-        return field.getParentComponent() == browser;
-    });
+    auto* nameField = findChild<juce::TextEditor> (*browser, [browser] (juce::TextEditor& field)
+                                                   { return field.getParentComponent() == browser; });
     ASSERT_NE (nameField, nullptr);
 
     host->clickFromHost (*nameField);
@@ -158,9 +157,8 @@ TEST_F (HostTypingFixture, ATypedNameInTheSaveAsChooserNamesTheSavedPreset)
 
     auto* dialog = findChild<juce::FileChooserDialogBox> (editor);
     ASSERT_NE (dialog, nullptr);
-    auto* saveButton = findChild<juce::TextButton> (*dialog, [] (juce::TextButton& button) {
-        return button.getButtonText() == "Save";
-    });
+    auto* saveButton = findChild<juce::TextButton> (*dialog, [] (juce::TextButton& button)
+                                                    { return button.getButtonText() == "Save"; });
     ASSERT_NE (saveButton, nullptr);
     host->click (*saveButton);
 
