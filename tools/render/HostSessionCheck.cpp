@@ -9,6 +9,7 @@
 #endif
 
 #include <atomic>
+#include <cmath>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -20,7 +21,7 @@ namespace HostSessionCheck
     {
         struct Options
         {
-            bool notifications = false; // else the reactivate loop
+            juce::String command;
             RenderOptions::Format format = RenderOptions::Format::vst3;
             juce::File pluginPath;
             juce::File stateFile;  // a host chunk to restore
@@ -41,11 +42,15 @@ namespace HostSessionCheck
             "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
             "                            [--block N] [--no-editor]\n"
             "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
-            "  fails when a switch or a block hangs.\n";
+            "  fails when a switch or a block hangs.\n"
+            "usage: nq-render fresh-export [--format vst3|vst2] [--plugin PATH] [--preset FILE]\n"
+            "  Renders 30 s of a sine through a fresh instance as Audacity exports: the state and every\n"
+            "  parameter (SVF Cutoff turned down) set, prepared, and every block rendered at once on the\n"
+            "  message thread; passes when no more than the first 300 ms come out unprocessed.\n";
 
         juce::String parse (const juce::StringArray& args, Options& options)
         {
-            options.notifications = args[0] == "host-notifications";
+            options.command = args[0];
             const auto cwd = juce::File::getCurrentWorkingDirectory();
 
             for (int i = 1; i < args.size(); ++i)
@@ -447,11 +452,85 @@ namespace HostSessionCheck
                       << "Reactivate check passed" << std::endl;
             return 0;
         }
+
+        int runFreshExport (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            if (chunk.isEmpty())
+            {
+                chunk = HostedPlugin::readPluginChunk (instance, options.format);
+                isPreset = true; // the plug-in's own chunk, put in the host's container
+            }
+
+            // The calls Audacity 3.2 makes on the instance it creates for an
+            // export: the stored chunk, then every parameter's current value
+            // (here with the cutoff turned down, as a user would in the
+            // editor), then activation and the blocks, all on the one thread
+            // that would also run the plug-in's messages, which gets no turn
+            // meanwhile.
+            restore (instance, options.format, chunk, isPreset);
+            juce::AudioProcessorParameter* cutoff = nullptr;
+            for (auto* parameter : instance.getParameters())
+                if (parameter->getName (64) == "SVF Cutoff")
+                    cutoff = parameter;
+            if (cutoff == nullptr)
+            {
+                std::cerr << "nq-render: no parameter named 'SVF Cutoff'" << std::endl;
+                return 1;
+            }
+            for (auto* parameter : instance.getParameters())
+                parameter->setValue (parameter == cutoff ? 0.15f : parameter->getValue());
+
+            constexpr int blockSize = 8192;
+            constexpr double seconds = 30.0;
+            instance.setRateAndBufferSizeDetails (options.sampleRate, blockSize);
+            instance.prepareToPlay (options.sampleRate, blockSize);
+
+            const auto channels =
+                juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, blockSize), dry (channels, blockSize);
+            juce::MidiBuffer midi;
+            const auto total = (int) (seconds * options.sampleRate);
+            const auto omega = juce::MathConstants<double>::twoPi * 440.0 / options.sampleRate;
+            int unprocessedSamples = 0, firstProcessed = -1;
+
+            for (int start = 0; start < total; start += blockSize)
+            {
+                buffer.clear();
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, (float) (0.8 * std::sin (omega * (start + i))));
+
+                dry.makeCopyOf (buffer, true);
+                instance.processBlock (buffer, midi);
+
+                auto same = true;
+                for (int i = 0; i < blockSize && same; ++i)
+                    same = buffer.getSample (0, i) == dry.getSample (0, i);
+                if (same)
+                    unprocessedSamples += blockSize;
+                else if (firstProcessed < 0)
+                    firstProcessed = start;
+            }
+            instance.releaseResources();
+
+            const auto unprocessedSeconds = unprocessedSamples / options.sampleRate;
+            std::cout << "Fresh export: " << juce::String (unprocessedSeconds, 3) << " s of " << seconds
+                      << " s unprocessed, processed from " << juce::String (firstProcessed / options.sampleRate, 3)
+                      << " s" << std::endl;
+
+            // The gate's 300 ms, rounded up to whole blocks.
+            const auto allowed = std::ceil (0.3 * options.sampleRate / blockSize) * blockSize / options.sampleRate;
+            const auto passed = firstProcessed >= 0 && unprocessedSeconds <= allowed + 1.0e-9;
+            std::cout << (passed ? "Fresh-export check passed" : "Fresh-export check FAILED") << std::endl;
+            return passed ? 0 : 1;
+        }
     } // namespace
 
     bool isCommand (const juce::StringArray& args)
     {
-        return ! args.isEmpty() && (args[0] == "host-notifications" || args[0] == "reactivate");
+        return ! args.isEmpty() &&
+               (args[0] == "host-notifications" || args[0] == "reactivate" || args[0] == "fresh-export");
     }
 
     int run (const juce::StringArray& args)
@@ -488,7 +567,10 @@ namespace HostSessionCheck
             return 1;
         }
 
-        return options.notifications ? runNotifications (options, *plugin, chunk, isPreset)
-                                     : runReactivate (options, *plugin, chunk, isPreset);
+        if (options.command == "host-notifications")
+            return runNotifications (options, *plugin, chunk, isPreset);
+        if (options.command == "fresh-export")
+            return runFreshExport (options, *plugin, chunk, isPreset);
+        return runReactivate (options, *plugin, chunk, isPreset);
     }
 } // namespace HostSessionCheck
