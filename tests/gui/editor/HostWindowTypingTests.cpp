@@ -205,7 +205,8 @@ TEST_F (HostTypingFixture, AFieldLeftForAnotherWindowIsNotCalledBack)
     ASSERT_NE (label.getCurrentTextEditor(), nullptr);
 
     // The user goes to the host at once: the focus leaves the plug-in's
-    // window and stays with the host.
+    // window and stays with the host; nothing takes it back from there.
     host->hostTakesFocus();
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    EXPECT_EQ (label.getCurrentTextEditor(), nullptr) << "the field closed as the focus left it";
 }
