@@ -86,6 +86,11 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
 
     hostWatch = processor.rideHostWatchOn (*this);
     focusKeeper = std::make_unique<HostFocusKeeper> (*this);
+
+    // Nothing can be shown while the processor starts: an unreadable settings
+    // file it set aside is reported by the first editor that opens.
+    if (const auto notice = processor.takeSettingsNotice(); notice.isNotEmpty())
+        showMessageWindow ("Settings file could not be read.", notice);
 }
 
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()

@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/FilterEngineData.h"
+#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ namespace
 
     double treeNumber (const juce::ValueTree& tree, const char* name, double fallback)
     {
-        return (double) tree.getProperty (name, fallback);
+        return FiniteTreeValue::number (tree.getProperty (name, fallback), fallback);
     }
 } // namespace
 
@@ -146,11 +147,16 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
     // to write back: a loaded state holds the values as text, and the
     // slider's own numbers written over them would tell the host the state
     // changed when the editor merely opened.
-    rangeSlider.setMinAndMaxValues ((double) stateTree.getProperty (rangeLowId, (double) freshRangeLow),
-                                    (double) stateTree.getProperty (rangeHighId, (double) freshRangeHigh),
+    const auto stored = [this] (const juce::Identifier& id, float fallback) {
+        const auto value = (double) stateTree.getProperty (id, (double) fallback);
+        return std::isfinite (value) ? value : (double) fallback;
+    };
+    rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshRangeLow), stored (rangeHighId, freshRangeHigh),
                                     juce::dontSendNotification);
-    rangeSlider.getMinValueObject().referTo (stateTree.getPropertyAsValue (rangeLowId, nullptr));
-    rangeSlider.getMaxValueObject().referTo (stateTree.getPropertyAsValue (rangeHighId, nullptr));
+    rangeSlider.getMinValueObject().referTo (
+        FiniteTreeValue::of (stateTree, rangeLowId, nullptr, (double) freshRangeLow));
+    rangeSlider.getMaxValueObject().referTo (
+        FiniteTreeValue::of (stateTree, rangeHighId, nullptr, (double) freshRangeHigh));
     rangeSlider.getMinValueObject().addListener (this);
     rangeSlider.getMaxValueObject().addListener (this);
 

@@ -1,7 +1,10 @@
 #include "gui/modpanels/stepseq/StepSeqBars.h"
+
+#include <cmath>
 #include "model/DefaultFill.h"
 
 #include "model/ModDataHandler.h"
+#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -260,10 +263,13 @@ void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
 
     // The stored range first, so binding finds nothing to write back over
     // a loaded state's text.
-    setMinAndMaxValues ((double) tree.getProperty (prefix + "d0"), (double) tree.getProperty (prefix + "e0"),
-                        juce::dontSendNotification);
-    getMinValueObject().referTo (tree.getPropertyAsValue (prefix + "d0", nullptr));
-    getMaxValueObject().referTo (tree.getPropertyAsValue (prefix + "e0", nullptr));
+    const auto stored = [&tree] (const juce::Identifier& id, double fallback) {
+        const auto value = (double) tree.getProperty (id, fallback);
+        return std::isfinite (value) ? value : fallback;
+    };
+    setMinAndMaxValues (stored (prefix + "d0", 0.0), stored (prefix + "e0", 15.0), juce::dontSendNotification);
+    getMinValueObject().referTo (FiniteTreeValue::of (tree, prefix + "d0", nullptr, 0.0));
+    getMaxValueObject().referTo (FiniteTreeValue::of (tree, prefix + "e0", nullptr, 15.0));
 }
 
 void RangeSlider::mouseDown (const juce::MouseEvent& e)
