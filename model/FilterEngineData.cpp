@@ -1,4 +1,5 @@
 #include "model/FilterEngineData.h"
+#include "model/DefaultFill.h"
 
 #include "model/FilterFieldLimits.h"
 
@@ -107,7 +108,8 @@ void FilterEngineData::bindToTree (juce::ValueTree filterMainTree)
 
 void FilterEngineData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    markChanged();
+    if (! DefaultFill::isRaised())
+        markChanged();
     applyField (property.toString(), unitControlValue (tree, property));
 }
 

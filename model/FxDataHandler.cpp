@@ -1,4 +1,5 @@
 #include "model/FxDataHandler.h"
+#include "model/DefaultFill.h"
 
 #include "model/FxFieldLimits.h"
 
@@ -38,7 +39,8 @@ void FxDataHandler::bindToTree (juce::ValueTree fxMainTree)
 
 void FxDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    markChanged();
+    if (! DefaultFill::isRaised())
+        markChanged();
 
     const auto name = property.toString();
 

@@ -1,4 +1,5 @@
 #include "model/GateCtrlSeqData.h"
+#include "model/DefaultFill.h"
 
 #include "model/SeqFieldLimits.h"
 #include "model/TrigSeqPatternEntry.h"
@@ -97,7 +98,8 @@ void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, fl
 
 void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    markChanged();
+    if (! DefaultFill::isRaised())
+        markChanged();
 
     const auto name = property.toString();
 

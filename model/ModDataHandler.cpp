@@ -1,4 +1,5 @@
 #include "model/ModDataHandler.h"
+#include "model/DefaultFill.h"
 
 #include "model/ModFieldLimits.h"
 #include "model/ShaperShapeTree.h"
@@ -65,7 +66,8 @@ void ModDataHandler::bindToTree (juce::ValueTree modMainTree)
 //==============================================================================
 void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    markChanged();
+    if (! DefaultFill::isRaised())
+        markChanged();
 
     const auto name = property.toString();
     const auto kind = kindLetter (name);

@@ -1,4 +1,5 @@
 #include "model/PropertyBinder.h"
+#include "model/DefaultFill.h"
 
 #include "model/FiniteTreeValue.h"
 
@@ -23,6 +24,7 @@ bool PropertyBinder::writeDefaultIfMissing (juce::ValueTree& tree, const juce::I
     if (tree.hasProperty (property) && (defaultValue.isString() || isFiniteNumber (tree.getProperty (property))))
         return false;
 
+    const DefaultFill filling;
     tree.setProperty (property, defaultValue, nullptr);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/HostLoadScope.h"
 #include "processor/DenormalsFlushedForBlock.h"
 #include "processor/FilterSectionPresetTree.h"
 #include "processor/MessageThreadAccess.h"
@@ -102,6 +103,7 @@ NQVantorAudioProcessor::~NQVantorAudioProcessor()
 void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     readyToProcess.store (false, std::memory_order_release);
+    samplesPassedThrough.store (0, std::memory_order_relaxed);
 
     const auto newBlockSize = (juce::uint32) juce::jmax (1, maximumBlockSize);
 
@@ -157,11 +159,19 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (! readyToProcess.load (std::memory_order_acquire))
     {
-        if (monoInput)
-            buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+        // 300 ms of audio count as the gate's 300 ms when the message thread
+        // has not run its timer by then (it may be the thread rendering).
+        const auto passed = samplesPassedThrough.fetch_add (numSamples, std::memory_order_relaxed);
+        if ((double) passed < processSpec.sampleRate * readyGateSeconds)
+        {
+            if (monoInput)
+                buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
 
-        readyGateRequested.store (true, std::memory_order_release);
-        return;
+            readyGateRequested.store (true, std::memory_order_release);
+            return;
+        }
+
+        readyToProcess.store (true, std::memory_order_release);
     }
 
     if (numSamples <= 0)
@@ -303,7 +313,12 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
             return;
 
         const MessageThreadAccess access;
-        loadStateFromXml (xml.get(), {});
+        {
+            // An open editor's controls follow the parameters' own notices, so
+            // with one showing the host hears of the values as before.
+            const HostLoadScope hostLoad (getActiveEditor() == nullptr);
+            loadStateFromXml (xml.get(), {});
+        }
 
         // What the host loaded is what it knows: the load's own changes are
         // no news to report through the change marker.

@@ -107,6 +107,7 @@ public:
 
     static constexpr int numModulationChannels = 56;
     static constexpr float outputClipLevel = 20.0f;
+    static constexpr double readyGateSeconds = 0.3;
     static constexpr int changeMarkerRow = 129; // "dummy", toggled so the host sees a change
     static constexpr int editorReloadCommand = 1000;
     static constexpr int editorPatternCommand = 2000;
@@ -160,6 +161,12 @@ private:
     // Raised by a block that finds the gate closed; the message thread's
     // watch timer starts the gate's timer, so the audio thread never does.
     std::atomic<bool> readyGateRequested { false };
+
+    // Audio passed through since prepareToPlay closed the gate. The gate also
+    // opens once 300 ms of audio have gone by, so a host that renders on the
+    // thread the timer needs (an export right after activating a fresh
+    // instance) passes at most that much through instead of all of it.
+    std::atomic<juce::int64> samplesPassedThrough { 0 };
 
     SteppedParameterEcho steppedEcho;
 

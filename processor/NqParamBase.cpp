@@ -1,4 +1,5 @@
 #include "processor/NqParamBase.h"
+#include "processor/HostLoadScope.h"
 #include "processor/PluginStateTree.h"
 
 #include <cmath>
@@ -88,7 +89,16 @@ void NqParamBase::setParameterValue (int tableIndex, float plainValue)
 
     const auto& id = parameterIds[tableIndex];
     if (auto* parameter = valueTreeState.getParameter (id))
-        parameter->setValueNotifyingHost (valueTreeState.getParameterRange (id).convertTo0to1 (plainValue));
+    {
+        const auto normalised = valueTreeState.getParameterRange (id).convertTo0to1 (plainValue);
+
+        // The parameter state's own listeners (the data handlers) and its
+        // tree hear a plain set as well; only the host is left out.
+        if (HostLoadScope::isRaised())
+            parameter->setValue (normalised);
+        else
+            parameter->setValueNotifyingHost (normalised);
+    }
 }
 
 float NqParamBase::getParameterValue (int tableIndex) const

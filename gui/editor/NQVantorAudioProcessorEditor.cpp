@@ -2,6 +2,7 @@
 #include "gui/widgets/TiledCachedImage.h"
 #include "gui/editor/NqMessageWindow.h"
 #include "gui/widgets/FrameTimer.h"
+#include "gui/widgets/HostFocusKeeper.h"
 #include "processor/NQVantorAudioProcessor.h"
 
 #include <cmath>
@@ -84,6 +85,7 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     setSize (scaled (baseWidth, scale), scaled (baseHeight, scale));
 
     hostWatch = processor.rideHostWatchOn (*this);
+    focusKeeper = std::make_unique<HostFocusKeeper> (*this);
 
     // Nothing can be shown while the processor starts: an unreadable settings
     // file it set aside is reported by the first editor that opens.
@@ -93,14 +95,19 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
 
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
 {
+    focusKeeper.reset();
     hostWatch.reset();
     stopTimer (saveScaleTimer);
     stopTimer (undoSyncTimer);
 
-    if (getWidth() != processor.windowWidth)
-        processor.setWindowSize (getWidth(), getHeight());
+    // The content's own size, not the window's: a host may have sized the
+    // window off the aspect, and the next window opens at what is stored.
+    const auto scale = contentScale (getWidth(), getHeight());
+    const auto width = scaled (baseWidth, scale);
+    if (width != processor.windowWidth)
+        processor.setWindowSize (width, scaled (baseHeight, scale));
 
-    storeScale ((float) juce::jmax (getWidth(), 1) / (float) baseWidth);
+    storeScale (scale);
     saveSettingsNow();
 
     messageWindow.reset();
@@ -115,9 +122,22 @@ NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
     }
 }
 
+float NQVantorAudioProcessorEditor::contentScale (int width, int height)
+{
+    const auto widthScale = (float) juce::jmax (width, 50) / (float) baseWidth;
+
+    // A window at the aspect (its height truncated from the width) scales by
+    // its width; one that is too wide for its height, as a host may impose,
+    // by its height, so the whole content stays inside it.
+    if (height >= scaled (baseHeight, widthScale) - 1)
+        return widthScale;
+
+    return juce::jmax ((float) juce::jmax (height, 1) / (float) baseHeight, 50.0f / (float) baseWidth);
+}
+
 void NQVantorAudioProcessorEditor::resized()
 {
-    const auto scale = (float) juce::jmax (getWidth(), 50) / (float) baseWidth;
+    const auto scale = contentScale (getWidth(), getHeight());
 
     if (scale != processor.windowScaleFactor)
     {
@@ -129,16 +149,20 @@ void NQVantorAudioProcessorEditor::resized()
             startTimer (saveScaleTimer, scaleSaveDelayMs);
     }
 
+    // Off the aspect the content sits in the middle, and the background
+    // covers the band beside it as well.
     const auto transform = juce::AffineTransform::scale (scale);
-    const juce::Rectangle<int> base (0, 0, baseWidth, baseHeight);
+    const auto bandX = juce::jmax (0.0f, (float) getWidth() - (float) baseWidth * scale) * 0.5f;
+    const auto bandY = juce::jmax (0.0f, (float) getHeight() - (float) baseHeight * scale) * 0.5f;
 
-    background.setBounds (base);
+    background.setBounds (0, 0, juce::jmax (baseWidth, (int) std::ceil ((float) getWidth() / scale)),
+                          juce::jmax (baseHeight, (int) std::ceil ((float) getHeight() / scale)));
     background.setTransform (transform);
 
     if (mainPanel != nullptr)
     {
-        mainPanel->setBounds (base);
-        mainPanel->setTransform (transform);
+        mainPanel->setBounds (0, 0, baseWidth, baseHeight);
+        mainPanel->setTransform (transform.translated (bandX, bandY));
     }
 
     if (messageWindow != nullptr)

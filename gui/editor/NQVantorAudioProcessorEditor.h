@@ -15,6 +15,7 @@
 
 class NQVantorAudioProcessor;
 class FrameMultiTimer;
+class HostFocusKeeper;
 class FilterEngineData;
 class ModDataHandler;
 class FxDataHandler;
@@ -144,6 +145,11 @@ public:
     // not positive, or beyond the largest window) opens it at 100 %.
     static float openingScale (float storedScale);
 
+    // The scale of the content in a window of this size: its width over
+    // 1160, or its height over 760 where the window is too wide to hold the
+    // content at its width. The content keeps its aspect in any window.
+    static float contentScale (int width, int height);
+
     static constexpr int baseWidth = MainPanelLayout::baseWidth;
     static constexpr int baseHeight = MainPanelLayout::baseHeight;
     static constexpr float aspectRatio = (float) baseWidth / (float) baseHeight;
@@ -181,7 +187,9 @@ private:
     juce::SharedResourcePointer<GuiColourTheme> theme;
     juce::SharedResourcePointer<NqCLAF_Base> baseLook;
     juce::SharedResourcePointer<ModSourceNameTable> sourceNames;
-    NqBgComp background { juce::Colours::black };
+    // Under the content, and all that shows of the window beside it when a
+    // host sizes the window off the aspect: the content's own background.
+    NqBgComp background { theme->getColour (0) };
     std::unique_ptr<Plugin_MainPanel> mainPanel;
     std::unique_ptr<juce::Component> messageWindow;
     SharedGuiValues sharedGuiValues;
@@ -191,6 +199,9 @@ private:
     std::unique_ptr<juce::FileChooser> presetChooser;
     // The processor's host watch rides this window's frames while it lives.
     std::unique_ptr<FrameMultiTimer> hostWatch;
+    // Text fields (the save-as chooser's name, track names) keep the focus a
+    // click gave them inside a host's window.
+    std::unique_ptr<HostFocusKeeper> focusKeeper;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NQVantorAudioProcessorEditor)
 };

@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_ResoPanel.h"
+#include "model/DefaultFill.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
@@ -136,11 +137,22 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
     // and the caption follow it while the slider moves.
     if (stateTree.isValid())
     {
+        const DefaultFill filling;
         if (! stateTree.hasProperty (rangeLowId))
             stateTree.setProperty (rangeLowId, (double) freshRangeLow, nullptr);
         if (! stateTree.hasProperty (rangeHighId))
             stateTree.setProperty (rangeHighId, (double) freshRangeHigh, nullptr);
     }
+    // The slider takes the stored range first, so binding it finds nothing
+    // to write back: a loaded state holds the values as text, and the
+    // slider's own numbers written over them would tell the host the state
+    // changed when the editor merely opened.
+    const auto stored = [this] (const juce::Identifier& id, float fallback) {
+        const auto value = (double) stateTree.getProperty (id, (double) fallback);
+        return std::isfinite (value) ? value : (double) fallback;
+    };
+    rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshRangeLow), stored (rangeHighId, freshRangeHigh),
+                                    juce::dontSendNotification);
     rangeSlider.getMinValueObject().referTo (
         FiniteTreeValue::of (stateTree, rangeLowId, nullptr, (double) freshRangeLow));
     rangeSlider.getMaxValueObject().referTo (

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -191,6 +192,35 @@ TEST (Processor, PassesAudioUnchangedUntilTheReadyGateOpens)
     // Every further prepareToPlay closes it again, even with unchanged settings.
     p.prepareToPlay (48000.0, 64);
     EXPECT_FALSE (p.isReadyToProcess());
+}
+
+// A host may render on the very thread the gate's timer needs (an export
+// started right after activating a fresh instance): the gate then opens once
+// 300 ms of audio have passed through, not never.
+TEST (Processor, TheGateOpensAfter300MillisecondsOfAudioWhenItsTimerGetsNoTurn)
+{
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+        auto& p = *owner;
+        constexpr int blockSize = 1000;
+        p.prepareToPlay (rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (3, blockSize), original (3, blockSize);
+        juce::MidiBuffer midi;
+        const auto gateBlocks = (int) std::ceil (0.3 * rate / blockSize);
+        for (int block = 0; block <= gateBlocks; ++block)
+        {
+            fillRamp (buffer, 30.0f); // beyond the clip level: untouched only while the gate is closed
+            original.makeCopyOf (buffer);
+            p.processBlock (buffer, midi);
+
+            const auto untouched = buffer.getSample (0, blockSize - 1) == original.getSample (0, blockSize - 1);
+            EXPECT_EQ (untouched, block < gateBlocks) << "block " << block;
+        }
+        EXPECT_TRUE (p.isReadyToProcess());
+    }
 }
 
 TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)

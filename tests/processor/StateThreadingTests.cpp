@@ -185,12 +185,16 @@ TEST (StateThreading, HostThreadsFuzzParametersWhileStatesLoadAndAudioRuns)
         audioDone = true;
     });
 
+    // A state the host loads is one it knows: the plug-in does not announce
+    // the values the load set, and the host reads them back itself.
     std::thread loader ([&]
     {
         for (int i = 0; ! stop.load(); ++i)
         {
             const auto& chunk = i % 2 == 0 ? busyChunk : defaultChunk;
             p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            for (size_t index = 0; index < numParameters; ++index)
+                host.heard[index].store (parameters[(int) index]->getValue());
         }
         loaderDone = true;
     });

@@ -62,17 +62,6 @@ namespace
         "  --editor-every N opens the editor on every N-th state (host thread) and checks that its\n"
         "  message thread goes idle and the state it leaves holds no NaN or infinity.\n";
 
-    bool parseInt (const juce::String& text, int low, int high, int& out)
-    {
-        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
-            return false;
-        const auto value = text.getIntValue();
-        if (value < low || value > high)
-            return false;
-        out = value;
-        return true;
-    }
-
     juce::String parse (const juce::StringArray& args, Options& options)
     {
         for (int i = 1; i < args.size(); ++i)
@@ -98,15 +87,15 @@ namespace
             else if (option == "--plugin")
                 options.pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (option == "--count")
-                ok = parseInt (value, 0, 10000000, options.count);
+                ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.count);
             else if (option == "--seed")
-                ok = parseInt (value, 0, 1000000000, options.seed);
+                ok = HostedPlugin::parseWholeNumber (value, 0, 1000000000, options.seed);
             else if (option == "--editor-every")
-                ok = parseInt (value, 0, 10000000, options.editorEvery);
+                ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.editorEvery);
             else if (option == "--blocks")
-                ok = parseInt (value, 1, 1000, options.blocksPerState);
+                ok = HostedPlugin::parseWholeNumber (value, 1, 1000, options.blocksPerState);
             else if (option == "--block")
-                ok = parseInt (value, 16, 8192, options.blockSize);
+                ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
             else if (option == "--thread")
             {
                 ok = value == "host" || value == "second";
@@ -119,43 +108,6 @@ namespace
                 return "bad value for " + option + ": " + value;
         }
         return {};
-    }
-
-    //==========================================================================
-    // The plug-in's own chunk (its state XML in JUCE's binary wrapper), read
-    // and written through each format's host container.
-    juce::MemoryBlock readPluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format)
-    {
-        juce::MemoryBlock chunk;
-
-        if (format == RenderOptions::Format::vst2)
-        {
-            juce::VSTPluginFormat::getChunkData (&instance, chunk, false);
-            return chunk;
-        }
-
-        juce::MemoryBlock hostChunk;
-        instance.getStateInformation (hostChunk);
-        if (const auto hostState = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize()))
-            if (auto* component = hostState->getChildByName ("IComponent"))
-                chunk.fromBase64Encoding (component->getAllSubText());
-        return chunk;
-    }
-
-    void writePluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format,
-                           const juce::MemoryBlock& chunk)
-    {
-        if (format == RenderOptions::Format::vst2)
-        {
-            juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
-            return;
-        }
-
-        juce::XmlElement hostState ("VST3PluginState");
-        hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-        juce::MemoryBlock hostChunk;
-        juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
-        instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
     }
 
     //==========================================================================
@@ -561,7 +513,7 @@ namespace
         // load's fade and timers run their course, then keeps a stretch.
         juce::AudioBuffer<float> renderAfterLoad (const juce::MemoryBlock& chunk)
         {
-            writePluginChunk (plugin.getInstance(), options.format, chunk);
+            HostedPlugin::writePluginChunk (plugin.getInstance(), options.format, chunk);
             sourcePosition = 0;
             BlockCheck ignored;
             const auto settleBlocks = (int) std::ceil (0.5 * options.sampleRate / options.blockSize);
@@ -648,7 +600,7 @@ namespace
             return "the open editor kept the message thread busy (" +
                    juce::String (juce::roundToInt (100.0 * busyShare)) + " % of the time)";
 
-        const auto chunk = readPluginChunk (instance, format);
+        const auto chunk = HostedPlugin::readPluginChunk (instance, format);
         const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
         if (state == nullptr)
             return "the state after the editor cannot be read";
@@ -715,7 +667,7 @@ int run (const juce::StringArray& args)
               << std::endl;
 
     Runner runner (*plugin, options);
-    const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
+    const auto defaultChunk = HostedPlugin::readPluginChunk (plugin->getInstance(), options.format);
     const auto defaultState = juce::AudioProcessor::getXmlFromBinary (defaultChunk.getData(), (int) defaultChunk.getSize());
     if (defaultState == nullptr)
     {
@@ -751,11 +703,11 @@ int run (const juce::StringArray& args)
         {
             const auto chunk = chunkOf (index);
             const auto hostile = Hostile::isHostileIndex (index);
-            const auto before = hostile ? readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
+            const auto before = hostile ? HostedPlugin::readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
             const auto ms = watchdog.watch ("a state load",
-                                            [&] { writePluginChunk (plugin->getInstance(), options.format, chunk); });
+                                            [&] { HostedPlugin::writePluginChunk (plugin->getInstance(), options.format, chunk); });
             if (ms > Hostile::slowLoadMs ||
-                (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
+                (hostile && HostedPlugin::readPluginChunk (plugin->getInstance(), options.format) != before))
             {
                 ++failedStates;
                 std::cout << "damaged state " << index << " (seed " << options.seed
@@ -800,7 +752,7 @@ int run (const juce::StringArray& args)
                             {
                                 for (int index = 0; index < options.count && ! stop.load(); ++index)
                                 {
-                                    writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+                                    HostedPlugin::writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
                                     loaded.store (index + 1);
                                 }
                             });

@@ -120,3 +120,48 @@ juce::String HostedPlugin::describeBuses() const
 
     return "in: " + describe (true) + "; out: " + describe (false);
 }
+
+juce::MemoryBlock HostedPlugin::readPluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format)
+{
+    juce::MemoryBlock chunk;
+
+    if (format == RenderOptions::Format::vst2)
+    {
+        juce::VSTPluginFormat::getChunkData (&instance, chunk, false);
+        return chunk;
+    }
+
+    juce::MemoryBlock hostChunk;
+    instance.getStateInformation (hostChunk);
+    if (const auto hostState = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize()))
+        if (auto* component = hostState->getChildByName ("IComponent"))
+            chunk.fromBase64Encoding (component->getAllSubText());
+    return chunk;
+}
+
+void HostedPlugin::writePluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format,
+                                     const juce::MemoryBlock& chunk)
+{
+    if (format == RenderOptions::Format::vst2)
+    {
+        juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
+        return;
+    }
+
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock hostChunk;
+    juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
+    instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
+}
+
+bool HostedPlugin::parseWholeNumber (const juce::String& text, int low, int high, int& out)
+{
+    if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)
+        return false;
+    const auto value = text.getIntValue();
+    if (value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}

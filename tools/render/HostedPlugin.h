@@ -45,6 +45,16 @@ public:
     // "in: Input 2 ch, Sidechain 1 ch (silent); out: Output 2 ch"
     juce::String describeBuses() const;
 
+    // The plug-in's own chunk (its state XML in JUCE's binary wrapper), read
+    // and written through each format's host container.
+    static juce::MemoryBlock readPluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format);
+    static void writePluginChunk (juce::AudioPluginInstance& instance, RenderOptions::Format format,
+                                  const juce::MemoryBlock& chunk);
+
+    // A whole number from low to high written in digits only, for the
+    // checks' options.
+    static bool parseWholeNumber (const juce::String& text, int low, int high, int& out);
+
 private:
     HostedPlugin() = default;
 

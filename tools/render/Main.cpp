@@ -2,6 +2,7 @@
 #include "DemoSignal.h"
 #include "EditorCost.h"
 #include "EditorSnapshot.h"
+#include "HostSessionCheck.h"
 #include "HostedPlugin.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
@@ -158,16 +159,7 @@ namespace
             // format's host keeps that chunk inside its own container.
             juce::MemoryBlock chunk;
             juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
-            if (options.format == RenderOptions::Format::vst2)
-                juce::VSTPluginFormat::setChunkData (&instance, chunk.getData(), (int) chunk.getSize(), false);
-            else
-            {
-                juce::XmlElement hostState ("VST3PluginState");
-                hostState.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
-                juce::MemoryBlock hostChunk;
-                juce::AudioProcessor::copyXmlToBinary (hostState, hostChunk);
-                instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
-            }
+            HostedPlugin::writePluginChunk (instance, options.format, chunk);
         }
 
         if (options.saveStateFile != juce::File())
@@ -385,6 +377,12 @@ int main (int argc, char* argv[])
     {
         juce::ScopedJuceInitialiser_GUI juce;
         return DamagedStateCheck::run (args);
+    }
+
+    if (HostSessionCheck::isCommand (args))
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        return HostSessionCheck::run (args);
     }
 
     EditorSnapshot::Options snapshot;

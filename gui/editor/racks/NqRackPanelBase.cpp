@@ -115,8 +115,15 @@ void NqRackPanelBase::saveViewPosition()
 {
     const auto width = content != nullptr ? content->getWidth() : 0;
 
-    if (tree.isValid() && width > 0)
-        tree.setProperty (viewPosId, (double) viewport.getViewPositionX() / (double) width, nullptr);
+    if (! tree.isValid() || width <= 0)
+        return;
+
+    // Only a move is written: a layout pass that finds the view where the
+    // state has it must not rewrite the value (as a number where a loaded
+    // state holds text), which would tell the host the state changed.
+    const auto fraction = (double) viewport.getViewPositionX() / (double) width;
+    if (fraction != (double) tree.getProperty (viewPosId, 0.0))
+        tree.setProperty (viewPosId, fraction, nullptr);
 }
 
 void NqRackPanelBase::restoreViewPosition()

@@ -1,4 +1,5 @@
 #include "gui/modpanels/shaper/ShapeDispPanel.h"
+#include "model/DefaultFill.h"
 
 #include "model/ModDataHandler.h"
 
@@ -55,6 +56,8 @@ void ShapeDispPanel::rebuildFromTree()
 
     if (points.empty())
     {
+        // The engine plays the same default while the tree holds no shape.
+        const DefaultFill filling;
         writeDefaultShape();
         points = ShaperShape::read (shapeTree, stems);
     }

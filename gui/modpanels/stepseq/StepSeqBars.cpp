@@ -1,5 +1,8 @@
 #include "gui/modpanels/stepseq/StepSeqBars.h"
 
+#include <cmath>
+#include "model/DefaultFill.h"
+
 #include "model/ModDataHandler.h"
 #include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
@@ -251,10 +254,20 @@ void RangeSlider::setUpLook (juce::LookAndFeel& look, juce::Colour background)
 
 void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
 {
-    for (const auto& [suffix, value] : { std::pair<const char*, double>{ "d0", 0.0 }, { "e0", 15.0 } })
-        if (! tree.hasProperty (prefix + suffix))
-            tree.setProperty (prefix + suffix, value, nullptr);
+    {
+        const DefaultFill filling;
+        for (const auto& [suffix, value] : { std::pair<const char*, double>{ "d0", 0.0 }, { "e0", 15.0 } })
+            if (! tree.hasProperty (prefix + suffix))
+                tree.setProperty (prefix + suffix, value, nullptr);
+    }
 
+    // The stored range first, so binding finds nothing to write back over
+    // a loaded state's text.
+    const auto stored = [&tree] (const juce::Identifier& id, double fallback) {
+        const auto value = (double) tree.getProperty (id, fallback);
+        return std::isfinite (value) ? value : fallback;
+    };
+    setMinAndMaxValues (stored (prefix + "d0", 0.0), stored (prefix + "e0", 15.0), juce::dontSendNotification);
     getMinValueObject().referTo (FiniteTreeValue::of (tree, prefix + "d0", nullptr, 0.0));
     getMaxValueObject().referTo (FiniteTreeValue::of (tree, prefix + "e0", nullptr, 15.0));
 }

@@ -1,5 +1,6 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/lookandfeel/EmbeddedTypefaces.h"
+#include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/lookandfeel/NqCLAF_Base.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
@@ -201,6 +202,52 @@ TEST_F (EditorFixture, ClosingStoresTheWindowSizeAndScale)
     // The next editor opens at that size.
     const auto editor = openEditor (*owner);
     EXPECT_EQ (editor->getWidth(), 580);
+}
+
+TEST_F (EditorFixture, AHostImposedSizeOffTheAspectKeepsTheContentWholeAndStoresOnlyItsSize)
+{
+    const juce::Colour panelBackground = juce::SharedResourcePointer<GuiColourTheme>()->getColour (0);
+
+    // The window the host gives, the content's scale and where it sits, and
+    // the band pixels that show beside it.
+    struct Case { int width, height; float scale; int x, y, contentWidth, contentHeight; std::vector<juce::Point<int>> band; };
+    const std::vector<Case> cases {
+        { 1500, 1100, 1500.0f / 1160.0f, 0, 59, 1500, 982, { { 750, 2 }, { 750, 1097 }, { 3, 30 } } }, // too tall
+        { 2000, 800, 800.0f / 760.0f, 389, 0, 1221, 800, { { 2, 400 }, { 1997, 400 }, { 200, 797 } } }, // too wide
+        { 1160, 760, 1.0f, 0, 0, 1160, 760, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        settingsFile().deleteFile();
+        auto owner = std::make_unique<NQVantorAudioProcessor>();
+        {
+            const auto editor = openEditor (*owner);
+            editor->setBounds (0, 0, c.width, c.height); // as a host's wrapper sizes it, unconstrained
+
+            const auto& transform = editor->getMainPanel()->getTransform();
+            EXPECT_NEAR (transform.mat00, c.scale, 1.0e-6f);
+            EXPECT_NEAR (transform.mat11, c.scale, 1.0e-6f);
+            const auto content = editor->getLocalArea (editor->getMainPanel(), editor->getMainPanel()->getLocalBounds());
+            EXPECT_NEAR (content.getX(), c.x, 1);
+            EXPECT_NEAR (content.getY(), c.y, 1);
+            EXPECT_TRUE (editor->getLocalBounds().contains (content)) << "nothing of the content lies outside";
+
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+            for (const auto& pixel : c.band)
+                EXPECT_EQ (picture.getPixelAt (pixel.x, pixel.y).getARGB(), panelBackground.getARGB())
+                    << "band pixel " << pixel.toString();
+        }
+
+        // What the next window opens at is the content's size, at its aspect.
+        EXPECT_EQ (owner->windowWidth, c.contentWidth);
+        EXPECT_EQ (owner->windowHeight, c.contentHeight);
+        EXPECT_NEAR (storedScale(), c.scale, 1.0e-6);
+        const auto next = openEditor (*owner);
+        EXPECT_EQ (next->getWidth(), c.contentWidth);
+        EXPECT_NEAR (next->getHeight(), c.contentHeight, 1);
+    }
 }
 
 TEST_F (EditorFixture, HandsTheEditorTheProcessorsSharedValuesAndBinder)

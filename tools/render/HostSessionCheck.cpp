@@ -1,0 +1,576 @@
+#include "HostSessionCheck.h"
+#include "HostedPlugin.h"
+#include "RenderPlayHead.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
+
+#include <atomic>
+#include <cmath>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace HostSessionCheck
+{
+    namespace
+    {
+        struct Options
+        {
+            juce::String command;
+            RenderOptions::Format format = RenderOptions::Format::vst3;
+            juce::File pluginPath;
+            juce::File stateFile;  // a host chunk to restore
+            juce::File presetFile; // or a whole preset, wrapped as the host's chunk
+            int settleMs = 1000;
+            bool withEditor = true;
+            int cycles = 50;
+            int blockSize = 512;
+            double sampleRate = 48000.0;
+        };
+
+        const char* usage =
+            "usage: nq-render host-notifications [--format vst3|vst2] [--plugin PATH] [--state FILE | --preset FILE]\n"
+            "                                    [--settle-ms N] [--no-editor]\n"
+            "  Restores the state (default: the plug-in's own default state), prepares the plug-in, opens and\n"
+            "  closes its editor and runs the message loop, and counts what the plug-in tells the host: it\n"
+            "  passes with none.\n"
+            "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
+            "                            [--block N] [--no-editor]\n"
+            "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
+            "  fails when a switch or a block hangs.\n"
+            "usage: nq-render fresh-export [--format vst3|vst2] [--plugin PATH] [--preset FILE]\n"
+            "  Renders 30 s of a sine through a fresh instance as Audacity exports: the state and every\n"
+            "  parameter (SVF Cutoff turned down) set, prepared, and every block rendered at once on the\n"
+            "  message thread; passes when no more than the first 300 ms come out unprocessed.\n";
+
+        juce::String parse (const juce::StringArray& args, Options& options)
+        {
+            options.command = args[0];
+            const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+            for (int i = 1; i < args.size(); ++i)
+            {
+                const auto& option = args[i];
+
+                if (option == "--no-editor")
+                {
+                    options.withEditor = false;
+                    continue;
+                }
+                if (i + 1 >= args.size())
+                    return option + " needs a value";
+
+                const auto value = args[++i];
+                bool ok = true;
+
+                if (option == "--format")
+                {
+                    ok = value == "vst3" || value == "vst2";
+                    options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
+                }
+                else if (option == "--plugin")
+                    options.pluginPath = cwd.getChildFile (value);
+                else if (option == "--state")
+                    options.stateFile = cwd.getChildFile (value);
+                else if (option == "--preset")
+                    options.presetFile = cwd.getChildFile (value);
+                else if (option == "--settle-ms")
+                    ok = HostedPlugin::parseWholeNumber (value, 0, 60000, options.settleMs);
+                else if (option == "--cycles")
+                    ok = HostedPlugin::parseWholeNumber (value, 1, 100000, options.cycles);
+                else if (option == "--block")
+                    ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
+                else
+                    return "unknown option " + option;
+
+                if (! ok)
+                    return "bad value for " + option + ": " + value;
+            }
+            return {};
+        }
+
+        void pump (int milliseconds)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        }
+
+#if JUCE_LINUX
+        // Without a window manager JUCE asks for properties that do not exist;
+        // Xlib's default handler would end the process on the replies.
+        int ignoreXError (::Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+#endif
+
+        // The chunk a host restores when it opens a session: the plug-in's own
+        // chunk in each format's container.
+        bool readChunk (const Options& options, juce::MemoryBlock& hostChunk, bool& isPreset, juce::String& error)
+        {
+            isPreset = false;
+            if (options.stateFile != juce::File())
+            {
+                if (! options.stateFile.loadFileAsData (hostChunk) || hostChunk.getSize() == 0)
+                {
+                    error = "cannot read state file: " + options.stateFile.getFullPathName();
+                    return false;
+                }
+                return true;
+            }
+            if (options.presetFile != juce::File())
+            {
+                const auto xml = juce::parseXML (options.presetFile);
+                if (xml == nullptr)
+                {
+                    error = "cannot read preset file: " + options.presetFile.getFullPathName();
+                    return false;
+                }
+                juce::AudioProcessor::copyXmlToBinary (*xml, hostChunk);
+                isPreset = true;
+            }
+            return true;
+        }
+
+        void restore (juce::AudioPluginInstance& instance, RenderOptions::Format format, const juce::MemoryBlock& chunk,
+                      bool isPreset)
+        {
+            if (chunk.isEmpty())
+                return;
+
+            if (! isPreset)
+            {
+                instance.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                return;
+            }
+
+            HostedPlugin::writePluginChunk (instance, format, chunk);
+        }
+
+        // Everything a host hears from the plug-in through JUCE's hosting
+        // classes: VST3 performEdit, begin/endEdit, restartComponent and
+        // setDirty; VST2 audioMasterAutomate, Begin/EndEdit and UpdateDisplay.
+        class NotificationCounter : public juce::AudioProcessorListener
+        {
+        public:
+            explicit NotificationCounter (juce::AudioProcessor& p)
+                : processor (p)
+            {
+            }
+
+            void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+            {
+                if (hostRereading)
+                {
+                    ++hostRereads;
+                    return;
+                }
+                note ("parameter " + describe (index) + " set to " + juce::String (value));
+            }
+
+            void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+            {
+                juce::StringArray what;
+                if (details.parameterInfoChanged)
+                    what.add ("parameter info");
+                if (details.programChanged)
+                    what.add ("program");
+                if (details.nonParameterStateChanged)
+                    what.add ("state");
+                if (details.latencyChanged)
+                    what.add ("latency");
+
+                // A latency report is a host's business, not a change to save;
+                // so is the re-read of the values asked for by a state load.
+                if (what == juce::StringArray ("latency") || hostRereading)
+                    return;
+
+                // JUCE's VST3 host answers every restart request of the plug-in's
+                // with an update naming the program and the parameter info, and
+                // keeps the request's flags to itself. Preparing a plug-in whose
+                // latency is not zero brings one (kLatencyChanged, as a debugger
+                // on restartComponent shows); it is kept apart as well.
+                if (latencyRestartExpected && processor.getLatencySamples() > 0 && details.programChanged &&
+                    details.parameterInfoChanged && ! details.nonParameterStateChanged)
+                {
+                    latencyRestartExpected = false;
+                    ++latencyRestarts;
+                    return;
+                }
+                note ("display update (" + what.joinIntoString (", ") + ")");
+            }
+
+            void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+            {
+                note ("gesture begin on " + describe (index));
+            }
+
+            void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+            {
+                note ("gesture end on " + describe (index));
+            }
+
+            // JUCE's VST3 wrapper tells the host nothing while a state is set,
+            // and asks it to re-read every value (restartComponent with
+            // kParamValuesChanged) once the state is in; JUCE's host answers at
+            // once by re-reading them into its own parameter objects, which
+            // reaches this listener as value changes. Those are the host's own
+            // reads, not the plug-in's news, so they are kept apart.
+            void setHostRereading (bool rereading) { hostRereading = rereading; }
+            int getHostRereads() const { return hostRereads.load(); }
+
+            void expectLatencyRestart() { latencyRestartExpected = true; }
+            int getLatencyRestarts() const { return latencyRestarts; }
+
+            void setStage (const juce::String& name)
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                stage = name;
+            }
+
+            int getCount() const { return count.load(); }
+
+            juce::StringArray getLog() const
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                return log;
+            }
+
+        private:
+            juce::String describe (int index) const
+            {
+                if (auto* parameter = processor.getParameters()[index])
+                    return "'" + parameter->getName (64) + "' (" + juce::String (index) + ")";
+                return juce::String (index);
+            }
+
+            void note (const juce::String& text)
+            {
+                ++count;
+                const std::lock_guard<std::mutex> lock (mutex);
+                if (log.size() < 40)
+                    log.add (stage + ": " + text);
+            }
+
+            juce::AudioProcessor& processor;
+            std::atomic<bool> hostRereading{ false };
+            bool latencyRestartExpected = false;
+            int latencyRestarts = 0;
+            std::atomic<int> hostRereads{ 0 };
+            std::atomic<int> count{ 0 };
+            mutable std::mutex mutex;
+            juce::String stage = "load";
+            juce::StringArray log;
+        };
+
+        // The editor in a window of its own, as a host embeds it.
+        class EditorWindow
+        {
+        public:
+            explicit EditorWindow (juce::AudioPluginInstance& instance)
+            {
+                editor.reset (instance.createEditorIfNeeded());
+                if (editor == nullptr)
+                    return;
+                window.setContentNonOwned (editor.get(), true);
+                window.setTopLeftPosition (0, 0);
+                window.setVisible (true);
+            }
+
+            ~EditorWindow()
+            {
+                window.clearContentComponent();
+                editor.reset();
+            }
+
+            bool isOpen() const noexcept { return editor != nullptr; }
+
+        private:
+            juce::ResizableWindow window{ "NQ-Vantor", juce::Colours::black, true };
+            std::unique_ptr<juce::AudioProcessorEditor> editor;
+        };
+
+        int runNotifications (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            const auto defaultState = chunk.isEmpty();
+            if (defaultState)
+                instance.getStateInformation (chunk);
+
+            NotificationCounter counter (instance);
+            instance.addListener (&counter);
+
+            // A session opens: the state is restored, then the plug-in is
+            // prepared and the message loop runs its start-up.
+            counter.setHostRereading (options.format == RenderOptions::Format::vst3);
+            restore (instance, options.format, chunk, isPreset);
+            counter.setHostRereading (false);
+            counter.setStage ("prepare");
+            RenderPlayHead playHead (options.sampleRate);
+            if (options.format == RenderOptions::Format::vst3)
+                counter.expectLatencyRestart();
+            plugin.prepare (options.sampleRate, options.blockSize, playHead);
+
+            juce::AudioBuffer<float> silence (2, options.blockSize);
+            silence.clear();
+            for (int b = 0; b < 8; ++b)
+                plugin.process (silence, 0, options.blockSize);
+
+            bool editorOpened = false;
+            if (options.withEditor)
+            {
+                counter.setStage ("editor open");
+                EditorWindow window (instance);
+                editorOpened = window.isOpen();
+                pump (options.settleMs);
+                counter.setStage ("editor close");
+            }
+
+            counter.setStage ("after");
+            for (int b = 0; b < 8; ++b)
+                plugin.process (silence, 0, options.blockSize);
+            pump (options.settleMs);
+            instance.removeListener (&counter);
+
+            std::cout << "Host notifications: " << counter.getCount() << " (state "
+                      << (defaultState ? "default" : (isPreset ? "from a preset" : "from a host chunk")) << ", "
+                      << (editorOpened ? "editor opened and closed" : "no editor")
+                      << "; values the host re-read: " << counter.getHostRereads()
+                      << ", latency restarts: " << counter.getLatencyRestarts() << ")\n";
+            for (const auto& line : counter.getLog())
+                std::cout << "  " << line << "\n";
+            std::cout << std::flush;
+            return counter.getCount() == 0 ? 0 : 1;
+        }
+
+        int runReactivate (const Options& options, HostedPlugin& plugin, const juce::MemoryBlock& chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            restore (instance, options.format, chunk, isPreset);
+
+            RenderPlayHead playHead (options.sampleRate);
+            plugin.prepare (options.sampleRate, options.blockSize, playHead);
+
+            std::unique_ptr<EditorWindow> window;
+            if (options.withEditor)
+                window = std::make_unique<EditorWindow> (instance);
+
+            // The host runs blocks only while the plug-in is switched on, and
+            // never during a switch: the switch takes the same lock.
+            std::mutex processLock;
+            std::atomic<bool> active{ true }, stop{ false };
+            std::atomic<int> blocks{ 0 };
+            std::atomic<juce::uint32> lastBlockStart{ 0 };
+            juce::AudioBuffer<float> source (2, options.blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < options.blockSize; ++i)
+                    source.setSample (ch, i, 0.25f * std::sin ((float) i * 0.05f * (float) (ch + 1)));
+
+            std::thread audio (
+                [&]
+                {
+                    while (! stop.load())
+                    {
+                        {
+                            const std::lock_guard<std::mutex> lock (processLock);
+                            if (active.load())
+                            {
+                                lastBlockStart.store (juce::Time::getMillisecondCounter());
+                                plugin.process (source, 0, options.blockSize);
+                                lastBlockStart.store (0);
+                                ++blocks;
+                            }
+                        }
+                        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                    }
+                });
+
+            constexpr juce::uint32 hangMs = 10000;
+            juce::String failure;
+            const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+            for (int cycle = 0; cycle < options.cycles && failure.isEmpty(); ++cycle)
+            {
+                // The switch runs on a thread of its own (a host's GUI or worker
+                // thread) while this one keeps the message loop going, so a
+                // switch that waits for the message thread is seen to hang rather
+                // than to deadlock the check.
+                std::atomic<bool> switched{ false };
+                std::thread switcher (
+                    [&]
+                    {
+                        const std::lock_guard<std::mutex> lock (processLock);
+                        instance.releaseResources();
+                        active.store (false);
+                        instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+                        instance.prepareToPlay (options.sampleRate, options.blockSize);
+                        active.store (true);
+                        switched.store (true);
+                    });
+
+                const auto switchStart = juce::Time::getMillisecondCounter();
+                while (! switched.load() && juce::Time::getMillisecondCounter() - switchStart < hangMs)
+                    pump (5);
+
+                if (! switched.load())
+                {
+                    failure = "switch " + juce::String (cycle + 1) + " did not return within " + juce::String (hangMs) +
+                              " ms";
+                    switcher.detach();
+                    break;
+                }
+                switcher.join();
+
+                // Some blocks and messages between the switches, as between exports.
+                const auto blocksBefore = blocks.load();
+                const auto waitStart = juce::Time::getMillisecondCounter();
+                while (blocks.load() < blocksBefore + 4 && juce::Time::getMillisecondCounter() - waitStart < hangMs)
+                    pump (5);
+                if (blocks.load() < blocksBefore + 4)
+                    failure = "no block returned within " + juce::String (hangMs) + " ms after switch " +
+                              juce::String (cycle + 1);
+            }
+
+            if (failure.isNotEmpty())
+            {
+                std::cout << "Reactivate check FAILED: " << failure << std::endl;
+                std::_Exit (1); // a thread is stuck inside the plug-in: unloading it would crash
+            }
+
+            stop.store (true);
+            audio.join();
+            window.reset();
+            pump (100);
+
+            std::cout << "Reactivate: " << options.cycles << " switches, " << blocks.load() << " blocks in "
+                      << juce::String ((juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0, 1) << " s ("
+                      << (options.withEditor ? "editor open" : "no editor") << ")\n"
+                      << "Reactivate check passed" << std::endl;
+            return 0;
+        }
+
+        int runFreshExport (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
+        {
+            auto& instance = plugin.getInstance();
+            if (chunk.isEmpty())
+            {
+                chunk = HostedPlugin::readPluginChunk (instance, options.format);
+                isPreset = true; // the plug-in's own chunk, put in the host's container
+            }
+
+            // The calls Audacity 3.2 makes on the instance it creates for an
+            // export: the stored chunk, then every parameter's current value
+            // (here with the cutoff turned down, as a user would in the
+            // editor), then activation and the blocks, all on the one thread
+            // that would also run the plug-in's messages, which gets no turn
+            // meanwhile.
+            restore (instance, options.format, chunk, isPreset);
+            juce::AudioProcessorParameter* cutoff = nullptr;
+            for (auto* parameter : instance.getParameters())
+                if (parameter->getName (64) == "SVF Cutoff")
+                    cutoff = parameter;
+            if (cutoff == nullptr)
+            {
+                std::cerr << "nq-render: no parameter named 'SVF Cutoff'" << std::endl;
+                return 1;
+            }
+            for (auto* parameter : instance.getParameters())
+                parameter->setValue (parameter == cutoff ? 0.15f : parameter->getValue());
+
+            constexpr int blockSize = 8192;
+            constexpr double seconds = 30.0;
+            instance.setRateAndBufferSizeDetails (options.sampleRate, blockSize);
+            instance.prepareToPlay (options.sampleRate, blockSize);
+
+            const auto channels =
+                juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, blockSize), dry (channels, blockSize);
+            juce::MidiBuffer midi;
+            const auto total = (int) (seconds * options.sampleRate);
+            const auto omega = juce::MathConstants<double>::twoPi * 440.0 / options.sampleRate;
+            int unprocessedSamples = 0, firstProcessed = -1;
+
+            for (int start = 0; start < total; start += blockSize)
+            {
+                buffer.clear();
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, (float) (0.8 * std::sin (omega * (start + i))));
+
+                dry.makeCopyOf (buffer, true);
+                instance.processBlock (buffer, midi);
+
+                auto same = true;
+                for (int i = 0; i < blockSize && same; ++i)
+                    same = buffer.getSample (0, i) == dry.getSample (0, i);
+                if (same)
+                    unprocessedSamples += blockSize;
+                else if (firstProcessed < 0)
+                    firstProcessed = start;
+            }
+            instance.releaseResources();
+
+            const auto unprocessedSeconds = unprocessedSamples / options.sampleRate;
+            std::cout << "Fresh export: " << juce::String (unprocessedSeconds, 3) << " s of " << seconds
+                      << " s unprocessed, processed from " << juce::String (firstProcessed / options.sampleRate, 3)
+                      << " s" << std::endl;
+
+            // The gate's 300 ms, rounded up to whole blocks.
+            const auto allowed = std::ceil (0.3 * options.sampleRate / blockSize) * blockSize / options.sampleRate;
+            const auto passed = firstProcessed >= 0 && unprocessedSeconds <= allowed + 1.0e-9;
+            std::cout << (passed ? "Fresh-export check passed" : "Fresh-export check FAILED") << std::endl;
+            return passed ? 0 : 1;
+        }
+    } // namespace
+
+    bool isCommand (const juce::StringArray& args)
+    {
+        return ! args.isEmpty() &&
+               (args[0] == "host-notifications" || args[0] == "reactivate" || args[0] == "fresh-export");
+    }
+
+    int run (const juce::StringArray& args)
+    {
+        Options options;
+        if (const auto error = parse (args, options); error.isNotEmpty())
+        {
+            std::cerr << "nq-render: " << error << "\n\n" << usage;
+            return 2;
+        }
+
+#if JUCE_LINUX
+        XSetErrorHandler (ignoreXError);
+#endif
+
+        RenderOptions renderOptions;
+        renderOptions.format = options.format;
+        renderOptions.pluginPath = options.pluginPath;
+
+        juce::String error;
+        juce::MemoryBlock chunk;
+        bool isPreset = false;
+        if (! readChunk (options, chunk, isPreset, error))
+        {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        }
+
+        auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                          options.blockSize, error);
+        if (plugin == nullptr)
+        {
+            std::cerr << "nq-render: " << error << std::endl;
+            return 1;
+        }
+
+        if (options.command == "host-notifications")
+            return runNotifications (options, *plugin, chunk, isPreset);
+        if (options.command == "fresh-export")
+            return runFreshExport (options, *plugin, chunk, isPreset);
+        return runReactivate (options, *plugin, chunk, isPreset);
+    }
+} // namespace HostSessionCheck
