@@ -5,6 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
+#include "processor/MacroParameterCopies.h"
 #include "processor/NqParamBase.h"
 #include "processor/PluginSettingState.h"
 #include "shared/ScopeFifo.h"
@@ -125,6 +126,9 @@ public:
 
     // Ties the editor's widgets to unit properties, with this undo manager.
     PropertyBinder propertyBinder;
+
+    // The macro host parameters and their copies in the macro units' trees.
+    MacroParameterCopies macroCopies { *this, modData };
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,

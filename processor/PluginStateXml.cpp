@@ -1,6 +1,7 @@
 #include "processor/PluginStateXml.h"
 #include "engine/MainEngine.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateTree.h"
 #include "processor/ProcessorTimerId.h"
 
 namespace
@@ -19,12 +20,19 @@ namespace
     }
 
     // Replaces the content of a tree the handlers listen to, keeping the tree
-    // object itself.
-    void replaceContent (juce::ValueTree destination, const juce::XmlElement& source, bool removeChildrenFirst)
+    // object itself. A rack's power that the loaded tree leaves out takes
+    // its default (on), as the editor's power button writes it when it binds
+    // to a tree without one: whether the editor was open during the load
+    // must not decide whether the rack plays.
+    void replaceContent (juce::ValueTree destination, const juce::XmlElement& source, bool removeChildrenFirst,
+                         const juce::ValueTree& defaults = {}, const char* rackPower = nullptr)
     {
-        const auto loaded = juce::ValueTree::fromXml (source);
+        auto loaded = juce::ValueTree::fromXml (source);
         if (! loaded.isValid())
             return;
+
+        if (rackPower != nullptr && ! loaded.hasProperty (rackPower))
+            loaded.setProperty (rackPower, defaults[rackPower], nullptr);
 
         if (removeChildrenFirst)
             destination.removeAllChildren (nullptr);
@@ -107,7 +115,11 @@ void PluginStateXml::write (NQVantorAudioProcessor& processor, juce::XmlElement&
                               &processor.fxMainTree, &processor.trigSeqTree })
         if (tree->isValid())
             if (auto xml = tree->createXml())
+            {
+                if (tree == &processor.modMainTree)
+                    processor.macroCopies.writeInto (*xml);
                 element.addChildElement (xml.release());
+            }
 }
 
 void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlElement* element,
@@ -118,6 +130,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
     if (element != nullptr && element->hasTagName (processor.stateTag))
     {
+        processor.macroCopies.beginLoad();
+
         const auto version = (float) element->getDoubleAttribute ("pluginVersion", 0.0);
         const auto lockBefore = processor.mainTree.getProperty ("lock", 0.0);
         const auto locked = (float) lockBefore.toString().getDoubleValue() != 0.0f;
@@ -156,16 +170,18 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
                                                                 processor.getParameterValue (i));
         }
 
-        if (auto* child = element->getChildByName ("modmain"))
+        const auto* modMain = element->getChildByName ("modmain");
+        if (modMain != nullptr)
         {
-            replaceContent (processor.modMainTree, *child, true);
+            replaceContent (processor.modMainTree, *modMain, true, PluginStateTree::createModMainTree(), "M_Z0_a0");
             processor.modData.applyAllProperties (processor.modMainTree);
             processor.modData.loadShaperCurves (processor.modMainTree);
         }
+        processor.macroCopies.settleAfterLoad (*element, modMain != nullptr);
 
         if (auto* child = element->getChildByName ("fxmain"))
         {
-            replaceContent (processor.fxMainTree, *child, true);
+            replaceContent (processor.fxMainTree, *child, true, PluginStateTree::createFxMainTree(), "F_Z0_a0");
             if ((double) version < delaySlotMigrationVersion)
                 migrateDelayUnits (processor.fxMainTree);
             processor.fxData.applyAllProperties (processor.fxMainTree);

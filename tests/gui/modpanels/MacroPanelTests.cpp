@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     using Fixture = nqtest::ModUnitFixture;
@@ -287,4 +289,133 @@ TEST_F (Fixture, AMacroPresetKeepsAndRestoresAllFourMacros)
         EXPECT_NEAR (hostValue (p, (prefix + "e0").toRawUTF8()), 0.1f + 0.2f * (float) i, 1e-6f);
         EXPECT_NEAR (p.modData.macros[(size_t) i].knob.value.get(), 0.1f + 0.2f * (float) i, 1e-6f);
     }
+}
+
+// Every macro knob and button is a host parameter with a copy in the unit
+// tree, which "Initialize" writes (knob 0.5, button off). Moved on the panel
+// and saved, the values come back from the host state in every place: the
+// engine's record, the tree's copy, the parameter and the widget, in the
+// instance whose editor is open and in a fresh one without an editor.
+TEST_F (Fixture, MacroValuesComeBackFromTheHostStateEverywhere)
+{
+    struct Control
+    {
+        int macro; // 0 .. 7
+        bool button;
+        float value;
+    };
+
+    for (const auto type : { 40, 41 })
+    {
+        SCOPED_TRACE (type);
+        auto* panel = &insert<Mod_MacroPanel> (type);
+        std::vector<Control> table;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto macro = 4 * (type - 40) + i;
+            table.push_back ({ macro, false, 0.9f - 0.1f * (float) i });
+            table.push_back ({ macro, true, i % 2 == 0 ? 1.0f : 0.0f });
+            panel->getMacro (i).knob.knob.setValue (0.9 - 0.1 * i, juce::sendNotificationSync);
+            panel->getMacro (i).button.setToggleState (i % 2 == 0, juce::sendNotificationSync);
+        }
+
+        ASSERT_TRUE (orderBecomes ("MOD:" + juce::String ((type + 1) * 10)));
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        const auto check = [&table] (NQVantorAudioProcessor& processor, Mod_MacroPanel* shown, const char* where)
+        {
+            SCOPED_TRACE (where);
+            const auto unit = processor.modMainTree.getChildWithName (table.front().macro < 4 ? "M_H0_" : "M_H4_");
+            for (const auto& c : table)
+            {
+                const auto id = "M_H" + juce::String (c.macro) + (c.button ? "_f0" : "_e0");
+                SCOPED_TRACE (id);
+                const auto& record = processor.modData.macros[(size_t) c.macro];
+                EXPECT_FLOAT_EQ ((c.button ? record.button : record.knob).value, c.value);
+                EXPECT_FLOAT_EQ ((float) (double) unit[juce::Identifier (id)], c.value);
+                EXPECT_FLOAT_EQ (hostValue (processor, id.toRawUTF8()), c.value);
+                if (shown != nullptr)
+                {
+                    auto& macro = shown->getMacro (c.macro % 4);
+                    EXPECT_FLOAT_EQ (c.button ? (macro.button.getToggleState() ? 1.0f : 0.0f)
+                                              : (float) macro.knob.knob.getValue(),
+                                     c.value);
+                }
+            }
+        };
+
+        // A host that reloads the session with the editor open: the racks
+        // are built again from the loaded state.
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        nqtest::runMessageLoopFor (400);
+        panel = dynamic_cast<Mod_MacroPanel*> (content.findUnit (type));
+        ASSERT_NE (panel, nullptr);
+        check (p, panel, "the same instance");
+
+        auto fresh = std::make_unique<NQVantorAudioProcessor>();
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        check (*fresh, nullptr, "a fresh instance");
+    }
+}
+
+// A state that holds only one of the two: the parameter when the unit tree
+// has no copy, the copy when the state lacks the parameter (a hand-made
+// preset). Either way all places take it.
+TEST (MacroParameterCopies, WhicheverPlaceTheStateHoldsWins)
+{
+    const auto load = [] (const char* text)
+    {
+        auto processor = std::make_unique<NQVantorAudioProcessor>();
+        const auto xml = juce::parseXML (text);
+        processor->loadStateFromXml (xml.get(), {});
+        return processor;
+    };
+
+    {
+        const auto p = load (R"(<NQVANTOR M_H1_e0="0.25" M_H1_f0="1"><modmain M_Z0_b0="MOD:410">)"
+                             R"(<M_H0_ M_H0_c0="1" M_H1_c0="1"/></modmain></NQVANTOR>)");
+        EXPECT_FLOAT_EQ (p->modData.macros[1].knob.value, 0.25f);
+        EXPECT_FLOAT_EQ (p->modData.macros[1].button.value, 1.0f);
+        EXPECT_FALSE (p->modMainTree.getChildWithName ("M_H0_").hasProperty ("M_H1_e0")) << "no copy is made";
+    }
+    {
+        const auto p = load (R"(<NQVANTOR><modmain M_Z0_b0="MOD:410">)"
+                             R"(<M_H0_ M_H1_e0="0.75" M_H1_f0="1" M_H2_e0="-3" M_H3_e0="7"/></modmain></NQVANTOR>)");
+        const auto unit = p->modMainTree.getChildWithName ("M_H0_");
+        struct Case
+        {
+            const char* id;
+            int macro;
+            bool button;
+            float value;
+        };
+        for (const auto c : { Case{ "M_H1_e0", 1, false, 0.75f }, Case{ "M_H1_f0", 1, true, 1.0f },
+                              Case{ "M_H2_e0", 2, false, 0.0f }, Case{ "M_H3_e0", 3, false, 1.0f } })
+        {
+            SCOPED_TRACE (c.id);
+            const auto& record = p->modData.macros[(size_t) c.macro];
+            EXPECT_FLOAT_EQ ((c.button ? record.button : record.knob).value, c.value);
+            EXPECT_FLOAT_EQ (hostValue (*p, c.id), c.value);
+            EXPECT_FLOAT_EQ ((float) (double) unit[c.id], c.value) << "the copy holds the clean value";
+        }
+    }
+}
+
+// Undoing "Initialize" brings the copies back, and the parameters follow them.
+TEST_F (Fixture, UndoingAMacroResetMovesTheParameterWithTheCopy)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto tree = panel.getUnitTree();
+    tree.setProperty ("M_H2_e0", 0.3, nullptr); // a copy as a loaded state leaves it
+
+    newStep();
+    panel.resetToDefaults();
+    EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.5f);
+
+    undo();
+    EXPECT_EQ ((double) tree["M_H2_e0"], 0.3);
+    EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.3f);
+    EXPECT_FLOAT_EQ (p.modData.macros[2].knob.value, 0.3f);
+    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return std::abs (panel.getMacro (2).knob.knob.getValue() - 0.3) < 1e-6; }, 500));
 }
