@@ -5,8 +5,8 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
-#include "processor/MacroParameterCopies.h"
 #include "processor/NqParamBase.h"
+#include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
 #include "shared/ScopeFifo.h"
 #include "processor/SteppedParameterEcho.h"
@@ -127,8 +127,8 @@ public:
     // Ties the editor's widgets to unit properties, with this undo manager.
     PropertyBinder propertyBinder;
 
-    // The macro host parameters and their copies in the macro units' trees.
-    MacroParameterCopies macroCopies { *this, modData };
+    // The host parameters that a state tree keeps a copy of.
+    ParameterCopies parameterCopies { *this, modData, filterData };
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,

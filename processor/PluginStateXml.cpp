@@ -116,8 +116,7 @@ void PluginStateXml::write (NQVantorAudioProcessor& processor, juce::XmlElement&
         if (tree->isValid())
             if (auto xml = tree->createXml())
             {
-                if (tree == &processor.modMainTree)
-                    processor.macroCopies.writeInto (*xml);
+                processor.parameterCopies.writeInto (*xml);
                 element.addChildElement (xml.release());
             }
 }
@@ -130,7 +129,7 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
     if (element != nullptr && element->hasTagName (processor.stateTag))
     {
-        processor.macroCopies.beginLoad();
+        processor.parameterCopies.beginLoad();
 
         const auto version = (float) element->getDoubleAttribute ("pluginVersion", 0.0);
         const auto lockBefore = processor.mainTree.getProperty ("lock", 0.0);
@@ -170,14 +169,13 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
                                                                 processor.getParameterValue (i));
         }
 
-        const auto* modMain = element->getChildByName ("modmain");
-        if (modMain != nullptr)
+        if (auto* child = element->getChildByName ("modmain"))
         {
-            replaceContent (processor.modMainTree, *modMain, true, PluginStateTree::createModMainTree(), "M_Z0_a0");
+            replaceContent (processor.modMainTree, *child, true, PluginStateTree::createModMainTree(), "M_Z0_a0");
             processor.modData.applyAllProperties (processor.modMainTree);
             processor.modData.loadShaperCurves (processor.modMainTree);
         }
-        processor.macroCopies.settleAfterLoad (*element, modMain != nullptr);
+        processor.parameterCopies.settleAfterLoad (*element);
 
         if (auto* child = element->getChildByName ("fxmain"))
         {

@@ -3,10 +3,12 @@
 #include "model/ModDataHandler.h"
 
 #include "ModUnitFixture.h"
+#include "support/FullRacksState.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -362,7 +364,7 @@ TEST_F (Fixture, MacroValuesComeBackFromTheHostStateEverywhere)
 // A state that holds only one of the two: the parameter when the unit tree
 // has no copy, the copy when the state lacks the parameter (a hand-made
 // preset). Either way all places take it.
-TEST (MacroParameterCopies, WhicheverPlaceTheStateHoldsWins)
+TEST (ParameterCopies, WhicheverPlaceTheStateHoldsWins)
 {
     const auto load = [] (const char* text)
     {
@@ -400,6 +402,38 @@ TEST (MacroParameterCopies, WhicheverPlaceTheStateHoldsWins)
             EXPECT_FLOAT_EQ ((float) (double) unit[c.id], c.value) << "the copy holds the clean value";
         }
     }
+    {
+        // The resonator's knobs keep their copies in the filter section's tree.
+        const auto p = load (R"(<NQVANTOR A6_x0="0.2"><filtermain A6_x0="0.9" A6_y0="0.7"/></NQVANTOR>)");
+        EXPECT_FLOAT_EQ (hostValue (*p, "A6_x0"), 0.2f);
+        EXPECT_FLOAT_EQ ((float) (double) p->filterMainTree["A6_x0"], 0.2f);
+        EXPECT_FLOAT_EQ (p->filterData.resonatorDecay.value, 0.2f);
+        EXPECT_FLOAT_EQ (hostValue (*p, "A6_y0"), 0.7f);
+        EXPECT_FLOAT_EQ ((float) (double) p->filterMainTree["A6_y0"], 0.7f);
+        EXPECT_FLOAT_EQ (p->filterData.resonatorColor.value, 0.7f);
+    }
+}
+
+// Saved and loaded again, a resonator knob moved by the host holds its value
+// in the copy too, and a write into the copy (as an undo or a filter preset
+// makes it) moves the parameter.
+TEST (ParameterCopies, TheResonatorKnobsCopiesFollowTheirParameters)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    const auto row = p->parameterIds.indexOf ("A6_z0");
+    p->setParameterValue (row, 0.3f);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+
+    auto fresh = std::make_unique<NQVantorAudioProcessor>();
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FLOAT_EQ ((float) (double) fresh->filterMainTree["A6_z0"], 0.3f);
+    EXPECT_FLOAT_EQ (fresh->filterData.resonatorGain.value, 0.3f);
+    EXPECT_FLOAT_EQ (hostValue (*fresh, "A6_z0"), 0.3f);
+
+    fresh->filterMainTree.setProperty ("A6_z0", 0.6, nullptr);
+    EXPECT_FLOAT_EQ (hostValue (*fresh, "A6_z0"), 0.6f);
+    EXPECT_FLOAT_EQ (fresh->filterData.resonatorGain.value, 0.6f);
 }
 
 // Undoing "Initialize" brings the copies back, and the parameters follow them.
@@ -418,4 +452,51 @@ TEST_F (Fixture, UndoingAMacroResetMovesTheParameterWithTheCopy)
     EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.3f);
     EXPECT_FLOAT_EQ (p.modData.macros[2].knob.value, 0.3f);
     EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return std::abs (panel.getMacro (2).knob.knob.getValue() - 0.3) < 1e-6; }, 500));
+}
+
+// The macro knobs and buttons and the resonator's four knobs are the only
+// host parameters that a tree keeps a copy of: with every effect and one
+// modulator of every kind in the racks, each bound and initialised, no other
+// property of the racks' or the filter section's trees is named by a host
+// parameter, so no other copy can pull an engine away from its parameter.
+TEST (ParameterCopies, NoOtherControlHasACopyInTheTrees)
+{
+    auto processor = std::make_unique<NQVantorAudioProcessor>();
+    auto state = nqtest::fullRacksState();
+    ASSERT_NE (state, nullptr);
+    state->getChildByName ("modmain")->setAttribute ("M_Z0_b0", "MOD:10 90 130 170 250 290 330 410 420 490 530");
+    processor->loadStateFromXml (state.get(), {});
+
+    nqtest::ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* panel = dynamic_cast<NQVantorAudioProcessorEditor&> (*editor).getMainPanel();
+    nqtest::runMessageLoopFor (1200); // the racks build and bind their units
+    auto& mod = panel->getModRack().getContent();
+    auto& fx = panel->getFxRack().getContent();
+    ASSERT_EQ (mod.getNumUnits(), 11);
+    ASSERT_EQ (fx.getNumUnits(), FxDataHandler::numUnitTypes);
+    for (int i = 0; i < mod.getNumUnits(); ++i)
+        mod.getUnit (i)->resetToDefaults();
+    for (int i = 0; i < fx.getNumUnits(); ++i)
+        fx.getUnit (i)->resetToDefaults();
+    nqtest::runMessageLoopFor (300);
+
+    juce::StringArray copies;
+    const std::function<void (const juce::ValueTree&)> scan = [&] (const juce::ValueTree& tree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (processor->parameterIds.contains (tree.getPropertyName (i).toString()))
+                copies.addIfNotAlreadyThere (tree.getPropertyName (i).toString());
+        for (const auto& child : tree)
+            scan (child);
+    };
+    for (const auto* tree : { &processor->modMainTree, &processor->fxMainTree, &processor->filterMainTree })
+        scan (*tree);
+    copies.sort (false);
+
+    juce::StringArray macros;
+    for (const auto& copy : processor->parameterCopies.getCopies())
+        macros.add (copy.id.toString());
+    macros.sort (false);
+    EXPECT_EQ (copies.joinIntoString (" "), macros.joinIntoString (" "));
 }
