@@ -7,7 +7,9 @@
 
 ParameterCopies::ParameterCopies (NqParamBase& parametersToUse, ModDataHandler& modDataToUse,
                                   FilterEngineData& filterDataToUse)
-    : parameters (parametersToUse), modData (modDataToUse), filterData (filterDataToUse)
+    : parameters (parametersToUse)
+    , modData (modDataToUse)
+    , filterData (filterDataToUse)
 {
     const auto add = [this] (const juce::String& id, const char* tree, const juce::String& unit)
     {

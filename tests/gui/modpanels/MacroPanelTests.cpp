@@ -451,7 +451,8 @@ TEST_F (Fixture, UndoingAMacroResetMovesTheParameterWithTheCopy)
     EXPECT_EQ ((double) tree["M_H2_e0"], 0.3);
     EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.3f);
     EXPECT_FLOAT_EQ (p.modData.macros[2].knob.value, 0.3f);
-    EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return std::abs (panel.getMacro (2).knob.knob.getValue() - 0.3) < 1e-6; }, 500));
+    const auto knobShows = [&] { return std::abs (panel.getMacro (2).knob.knob.getValue() - 0.3) < 1e-6; };
+    EXPECT_TRUE (nqtest::runMessageLoopUntil (knobShows, 500));
 }
 
 // The macro knobs and buttons and the resonator's four knobs are the only
