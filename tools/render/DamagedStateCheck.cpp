@@ -2,18 +2,29 @@
 
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "HostileText.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DamagedStateCheck
 {
@@ -35,13 +46,21 @@ namespace
         double sampleRate = 48000.0;
         bool secondThread = false;
         bool verbose = false;
+        int editorEvery = 0; // open the editor on every n-th state (host thread only); 0 never
     };
 
-    const char* usage = "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
-                        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
-                        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
-                        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
-                        "  the clip; then checks that the default state sounds like the default state.\n";
+    const char* usage =
+        "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
+        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
+        "                                [--editor-every N]\n"
+        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
+        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
+        "  the clip; then checks that the default state sounds like the default state. Every 50th\n"
+        "  state holds a document type or entities, and the plug-in is created over a settings file\n"
+        "  chosen by the seed (none, hostile text, a link to /dev/zero or a FIFO); each must be\n"
+        "  refused at once, and the settings file kept aside.\n"
+        "  --editor-every N opens the editor on every N-th state (host thread) and checks that its\n"
+        "  message thread goes idle and the state it leaves holds no NaN or infinity.\n";
 
     bool parseInt (const juce::String& text, int low, int high, int& out)
     {
@@ -82,6 +101,8 @@ namespace
                 ok = parseInt (value, 0, 10000000, options.count);
             else if (option == "--seed")
                 ok = parseInt (value, 0, 1000000000, options.seed);
+            else if (option == "--editor-every")
+                ok = parseInt (value, 0, 10000000, options.editorEvery);
             else if (option == "--blocks")
                 ok = parseInt (value, 1, 1000, options.blocksPerState);
             else if (option == "--block")
@@ -182,8 +203,21 @@ namespace
             return *parent.createNewChildElement (prefix);
         }
 
+        // Every spelling JUCE's number parser reads as NaN or infinity, and
+        // finite numbers far beyond any property's range or float's.
+        static juce::String hostileNumber (juce::Random& random)
+        {
+            static const char* const spellings[] = { "nan",    "-nan",     "NAN",   "NaN",    "inf",   "-inf",
+                                                     "INF",    "Infinity", "1e999", "-1e999", "1e300", "-1e300",
+                                                     "3.5e38", "-3.5e38",  "1e30",  "-1e30",  "99999", "-99999" };
+            return spellings[random.nextInt ((int) std::size (spellings))];
+        }
+
         static juce::String badValue (juce::Random& random)
         {
+            if (random.nextInt (4) == 0)
+                return hostileNumber (random);
+
             static const char* const texts[] = { "inf",   "-inf",        "nan",     "-nan",         "1e10",
                                                  "1e9",   "7.49771e+19", "-1e38",   "-7.2e28",      "1e-320",
                                                  "-2147483649", "2147483648", "57", "1000",      "-1",
@@ -329,6 +363,142 @@ namespace
     };
 
     //==========================================================================
+    // Hostile text and files: document types and entities that JUCE's parser
+    // would expand without bound, in every hostileEvery-th state, and a
+    // settings file (hostile text or a special file, by seed) that the
+    // plug-in reads while it is created. All must be refused whole, at once.
+    namespace Hostile
+    {
+        constexpr int hostileEvery = 50;
+        constexpr double slowLoadMs = 5000.0;
+
+        bool isHostileIndex (int index)
+        {
+            return index % hostileEvery == hostileEvery - 1;
+        }
+
+        // The state text of a hostile index: deep and doubling entities, and
+        // a valid state behind a document type or an entity declaration.
+        juce::MemoryBlock chunk (int index, const juce::XmlElement& validState)
+        {
+            static const auto deep = HostileText::entityNesting ("NQVANTOR");
+            static const auto doubling = HostileText::doublingEntities ("NQVANTOR");
+            const auto valid = validState.toString (juce::XmlElement::TextFormat().withoutHeader());
+
+            juce::String text;
+            switch ((index / hostileEvery) % 4)
+            {
+            case 0:
+                text = deep;
+                break;
+            case 1:
+                text = doubling;
+                break;
+            case 2:
+                text = "<!DOCTYPE NQVANTOR [<!ENTITY x \"1\">]>\n" + valid;
+                break;
+            default:
+                text = "<!ENTITY a \"<a/>\">\n" + valid;
+                break;
+            }
+
+            return HostileText::stateChunk (text);
+        }
+
+        // The settings file the plug-in meets when it is created, by seed:
+        // none (the usual case), hostile text, or a special file. It lives in
+        // a configuration folder of this run's own, never the user's.
+        struct SettingsFile
+        {
+            const char* kind = "none";
+            juce::TemporaryFile folder{ "nq-damaged-settings" };
+            juce::File file;
+
+            explicit SettingsFile (int seed)
+            {
+                static const char* const kinds[] = { "none",        "entity nesting",    "doubling entities",
+                                                     "nested tags", "link to /dev/zero", "FIFO" };
+                kind = kinds[seed % (int) std::size (kinds)];
+
+                const auto config = folder.getFile();
+                file = config.getChildFile ("Orvanta/NQ-Vantor.ini");
+                file.getParentDirectory().createDirectory();
+                setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+                const juce::String k (kind);
+                if (k == "entity nesting")
+                    file.replaceWithText (HostileText::entityNesting ("PROPERTIES"));
+                else if (k == "doubling entities")
+                    file.replaceWithText (HostileText::doublingEntities ("PROPERTIES"));
+                else if (k == "nested tags")
+                    file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000));
+                else if (k == "link to /dev/zero")
+                    ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8());
+                else if (k == "FIFO")
+                    ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
+            }
+
+            ~SettingsFile() { folder.getFile().deleteRecursively(); }
+
+            // Whatever the plug-in met must have been kept aside.
+            bool keptAside() const
+            {
+                const auto aside = file.getSiblingFile ("NQ-Vantor.ini.unreadable");
+                return juce::String (kind) == "none" || aside.exists() || aside.isSymbolicLink();
+            }
+        };
+
+        // Ends the run when the plug-in does not return from creation or a
+        // load in time: a hang must fail the batch, not stall it for ever.
+        class Watchdog
+        {
+        public:
+            Watchdog()
+                : thread (
+                      [this]
+                      {
+                          while (! quit.load())
+                          {
+                              std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                              const auto* what = armedFor.load();
+                              if (what != nullptr && juce::Time::getMillisecondCounterHiRes() > deadline.load())
+                              {
+                                  std::cout << what << " did not return within " << limitMs / 1000.0
+                                            << " s\nDamaged-state check FAILED" << std::endl;
+                                  std::_Exit (1);
+                              }
+                          }
+                      })
+            {
+            }
+
+            ~Watchdog()
+            {
+                quit = true;
+                thread.join();
+            }
+
+            // Runs call under the watchdog; returns the milliseconds it took.
+            template <typename Call> double watch (const char* what, Call&& call)
+            {
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                deadline = start + limitMs;
+                armedFor = what;
+                call();
+                armedFor = nullptr;
+                return juce::Time::getMillisecondCounterHiRes() - start;
+            }
+
+        private:
+            static constexpr double limitMs = 60000.0;
+            std::atomic<const char*> armedFor{ nullptr };
+            std::atomic<double> deadline{ 0.0 };
+            std::atomic<bool> quit{ false };
+            std::thread thread;
+        };
+    } // namespace Hostile
+
+    //==========================================================================
     struct BlockCheck
     {
         juce::int64 nonFinite = 0;
@@ -422,6 +592,72 @@ namespace
         int numOutputs = 0;
     };
 
+    //==========================================================================
+    // The editor on a loaded state, as a musician opens it after the host
+    // restored a project: its displays must not draw at a NaN (which crashes
+    // or grows without end) and no control may write one back (which keeps
+    // the message thread busy for ever). Returns what went wrong, or nothing.
+#if JUCE_LINUX
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0; // without a window manager some window properties do not exist
+    }
+#endif
+
+    // The attributes that are numbers spelled as NaN or infinity, named by
+    // their element path.
+    juce::StringArray nonFiniteNumbers (const juce::XmlElement& element, const juce::String& path = {})
+    {
+        juce::StringArray found;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! std::isfinite (element.getAttributeValue (i).getDoubleValue()))
+                found.add (path + element.getTagName() + "@" + element.getAttributeName (i) + "=\"" +
+                           element.getAttributeValue (i) + "\"");
+        for (const auto* child : element.getChildIterator())
+            if (! child->getTagName().startsWith ("gridptrn")) // texts the sequencer parses itself
+                found.addArray (nonFiniteNumbers (*child, path + element.getTagName() + "/"));
+        return found;
+    }
+
+    juce::String checkEditor (juce::AudioPluginInstance& instance, RenderOptions::Format format)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return "the plug-in has no editor";
+
+        double busyShare = 0.0;
+        {
+            juce::ResizableWindow window ("NQ-Vantor", juce::Colours::black, true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // opens and draws
+
+            // Idle from here: the process's processor time over the wall time.
+            constexpr int idleMs = 300;
+            const auto cpuStart = std::clock();
+            const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (idleMs);
+            const auto wall = juce::Time::getMillisecondCounterHiRes() - wallStart;
+            busyShare = 1000.0 * (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC / juce::jmax (1.0, wall);
+
+            window.clearContentComponent();
+        }
+        editor.reset();
+
+        if (busyShare > 0.8)
+            return "the open editor kept the message thread busy (" +
+                   juce::String (juce::roundToInt (100.0 * busyShare)) + " % of the time)";
+
+        const auto chunk = readPluginChunk (instance, format);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        if (state == nullptr)
+            return "the state after the editor cannot be read";
+        if (const auto found = nonFiniteNumbers (*state); ! found.isEmpty())
+            return "the state after the editor holds " + juce::String (found.size()) + " NaN or infinite numbers (" +
+                   found.joinIntoString (", ") + ")";
+        return {};
+    }
+
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         float largest = 0.0f;
@@ -460,13 +696,23 @@ int run (const juce::StringArray& args)
     renderOptions.pluginPath = options.pluginPath;
 
     juce::String error;
-    auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
-                                      options.blockSize, error);
+    const Hostile::SettingsFile settingsFile (options.seed);
+    Hostile::Watchdog watchdog;
+    std::unique_ptr<HostedPlugin> plugin;
+    watchdog.watch ("creating the plug-in",
+                    [&]
+                    {
+                        plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                                     options.blockSize, error);
+                    });
     if (plugin == nullptr)
     {
         std::cerr << "nq-render: " << error << std::endl;
         return 1;
     }
+    const auto settingsKept = settingsFile.keptAside();
+    std::cout << "Settings file met at creation: " << settingsFile.kind << (settingsKept ? "" : " (NOT kept aside)")
+              << std::endl;
 
     Runner runner (*plugin, options);
     const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
@@ -480,28 +726,59 @@ int run (const juce::StringArray& args)
     const auto reference = runner.renderAfterLoad (defaultChunk);
     const DamageGenerator generator (*defaultState);
 
-    const auto chunkOf = [&generator, &options] (int index)
+    const auto chunkOf = [&generator, &options, &defaultState] (int index)
     {
+        if (Hostile::isHostileIndex (index))
+            return Hostile::chunk (index, *defaultState);
+
         juce::MemoryBlock chunk;
         juce::AudioProcessor::copyXmlToBinary (generator.make (options.seed * 1000003 + index), chunk);
         return chunk;
     };
 
     BlockCheck total;
-    int failedStates = 0;
+    int failedStates = settingsKept ? 0 : 1, editorFailures = 0, editorsOpened = 0;
+
+#if JUCE_LINUX
+    if (options.editorEvery > 0)
+        XSetErrorHandler (ignoreXError);
+#endif
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
 
     if (! options.secondThread)
     {
         for (int index = 0; index < options.count; ++index)
         {
-            writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+            const auto chunk = chunkOf (index);
+            const auto hostile = Hostile::isHostileIndex (index);
+            const auto before = hostile ? readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
+            const auto ms = watchdog.watch ("a state load",
+                                            [&] { writePluginChunk (plugin->getInstance(), options.format, chunk); });
+            if (ms > Hostile::slowLoadMs ||
+                (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
+            {
+                ++failedStates;
+                std::cout << "damaged state " << index << " (seed " << options.seed
+                          << "): " << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
+                          << " ms, " << (ms > Hostile::slowLoadMs ? "too slow" : "not refused whole") << std::endl;
+            }
 
             BlockCheck check;
             for (int b = 0; b < options.blocksPerState; ++b)
                 runner.processBlock (check);
             if (index % 4 == 0)
                 runner.pumpMessages (1);
+
+            if (options.editorEvery > 0 && index % options.editorEvery == 0)
+            {
+                ++editorsOpened;
+                if (const auto problem = checkEditor (plugin->getInstance(), options.format); problem.isNotEmpty())
+                {
+                    ++editorFailures;
+                    std::cout << "damaged state " << index << " (seed " << options.seed << "), editor: " << problem
+                              << std::endl;
+                }
+            }
 
             if (! check.clean())
             {
@@ -560,8 +837,10 @@ int run (const juce::StringArray& args)
               << total.beyondClip << " at or beyond the clip)\n"
               << "Default state afterwards: largest difference " << juce::String (difference, 7) << " (tolerance "
               << tolerance << ")" << std::endl;
+    if (editorsOpened > 0)
+        std::cout << "Editor opened:  " << editorsOpened << " times, " << editorFailures << " failed" << std::endl;
 
-    const auto passed = failedStates == 0 && difference <= tolerance;
+    const auto passed = failedStates == 0 && editorFailures == 0 && difference <= tolerance;
     std::cout << (passed ? "Damaged-state check passed" : "Damaged-state check FAILED") << std::endl;
     return passed ? 0 : 1;
 }
