@@ -112,7 +112,7 @@ void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         processSpec.sampleRate = sampleRate;
         processSpec.maximumBlockSize = newBlockSize;
 
-        scopeFifo.prepare ((int) newBlockSize);
+        scopeFifo.prepare ((int) newBlockSize, sampleRate);
         modulationBuffer = allocateBlock (modulationMemory, numModulationChannels, newBlockSize);
         sidechainBlock = allocateBlock (sidechainMemory, 1, newBlockSize);
         seqData.setSidechainBlock (sidechainBlock);

@@ -6,6 +6,7 @@
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
 #include "processor/NqParamBase.h"
+#include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
 #include "shared/ScopeFifo.h"
 #include "processor/SteppedParameterEcho.h"
@@ -126,6 +127,9 @@ public:
 
     // Ties the editor's widgets to unit properties, with this undo manager.
     PropertyBinder propertyBinder;
+
+    // The host parameters that a state tree keeps a copy of.
+    ParameterCopies parameterCopies { *this, modData, filterData };
 
 private:
     void processChunk (juce::dsp::AudioBlock<float> block, int startSample,

@@ -2,6 +2,7 @@
 #include "engine/MainEngine.h"
 #include "model/StoredTreeCleaning.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateTree.h"
 #include "processor/ProcessorTimerId.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -27,11 +28,18 @@ namespace
     }
 
     // Replaces the content of a tree the handlers listen to, keeping the tree
-    // object itself.
-    void replaceContent (juce::ValueTree destination, const juce::ValueTree& loaded, bool removeChildrenFirst)
+    // object itself. A rack's power that the loaded tree leaves out takes
+    // its default (on), as the editor's power button writes it when it binds
+    // to a tree without one: whether the editor was open during the load
+    // must not decide whether the rack plays.
+    void replaceContent (juce::ValueTree destination, juce::ValueTree loaded, bool removeChildrenFirst,
+                         const juce::ValueTree& defaults = {}, const char* rackPower = nullptr)
     {
         if (! loaded.isValid())
             return;
+
+        if (rackPower != nullptr && ! loaded.hasProperty (rackPower))
+            loaded.setProperty (rackPower, defaults[rackPower], nullptr);
 
         if (removeChildrenFirst)
             destination.removeAllChildren (nullptr);
@@ -221,7 +229,10 @@ void PluginStateXml::write (NQVantorAudioProcessor& processor, juce::XmlElement&
                               &processor.fxMainTree, &processor.trigSeqTree })
         if (tree->isValid())
             if (auto xml = tree->createXml())
+            {
+                processor.parameterCopies.writeInto (*xml);
                 element.addChildElement (xml.release());
+            }
 }
 
 void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlElement* element,
@@ -232,6 +243,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
     if (element != nullptr && element->hasTagName (processor.stateTag))
     {
+        processor.parameterCopies.beginLoad();
+
         const auto version = (float) element->getDoubleAttribute ("pluginVersion", 0.0);
         const auto lockBefore = processor.mainTree.getProperty ("lock", 0.0);
         const auto locked = (float) lockBefore.toString().getDoubleValue() != 0.0f;
@@ -274,14 +287,16 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
         if (auto* child = element->getChildByName ("modmain"))
         {
             replaceContent (processor.modMainTree, cleanedRack (*child, StoredTreeCleaning::Area::modulationRack),
-                            true);
+                            true, PluginStateTree::createModMainTree(), "M_Z0_a0");
             processor.modData.applyAllProperties (processor.modMainTree);
             processor.modData.loadShaperCurves (processor.modMainTree);
         }
+        processor.parameterCopies.settleAfterLoad (*element);
 
         if (auto* child = element->getChildByName ("fxmain"))
         {
-            replaceContent (processor.fxMainTree, cleanedRack (*child, StoredTreeCleaning::Area::effectRack), true);
+            replaceContent (processor.fxMainTree, cleanedRack (*child, StoredTreeCleaning::Area::effectRack), true,
+                            PluginStateTree::createFxMainTree(), "F_Z0_a0");
             if ((double) version < delaySlotMigrationVersion)
                 migrateDelayUnits (processor.fxMainTree);
             processor.fxData.applyAllProperties (processor.fxMainTree);

@@ -2,8 +2,10 @@
 # Builds the VST3 and the render tool, opens the plug-in's editor through the
 # render tool's host as a DAW would (under Xvfb) and writes its picture to
 # out/editor.png.
-#   scripts/snapshot.sh [--preset FILE.nqvntr] [--state FILE] [--scale S] [--out FILE.png]
+#   scripts/snapshot.sh [--preset FILE.nqvntr] [--state FILE] [--scale S] [--playing] [--block N] [--out FILE.png]
 # --scale S has the host size the window to S x 1160 by 760 (0.55 to 4).
+# --playing plays the demo signal in real time (host blocks of N samples,
+# default 512) while the editor is open, so live displays show their traces.
 # The editor runs with a temporary home folder, so the snapshot neither reads
 # nor changes the user's settings (window size, preset folders).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,14 +17,16 @@ while [ $# -gt 0 ]; do
         --preset|--state)
             [ $# -ge 2 ] || { echo "snapshot.sh: $1 needs a file" >&2; exit 2; }
             args+=("$1" "$(realpath "$2")"); shift 2 ;;
-        --scale)
-            [ $# -ge 2 ] || { echo "snapshot.sh: --scale needs a number" >&2; exit 2; }
-            args+=(--scale "$2"); shift 2 ;;
+        --scale|--block)
+            [ $# -ge 2 ] || { echo "snapshot.sh: $1 needs a number" >&2; exit 2; }
+            args+=("$1" "$2"); shift 2 ;;
+        --playing)
+            args+=(--playing); shift ;;
         --out)
             [ $# -ge 2 ] || { echo "snapshot.sh: --out needs a file" >&2; exit 2; }
             out="$(realpath -m "$2")"; shift 2 ;;
         -h|--help)
-            sed -n '2,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+            sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *)
             echo "snapshot.sh: unknown argument $1" >&2; exit 2 ;;
     esac

@@ -1,14 +1,26 @@
 #include "shared/ScopeFifo.h"
 
+#include <cmath>
+
 ScopeFifo::ScopeFifo (int capacity)
     : fifo (capacity), buffer (1, capacity)
 {
     buffer.clear();
 }
 
-void ScopeFifo::prepare (int maximumBlockSize)
+int ScopeFifo::samplesHeldFor (int maximumBlockSize, double sampleRate) noexcept
 {
-    const auto capacity = juce::jmax (1, maximumBlockSize) + 1;
+    const auto blocks = (double) juce::jmax (1, maximumBlockSize) * minimumBlocksHeld;
+    const auto frames = std::isfinite (sampleRate) && sampleRate > 0.0 ? std::ceil (sampleRate * heldSeconds) : 0.0;
+    // Bounded so that a host's absurd rate or block size cannot ask for more
+    // than a few seconds at the highest rate.
+    constexpr double most = 1 << 21;
+    return (int) juce::jmin (most, juce::jmax ((double) minimumSamplesHeld, blocks, frames));
+}
+
+void ScopeFifo::prepare (int maximumBlockSize, double sampleRate)
+{
+    const auto capacity = samplesHeldFor (maximumBlockSize, sampleRate) + 1;
     fifo.setTotalSize (capacity);
     buffer.setSize (1, capacity);
     buffer.clear();

@@ -8,17 +8,29 @@
 class ScopeFifo
 {
 public:
+    // The display drains the queue once a frame (16 ms). Between two drains
+    // the queue must hold all that arrives, with room for a late frame or
+    // two, or the trace shows a gap where a block was dropped.
+    static constexpr double heldSeconds = 0.064;
+    static constexpr int minimumBlocksHeld = 4;
+    static constexpr int minimumSamplesHeld = 2048;
+
     explicit ScopeFifo (int capacity = 128);
 
     // Message thread, while no block is processed: empties the queue and sizes
-    // it so that maximumBlockSize samples can be pending.
-    void prepare (int maximumBlockSize);
+    // it for what arrives between display frames at this rate, and never less
+    // than a few of the largest blocks.
+    void prepare (int maximumBlockSize, double sampleRate = 0.0);
+
+    // The samples prepare makes room for.
+    static int samplesHeldFor (int maximumBlockSize, double sampleRate) noexcept;
 
     bool push (const float* samples, int count) noexcept;
     bool pull (juce::AudioBuffer<float>& destination, int count) noexcept;
 
     int getNumReady() const noexcept { return fifo.getNumReady(); }
-    int getCapacity() const noexcept { return fifo.getTotalSize(); }
+    // The most it can hold: one place of the ring always stays empty.
+    int getCapacity() const noexcept { return fifo.getTotalSize() - 1; }
 
 private:
     juce::AbstractFifo fifo;

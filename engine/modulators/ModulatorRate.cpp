@@ -58,7 +58,7 @@ float ModulatorRate::modulatedHz (const CurveTableSet& curves, const SharedFxCur
     {
         // Modulation of a synced rate counts in 1/32 notes per second.
         const auto thirtySecondsHz = tempo / 7.5f;
-        const auto m = sourceModulation (amountTables, modulationBlock, freeRate, true, numSamples);
+        const auto m = sourceModulation (amountTables, modulationBlock, slotInUse (s), true, numSamples);
         const auto division = ModulatorKnob::index (s.division, 0, maxDivision);
         const auto rate = getSyncedRateHz (division, std::max (s.kind, 0), tempo) + m * thirtySecondsHz;
         return rate < minSyncedHz ? minSyncedHz : std::min (rate, maxHz);

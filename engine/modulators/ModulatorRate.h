@@ -27,7 +27,9 @@ struct ModulatorKnob
 };
 
 // A rate is either the free-rate knob through a 0.01 .. 20 Hz curve or a note
-// division of the host tempo; modulation of the free-rate knob moves either.
+// division of the host tempo. Each knob's own modulation moves its rate; a
+// unit whose synced knob has no slots of its own (syncedRate null) moves a
+// synced rate with the free-rate knob's modulation.
 struct ModulatorRate
 {
     static constexpr float maxHz = 20.0f;
@@ -41,9 +43,17 @@ struct ModulatorRate
         int kind = 0;              // 0 straight, 1 triplet, 2 dotted
         float division = 0.0f;     // the division knob's value, an index
         const FxModSlot* freeRate = nullptr;
+        const FxModSlot* syncedRate = nullptr;
     };
 
-    // The rate fields of a unit record (tempoSync, syncKind, syncDivision, freeRate).
+    // The modulation slots of the rate in use.
+    static const FxModSlot& slotInUse (const Settings& s) noexcept
+    {
+        return s.sync && s.syncedRate != nullptr ? *s.syncedRate : *s.freeRate;
+    }
+
+    // The rate fields of a unit record (tempoSync, syncKind, syncDivision, freeRate),
+    // each knob with its own slots.
     template <typename UnitRecord>
     static Settings settingsOf (const UnitRecord& unit) noexcept
     {
@@ -52,6 +62,7 @@ struct ModulatorRate
         s.kind = unit.syncKind;
         s.division = unit.syncDivision.value;
         s.freeRate = &unit.freeRate;
+        s.syncedRate = &unit.syncDivision;
         return s;
     }
 

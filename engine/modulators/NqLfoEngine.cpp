@@ -133,7 +133,8 @@ void NqLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
     updateRate (modulationBlock, record, numSamples);
     updateParameters (modulationBlock, record, numSamples);
 
-    if ((record.tempoSync && ! record.freeRate.enabled && gateData.hostPlaying) || resyncPending)
+    // A synced rate that no modulation moves follows the host's position.
+    if ((record.tempoSync && ! record.syncDivision.enabled && gateData.hostPlaying) || resyncPending)
         syncToPosition (static_cast<float> (gateData.hostPosition.get()), false);
 
     if (phaseKnob != phasor.phaseOffset)

@@ -179,7 +179,8 @@ void NqRndEngine::process (const juce::dsp::ProcessContextReplacing<float>& cont
 
     updateRate (modulationBlock, record, numSamples);
 
-    if (record.tempoSync && ! record.freeRate.enabled && gateData.hostPlaying)
+    // A synced rate that no modulation moves follows the host's position.
+    if (record.tempoSync && ! record.syncDivision.enabled && gateData.hostPlaying)
         syncToPosition (static_cast<float> (gateData.hostPosition.get()), false);
 
     if (phasor.phaseOffset > 0.0f)

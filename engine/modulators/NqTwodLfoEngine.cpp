@@ -96,10 +96,10 @@ void NqTwodLfoEngine::updateRate (int numSamples) noexcept
 
     if (synced)
     {
-        // The free-rate knob's modulation also moves a synced rate, in steps
-        // of the 1/32-note rate per unit of modulation.
+        // The synced knob's modulation moves its rate in steps of the
+        // 1/32-note rate per unit of modulation.
         const auto k = tempo / 7.5f;
-        const auto m = evaluateModulationSlot (*modSlotTables, modulationBlock, r.freeRate, numSamples,
+        const auto m = evaluateModulationSlot (*modSlotTables, modulationBlock, r.syncDivision, numSamples,
                                                ModulationReadIndex::modulator, 2, 1);
         const auto division = juce::jlimit (0, 13, truncatedDivision (r.syncDivision.value));
         rate = getSyncedRateHz (division, std::max (static_cast<int> (r.syncKind), 0), tempo) + m * k;
@@ -190,7 +190,8 @@ void NqTwodLfoEngine::process (const juce::dsp::ProcessContextReplacing<float>& 
     updateRate (numSamples);
     updateParameters (numSamples);
 
-    if ((r.tempoSync && ! r.freeRate.enabled && gateData.hostPlaying) || resyncPending)
+    // A synced rate that no modulation moves follows the host's position.
+    if ((r.tempoSync && ! r.syncDivision.enabled && gateData.hostPlaying) || resyncPending)
         syncToPosition (static_cast<float> (gateData.hostPosition), false);
 
     auto* x = block.getChannelPointer (0);

@@ -150,7 +150,8 @@ void Mod_LfoPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder& bin
     binder.bindButton (unitTree, prefix + "z1", false, showButton, true);
 
     toggleRow.bindToTree (unitTree, binder, prefix);
-    rateControl.bindToTree (unitTree, binder, prefix, false, 8, 20.005f, 0.3f);
+    rateControl.bindToTree (unitTree, binder, prefix, false, 8, 20.005f, 0.3f,
+                             RateCtrlPanel::SyncedSlots::own);
     excludedPresetSuffixes.insert (excludedPresetSuffixes.end(), { "j1", "j2", "j3", "j4", "k1", "k2", "k3", "k4" });
     waveformRow.bindToTree (unitTree, binder, prefix + "g0");
 

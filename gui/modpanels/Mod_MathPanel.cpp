@@ -45,7 +45,7 @@ ModMathSourcePanel::ModMathSourcePanel()
     clearButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff202020));
     clearButton.onClick = [this]
     {
-        sourceSlider.setValue (0.0, juce::sendNotification);
+        sourceValue = 0.0;
         refreshSourceDisplay();
     };
 
@@ -72,7 +72,7 @@ ModMathSourcePanel::ModMathSourcePanel()
 
 ModMathSourcePanel::~ModMathSourcePanel()
 {
-    sourceSlider.getValueObject().removeListener (this);
+    sourceValue.removeListener (this);
     clearButton.setLookAndFeel (nullptr);
     levelBar.setLookAndFeel (nullptr);
 }
@@ -85,24 +85,30 @@ void ModMathSourcePanel::bindToTree (juce::ValueTree tree, PropertyBinder& binde
     if (slot < 0 || slot > 2)
         return;
 
-    // Limited to the sources a math unit may read. A stored row beyond them
-    // (an old preset, a damaged state) names a math unit's own output or
-    // nothing at all; the engine reads it as no source, and so does the slot
-    // (rather than letting the slider pull it onto the last source).
+    // No slider holds the source: one would pull a stored row beyond the
+    // sources onto the last source and write that back. The slot shows such
+    // a row as none, as the engine reads it, and leaves it as it is.
     const juce::Identifier sourceProperty (prefix + sourceSuffixes[slot]);
-    if (tree.hasProperty (sourceProperty))
-    {
-        const auto stored = (double) tree[sourceProperty];
-        if (! (stored >= 0.0 && stored < lastSourceRow + 1.0))
-            tree.setProperty (sourceProperty, 0, nullptr);
-    }
+    if (tree.isValid() && ! tree.hasProperty (sourceProperty))
+        tree.setProperty (sourceProperty, 0.0, nullptr);
 
-    binder.bindSlider (tree, prefix + sourceSuffixes[slot], 0.0f, { 0.0, (double) lastSourceRow }, sourceSlider);
-    sourceSlider.getValueObject().removeListener (this);
-    sourceSlider.getValueObject().addListener (this);
+    sourceValue.removeListener (this);
+    sourceValue.referTo (tree.getPropertyAsValue (sourceProperty, binder.undoManager));
+    sourceValue.addListener (this);
 
     binder.bindSlider (tree, prefix + levelSuffixes[slot], 1.0f, { 0.0, 1.0 }, levelBar);
     refreshSourceDisplay();
+}
+
+int ModMathSourcePanel::shownRow (const juce::var& stored)
+{
+    const auto row = stored.isString() ? stored.toString().getDoubleValue() : (double) stored;
+    return row >= 1.0 && row < lastSourceRow + 1.0 ? (int) row : 0;
+}
+
+int ModMathSourcePanel::getSourceRow() const
+{
+    return shownRow (sourceValue.getValue());
 }
 
 juce::String ModMathSourcePanel::sourceText (const ModSourceNameTable& table, int row)
@@ -155,7 +161,7 @@ void ModMathSourcePanel::itemDropped (const SourceDetails& details)
     const auto index = names->sourceNames.indexOf (details.description.toString());
 
     if (index >= 0 && index < lastSourceRow)
-        sourceSlider.setValue (index + 1, juce::sendNotificationAsync);
+        sourceValue = index + 1.0;
 
     refreshSourceDisplay();
 }
@@ -192,7 +198,7 @@ void ModMathSourcePanel::refreshSourceDisplay()
     backgroundPath.addRoundedRectangle (backgroundArea, 2.0f);
     backgroundDrawable.setPath (backgroundPath);
 
-    const int row = (int) sourceSlider.getValue();
+    const int row = getSourceRow();
     shownText = sourceText (*names, row);
     shownColour = sourceColour (*theme, row).brighter (0.1f);
 

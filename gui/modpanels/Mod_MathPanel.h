@@ -37,8 +37,11 @@ public:
     static juce::String sourceText (const ModSourceNameTable& names, int row);
     static juce::Colour sourceColour (const GuiColourTheme& theme, int row);
 
-    int getSourceRow() const { return (int) sourceSlider.getValue(); }
-    juce::Slider& getSourceSlider() noexcept { return sourceSlider; }
+    // The source the slot shows and the engine reads: a stored row beyond
+    // the sources a math unit may read (a math unit's own output, a damaged
+    // state) reads as none, and stays in the tree as it was stored.
+    int getSourceRow() const;
+    static int shownRow (const juce::var& stored);
     juce::Slider& getLevelBar() noexcept { return levelBar; }
     juce::TextButton& getClearButton() noexcept { return clearButton; }
     const juce::DrawablePath& getLabelDrawable() const noexcept { return labelDrawable; }
@@ -52,7 +55,7 @@ private:
     juce::SharedResourcePointer<NqCLAF_ClearButton> clearLook;
     juce::SharedResourcePointer<NqCLAF_BarSlider> barLook;
     juce::Rectangle<float> backgroundArea, textArea;
-    juce::Slider sourceSlider;
+    juce::Value sourceValue; // the unit's source property
     juce::TextButton clearButton;
     juce::Slider levelBar;
     juce::DrawablePath labelDrawable;

@@ -148,7 +148,8 @@ void Mod_RndPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder& bin
     for (size_t i = 0; i < switches.size(); ++i)
         ModPanelKit::bindSwitch (switches[i], unitTree, binder, prefix, switchControls()[i]);
 
-    rateControl.bindToTree (unitTree, binder, prefix, false, 8, 20.005f, 0.3f);
+    rateControl.bindToTree (unitTree, binder, prefix, false, 8, 20.005f, 0.3f,
+                             RateCtrlPanel::SyncedSlots::own);
     excludedPresetSuffixes.insert (excludedPresetSuffixes.end(), { "j1", "j2", "j3", "j4", "k1", "k2", "k3", "k4" });
 
     knobColumn.bindToTree (unitTree, binder, prefix);

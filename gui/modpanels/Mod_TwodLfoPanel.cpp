@@ -187,7 +187,8 @@ void Mod_TwodLfoPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder&
 {
     beginBinding (modMainTree, binder);
 
-    rateControl.bindToTree (unitTree, binder, prefix, false, 7, 20.005f, 0.3f);
+    rateControl.bindToTree (unitTree, binder, prefix, false, 7, 20.005f, 0.3f,
+                             RateCtrlPanel::SyncedSlots::own);
     for (auto suffix : { "j1", "j2", "j3", "j4", "k1", "k2", "k3", "k4" })
         excludedPresetSuffixes.push_back (suffix);
 

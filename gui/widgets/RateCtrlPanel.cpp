@@ -75,7 +75,7 @@ void RateCtrlPanel::setUpRateKnob (NqModulatableKnob& rateKnob, const juce::Stri
 }
 
 void RateCtrlPanel::bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix,
-                                bool syncOn, int division, float maxRateHz, float freeRate)
+                                bool syncOn, int division, float maxRateHz, float freeRate, SyncedSlots syncedSlots)
 {
     syncDefault = syncOn;
     divisionDefault = division;
@@ -88,7 +88,8 @@ void RateCtrlPanel::bindToTree (juce::ValueTree tree, PropertyBinder& binder, co
     clockTypeValue.referTo (clockType.getValueSlider().getValueObject());
     clockTypeValue.addListener (this);
 
-    syncRateKnob.bindToTree (tree, binder, prefix + "j", (float) division, { 0.0, 13.0, 1.0, 1.0 }, prefix + "k");
+    syncRateKnob.bindToTree (tree, binder, prefix + "j", (float) division, { 0.0, 13.0, 1.0, 1.0 },
+                             prefix + (syncedSlots == SyncedSlots::own ? "j" : "k"));
     syncRateKnob.knob.textFromValueFunction = [this] (double v) { return divisionText (v, clockType.getSelectedIndex()); };
 
     freeRateKnob.bindToTree (tree, binder, prefix + "k", freeRate, { 0.0, 1.0, 0.0, 1.0 }, {});

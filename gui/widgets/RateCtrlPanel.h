@@ -21,8 +21,19 @@ public:
     explicit RateCtrlPanel (juce::Colour accent);
     ~RateCtrlPanel() override;
 
+    // Where the synced knob keeps its modulation slots: its own ("j1".."j4"),
+    // for units whose engine reads the slots of the rate in use, or the free
+    // knob's ("k1".."k4"), for units whose engine modulates either rate
+    // through the free knob's slots.
+    enum class SyncedSlots
+    {
+        own,
+        freeRates
+    };
+
     void bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix, bool syncDefault,
-                     int divisionDefault, float maxRateHz, float freeRateDefault);
+                     int divisionDefault, float maxRateHz, float freeRateDefault,
+                     SyncedSlots syncedSlots = SyncedSlots::freeRates);
 
     void resized() override;
 

@@ -482,7 +482,8 @@ TEST (Processor, PrepareAllocatesTheSharedBlocksForTheBlockSize)
     EXPECT_EQ (p.getModulationBlock().getNumChannels(), 56u);
     EXPECT_EQ (p.getModulationBlock().getNumSamples(), 256u);
     EXPECT_EQ (p.getSidechainBlock().getNumSamples(), 256u);
-    EXPECT_EQ (p.getScopeFifo().getCapacity(), 257);
+    // 64 ms of the rate: what arrives between a few display frames.
+    EXPECT_EQ (p.getScopeFifo().getCapacity(), 2823);
     EXPECT_EQ (reinterpret_cast<std::uintptr_t> (p.getModulationBlock().getChannelPointer (0)) % 16, 0u);
     EXPECT_EQ (p.getProcessSpec().sampleRate, 44100.0);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -15,34 +16,60 @@ namespace
     }
 }
 
-TEST (ScopeFifo, PushIsAllOrNothingForThePreparedBlockSize)
+TEST (ScopeFifo, PushIsAllOrNothingWhenFull)
 {
     ScopeFifo fifo;
     fifo.prepare (64);
+    ASSERT_EQ (fifo.getCapacity(), 2048);
 
-    const auto tooMany = ramp (65, 0.0f);
-    EXPECT_FALSE (fifo.push (tooMany.data(), 65));
+    const auto tooMany = ramp (2049, 0.0f);
+    EXPECT_FALSE (fifo.push (tooMany.data(), 2049));
     EXPECT_EQ (fifo.getNumReady(), 0);
 
     const auto block = ramp (64, 1.0f);
-    EXPECT_TRUE (fifo.push (block.data(), 64));
-    EXPECT_EQ (fifo.getNumReady(), 64);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE (fifo.push (block.data(), 64)) << i;
+    EXPECT_EQ (fifo.getNumReady(), 2048);
     EXPECT_FALSE (fifo.push (block.data(), 64)); // no room until the display pulls
-    EXPECT_EQ (fifo.getNumReady(), 64);
+    EXPECT_EQ (fifo.getNumReady(), 2048);
 
     EXPECT_TRUE (fifo.push (nullptr, 0)); // nothing to write is not a failure
+}
+
+// Room for what arrives between display frames: at least four of the largest
+// blocks, 2048 samples, and 64 ms of the rate; a damaged rate or block size
+// asks for no absurd amount.
+TEST (ScopeFifo, HoldsWhatArrivesBetweenDisplayFrames)
+{
+    struct Case
+    {
+        int block;
+        double rate;
+        int held;
+    };
+    for (const auto c : { Case{ 32, 44100.0, 2823 }, Case{ 32, 48000.0, 3072 }, Case{ 32, 192000.0, 12288 },
+                          Case{ 4096, 48000.0, 16384 }, Case{ 64, 0.0, 2048 }, Case{ 0, 8000.0, 2048 },
+                          Case{ 64, std::numeric_limits<double>::quiet_NaN(), 2048 },
+                          Case{ 1 << 30, 48000.0, 1 << 21 }, Case{ 64, 1.0e300, 1 << 21 } })
+    {
+        EXPECT_EQ (ScopeFifo::samplesHeldFor (c.block, c.rate), c.held) << c.block << " at " << c.rate;
+    }
+
+    ScopeFifo fifo;
+    fifo.prepare (32, 192000.0);
+    EXPECT_EQ (fifo.getCapacity(), 12288);
 }
 
 TEST (ScopeFifo, PullReturnsSamplesInOrderAcrossTheWrap)
 {
     ScopeFifo fifo;
     fifo.prepare (64);
-    juce::AudioBuffer<float> out (1, 64);
+    juce::AudioBuffer<float> out (1, 2048);
 
     // Move the positions so the next block wraps round the ring.
-    const auto first = ramp (40, 0.0f);
-    ASSERT_TRUE (fifo.push (first.data(), 40));
-    ASSERT_TRUE (fifo.pull (out, 40));
+    const auto first = ramp (2020, 0.0f);
+    ASSERT_TRUE (fifo.push (first.data(), 2020));
+    ASSERT_TRUE (fifo.pull (out, 2020));
 
     const auto second = ramp (50, 100.0f);
     ASSERT_TRUE (fifo.push (second.data(), 50));
@@ -62,6 +89,5 @@ TEST (ScopeFifo, PrepareEmptiesTheQueue)
     ASSERT_TRUE (fifo.push (block.data(), 32));
     fifo.prepare (16);
     EXPECT_EQ (fifo.getNumReady(), 0);
-    EXPECT_EQ (fifo.getCapacity(), 17);
-    EXPECT_FALSE (fifo.push (block.data(), 17));
+    EXPECT_EQ (fifo.getCapacity(), 2048);
 }

@@ -1,4 +1,5 @@
 #include "EditorSnapshot.h"
+#include "DemoSignal.h"
 #include "HostedPlugin.h"
 #include "RenderPlayHead.h"
 
@@ -94,6 +95,54 @@ namespace
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
+
+    // The demo signal, looped, through the plug-in on a thread of its own at
+    // the pace of real time, as a host's audio thread plays it: the editor's
+    // live displays (meters, scope, the modulators' dots) move as a user
+    // sees them.
+    class LivePlayback final : public juce::Thread
+    {
+    public:
+        LivePlayback (HostedPlugin& pluginToPlay, RenderPlayHead& playHeadToMove, double rateToUse, int blockToUse)
+            : juce::Thread ("nq-render playback")
+            , plugin (pluginToPlay)
+            , playHead (playHeadToMove)
+            , rate (rateToUse)
+            , blockSize (blockToUse)
+            , signal (makeDemoSignal (rateToUse, 4.0))
+        {
+            startThread (juce::Thread::Priority::high);
+        }
+
+        ~LivePlayback() override { stopThread (2000); }
+
+        void run() override
+        {
+            const auto started = juce::Time::getMillisecondCounterHiRes();
+            juce::int64 played = 0;
+
+            while (! threadShouldExit())
+            {
+                const auto start = (int) (played % signal.getNumSamples());
+                const auto n = juce::jmin (blockSize, signal.getNumSamples() - start);
+                playHead.setSamplePosition (played);
+                plugin.process (signal, start, n);
+                played += n;
+
+                const auto due = started + 1000.0 * (double) played / rate;
+                const auto ahead = due - juce::Time::getMillisecondCounterHiRes();
+                if (ahead > 1.0)
+                    wait ((int) ahead);
+            }
+        }
+
+    private:
+        HostedPlugin& plugin;
+        RenderPlayHead& playHead;
+        const double rate;
+        const int blockSize;
+        const juce::AudioBuffer<float> signal;
+    };
 }
 
 namespace EditorSnapshot
@@ -106,6 +155,12 @@ namespace EditorSnapshot
         {
             const auto& arg = args[i];
             const auto hasValue = i + 1 < args.size();
+
+            if (arg == "--playing")
+            {
+                options.playing = true;
+                continue;
+            }
 
             if (arg == "--editor-snapshot" || arg == "--scale" || arg == "--settle-ms")
             {
@@ -150,7 +205,9 @@ namespace EditorSnapshot
                "                              --preset, and write the window's picture instead of rendering\n"
                "  --scale S          the host sizes the editor to S x 1160 by 760 (0.55 to 4; default:\n"
                "                     the size the editor opens at)\n"
-               "  --settle-ms N      message-loop time before the picture (default 1500)\n";
+               "  --settle-ms N      message-loop time before the picture (default 1500)\n"
+               "  --playing          play the demo signal in real time (in blocks of --block) while the\n"
+               "                     editor is open, so live displays show what a user sees\n";
     }
 
     int run (const RenderOptions& renderOptions, const Options& options, const StateLoader& loadState)
@@ -173,6 +230,10 @@ namespace EditorSnapshot
             return fail();
 
         auto& instance = plugin->getInstance();
+
+        std::unique_ptr<LivePlayback> playback;
+        if (options.playing)
+            playback = std::make_unique<LivePlayback> (*plugin, playHead, sampleRate, renderOptions.blockSize);
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
         if (editor == nullptr)
@@ -197,6 +258,7 @@ namespace EditorSnapshot
             pump (options.settleMs);
 
             const auto image = grabWindow (window, error);
+            playback.reset();
             window.clearContentComponent();
 
             if (image.isNull())

@@ -19,6 +19,7 @@ namespace EditorSnapshot
         double scale = 1.0;      // the host sizes the editor to this scale of 1160 x 760
         bool scaleGiven = false;
         int settleMs = 1500;     // message-loop time before the picture is taken
+        bool playing = false;    // the demo signal plays in real time while the editor is open
     };
 
     // Takes this mode's own arguments out of args (the rest are the render

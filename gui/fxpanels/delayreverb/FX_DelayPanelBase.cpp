@@ -235,14 +235,8 @@ void FX_DelayPanelBase::layoutDelayBody (juce::Rectangle<int> area)
     {
         const auto half = juce::jmin (inner.getWidth(), part (0.5f, inner.getWidth()));
         const auto dx = part (0.1f, Hi), dy = part (0.13f, Hi);
-        auto pingPongCell = inner.withWidth (half).reduced (dx, dy);
+        pingPongButton.setBounds (inner.withWidth (half).reduced (dx, dy));
         reverseButton.setBounds (inner.withTrimmedLeft (half).reduced (dx, dy));
-
-        // The channel swap belongs to ping-pong and shows only with it: it
-        // takes the right 40 % of the ping-pong cell.
-        const auto swapW = part (0.4f, pingPongCell.getWidth());
-        swapButton.setBounds (pingPongCell.removeFromRight (swapW));
-        pingPongButton.setBounds (pingPongCell.withTrimmedRight (juce::jmin (pingPongCell.getWidth(), dx)));
     }
     else
     {
@@ -257,20 +251,17 @@ void FX_DelayPanelBase::layoutDelayBody (juce::Rectangle<int> area)
         const auto gap = part (0.1f, rest);
         clockTypeRow.setBounds (a.getX(), a.getY() + top + gap, a.getWidth(), rest - gap);
 
-        // Reverse over ping-pong (with its swap) in the right part, in the
-        // rows of the sync toggle and the clock-type row.
-        const auto right = inner.withTrimmedLeft (leftPart);
+        // Reverse fills the right part; this layout shows no ping-pong.
         const auto dx = part (0.1f, Hi);
         const auto dy = part (0.13f, clockTypeRow.getHeight());
-        reverseButton.setBounds (right.getX() + dx, syncButton.getY(), juce::jmax (0, right.getWidth() - 2 * dx),
-                                 syncButton.getHeight());
-        auto pingPongCell = juce::Rectangle<int> (right.getX() + dx, clockTypeRow.getY(),
-                                                  juce::jmax (0, right.getWidth() - 2 * dx), clockTypeRow.getHeight())
-                                .reduced (0, dy);
-        const auto swapW = part (0.4f, pingPongCell.getWidth());
-        swapButton.setBounds (pingPongCell.removeFromRight (swapW));
-        pingPongButton.setBounds (pingPongCell.withTrimmedRight (juce::jmin (pingPongCell.getWidth(), dx)));
+        reverseButton.setBounds (inner.withTrimmedLeft (leftPart).reduced (dx, dy));
+        pingPongButton.setBounds ({});
     }
+
+    // The channel swap and the cross feedback are kept, bound and reset
+    // like the others, but no delay places them.
+    swapButton.setBounds ({});
+    feedbackButtons[0].setBounds ({});
 
     // Right box: duck icon, then the sensitivity and release columns.
     {
@@ -340,17 +331,15 @@ void FX_DelayPanelBase::layoutDelayBody (juce::Rectangle<int> area)
     }
     syncTimeKnob.setBounds (knobs[timeKnob].getBounds());
 
-    // The feedback cell's caption strip: "xfb" at its left end, the caption
-    // and "inv" at its right end, both toggles as wide as the strip is high.
+    // The feedback cell's caption strip: "inv" at its right end, as wide as
+    // the strip is high, and the caption right-aligned against it.
     {
         const auto fx = knobLabels[feedbackKnob].getX();
         const auto bw = juce::jmin (kw, part (1.05f, lh1));
         const auto gap = part (0.25f, lh1);
         feedbackButtons[1].setBounds (fx + kw - bw, y1, bw, lh1);
         const auto labelRight = fx + kw - bw - gap;
-        const auto xfbW = juce::jmin (bw, juce::jmax (0, (kw - bw - gap) / 2 - gap));
-        feedbackButtons[0].setBounds (fx, y1, xfbW, lh1);
-        const auto labelLeft = juce::jmax (fx + xfbW + gap, labelRight - bw);
+        const auto labelLeft = juce::jmax (fx, labelRight - bw);
         knobLabels[feedbackKnob].setBounds (labelLeft, y1, juce::jmax (0, labelRight - labelLeft), lh1);
     }
 

@@ -160,7 +160,7 @@ TEST (NqLfoEngine, SyncedLfoTakesItsPhaseFromTheHostPositionWhileUnmodulated)
         unit.tempoSync = true;
         unit.syncDivision.value = 7.0f; // one bar
         if (c.rateModulated)
-            nqtest::modulateBy (unit.freeRate, 55, 0.5f); // an empty channel: no rate change
+            nqtest::modulateBy (unit.syncDivision, 55, 0.5f); // an empty channel: no rate change
         rig.gate->tempo = 120.0f;
         rig.gate->hostPlaying = true;
         rig.gate->hostPosition = 0.0;

@@ -3,6 +3,9 @@
 #include "gui/editor/NqMessageWindow.h"
 #include "gui/editor/PresetFiles.h"
 #include "gui/editor/Vantor_MenuPanel.h"
+#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/editor/racks/FX_MainPanel.h"
+#include "gui/editor/racks/Mod_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateXml.h"
 #include "support/AllocationCounter.h"
@@ -686,4 +689,51 @@ TEST_F (WholePresetFixture, NextAfterAListedPresetWasRemovedFindsTheOneAfterIt)
     editor.stepPreset (true);
     EXPECT_EQ (p.currentPresetFile, d.getFullPathName());
     EXPECT_EQ (takeMessage(), "");
+}
+
+// A whole preset loaded from the preset menu with the editor open and the
+// same file given to a host as its state give the same state. A rack power
+// the file leaves out takes its default (on), as the power button writes it
+// when it binds: the tree, the engine and the button agree on it, and a
+// power the file holds is kept.
+TEST_F (WholePresetFixture, APresetFromTheMenuGivesTheStateAHostLoadGives)
+{
+    struct Case
+    {
+        const char* racks;
+        bool modOn, fxOn;
+    };
+    const Case cases[] = {
+        { R"(<modmain M_Z0_b0="MOD:10"/><fxmain F_Z0_b0="FX:10 80"/>)", true, true },
+        { R"(<modmain M_Z0_a0="0.0" M_Z0_b0="MOD:10"/><fxmain F_Z0_a0="0.0" F_Z0_b0="FX:10"/>)", false, false },
+        { R"(<modmain M_Z0_a0="0.0"/><fxmain F_Z0_b0="FX:10"/>)", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.racks);
+        const auto text = juce::String (R"(<NQVANTOR pluginVersion="1.15">)") + c.racks + "</NQVANTOR>";
+        const auto file = root.getChildFile ("Racks.nqvntr");
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        ASSERT_TRUE (editor.loadPresetFile (file));
+        nqtest::runMessageLoopFor (1000); // the editor's reload and the racks' deferred power refresh
+
+        auto host = std::make_unique<NQVantorAudioProcessor>();
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), chunk);
+        host->setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        for (auto* processor : { &p, host.get() })
+        {
+            SCOPED_TRACE (processor == &p ? "preset menu" : "host state");
+            EXPECT_EQ ((double) processor->modMainTree["M_Z0_a0"], c.modOn ? 1.0 : 0.0);
+            EXPECT_EQ ((double) processor->fxMainTree["F_Z0_a0"], c.fxOn ? 1.0 : 0.0);
+            EXPECT_EQ (processor->modData.modulationOn.get(), c.modOn);
+            EXPECT_EQ (processor->fxData.rackOn.get(), c.fxOn);
+        }
+        auto& panel = *editor.getMainPanel();
+        EXPECT_EQ (panel.getModRack().getSidePanel().getPowerButton().getToggleState(), c.modOn);
+        EXPECT_EQ (panel.getFxRack().getSidePanel().getPowerButton().getToggleState(), c.fxOn);
+    }
 }

@@ -3,8 +3,12 @@
 #include "model/ModDataHandler.h"
 
 #include "ModUnitFixture.h"
+#include "support/FullRacksState.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 namespace
 {
@@ -287,4 +291,213 @@ TEST_F (Fixture, AMacroPresetKeepsAndRestoresAllFourMacros)
         EXPECT_NEAR (hostValue (p, (prefix + "e0").toRawUTF8()), 0.1f + 0.2f * (float) i, 1e-6f);
         EXPECT_NEAR (p.modData.macros[(size_t) i].knob.value.get(), 0.1f + 0.2f * (float) i, 1e-6f);
     }
+}
+
+// Every macro knob and button is a host parameter with a copy in the unit
+// tree, which "Initialize" writes (knob 0.5, button off). Moved on the panel
+// and saved, the values come back from the host state in every place: the
+// engine's record, the tree's copy, the parameter and the widget, in the
+// instance whose editor is open and in a fresh one without an editor.
+TEST_F (Fixture, MacroValuesComeBackFromTheHostStateEverywhere)
+{
+    struct Control
+    {
+        int macro; // 0 .. 7
+        bool button;
+        float value;
+    };
+
+    for (const auto type : { 40, 41 })
+    {
+        SCOPED_TRACE (type);
+        auto* panel = &insert<Mod_MacroPanel> (type);
+        std::vector<Control> table;
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto macro = 4 * (type - 40) + i;
+            table.push_back ({ macro, false, 0.9f - 0.1f * (float) i });
+            table.push_back ({ macro, true, i % 2 == 0 ? 1.0f : 0.0f });
+            panel->getMacro (i).knob.knob.setValue (0.9 - 0.1 * i, juce::sendNotificationSync);
+            panel->getMacro (i).button.setToggleState (i % 2 == 0, juce::sendNotificationSync);
+        }
+
+        ASSERT_TRUE (orderBecomes ("MOD:" + juce::String ((type + 1) * 10)));
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        const auto check = [&table] (NQVantorAudioProcessor& processor, Mod_MacroPanel* shown, const char* where)
+        {
+            SCOPED_TRACE (where);
+            const auto unit = processor.modMainTree.getChildWithName (table.front().macro < 4 ? "M_H0_" : "M_H4_");
+            for (const auto& c : table)
+            {
+                const auto id = "M_H" + juce::String (c.macro) + (c.button ? "_f0" : "_e0");
+                SCOPED_TRACE (id);
+                const auto& record = processor.modData.macros[(size_t) c.macro];
+                EXPECT_FLOAT_EQ ((c.button ? record.button : record.knob).value, c.value);
+                EXPECT_FLOAT_EQ ((float) (double) unit[juce::Identifier (id)], c.value);
+                EXPECT_FLOAT_EQ (hostValue (processor, id.toRawUTF8()), c.value);
+                if (shown != nullptr)
+                {
+                    auto& macro = shown->getMacro (c.macro % 4);
+                    EXPECT_FLOAT_EQ (c.button ? (macro.button.getToggleState() ? 1.0f : 0.0f)
+                                              : (float) macro.knob.knob.getValue(),
+                                     c.value);
+                }
+            }
+        };
+
+        // A host that reloads the session with the editor open: the racks
+        // are built again from the loaded state.
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        nqtest::runMessageLoopFor (400);
+        panel = dynamic_cast<Mod_MacroPanel*> (content.findUnit (type));
+        ASSERT_NE (panel, nullptr);
+        check (p, panel, "the same instance");
+
+        auto fresh = std::make_unique<NQVantorAudioProcessor>();
+        fresh->setStateInformation (state.getData(), (int) state.getSize());
+        check (*fresh, nullptr, "a fresh instance");
+    }
+}
+
+// A state that holds only one of the two: the parameter when the unit tree
+// has no copy, the copy when the state lacks the parameter (a hand-made
+// preset). Either way all places take it.
+TEST (ParameterCopies, WhicheverPlaceTheStateHoldsWins)
+{
+    const auto load = [] (const char* text)
+    {
+        auto processor = std::make_unique<NQVantorAudioProcessor>();
+        const auto xml = juce::parseXML (text);
+        processor->loadStateFromXml (xml.get(), {});
+        return processor;
+    };
+
+    {
+        const auto p = load (R"(<NQVANTOR M_H1_e0="0.25" M_H1_f0="1"><modmain M_Z0_b0="MOD:410">)"
+                             R"(<M_H0_ M_H0_c0="1" M_H1_c0="1"/></modmain></NQVANTOR>)");
+        EXPECT_FLOAT_EQ (p->modData.macros[1].knob.value, 0.25f);
+        EXPECT_FLOAT_EQ (p->modData.macros[1].button.value, 1.0f);
+        EXPECT_FALSE (p->modMainTree.getChildWithName ("M_H0_").hasProperty ("M_H1_e0")) << "no copy is made";
+    }
+    {
+        const auto p = load (R"(<NQVANTOR><modmain M_Z0_b0="MOD:410">)"
+                             R"(<M_H0_ M_H1_e0="0.75" M_H1_f0="1" M_H2_e0="-3" M_H3_e0="7"/></modmain></NQVANTOR>)");
+        const auto unit = p->modMainTree.getChildWithName ("M_H0_");
+        struct Case
+        {
+            const char* id;
+            int macro;
+            bool button;
+            float value;
+        };
+        for (const auto c : { Case{ "M_H1_e0", 1, false, 0.75f }, Case{ "M_H1_f0", 1, true, 1.0f },
+                              Case{ "M_H2_e0", 2, false, 0.0f }, Case{ "M_H3_e0", 3, false, 1.0f } })
+        {
+            SCOPED_TRACE (c.id);
+            const auto& record = p->modData.macros[(size_t) c.macro];
+            EXPECT_FLOAT_EQ ((c.button ? record.button : record.knob).value, c.value);
+            EXPECT_FLOAT_EQ (hostValue (*p, c.id), c.value);
+            EXPECT_FLOAT_EQ ((float) (double) unit[c.id], c.value) << "the copy holds the clean value";
+        }
+    }
+    {
+        // The resonator's knobs keep their copies in the filter section's tree.
+        const auto p = load (R"(<NQVANTOR A6_x0="0.2"><filtermain A6_x0="0.9" A6_y0="0.7"/></NQVANTOR>)");
+        EXPECT_FLOAT_EQ (hostValue (*p, "A6_x0"), 0.2f);
+        EXPECT_FLOAT_EQ ((float) (double) p->filterMainTree["A6_x0"], 0.2f);
+        EXPECT_FLOAT_EQ (p->filterData.resonatorDecay.value, 0.2f);
+        EXPECT_FLOAT_EQ (hostValue (*p, "A6_y0"), 0.7f);
+        EXPECT_FLOAT_EQ ((float) (double) p->filterMainTree["A6_y0"], 0.7f);
+        EXPECT_FLOAT_EQ (p->filterData.resonatorColor.value, 0.7f);
+    }
+}
+
+// Saved and loaded again, a resonator knob moved by the host holds its value
+// in the copy too, and a write into the copy (as an undo or a filter preset
+// makes it) moves the parameter.
+TEST (ParameterCopies, TheResonatorKnobsCopiesFollowTheirParameters)
+{
+    auto p = std::make_unique<NQVantorAudioProcessor>();
+    const auto row = p->parameterIds.indexOf ("A6_z0");
+    p->setParameterValue (row, 0.3f);
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+
+    auto fresh = std::make_unique<NQVantorAudioProcessor>();
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_FLOAT_EQ ((float) (double) fresh->filterMainTree["A6_z0"], 0.3f);
+    EXPECT_FLOAT_EQ (fresh->filterData.resonatorGain.value, 0.3f);
+    EXPECT_FLOAT_EQ (hostValue (*fresh, "A6_z0"), 0.3f);
+
+    fresh->filterMainTree.setProperty ("A6_z0", 0.6, nullptr);
+    EXPECT_FLOAT_EQ (hostValue (*fresh, "A6_z0"), 0.6f);
+    EXPECT_FLOAT_EQ (fresh->filterData.resonatorGain.value, 0.6f);
+}
+
+// Undoing "Initialize" brings the copies back, and the parameters follow them.
+TEST_F (Fixture, UndoingAMacroResetMovesTheParameterWithTheCopy)
+{
+    auto& panel = insert<Mod_MacroPanel> (40);
+    auto tree = panel.getUnitTree();
+    tree.setProperty ("M_H2_e0", 0.3, nullptr); // a copy as a loaded state leaves it
+
+    newStep();
+    panel.resetToDefaults();
+    EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.5f);
+
+    undo();
+    EXPECT_EQ ((double) tree["M_H2_e0"], 0.3);
+    EXPECT_FLOAT_EQ (hostValue (p, "M_H2_e0"), 0.3f);
+    EXPECT_FLOAT_EQ (p.modData.macros[2].knob.value, 0.3f);
+    const auto knobShows = [&] { return std::abs (panel.getMacro (2).knob.knob.getValue() - 0.3) < 1e-6; };
+    EXPECT_TRUE (nqtest::runMessageLoopUntil (knobShows, 500));
+}
+
+// The macro knobs and buttons and the resonator's four knobs are the only
+// host parameters that a tree keeps a copy of: with every effect and one
+// modulator of every kind in the racks, each bound and initialised, no other
+// property of the racks' or the filter section's trees is named by a host
+// parameter, so no other copy can pull an engine away from its parameter.
+TEST (ParameterCopies, NoOtherControlHasACopyInTheTrees)
+{
+    auto processor = std::make_unique<NQVantorAudioProcessor>();
+    auto state = nqtest::fullRacksState();
+    ASSERT_NE (state, nullptr);
+    state->getChildByName ("modmain")->setAttribute ("M_Z0_b0", "MOD:10 90 130 170 250 290 330 410 420 490 530");
+    processor->loadStateFromXml (state.get(), {});
+
+    nqtest::ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* panel = dynamic_cast<NQVantorAudioProcessorEditor&> (*editor).getMainPanel();
+    nqtest::runMessageLoopFor (1200); // the racks build and bind their units
+    auto& mod = panel->getModRack().getContent();
+    auto& fx = panel->getFxRack().getContent();
+    ASSERT_EQ (mod.getNumUnits(), 11);
+    ASSERT_EQ (fx.getNumUnits(), FxDataHandler::numUnitTypes);
+    for (int i = 0; i < mod.getNumUnits(); ++i)
+        mod.getUnit (i)->resetToDefaults();
+    for (int i = 0; i < fx.getNumUnits(); ++i)
+        fx.getUnit (i)->resetToDefaults();
+    nqtest::runMessageLoopFor (300);
+
+    juce::StringArray copies;
+    const std::function<void (const juce::ValueTree&)> scan = [&] (const juce::ValueTree& tree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (processor->parameterIds.contains (tree.getPropertyName (i).toString()))
+                copies.addIfNotAlreadyThere (tree.getPropertyName (i).toString());
+        for (const auto& child : tree)
+            scan (child);
+    };
+    for (const auto* tree : { &processor->modMainTree, &processor->fxMainTree, &processor->filterMainTree })
+        scan (*tree);
+    copies.sort (false);
+
+    juce::StringArray macros;
+    for (const auto& copy : processor->parameterCopies.getCopies())
+        macros.add (copy.id.toString());
+    macros.sort (false);
+    EXPECT_EQ (copies.joinIntoString (" "), macros.joinIntoString (" "));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     using Fixture = nqtest::ModUnitFixture;
@@ -101,7 +103,10 @@ TEST_F (Fixture, AFreshMathUnitIsEmptyAddingAtFullLevel)
     }
 }
 
-TEST_F (Fixture, AStoredSourcePastTheSourcesIsClearedWhenTheUnitIsBound)
+// A stored source beyond the sources a math unit reads (its own output, or
+// past every source) reads as none, when the unit is bound and when a load
+// or an undo brings it later, and stays in the tree as it was stored.
+TEST_F (Fixture, AStoredSourcePastTheSourcesReadsAsNoneAndStaysStored)
 {
     juce::ValueTree unit ("M_J1_");
     unit.setProperty ("M_J1_c0", 55, nullptr); // MATH3: a math unit's own output
@@ -112,12 +117,32 @@ TEST_F (Fixture, AStoredSourcePastTheSourcesIsClearedWhenTheUnitIsBound)
 
     auto* panel = dynamic_cast<Mod_MathPanel*> (content.findUnit (53));
     ASSERT_NE (panel, nullptr);
-    EXPECT_EQ ((int) unit["M_J1_c0"], 0);
-    EXPECT_EQ ((int) unit["M_J1_d0"], 0);
+    nqtest::runMessageLoopFor (50);
+    EXPECT_EQ ((int) unit["M_J1_c0"], 55);
+    EXPECT_EQ ((int) unit["M_J1_d0"], 70);
     EXPECT_EQ ((int) unit["M_J1_e0"], 52);
     EXPECT_EQ (panel->getSlot (0).getShownText(), "--");
+    EXPECT_EQ (panel->getSlot (1).getShownText(), "--");
     EXPECT_EQ (panel->getSlot (2).getShownText(), "4");
-    EXPECT_EQ (panel->getSlot (0).getSourceSlider().getMaximum(), 52.0);
+
+    // Written while the unit is bound, as a state load or an undo writes it.
+    struct Case
+    {
+        juce::var stored;
+        const char* shown;
+        int row;
+    };
+    for (const auto& c : { Case{ 60, "--", 0 }, Case{ 53, "--", 0 }, Case{ "60", "--", 0 }, Case{ -4, "--", 0 },
+                           Case{ std::numeric_limits<double>::quiet_NaN(), "--", 0 }, Case{ 1e300, "--", 0 },
+                           Case{ 52.9, "4", 52 }, Case{ 1, "1", 1 } })
+    {
+        SCOPED_TRACE (c.stored.toString());
+        unit.setProperty ("M_J1_c0", c.stored, nullptr);
+        nqtest::runMessageLoopFor (20);
+        EXPECT_EQ (panel->getSlot (0).getShownText(), c.shown);
+        EXPECT_EQ (panel->getSlot (0).getSourceRow(), c.row);
+        EXPECT_TRUE (unit["M_J1_c0"].equalsWithSameType (c.stored) || c.stored != c.stored) << "left as stored";
+    }
 }
 
 TEST_F (Fixture, SwitchingAMathUnitOffDisablesSlotsButNotTheLabels)

@@ -2,6 +2,7 @@
 #include "gui/modpanels/Mod_EnvfPanel.h"
 #include "gui/modpanels/Mod_LfoPanel.h"
 #include "gui/modpanels/Mod_RndPanel.h"
+#include "gui/modpanels/Mod_TwodLfoPanel.h"
 #include "gui/modpanels/Mod_XyPanel.h"
 #include "model/ModDataHandler.h"
 
@@ -478,4 +479,64 @@ TEST_F (ModPanelFixture, APadMoveReachesTheXyEngineThroughTheProcessor)
     ASSERT_TRUE (nqtest::runMessageLoopUntil (
         [&] { return centreOf (pad.getOutputDot()).x > (float) pad.getWidth() - pad.getMarkSize(); }, 2000));
     p.releaseResources();
+}
+
+// The LFO, random and 2-D LFO units' synced rate has modulation slots of its
+// own: an assignment made on the synced knob is stored in "j1".."j4" and
+// reaches the synced rate's record, one a state brings there shows on the
+// synced knob and is cleared there; the free rate's slots stay apart.
+TEST_F (ModPanelFixture, TheSyncedRateKnobHasSlotsOfItsOwn)
+{
+    struct Case
+    {
+        int type;
+        std::function<RateCtrlPanel&(Mod_UnitPanelBase&)> rate;
+        std::function<const FxModSlot&(ModDataHandler&)> synced, free;
+    };
+    const Case cases[] = {
+        { 0, [] (Mod_UnitPanelBase& u) -> RateCtrlPanel& { return dynamic_cast<Mod_LfoPanel&> (u).rateControl; },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.lfoUnits[0].syncDivision; },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.lfoUnits[0].freeRate; } },
+        { 8, [] (Mod_UnitPanelBase& u) -> RateCtrlPanel& { return dynamic_cast<Mod_RndPanel&> (u).rateControl; },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.rndUnits[0].syncDivision; },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.rndUnits[0].freeRate; } },
+        { 32,
+          [] (Mod_UnitPanelBase& u) -> RateCtrlPanel& { return dynamic_cast<Mod_TwodLfoPanel&> (u).getRateControl(); },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.twodLfoUnits[0].syncDivision; },
+          [] (ModDataHandler& m) -> const FxModSlot& { return m.twodLfoUnits[0].freeRate; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        auto& unit = insert<Mod_UnitPanelBase> (c.type);
+        auto tree = unit.getUnitTree();
+        const auto prefix = unit.getPrefix();
+        auto& rate = c.rate (unit);
+        tree.setProperty (prefix + "h0", 1.0, nullptr); // synced
+        nqtest::runMessageLoopFor (40);
+
+        auto& slot = rate.syncRateKnob.slots[0];
+        slot.setSourceRow (3);
+        slot.setAmount (0.4);
+        EXPECT_EQ ((int) tree[juce::Identifier (prefix + "j1")], 3);
+        EXPECT_DOUBLE_EQ ((double) tree[juce::Identifier (prefix + "j2")], 0.4);
+        EXPECT_EQ ((int) tree[juce::Identifier (prefix + "k1")], 0) << "the free rate keeps its own";
+        EXPECT_EQ (c.synced (p.modData).rowA, 3);
+        EXPECT_EQ (c.free (p.modData).rowA, 0);
+        EXPECT_EQ (rate.freeRateKnob.slots[0].getSourceRow(), 0);
+
+        // A state that carries synced-rate slots shows them on the synced
+        // knob, where they can be cleared.
+        tree.setProperty (prefix + "j3", 5, nullptr);
+        tree.setProperty (prefix + "j4", -0.25, nullptr);
+        nqtest::runMessageLoopFor (40);
+        EXPECT_EQ (rate.syncRateKnob.slots[1].getSourceRow(), 5);
+        EXPECT_DOUBLE_EQ (rate.syncRateKnob.slots[1].getAmount(), -0.25);
+        EXPECT_EQ (rate.freeRateKnob.slots[1].getSourceRow(), 0);
+
+        rate.syncRateKnob.slots[1].setSourceRow (0);
+        EXPECT_EQ ((int) tree[juce::Identifier (prefix + "j3")], 0);
+        EXPECT_EQ (c.synced (p.modData).rowB, 0);
+    }
 }

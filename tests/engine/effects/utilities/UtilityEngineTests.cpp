@@ -177,24 +177,24 @@ TEST (LimiterEngine, PowerOffPassesTheInputWithTheSameLatency)
 TEST (ScopeEngine, FeedsTheChosenChannelAndDropsWholeBlocksWhenFull)
 {
     ScopeFifo fifo;
-    fifo.prepare (256 * 3); // room for three blocks
+    fifo.prepare (256); // 2048 places: room for eight blocks
     Rig rig (scopeType, 48000.0, 256, &fifo);
     rig.fx.scopeParams.source = 1;
 
-    for (int b = 0; b < 3; ++b)
+    for (int b = 0; b < 8; ++b)
     {
         const auto& out = rig.runBlock (stereoPair);
         EXPECT_FLOAT_EQ (out.getSample (1, 10), stereoPair (1, rig.position - 256 + 10)) << "audio untouched";
     }
-    EXPECT_EQ (fifo.getNumReady(), 768);
+    EXPECT_EQ (fifo.getNumReady(), 2048);
 
     // Full: the next blocks are dropped whole, nothing partial.
     rig.runBlock (stereoPair);
-    EXPECT_EQ (fifo.getNumReady(), 768);
+    EXPECT_EQ (fifo.getNumReady(), 2048);
 
-    juce::AudioBuffer<float> read (1, 768);
-    ASSERT_TRUE (fifo.pull (read, 768));
-    for (int i = 0; i < 768; i += 31)
+    juce::AudioBuffer<float> read (1, 2048);
+    ASSERT_TRUE (fifo.pull (read, 2048));
+    for (int i = 0; i < 2048; i += 31)
         EXPECT_FLOAT_EQ (read.getSample (0, i), stereoPair (1, i)) << "the right channel, in order";
 
     rig.fx.scopeParams.power = false;

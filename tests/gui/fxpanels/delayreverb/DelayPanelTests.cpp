@@ -73,16 +73,28 @@ TEST_F (SimpleDelayPanel, SyncOffShowsTheFreeTimeInTheSamePlace)
     EXPECT_TRUE (panel.syncTimeKnob.isVisible());
 }
 
-TEST_F (SimpleDelayPanel, SwapShowsWithPingPongAlsoAfterUndo)
+// The channel swap and the cross feedback stay bound and follow their
+// properties, but no delay puts them on screen, with ping-pong on or off;
+// the multi-tap delay shows no ping-pong either.
+TEST_F (Rig, NoDelayPlacesTheSwapOrTheCrossFeedback)
 {
-    click (panel.pingPongButton);
-    EXPECT_TRUE (prop ("d0"));
-    EXPECT_TRUE (panel.swapButton.isVisible());
-    EXPECT_FALSE (panel.swapButton.getBounds().isEmpty());
-
-    undo();
-    EXPECT_FALSE (prop ("d0"));
-    EXPECT_FALSE (panel.swapButton.isVisible());
+    for (const auto type : { 1, 2, 3, 4, 5, 6 })
+    {
+        SCOPED_TRACE (type);
+        auto& panel = show<FX_DelayPanelBase> (type);
+        panel.setBounds (0, 0, 2 * panel.getWidth(), 2 * panel.getHeight()); // scale 2
+        for (const auto pingPong : { false, true })
+        {
+            set ("d0", pingPong);
+            set ("n0", true);
+            EXPECT_EQ (panel.swapButton.isVisible(), pingPong);
+            EXPECT_TRUE (panel.swapButton.getBounds().isEmpty());
+            EXPECT_TRUE (panel.feedbackButtons[0].getBounds().isEmpty());
+            EXPECT_TRUE (panel.feedbackButtons[0].getToggleState()) << "still bound";
+            EXPECT_EQ (panel.pingPongButton.getBounds().isEmpty(), type == 5);
+            EXPECT_FALSE (panel.reverseButton.getBounds().isEmpty());
+        }
+    }
 }
 
 TEST_F (SimpleDelayPanel, PowerGreysEveryCommonControlAndFollowsUndo)
@@ -209,14 +221,11 @@ TEST_F (SimpleDelayPanel, LaysOutTheStandardLayout)
     EXPECT_EQ (panel.knobs[B::inputKnob].getBounds(), R (32, 145, 49, 49));
     EXPECT_EQ (panel.knobs[B::mixKnob].getBounds(), R (203, 145, 49, 49));
 
-    // The two toggles the layout adds share their strips without overlap.
-    const auto& xfb = panel.feedbackButtons[0].getBounds();
-    const auto& fb = panel.knobLabels[B::feedbackKnob].getBounds();
-    EXPECT_EQ (xfb.getX(), 203);
-    EXPECT_FALSE (xfb.intersects (fb));
-    EXPECT_LE (fb.getRight(), panel.feedbackButtons[1].getX());
-    EXPECT_FALSE (panel.swapButton.getBounds().intersects (panel.pingPongButton.getBounds()));
-    EXPECT_FALSE (panel.swapButton.getBounds().intersects (panel.reverseButton.getBounds()));
+    // "FB" right-aligned against "inv", a quarter of the strip's height
+    // apart, no wider than the button; ping-pong and reverse share the left box.
+    EXPECT_EQ (panel.knobLabels[B::feedbackKnob].getBounds(), R (214, 57, 17, 17));
+    EXPECT_FALSE (panel.pingPongButton.getBounds().intersects (panel.reverseButton.getBounds()));
+    EXPECT_EQ (panel.pingPongButton.getY(), panel.reverseButton.getY());
 
     // Minimised: only the frame moves.
     const auto mix = panel.knobs[B::mixKnob].getBounds();
@@ -256,7 +265,7 @@ TEST_F (MultiTapDelayPanel, PowerGreysTheSpreadKnobButNotItsCaption)
     EXPECT_TRUE (panel.spareKnob.isEnabled());
 }
 
-TEST_F (MultiTapDelayPanel, LaysOutTheSpareKnobLayoutWithPingPongReachable)
+TEST_F (MultiTapDelayPanel, LaysOutTheSpareKnobLayoutWithReverseBesideTheTempoControls)
 {
     panel.setBounds (0, 0, 260, 200);
 
@@ -268,14 +277,11 @@ TEST_F (MultiTapDelayPanel, LaysOutTheSpareKnobLayoutWithPingPongReachable)
     EXPECT_EQ (panel.syncButton.getBounds(), R (41, 11, 35, 13));
     EXPECT_EQ (panel.clockTypeRow.getBounds(), R (37, 26, 43, 17));
 
-    for (auto* b : { &panel.reverseButton, &panel.pingPongButton, &panel.swapButton })
-    {
-        EXPECT_FALSE (b->getBounds().isEmpty()) << b->getButtonText();
-        EXPECT_TRUE (R (35, 10, 82, 34).contains (b->getBounds())) << b->getButtonText();
-    }
-    EXPECT_FALSE (panel.pingPongButton.getBounds().intersects (panel.reverseButton.getBounds()));
-    EXPECT_FALSE (panel.pingPongButton.getBounds().intersects (panel.clockTypeRow.getBounds()));
-
-    click (panel.pingPongButton);
-    EXPECT_TRUE (panel.swapButton.isVisible());
+    // The right part of the left box, inset by a tenth of its height and by
+    // 13 % of the clock-type row's height.
+    const auto& reverse = panel.reverseButton.getBounds();
+    EXPECT_TRUE (R (35, 10, 82, 34).contains (reverse)) << reverse.toString();
+    EXPECT_GT (reverse.getHeight(), panel.syncButton.getHeight() + panel.clockTypeRow.getHeight() / 2);
+    EXPECT_FALSE (reverse.intersects (panel.clockTypeRow.getBounds()));
+    EXPECT_TRUE (panel.pingPongButton.getBounds().isEmpty());
 }

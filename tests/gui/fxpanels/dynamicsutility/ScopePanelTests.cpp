@@ -4,6 +4,7 @@
 #include "gui/OnScreen.h"
 
 #include "DynamicsUtilityRig.h"
+#include "processor/RackUnitRig.h"
 
 #include <cmath>
 
@@ -271,4 +272,60 @@ TEST (TriggeredScope, DrainsOnlyWhileShowing)
     scope.timerCallback (TriggeredScope::watchTimer);
     EXPECT_FALSE (scope.isDraining());
     owner.removeFromDesktop();
+}
+
+// The scope unit alone in the real processor at small and large host blocks,
+// drained once per display frame (16 ms of audio): the drawn trace is a run
+// of consecutive samples. A rising ramp of 4000 samples from -0.8 to 0.8
+// gives points 4 samples apart, so every step along the drawn line is the
+// same; a block dropped between two frames shows as a jump.
+TEST (TriggeredScope, DrawsConsecutiveSamplesAtEveryBlockSize)
+{
+    constexpr double rate = 48000.0;
+    constexpr int period = 4000, frame = 768, total = 48000;
+    constexpr float low = -0.8f, rise = 1.6f;
+
+    juce::AudioBuffer<float> ramp (2, total);
+    for (int i = 0; i < total; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            ramp.setSample (ch, i, low + rise * (float) (i % period) / (float) period);
+
+    for (const auto blockSize : { 32, 128, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        nqtest::RackUnitRig rig ("FX:" + juce::String ((scopeType + 1) * 10), rate, blockSize);
+
+        TriggeredScope scope;
+        scope.setSource (&rig.processor().getScopeFifo());
+        scope.setSize (202, 102); // 200 points over 100 pixels
+
+        int drained = 0;
+        rig.render (ramp,
+                    [&] (int start)
+                    {
+                        if (start - drained >= frame)
+                        {
+                            scope.drain();
+                            drained = start;
+                        }
+                    });
+        scope.drain();
+
+        const auto& line = scope.getTraceLine();
+        ASSERT_EQ (line.getBounds().getWidth(), 199.0f);
+
+        // y falls by this much per point on the rising ramp.
+        const auto step = 4.0f * rise / (float) period * 0.5f * 100.0f;
+        std::vector<float> ys;
+        for (juce::Path::Iterator it (line); it.next();)
+            ys.push_back (it.y1);
+        ASSERT_EQ (ys.size(), 200u);
+
+        int jumps = 0;
+        for (size_t i = 1; i < ys.size(); ++i)
+            if (std::abs ((ys[i - 1] - ys[i]) - step) > 0.01f)
+                ++jumps;
+        EXPECT_EQ (jumps, 0);
+        EXPECT_NEAR (ys.front(), 50.0f, 1.0f) << "starts at the ramp's rising crossing";
+    }
 }
