@@ -2,6 +2,14 @@
 # machine lacks and configures one stable build folder (stable for ccache).
 set -euo pipefail
 
+# --help (or -h) as the first argument prints the calling script's usage (its
+# leading comment) and stops before anything is installed or built.
+case "${1:-}" in
+    -h|--help)
+        sed -n '2,${/^#/!q;s/^# \{0,1\}//p}' "${BASH_SOURCE[${#BASH_SOURCE[@]}-1]}"
+        exit 0 ;;
+esac
+
 NQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 NQ_BUILD="${NQ_BUILD:-$NQ_ROOT/build}"
 NQ_JOBS="${NQ_JOBS:-$(nproc)}"
