@@ -17,17 +17,18 @@ foreach(script IN LISTS named)
         list(APPEND failures "${script}: named in README.md but missing")
         continue()
     endif()
-    set(build "${WORK}/build")
+    get_filename_component(name "${script}" NAME)
+    set(build "${WORK}/${name}/build")
+    set(cache "${WORK}/${name}/cache")
     execute_process(
-        COMMAND "${CMAKE_COMMAND}" -E env "NQ_BUILD=${build}" "NQ_PLATFORM_CACHE=${WORK}/cache"
+        COMMAND "${CMAKE_COMMAND}" -E env "NQ_BUILD=${build}" "NQ_PLATFORM_CACHE=${cache}"
             bash "${NQ_ROOT}/${script}" --help
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
-    get_filename_component(name "${script}" NAME)
     if(NOT result STREQUAL "0")
         list(APPEND failures "${script} --help: exit ${result}\n${out}${err}")
     elseif(NOT out MATCHES "${name}")
         list(APPEND failures "${script} --help: the usage does not name the script:\n${out}")
-    elseif(EXISTS "${build}" OR EXISTS "${WORK}/cache")
+    elseif(EXISTS "${build}" OR EXISTS "${cache}")
         list(APPEND failures "${script} --help: configured or built something")
     endif()
 endforeach()
