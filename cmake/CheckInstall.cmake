@@ -95,4 +95,6 @@ foreach(format vst3 vst2)
         message(FATAL_ERROR "the installed ${format} did not render as a host loads it:\n${last_output}")
     endif()
 endforeach()
+# The copies are some hundreds of MB; only a failure leaves them to look at.
+file(REMOVE_RECURSE "${WORK}")
 message(STATUS "installed layouts and renders checked")

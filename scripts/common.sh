@@ -67,6 +67,19 @@ nq_configure()
         "$@"
 }
 
+# The machine a measurement ran on, for the conditions the tools print: the
+# processor, its cores, and those the run was pinned to (taskset).
+nq_machine_conditions()
+{
+    local cpu
+    cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+    if [ "$(nproc)" -lt "$(nproc --all)" ]; then
+        echo "$cpu, $(nproc --all) cores, pinned to $(taskset -pc $$ | sed 's/.*: //') (taskset)"
+    else
+        echo "$cpu, $(nproc --all) cores"
+    fi
+}
+
 # The built plug-in binaries of the build folder.
 nq_plugin_binaries()
 {

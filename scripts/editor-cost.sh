@@ -86,7 +86,7 @@ if [ "$markdown" = 1 ]; then
     echo "<!-- table:editor-cost-$hz-conditions -->"
     echo "Measured $started at $(git -C "$NQ_ROOT" rev-parse --short HEAD 2>/dev/null || echo "an unknown commit"):" \
          "VST3, ${seconds} s a run, medians of three runs; frames: ${rates[0]};" \
-         "$(nproc) cores, load average $load_before before and $load_after after."
+         "$(nq_machine_conditions), load average $load_before before and $load_after after (1, 5, 15 min)."
     echo "<!-- /table:editor-cost-$hz-conditions -->"
 else
     echo "frames: ${rates[0]}"
