@@ -8,7 +8,8 @@ scripts/update-doc-tables.py can put them into the page.
 
 Figures are medians over the repetitions. "ms/s" is CPU time of the
 processing thread per second of audio at 48 kHz, in ms (1 ms/s is 0.1 % of
-one core in real time)."""
+one core in real time); "x_512 at 32" and the fits of a cost per block and
+per sample come from the medians at 32 and 512."""
 
 import json
 import re
@@ -69,6 +70,27 @@ def fmt(value, digits=3):
     return f"{value:.{decimals}f}"
 
 
+def ratio(a, b):
+    return a / b if a is not None and b else None
+
+
+def fit(block_ns, sample_ns):
+    """A cost fitted as ns a block plus ns a sample (a part may come out below zero)."""
+    sign = "-" if sample_ns < 0 else "+"
+    return f"{fmt(block_ns, 2)} {sign} {fmt(abs(sample_ns), 2)}"
+
+
+def fitted_costs(ms512, ms32, rate=48000.0):
+    """The cost split into ns a block and ns a sample, fitted to the medians
+    at 32 and 512 (as the benchmark's own ns_per_block and ns_per_sample do
+    for each repetition)."""
+    if ms512 is None or ms32 is None:
+        return None
+    small, big = rate / 32, rate / 512
+    per_block_ms = (ms32 - ms512) / (small - big)
+    return 1e6 * per_block_ms, 1e6 * (ms512 - big * per_block_ms) / rate
+
+
 def block(name, lines):
     return [f"<!-- table:{name} -->", *lines, f"<!-- /table:{name} -->", ""]
 
@@ -98,12 +120,10 @@ def instance_table(runs):
             continue
         costs = [ms_per_s(r[b]) if b in r else None for b in BLOCKS]
         share = f"{fmt(costs[2] / 10.0, 2)} %" if costs[2] is not None else ""
-        small = r.get(32, {})
-        fit = ""
-        if "ns_per_block" in small:
-            fit = f"{fmt(small['ns_per_block'], 2)} + {fmt(small['ns_per_sample'], 2)}"
+        split = fitted_costs(costs[0], costs[2])
         lines.append(f"| `{case}` | " + " | ".join(fmt(c) for c in costs) +
-                     f" | {share} | {fmt(r.get(512, {}).get('x_ref'))} | {fmt(small.get('x_512'))} | {fit} |")
+                     f" | {share} | {fmt(r.get(512, {}).get('x_ref'))} | {fmt(ratio(costs[2], costs[0]))} | "
+                     f"{fit(*split) if split else ''} |")
     return lines
 
 
@@ -113,15 +133,14 @@ def processor_table(runs):
     lines = ["| state | engine: ns a block + ns a sample | through `processBlock` | the processor's own work |",
              "|---|---|---|---|"]
     for state in ("Idle", "DefaultState"):
-        engine = runs.get(f"MainEngine/{state}", {}).get(32, {})
-        processor = runs.get(f"Processor/{state}", {}).get(32, {})
-        if "ns_per_block" not in engine or "ns_per_block" not in processor:
+        engine_runs = runs.get(f"MainEngine/{state}", {})
+        processor_runs = runs.get(f"Processor/{state}", {})
+        engine = fitted_costs(*(ms_per_s(engine_runs[b]) if b in engine_runs else None for b in (512, 32)))
+        processor = fitted_costs(*(ms_per_s(processor_runs[b]) if b in processor_runs else None for b in (512, 32)))
+        if engine is None or processor is None:
             continue
-        own_block = processor["ns_per_block"] - engine["ns_per_block"]
-        own_sample = processor["ns_per_sample"] - engine["ns_per_sample"]
-        lines.append(f"| {state} | {fmt(engine['ns_per_block'], 2)} + {fmt(engine['ns_per_sample'], 2)} | "
-                     f"{fmt(processor['ns_per_block'], 2)} + {fmt(processor['ns_per_sample'], 2)} | "
-                     f"{fmt(own_block, 2)} + {fmt(own_sample, 2)} |")
+        lines.append(f"| {state} | {fit(*engine)} | {fit(*processor)} | "
+                     f"{fit(processor[0] - engine[0], processor[1] - engine[1])} |")
     return lines
 
 
@@ -131,7 +150,7 @@ def units_table(runs, refs):
         r = runs[case]
         name = refs.get(case, "filter section, " + case[len("Unit/Filter"):] + " model" if case.startswith("Unit/Filter") else "")
         costs = [ms_per_s(r[b]) if b in r else None for b in BLOCKS]
-        lines.append(f"| `{case}` | {name} | " + " | ".join(fmt(c) for c in costs) + f" | {fmt(r.get(32, {}).get('x_512'))} |")
+        lines.append(f"| `{case}` | {name} | " + " | ".join(fmt(c) for c in costs) + f" | {fmt(ratio(costs[2], costs[0]))} |")
     return lines
 
 
@@ -147,7 +166,9 @@ def other_table(runs):
         extra = ", ".join(f"{k} {fmt(v)}" for k, v in sorted(small.items())
                           if isinstance(v, (int, float)) and k not in ("rtf", "cpu_ms_per_s", "iterations",
                           "real_time", "cpu_time", "repetitions", "repetition_index", "threads", "family_index",
-                          "per_family_instance_index"))
+                          "per_family_instance_index", "items_per_second"))
+        if all(c is None for c in costs) and not extra:
+            continue
         lines.append(f"| `{case}` | " + " | ".join(fmt(c) for c in costs) + f" | {extra} |")
     return lines
 

@@ -39,11 +39,10 @@ started="$(date -u '+%Y-%m-%d %H:%M UTC')"
     --benchmark_min_time="${NQ_BENCH_MIN_TIME:-0.2}" --benchmark_out="$json" --benchmark_out_format=json "$@" >&2
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "<!-- table:conditions -->"
 echo "Measured $started at $(git -C "$NQ_ROOT" rev-parse --short HEAD 2>/dev/null || echo "an unknown commit"):" \
-     "Release build, 48 kHz, $cpu, $(nproc) cores;" \
-     "${NQ_BENCH_CPU:+pinned to core $NQ_BENCH_CPU (taskset), }load average $load_before before and $load_after after;" \
+     "Release build, 48 kHz, $(nq_machine_conditions)${NQ_BENCH_CPU:+, the benchmark pinned to core $NQ_BENCH_CPU (taskset)};" \
+     "load average $load_before before and $load_after after (1, 5, 15 min);" \
      "medians of $repetitions repetitions${*:+; arguments: $*}."
 echo "<!-- /table:conditions -->"
 echo
