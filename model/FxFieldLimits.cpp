@@ -48,11 +48,13 @@ const L::Row rows[] = {
     NQ_DELAY_BASE_ROWS (3), L::toggle (3, 't', true), L::slotIn (3, 'p', 0.0f, 72.0f, 36.0f), L::knob (3, 'q', 0.5f),
     L::knob (3, 'r', 0.5f), L::knob (3, 's', 0.8f),
     NQ_DELAY_BASE_ROWS (4), L::knob (4, 'p', 0.367313f), L::knob (4, 'q', 0.5f), L::knob (4, 'r', 0.5f),
+    L::knob (4, 's', 0.8f),
     NQ_DELAY_BASE_ROWS (5), L::knob (5, 'p', 0.1f),
     NQ_DELAY_BASE_ROWS (6), L::knob (6, 'p', 0.5253f), L::knob (6, 'q', 0.5f), L::knob (6, 'r', 0.0f),
 
     // 7..14 modulation effects.
-    L::unit (7, 'j', 0.1033f), L::unit (7, 'l', 0.96731f), L::toggle (7, 'k', false), L::knob (7, 'c', 0.5f),
+    L::unit (7, 'j', 0.1033f), L::unit (7, 'l', 0.96731f), L::toggle (7, 'k', false), L::openChoice (7, 'i'),
+    L::knob (7, 'c', 0.5f),
     L::knob (7, 'd', 0.5f), L::knob (7, 'e', 0.5f), L::knob (7, 'f', 0.0f), L::knob (7, 'g', 1.0f), L::knob (7, 'h', 0.5f),
 
     L::unit (8, 'j', 0.234f), L::unit (8, 'l', 0.674f), L::knob (8, 'c', 0.5f), L::knob (8, 'd', 0.5f),
@@ -124,7 +126,7 @@ const L::Row rows[] = {
     L::knob (34, 'c', 0.5f), L::knob (34, 'd', 0.5f), L::knob (34, 'e', 0.5f),
     L::knob (35, 'c', 0.5f),
     L::knob (36, 'c', 0.5f), L::knob (36, 'd', 0.5f),
-    L::openChoice (37, 'c'),
+    L::openChoice (37, 'c'), L::plainIn (37, 'd', 0.0f, 4.0f, 1.0f),
 
     // 38..41 buffer and trigger effects.
     L::toggle (38, 'f', false), L::knob (38, 'c', 0.5f), L::slotIn (38, 'd', 0.0f, 8.0f, 4.0f), L::knob (38, 'e', 0.0f),
@@ -149,6 +151,12 @@ namespace
 
 float FxFieldLimits::apply (int effectType, const juce::String& propertyName, float value) noexcept
 {
-    return sortedRows.apply (effectType, UnitPropertyScheme::suffixLetter (propertyName),
-                             UnitPropertyScheme::lastDigit (propertyName), value);
+    return StoredValueLimits::applyRow (find (effectType, propertyName), UnitPropertyScheme::lastDigit (propertyName),
+                                        value);
+}
+
+const StoredValueLimits::Row* FxFieldLimits::find (int effectType, const juce::String& propertyName) noexcept
+{
+    return sortedRows.find (effectType, UnitPropertyScheme::suffixLetter (propertyName),
+                            UnitPropertyScheme::lastDigit (propertyName));
 }

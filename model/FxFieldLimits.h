@@ -13,4 +13,7 @@ struct FxFieldLimits
 
     // The value an effect record of the given type may store for this property.
     static float apply (int effectType, const juce::String& propertyName, float value) noexcept;
+
+    // The row that names the property in a record of the given type, or nullptr.
+    static const StoredValueLimits::Row* find (int effectType, const juce::String& propertyName) noexcept;
 };

@@ -39,11 +39,11 @@ const L::Row rows[] = {
     L::knob ('E', 'n', 0.0f), L::knob ('E', 'f', 1.0f), L::knob ('E', 'o', 0.0f), L::knob ('E', 'p', 0.0f),
     L::knob ('E', 'g', 1.0f), L::plainIn ('E', 'd', 0.0f, lastStep, 0.0f), L::plainIn ('E', 'e', 0.0f, lastStep, lastStep),
     L::plainIn ('E', 'l', -1.0f, 1.0f, 0.0f), L::plainIn ('E', 'm', -1.0f, 1.0f, 0.0f), L::toggle ('E', 'q', false),
-    L::toggle ('E', 'r', false), L::choice ('E', 's', 7, 0), L::choice ('E', 't', 7, 0),
+    L::toggle ('E', 'r', false), L::choice ('E', 's', 7, 0), L::choice ('E', 't', 7, 0), L::toggle ('E', 'w', false),
 
     // Shaper (its points arrive whole and are cleaned where they are set).
     L::toggle ('F', 'a', true), L::toggle ('F', 'c', false), NQ_SYNC_ROWS ('F', false, 7.0f), L::knob ('F', 'k', 0.5f),
-    L::knob ('F', 'f', 0.0f), L::knob ('F', 'g', 1.0f),
+    L::knob ('F', 'f', 0.0f), L::knob ('F', 'g', 1.0f), L::toggle ('F', 'w', false),
 
     // 2-D LFO.
     L::toggle ('G', 'a', true), L::choice ('G', 's', 6, 0), NQ_SYNC_ROWS ('G', false, 7.0f), L::knob ('G', 'k', 0.3f),
@@ -51,7 +51,7 @@ const L::Row rows[] = {
 
     // Macros: power under c; y is the number of macros shown, minus 1.
     L::toggle ('H', 'c', true), L::toggle ('H', 'd', false), L::choice ('H', 'h', 2, 0), L::knob ('H', 'e', 0.0f),
-    L::knob ('H', 'f', 0.0f), L::choice ('H', 'y', 4, 0),
+    L::knob ('H', 'f', 0.0f), L::choice ('H', 'y', 4, 0), L::text ('H', 'g'), L::toggle ('H', 'i', true),
 
     // Gate sequencer.
     L::toggle ('I', 'a', true), NQ_SYNC_ROWS ('I', true, 11.0f), L::knob ('I', 'k', 0.5f), L::choice ('I', 'd', 10, 0),
@@ -80,7 +80,12 @@ namespace
 
 float ModFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return sortedRows.apply (static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
-                             UnitPropertyScheme::suffixLetter (propertyName),
-                             UnitPropertyScheme::lastDigit (propertyName), value);
+    return StoredValueLimits::applyRow (find (propertyName), UnitPropertyScheme::lastDigit (propertyName), value);
+}
+
+const StoredValueLimits::Row* ModFieldLimits::find (const juce::String& propertyName) noexcept
+{
+    return sortedRows.find (static_cast<int> (UnitPropertyScheme::kindLetter (propertyName)),
+                            UnitPropertyScheme::suffixLetter (propertyName),
+                            UnitPropertyScheme::lastDigit (propertyName));
 }

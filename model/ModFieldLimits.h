@@ -9,4 +9,7 @@
 struct ModFieldLimits
 {
     static float apply (const juce::String& propertyName, float value) noexcept;
+
+    // The row that names the property, or nullptr.
+    static const StoredValueLimits::Row* find (const juce::String& propertyName) noexcept;
 };

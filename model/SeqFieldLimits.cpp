@@ -28,6 +28,11 @@ namespace
 
 float SeqFieldLimits::apply (const juce::String& parameterId, float value) noexcept
 {
-    return sortedRows.apply (family, UnitPropertyScheme::charAt (parameterId, 2),
-                             UnitPropertyScheme::lastDigit (parameterId), value);
+    return StoredValueLimits::applyRow (find (parameterId), UnitPropertyScheme::lastDigit (parameterId), value);
+}
+
+const StoredValueLimits::Row* SeqFieldLimits::find (const juce::String& parameterId) noexcept
+{
+    return sortedRows.find (family, UnitPropertyScheme::charAt (parameterId, 2),
+                            UnitPropertyScheme::lastDigit (parameterId));
 }
