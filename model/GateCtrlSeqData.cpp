@@ -111,6 +111,21 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
         return;
     }
 
+    // A stored probability row changed (the editor window stores the
+    // pattern it shows): the tables follow it, so a later switch back to the
+    // pattern plays what the row holds.
+    if (const auto parent = tree.getParent(); parent.hasType ("probptrn") && parent.getParent() == boundTree)
+    {
+        const auto pattern = tree.getType().toString().fromFirstOccurrenceOf ("ptrn", false, false);
+        const auto track = name.fromFirstOccurrenceOf ("prob", false, false);
+
+        if (tree.getType().toString().startsWith ("ptrn") && name.startsWith ("prob") &&
+            pattern.containsOnly ("0123456789") && track.containsOnly ("0123456789") && pattern.isNotEmpty() &&
+            track.isNotEmpty())
+            setTrackProbability (pattern.getIntValue() - 1, track.getIntValue() - 1, unitControlValue (tree, property));
+        return;
+    }
+
     const auto fieldLetter = charAt (name, 3);
 
     if (tree == boundTree && (fieldLetter == 'l' || fieldLetter == 'm'))

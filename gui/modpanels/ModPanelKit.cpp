@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "model/ModFieldLimits.h"
 #include "model/PropertyBinder.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ namespace ModPanelKit
         if (control.bipolar)
             knob.knob.getProperties().set ("biflag", 1.0);
 
-        knob.knob.textFromValueFunction = control.text;
+        knob.knob.textFromValueFunction = engineValueText (knob.knob, prefix + control.valueSuffix(), control.text);
         knob.setKnobTooltip (control.tooltip);
     }
 
@@ -63,6 +64,25 @@ namespace ModPanelKit
         for (int i = 1; i <= count; ++i)
             set (stem + juce::String (i), 0.0);
         return *this;
+    }
+
+    //==========================================================================
+    double engineValue (const juce::Slider& control, const juce::String& propertyName, double value)
+    {
+        if (std::isfinite (value) && value >= control.getMinimum() && value <= control.getMaximum())
+            return value;
+
+        return (double) ModFieldLimits::apply (propertyName, (float) value);
+    }
+
+    std::function<juce::String (double)> engineValueText (const juce::Slider& control, const juce::String& propertyName,
+                                                          ValueText text)
+    {
+        if (text == nullptr)
+            return {};
+
+        return [&control, propertyName, text] (double value)
+        { return text (engineValue (control, propertyName, value)); };
     }
 
     //==========================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -68,6 +69,15 @@ namespace ModPanelKit
     };
 
     //==========================================================================
+    // What a control bound to a unit property shows for value: a finite value
+    // the control can set is shown as it is, anything else (a damaged state,
+    // a property changed after the load) as the model hands it to the engine.
+    double engineValue (const juce::Slider& control, const juce::String& propertyName, double value);
+
+    // A value-to-text function that writes engineValue with text.
+    std::function<juce::String (double)> engineValueText (const juce::Slider& control, const juce::String& propertyName,
+                                                          ValueText text);
+
     // Value texts. Numbers as juce::String writes a double.
     juce::String wholeHundred (double v);   // floor(100 v): "100"
     juce::String percent (double v);        // floor(100 v) "%": "25%"

@@ -179,6 +179,11 @@ void TrigSeqAdvPanel::bindToModel (juce::ValueTree tree, juce::AudioProcessorVal
     grid.setPatternTree (tree);
     trackNames.bindToModel (binder, prefix, tree);
     probabilities.bindToModel (binder, prefix, tree);
+    // The track properties hold the values of the pattern last shown in
+    // this window; the pattern may have changed since (the main window's
+    // pattern buttons, automation): the bars show the stored row, so that an
+    // edit never stores another pattern's values.
+    probabilities.loadFromTree (tree);
     CtrlSeqStyle::attachTempoControls (parameters, tempoControls(), syncAttachment, sliderAttachments);
     updateRateControls();
 }

@@ -63,8 +63,9 @@ public:
 
     // After the state was replaced or patterns were copied, or the shown
     // pattern changed: the grid and the probabilities show the current
-    // pattern again (an edit made in the previous pattern is written there
-    // first).
+    // pattern again. An edit still waiting is written first where it was
+    // made, unless that pattern was replaced since. (Both panels notice a
+    // replaced pattern themselves at once; this refresh comes later.)
     void refreshFromState();
 
     void updateRateControls();

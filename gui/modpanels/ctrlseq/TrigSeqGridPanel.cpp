@@ -119,7 +119,13 @@ TrigSeqGridPanel::TrigSeqGridPanel()
 
 TrigSeqGridPanel::~TrigSeqGridPanel()
 {
-    stopTimer (writeTimer);
+    // Closing the window loses no edit.
+    if (isTimerRunning (writeTimer))
+    {
+        stopTimer (writeTimer);
+        writePattern();
+    }
+
     deleteAllBlocks();
 }
 
@@ -127,6 +133,8 @@ void TrigSeqGridPanel::setPatternTree (juce::ValueTree tree)
 {
     trigSeqTree = std::move (tree);
     loadedIndex = getCurrentPatternIndex();
+    treeWatch.watch (trigSeqTree);
+    treeWatch.setShown (TrigSeqPatternEntry::slotType (loadedIndex));
 
     if (trigSeqTree.getChildWithName (TrigSeqPatternEntry::slotType (loadedIndex)).isValid())
         loadPattern();
@@ -346,8 +354,24 @@ void TrigSeqGridPanel::showPreviewBar (juce::Rectangle<int> bounds)
 }
 
 //==============================================================================
+void TrigSeqGridPanel::takeStoredPatternIfOutdated()
+{
+    if (treeWatch.isOutdated())
+        loadPattern();
+}
+
+void TrigSeqGridPanel::cancelGesture()
+{
+    removeChildComponent (&previewBar);
+    pending = {};
+    dragMode = 0;
+    hovered = {};
+}
+
 void TrigSeqGridPanel::mouseDown (const juce::MouseEvent& e)
 {
+    takeStoredPatternIfOutdated();
+    gestureLoadCount = loadCount;
     dragMode = 0;
     const auto t = trackAt (e.position);
 
@@ -412,7 +436,7 @@ void TrigSeqGridPanel::mouseDown (const juce::MouseEvent& e)
 
 void TrigSeqGridPanel::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown())
+    if (! e.mouseWasDraggedSinceMouseDown() || gestureLoadCount != loadCount)
         return;
 
     const auto px = juce::jlimit (gridLeft, gridRight, e.position.x);
@@ -468,6 +492,14 @@ void TrigSeqGridPanel::mouseDrag (const juce::MouseEvent& e)
 
 void TrigSeqGridPanel::mouseUp (const juce::MouseEvent& e)
 {
+    // A gesture begun on blocks that a load has replaced since changes nothing.
+    if (treeWatch.isOutdated() || gestureLoadCount != loadCount)
+    {
+        cancelGesture();
+        takeStoredPatternIfOutdated();
+        return;
+    }
+
     removeChildComponent (&previewBar);
     const auto bar = previewBar.getBounds();
 
@@ -613,9 +645,10 @@ void TrigSeqGridPanel::timerCallback (int timerId)
 
 void TrigSeqGridPanel::writePattern()
 {
-    if (! trigSeqTree.isValid())
+    if (! trigSeqTree.isValid() || treeWatch.isOutdated())
         return;
 
+    const TrigSeqTreeWatch::OwnWrite ownWrite (treeWatch);
     const auto type = TrigSeqPatternEntry::slotType (loadedIndex);
     auto slot = trigSeqTree.getChildWithName (type);
 
@@ -641,16 +674,18 @@ void TrigSeqGridPanel::loadPattern()
 {
     const auto index = getCurrentPatternIndex();
 
+    // An edit still waiting belongs to the slot it was made in; when that
+    // slot was replaced since, writePattern drops it.
     if (isTimerRunning (writeTimer))
     {
         stopTimer (writeTimer);
-
-        if (index != loadedIndex)
-            writePattern();
+        writePattern();
     }
 
     loadedIndex = index;
+    ++loadCount;
     deleteAllBlocks();
+    treeWatch.setShown (TrigSeqPatternEntry::slotType (index));
 
     for (const auto& entry :
          TrigSeqPatternEntry::readSlot (trigSeqTree.getChildWithName (TrigSeqPatternEntry::slotType (index))))
@@ -658,6 +693,8 @@ void TrigSeqGridPanel::loadPattern()
         pending = { entry.track, entry.start, entry.length };
         placePendingBlock (0);
     }
+
+    treeWatch.markCurrent();
 }
 
 void TrigSeqGridPanel::randomiseOrClearTrack (bool clear, int track)
@@ -665,6 +702,7 @@ void TrigSeqGridPanel::randomiseOrClearTrack (bool clear, int track)
     if (! juce::isPositiveAndBelow (track, numTracks))
         return;
 
+    takeStoredPatternIfOutdated();
     blocks[(size_t) track].clear();
 
     if (! clear)

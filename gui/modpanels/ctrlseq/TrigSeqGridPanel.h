@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/lookandfeel/GuiColourTheme.h"
+#include "gui/modpanels/ctrlseq/TrigSeqTreeWatch.h"
 #include "model/TrigSeqPatternEntry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -61,7 +62,10 @@ public:
 // way), a press in a block's middle moves it, near either end resizes it, a
 // right click deletes it. A block placed over others shortens, splits or
 // deletes them. 10 ms after each release the whole pattern is written into
-// the slot child of the "trigseq" tree that was loaded.
+// the slot child of the "trigseq" tree that was loaded; an edit still
+// waiting is written when the grid goes. Once the slot was changed from
+// outside (a load, a pattern copy) the blocks held are never written: the
+// grid shows the stored slot again before it takes the next edit.
 class TrigSeqGridPanel : public juce::Component, private juce::MultiTimer
 {
 public:
@@ -73,17 +77,20 @@ public:
     void setPatternTree (juce::ValueTree trigSeqTree);
 
     // Shows the current pattern slot. An edit still waiting to be written
-    // goes into the slot it was made in first when the slot changes; when
-    // the same slot is reloaded (its stored blocks were replaced) it is
-    // dropped.
+    // goes into the slot it was made in first, unless that slot was changed
+    // from outside since.
     void loadPattern();
 
     // Dice: a random fill of the track over the steps in use, or (clear) no
     // blocks; written at once.
     void randomiseOrClearTrack (bool clear, int track);
 
-    // Writes every block into the loaded slot (nothing without a tree).
+    // Writes every block into the loaded slot (nothing without a tree, nor
+    // while the blocks held are outdated).
     void writePattern();
+
+    // Whether the slot was changed from outside since the grid loaded it.
+    bool isOutdated() const noexcept { return treeWatch.isOutdated(); }
 
     // The pattern index shown by the enclosing editor window's selector, 0
     // without one; and the index last loaded, where edits are written.
@@ -122,6 +129,9 @@ private:
     };
 
     void timerCallback (int timerId) override;
+    // Before an edit: the stored slot again when the blocks held are outdated.
+    void takeStoredPatternIfOutdated();
+    void cancelGesture();
 
     int trackAt (juce::Point<float> p) const;
     int stepAt (juce::Point<float> p, int track) const;
@@ -159,6 +169,9 @@ private:
     juce::ValueTree trigSeqTree;
     int loadedIndex = 0;
     juce::Random random;
+    TrigSeqTreeWatch treeWatch{ [this] { loadPattern(); } };
+    // Counts loads, so a gesture that a load interrupted is dropped.
+    int loadCount = 0, gestureLoadCount = 0;
 
     TrigSeqGridOverlayComp previewBar;
     juce::ComponentDragger dragger;

@@ -1,8 +1,8 @@
 #include "gui/modpanels/ctrlseq/TrigSeqTrackColumns.h"
 
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
-#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
+#include "model/SeqFieldLimits.h"
 
 namespace TrigSeqTrackColumns
 {
@@ -26,18 +26,20 @@ TrigSeqProbPanel::TrigSeqProbPanel()
 {
     for (int i = 0; i < 16; ++i)
     {
-        applyStyle (bars[(size_t) i], i + 1);
-        bars[(size_t) i].onValueChange = [this]
-        {
-            lastChangeMs = clock();
-            startTimer (storeDelayMs);
-        };
+        auto& bar = bars[(size_t) i];
+        applyStyle (bar, i + 1);
+        bar.onValueChange = [this, &bar] { barChanged (bar); };
     }
 }
 
 TrigSeqProbPanel::~TrigSeqProbPanel()
 {
-    stopTimer();
+    // Closing the window loses no change.
+    if (isTimerRunning())
+    {
+        stopTimer();
+        storeToPattern();
+    }
 
     for (auto& bar : bars)
         bar.setLookAndFeel (nullptr);
@@ -45,7 +47,17 @@ TrigSeqProbPanel::~TrigSeqProbPanel()
 
 juce::String TrigSeqProbPanel::probabilityText (double value)
 {
+    // A damaged state or a later property change may store any number: the
+    // bar shows what the sequencer plays with.
+    if (const auto limited = SeqFieldLimits::probability ((float) value); limited != (float) value)
+        value = limited;
+
     return juce::String ((int) (value * 100.0));
+}
+
+juce::String TrigSeqProbPanel::rowName (int patternIndex)
+{
+    return "ptrn" + juce::String (patternIndex + 1);
 }
 
 void TrigSeqProbPanel::applyStyle (juce::Slider& bar, int trackNumber)
@@ -65,10 +77,27 @@ void TrigSeqProbPanel::applyStyle (juce::Slider& bar, int trackNumber)
     bar.setColour (juce::Slider::thumbColourId, theme->getColour (5).brighter (0.8f).withAlpha (0.2f));
 }
 
+void TrigSeqProbPanel::barChanged (juce::Slider& bar)
+{
+    // A change made on values a load has replaced: the other bars show the
+    // stored pattern first, this one keeps what the user set.
+    if (treeWatch.isOutdated())
+    {
+        const auto value = bar.getValue();
+        loadFromTree (trigSeqTree);
+        bar.setValue (value, juce::dontSendNotification);
+    }
+
+    lastChangeMs = clock();
+    startTimer (storeDelayMs);
+}
+
 void TrigSeqProbPanel::bindToModel (PropertyBinder& binder, const juce::String& prefix, juce::ValueTree tree)
 {
     trigSeqTree = tree;
     loadedIndex = currentPatternIndex();
+    treeWatch.watch (tree);
+    treeWatch.setShown (childName, rowName (loadedIndex));
 
     for (int i = 0; i < 16; ++i)
     {
@@ -105,9 +134,10 @@ void TrigSeqProbPanel::timerCallback()
 
 void TrigSeqProbPanel::storeToPattern()
 {
-    if (! trigSeqTree.isValid())
+    if (! trigSeqTree.isValid() || treeWatch.isOutdated())
         return;
 
+    const TrigSeqTreeWatch::OwnWrite ownWrite (treeWatch);
     auto probabilities = trigSeqTree.getChildWithName (childName);
 
     if (! probabilities.isValid())
@@ -116,12 +146,12 @@ void TrigSeqProbPanel::storeToPattern()
         trigSeqTree.appendChild (probabilities, nullptr);
     }
 
-    const auto rowName = "ptrn" + juce::String (loadedIndex + 1);
-    auto row = probabilities.getChildWithName (rowName);
+    const auto name = rowName (loadedIndex);
+    auto row = probabilities.getChildWithName (name);
 
     if (! row.isValid())
     {
-        row = juce::ValueTree (rowName);
+        row = juce::ValueTree (name);
         probabilities.appendChild (row, nullptr);
     }
 
@@ -133,33 +163,35 @@ void TrigSeqProbPanel::loadFromTree (juce::ValueTree tree)
 {
     const auto index = currentPatternIndex();
 
+    // A change still waiting belongs to the pattern it was made in; when
+    // that pattern's values were replaced since, storeToPattern drops it.
     if (isTimerRunning())
     {
         stopTimer();
-
-        if (index != loadedIndex)
-            storeToPattern();
+        storeToPattern();
     }
 
     loadedIndex = index;
+    treeWatch.setShown (childName, rowName (index));
 
     auto probabilities = tree.getChildWithName (childName);
 
     if (! probabilities.isValid() && tree.isValid())
     {
+        const TrigSeqTreeWatch::OwnWrite ownWrite (treeWatch);
         probabilities = juce::ValueTree (childName);
         tree.appendChild (probabilities, nullptr);
     }
 
-    const auto row = probabilities.getChildWithName ("ptrn" + juce::String (index + 1));
+    const auto row = probabilities.getChildWithName (rowName (index));
 
     for (int n = 1; n <= 16; ++n)
     {
-        const auto stored =
-            row.isValid() ? (float) FiniteTreeValue::number (row.getProperty ("prob" + juce::String (n), 1.0), 1.0)
-                          : 1.0f;
-        bars[(size_t) n - 1].setValue (juce::jlimit (0.0f, 1.0f, stored), juce::dontSendNotification);
+        const auto stored = row.isValid() ? (float) (double) row.getProperty ("prob" + juce::String (n), 1.0) : 1.0f;
+        bars[(size_t) n - 1].setValue (SeqFieldLimits::probability (stored), juce::dontSendNotification);
     }
+
+    treeWatch.markCurrent();
 }
 
 void TrigSeqProbPanel::resized()

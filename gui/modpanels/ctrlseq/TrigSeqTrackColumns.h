@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
+#include "gui/modpanels/ctrlseq/TrigSeqTreeWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +29,10 @@ namespace TrigSeqTrackColumns
 // shown pattern's values; 100 ms after the last change all sixteen are stored
 // into that pattern's child "ptrn" + n of "probptrn" (without undo). The
 // delay is measured on the panel's clock, so a drag writes once after it
-// stops however late the timer fires.
+// stops however late the timer fires. A change still waiting is stored when
+// the panel goes; once the pattern's values were changed from outside (a
+// load, a pattern copy) the bars held are never stored: the panel shows the
+// stored values again before it takes the next change.
 class TrigSeqProbPanel : public juce::Component, private juce::Timer
 {
 public:
@@ -39,14 +43,15 @@ public:
 
     // Shows the current pattern's probabilities (1 where none are stored).
     // A change still waiting to be stored goes into the pattern it was made
-    // in first when the pattern changed; when the same pattern is reloaded
-    // it is dropped.
+    // in first, unless that pattern's values were changed from outside since.
     void loadFromTree (juce::ValueTree trigSeqTree);
 
-    // Writes the sixteen bars into the pattern last loaded.
+    // Writes the sixteen bars into the pattern last loaded (nothing while the
+    // bars held are outdated).
     void storeToPattern();
 
     bool isStorePending() const { return isTimerRunning(); }
+    bool isOutdated() const noexcept { return treeWatch.isOutdated(); }
 
     // The millisecond clock the store delay is measured on (the system's
     // millisecond counter unless a test steps time itself).
@@ -62,10 +67,14 @@ public:
     // "100" for 1, "33" for 0.333.
     static juce::String probabilityText (double value);
 
+    // The child of "probptrn" holding a pattern's values: "ptrn" + (index + 1).
+    static juce::String rowName (int patternIndex);
+
 private:
     void timerCallback() override;
     void applyStyle (juce::Slider& bar, int trackNumber);
     int currentPatternIndex() const;
+    void barChanged (juce::Slider& bar);
 
     juce::SharedResourcePointer<GuiColourTheme> theme;
     juce::SharedResourcePointer<NqCLAF_NumboxNoBg> numboxLook;
@@ -76,6 +85,7 @@ private:
     int loadedIndex = 0;
     Clock clock{ [] { return juce::Time::getMillisecondCounter(); } };
     juce::uint32 lastChangeMs = 0;
+    TrigSeqTreeWatch treeWatch{ [this] { loadFromTree (trigSeqTree); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigSeqProbPanel)
 };

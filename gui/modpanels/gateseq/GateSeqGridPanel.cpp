@@ -41,13 +41,15 @@ GateSeqGridPanel::~GateSeqGridPanel()
         cell.setLookAndFeel (nullptr);
 }
 
+juce::String GateSeqGridPanel::cellSuffix (int i)
+{
+    return i < 10 ? "l" + juce::String (i) : "m" + juce::String (i - 10);
+}
+
 void GateSeqGridPanel::bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix)
 {
     for (int i = 0; i < numCells; ++i)
-    {
-        const auto suffix = i < 10 ? "l" + juce::String (i) : "m" + juce::String (i - 10);
-        binder.bindButton (tree, prefix + suffix, false, cells[(size_t) i], true);
-    }
+        binder.bindButton (tree, prefix + cellSuffix (i), false, cells[(size_t) i], true);
 }
 
 void GateSeqGridPanel::randomise (bool clear)
@@ -156,16 +158,14 @@ void GateSeqGridPanel::enablementChanged()
 
 void GateSeqGridPanel::showMarkerOn (int cell)
 {
+    // The playing cell is covered whole, one pixel in from its edges, so the
+    // marker shows on cells of any size.
     const auto& button = cells[(size_t) juce::jlimit (0, numCells - 1, cell)];
-    const auto bounds = button.getBounds().toFloat();
-    const auto inset = NqCLAF_GridButton::cellInset (button.getHeight());
-
-    // A frame in the gap around the cell, so the cell's own state stays visible.
-    juce::Path frame;
-    frame.addRectangle (bounds.reduced (1.0f));
-    frame.addRectangle (bounds.reduced (juce::jmax (inset - 1.0f, 1.0f)));
-    frame.setUsingNonZeroWinding (false);
-    playMarker.setPath (frame);
+    const auto bounds = button.getBoundsInParent().toFloat();
+    juce::Path marker;
+    marker.addRectangle (bounds.getX() + 1.0f, bounds.getY() + 1.0f, juce::jmax (bounds.getWidth() - 2.0f, 0.0f),
+                         juce::jmax (bounds.getHeight() - 2.0f, 0.0f));
+    playMarker.setPath (marker);
 }
 
 void GateSeqGridPanel::timerCallback (int timerId)

@@ -26,7 +26,10 @@ public:
     GateSeqGridPanel (int instanceIndex, ModDataHandler* model);
     ~GateSeqGridPanel() override;
 
-    // Cell i follows prefix + "l" + i (i < 10) or prefix + "m" + (i - 10), with undo.
+    // The property suffix of cell i: "l" + i (i < 10) or "m" + (i - 10).
+    static juce::String cellSuffix (int i);
+
+    // Cell i follows prefix + cellSuffix (i), with undo.
     void bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix);
 
     // Clears every cell, or switches each on with probability 0.45.

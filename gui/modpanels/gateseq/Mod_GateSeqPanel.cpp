@@ -3,6 +3,7 @@
 #include "gui/editor/racks/Mod_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
+#include "model/UnitPropertyScheme.h"
 
 namespace
 {
@@ -14,13 +15,17 @@ namespace
 
     juce::Path strokedPolyline (std::initializer_list<juce::Point<float>> points, float thickness)
     {
+        // Path::isEmpty stays true while a path holds only its start point,
+        // so the first point is told apart by its place in the list.
         juce::Path line;
+        auto first = true;
         for (auto p : points)
         {
-            if (line.isEmpty())
+            if (first)
                 line.startNewSubPath (p);
             else
                 line.lineTo (p);
+            first = false;
         }
 
         juce::Path stroked;
@@ -274,6 +279,8 @@ void Mod_GateSeqPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder&
     excludedPresetSuffixes.insert (excludedPresetSuffixes.end(), { "j1", "j2", "j3", "j4", "k1", "k2", "k3", "k4" });
 
     binder.bindSlider (unitTree, prefix + "c0", 16.0f, { 2.0, 16.0, 1.0 }, stepSizeBox);
+    stepSizeBox.textFromValueFunction = [this, name = prefix + "c0"] (double value)
+    { return juce::String (UnitPropertyScheme::toInt ((float) ModPanelKit::engineValue (stepSizeBox, name, value))); };
     binder.bindSlider (unitTree, prefix + "d0", 0.0f, { 0.0, 9.0, 1.0 }, directionValue);
     binder.bindButton (unitTree, prefix + "e0", false, reverseButton, true);
     gridPanel.bindToTree (unitTree, binder, prefix);
@@ -287,12 +294,13 @@ void Mod_GateSeqPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder&
 
 void Mod_GateSeqPanel::resetToDefaults()
 {
-    // One undo step brings back everything, the pattern included.
+    // One undo step brings back the settings; the cells are cleared outside
+    // the history, so an undo of "Initialize" leaves them cleared.
     auto writer = resetWriter();
     writer.set ("a0", 1).set ("z0", 0).set ("0", 0).set ("c0", 16).set ("d0", 0).set ("e0", 0);
 
     for (int i = 0; i < GateSeqGridPanel::numCells; ++i)
-        writer.set (i < 10 ? "l" + juce::String (i) : "m" + juce::String (i - 10), 0);
+        unitTree.setProperty (prefix + GateSeqGridPanel::cellSuffix (i), 0.0, nullptr);
 
     for (const auto& row : knobControls())
         writer.control (row);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
     struct GateSeqFixture : public nqtest::ModUnitFixture
@@ -38,6 +40,13 @@ namespace
         static juce::MouseEvent press (GateSeqGridPanel& grid, juce::Point<float> at, juce::Point<float> down)
         {
             return nqtest::mouseEventOn (grid, juce::ModifierKeys::leftButtonModifier, at, down, at != down);
+        }
+
+        // The chooser the direction menu holds (the menu owns it).
+        static GateSeqDirSelPanel2* chooserOf (const juce::PopupMenu& menu)
+        {
+            juce::PopupMenu::MenuItemIterator items (menu);
+            return items.next() ? dynamic_cast<GateSeqDirSelPanel2*> (items.getItem().customComponent.get()) : nullptr;
         }
 
         // A press on the first cell and a drag over the others, in order.
@@ -87,7 +96,9 @@ TEST_F (GateSeqFixture, ADragPaintsEveryCellItCrossesWithThePressState)
     EXPECT_EQ (cells (panel), std::vector<bool> (16, false)) << "both drags were one step";
 }
 
-TEST_F (GateSeqFixture, InitializeIsOneUndoStepThatBringsThePatternBack)
+// "Initialize" is one undo step for the settings; the cells are cleared
+// outside the history, so they stay cleared after the undo.
+TEST_F (GateSeqFixture, InitializeIsOneUndoStepThatLeavesTheCellsCleared)
 {
     auto& panel = unit (49);
     const std::vector<std::pair<const char*, double>> changed{
@@ -97,7 +108,8 @@ TEST_F (GateSeqFixture, InitializeIsOneUndoStepThatBringsThePatternBack)
     for (const auto& [suffix, value] : changed)
         panel.getUnitTree().setProperty (panel.getPrefix() + suffix, value, nullptr);
     drag (panel.getGrid(), { 3, 7, 11 });
-    const auto pattern = cells (panel);
+    const auto drawn = cells (panel);
+    ASSERT_EQ (std::count (drawn.begin(), drawn.end(), true), 3);
 
     newStep();
     panel.resetToDefaults();
@@ -111,7 +123,10 @@ TEST_F (GateSeqFixture, InitializeIsOneUndoStepThatBringsThePatternBack)
     EXPECT_EQ (panel.getProbKnob().knob.getTextFromValue (panel.getProbKnob().knob.getValue()), "100%");
 
     undo();
-    EXPECT_EQ (cells (panel), pattern);
+    EXPECT_EQ (cells (panel), std::vector<bool> (16, false));
+    for (int i = 0; i < GateSeqGridPanel::numCells; ++i)
+        EXPECT_FALSE (panel.getGrid().getCell (i).getToggleState()) << i;
+    EXPECT_EQ (p.modData.gateSeqUnits[1].gates[7].get(), 0.0f);
     for (const auto& [suffix, value] : changed)
         EXPECT_EQ (stored (panel, suffix), value) << suffix;
 }
@@ -149,9 +164,7 @@ TEST_F (GateSeqFixture, TheDirectionMenuWritesTheChosenTypeAndOutlivesNoUnit)
 {
     auto& panel = unit();
     auto menu = panel.buildDirectionMenu();
-    juce::PopupMenu::MenuItemIterator items (menu);
-    ASSERT_TRUE (items.next());
-    auto* chooser = dynamic_cast<GateSeqDirSelPanel2*> (items.getItem().customComponent.get());
+    auto* chooser = chooserOf (menu);
     ASSERT_NE (chooser, nullptr);
 
     int w = 0, h = 0;
@@ -189,25 +202,143 @@ TEST_F (GateSeqFixture, TheDirectionMenuWritesTheChosenTypeAndOutlivesNoUnit)
     nqtest::runMessageLoopFor (20);
 }
 
-TEST_F (GateSeqFixture, EveryDirectionHasAnIconAndTheMirroredOnesAreMirrors)
+namespace
 {
-    for (int type = 0; type < 10; ++type)
+    using Polyline = std::vector<juce::Point<float>>;
+
+    // The strokes of the direction icons in their 100 x 100 box: types 0, 2,
+    // 4 and 6; the others are these mirrored (x to 100 - x) or turned.
+    Polyline basePolyline (int type)
+    {
+        constexpr float e = 70.0f, h = 70.0f;
+        switch (type)
+        {
+        case 0:
+            return { { 15, 20 }, { 85, 20 }, { 15, 50 }, { 85, 50 }, { 15, 80 }, { 85, 80 } };
+        case 2:
+            return { { 15, 20 }, { 15, 80 }, { 50, 20 }, { 50, 80 }, { 85, 20 }, { 85, 80 } };
+        case 4:
+            return { { 15, 20 }, { 85, 20 }, { 85, 40 }, { 15, 40 }, { 15, 60 }, { 85, 60 }, { 85, 80 }, { 15, 80 } };
+        default:
+            return { { 15 + e / 8, h / 8 },         { 15 + 7 * e / 8, h / 8 }, { 15 + 7 * e / 8, 7 * h / 8 },
+                     { 15 + e / 8, 7 * h / 8 },     { 15 + e / 8, 3 * h / 8 }, { 15 + 5 * e / 8, 3 * h / 8 },
+                     { 15 + 5 * e / 8, 5 * h / 8 }, { 15 + e / 4, 5 * h / 8 } };
+        }
+    }
+
+    Polyline transformed (Polyline line, const juce::AffineTransform& t)
+    {
+        for (auto& point : line)
+            point.applyTransform (t);
+        return line;
+    }
+
+    juce::Rectangle<float> iconBounds (int type)
     {
         juce::Path icon;
         makeDirectionIconPath (icon, type);
-        EXPECT_FALSE (icon.isEmpty()) << type;
+        return icon.getBounds();
     }
+
+    Polyline polylineOf (int type)
+    {
+        const auto mirror = juce::AffineTransform::scale (-1.0f, 1.0f).translated (100.0f, 0.0f);
+        const auto turn = [] (float radians, juce::Point<float> centre)
+        { return juce::AffineTransform::rotation (radians, centre.x, centre.y); };
+
+        switch (type)
+        {
+        case 1:
+        case 3:
+        case 5:
+            return transformed (basePolyline (type - 1), mirror);
+        case 7:
+            return transformed (basePolyline (6), mirror);
+        case 8:
+            return transformed (polylineOf (7), turn (4.712389f, iconBounds (7).getCentre()));
+        case 9:
+            return transformed (basePolyline (6), turn (1.5707964f, iconBounds (6).getCentre()));
+        default:
+            return basePolyline (type);
+        }
+    }
+} // namespace
+
+// Every icon draws its whole polyline, not only its arrowhead: points along
+// each stroke are inside the icon, and the icon spans the polyline's box.
+TEST_F (GateSeqFixture, EveryDirectionIconDrawsItsWholePolyline)
+{
+    for (int type = 0; type < GateSeqDirSelPanel2::numDirections; ++type)
+    {
+        juce::Path icon;
+        makeDirectionIconPath (icon, type);
+        const auto line = polylineOf (type);
+        const auto thickness = type < 6 ? 4.0f : 3.0f;
+
+        const auto lineBox = juce::Rectangle<float>::findAreaContainingPoints (line.data(), (int) line.size());
+        for (size_t i = 1; i < line.size(); ++i)
+        {
+            for (const auto f : { 0.25f, 0.5f, 0.75f })
+            {
+                const auto point = line[i - 1] + (line[i] - line[i - 1]) * f;
+                EXPECT_TRUE (icon.contains (point)) << "type " << type << ", stroke " << i << " at " << f;
+            }
+        }
+
+        // Mitred corners and the arrowhead reach past the polyline, by a few
+        // stroke widths at most.
+        const auto bounds = icon.getBounds();
+        EXPECT_TRUE (bounds.expanded (0.01f).contains (lineBox)) << type;
+        EXPECT_TRUE (lineBox.expanded (3.0f * thickness + 14.0f).contains (bounds)) << type;
+    }
+
     juce::Path none;
     makeDirectionIconPath (none, 10);
     EXPECT_TRUE (none.isEmpty());
 
-    // Type 0 ends in an arrow at the bottom right, type 1 at the bottom left.
-    juce::Path right, left;
-    makeDirectionIconPath (right, 0);
-    makeDirectionIconPath (left, 1);
-    EXPECT_TRUE (right.contains (84.0f, 80.0f));
-    EXPECT_TRUE (left.contains (16.0f, 80.0f));
-    EXPECT_FALSE (left.contains (84.0f, 80.0f));
+    // The snake and the spiral are told apart where their strokes differ.
+    juce::Path snake, spiral;
+    makeDirectionIconPath (snake, 4);
+    makeDirectionIconPath (spiral, 6);
+    EXPECT_TRUE (snake.contains (50.0f, 40.0f));
+    EXPECT_FALSE (spiral.contains (50.0f, 40.0f));
+}
+
+// The chooser's buttons draw the whole icons: the pixel at the middle of
+// every stroke is drawn, at scales 1 and 2.
+TEST_F (GateSeqFixture, TheChooserButtonsShowTheirStrokes)
+{
+    auto& panel = unit();
+    auto menu = panel.buildDirectionMenu();
+    auto* chooser = chooserOf (menu);
+    ASSERT_NE (chooser, nullptr);
+    chooser->setSize (100, 400);
+
+    for (const auto scale : { 1.0f, 2.0f })
+        for (int type = 0; type < GateSeqDirSelPanel2::numDirections; ++type)
+        {
+            auto& button = chooser->getButton (type);
+            const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, scale);
+            // Where the icon's box maps in the button: the shape is fitted to
+            // the button, not keeping its proportions.
+            const auto box = iconBounds (type);
+            const auto toButton = juce::AffineTransform::fromTargetPoints (
+                box.getTopLeft(), juce::Point<float> (0.0f, 0.0f), box.getTopRight(),
+                juce::Point<float> ((float) button.getWidth(), 0.0f), box.getBottomLeft(),
+                juce::Point<float> (0.0f, (float) button.getHeight()));
+
+            const auto line = polylineOf (type);
+            int lit = 0, asked = 0;
+            for (size_t i = 1; i < line.size(); ++i)
+            {
+                auto point = line[i - 1] + (line[i] - line[i - 1]) * 0.5f;
+                point.applyTransform (toButton);
+                const auto pixel = image.getPixelAt ((int) (point.x * scale), (int) (point.y * scale));
+                ++asked;
+                lit += pixel.getAlpha() > 0 ? 1 : 0;
+            }
+            EXPECT_EQ (lit, asked) << "type " << type << " at scale " << scale;
+        }
 }
 
 TEST_F (GateSeqFixture, PowerOffDisablesTheControlsAndHidesTheMarker)
@@ -269,5 +400,53 @@ TEST_F (GateSeqFixture, PaintedCellsGateTheEngineAndTheMarkerFollowsIt)
             return output() == 0.0f;
         },
         3000));
+    p.releaseResources();
+}
+
+// The playing cell is covered by the marker's colour on 18-pixel cells, at
+// scales 1 and 2, and no other cell shows it.
+TEST_F (GateSeqFixture, ThePlayingCellIsFilledWithTheMarkerColour)
+{
+    auto& panel = unit();
+    showEditor();
+    ASSERT_TRUE (prepareProcessor());
+    panel.getUnitTree().setProperty (panel.getPrefix() + "h0", 0.0, nullptr);
+    auto& grid = panel.getGrid();
+    drag (grid, { 0, 5, 10, 15 });
+
+    processBlocks (20);
+    const auto playing = p.modData.gateSeqUnits[0].displayStep.get();
+    ASSERT_TRUE (juce::isPositiveAndBelow (playing, 16)) << playing;
+    ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return grid.getShownCell() == playing; }, 2000));
+
+    grid.setSize (72, 72);
+    ASSERT_EQ (grid.getCell (playing).getWidth(), 18);
+    // The renderer may leave the last column of a clipped fill a level or
+    // two darker.
+    const auto marker = juce::Colour (GateSeqGridPanel::markerArgb);
+    const auto isMarker = [marker] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - marker.getRed()) <= 3 && std::abs (c.getGreen() - marker.getGreen()) <= 3 &&
+               std::abs (c.getBlue() - marker.getBlue()) <= 3;
+    };
+
+    for (const auto scale : { 1, 2 })
+    {
+        const auto image = grid.createComponentSnapshot (grid.getLocalBounds(), true, (float) scale);
+        for (int i = 0; i < GateSeqGridPanel::numCells; ++i)
+        {
+            const auto centre = grid.getCell (i).getBounds().getCentre() * scale;
+            EXPECT_EQ (isMarker (image.getPixelAt (centre.x, centre.y)), i == playing)
+                << "cell " << i << " at scale " << scale;
+        }
+
+        // The whole cell but its outermost pixel ring.
+        const auto inner = grid.getCell (playing).getBounds().reduced (1) * scale;
+        int covered = 0;
+        for (int y = inner.getY(); y < inner.getBottom(); ++y)
+            for (int x = inner.getX(); x < inner.getRight(); ++x)
+                covered += isMarker (image.getPixelAt (x, y)) ? 1 : 0;
+        EXPECT_EQ (covered, inner.getWidth() * inner.getHeight()) << scale;
+    }
     p.releaseResources();
 }
