@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds the plug-in for the platforms besides 64-bit Linux, each into
 # build-<target>/, and checks what can be checked here:
+#   scripts/build-platforms.sh [win64|win32|linux32|all]
 #   win64    Windows x64 (MinGW-w64): entry points and imported DLLs, then renders
 #            of the demo and the filter-and-chorus preset through both formats
 #            under Wine, compared with the 64-bit Linux renders
-#   win32    Windows x86 (MinGW-w64): entry points and imported DLLs only (no
-#            32-bit Wine here)
+#   win32    Windows x86 (MinGW-w64): the same checks, the renders under
+#            32-bit Wine (wine32:i386; the i386 architecture is added to dpkg)
 #   linux32  32-bit x86 Linux (-m32): the bundle's i686-linux link, then the
 #            unit tests and the same renders on the bundle as shipped, run
 #            under qemu-i386 when this machine cannot run 32-bit code itself
 #            (or when NQ_LINUX32_QEMU=1)
 #   all      all three (default)
 # Release builds strip the plug-in binaries (their symbols stay in the build's
-# Symbols folder); every target checks that and prints their sizes.
+# Symbols folder); every target checks that and prints their sizes. The
+# Windows targets also install into build-<target>/install, laid out as
+# "Common Files/VST3" and "VST2" for copying onto Windows.
 # Debian has no MinGW builds of libpng and libjpeg, which Debian's JUCE uses:
 # they are built from Debian's own source packages into a cache folder
 # (NQ_PLATFORM_CACHE, default ~/.cache/nq-vantor-platforms), which also holds
@@ -35,7 +38,7 @@ NQ_RENDER_TOLERANCE_LSB="${NQ_RENDER_TOLERANCE_LSB:-4}"
 
 WIN_PACKAGES=(dpkg-dev binutils python3)
 WIN64_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 xvfb xauth)
-WIN32_PACKAGES=(g++-mingw-w64-i686-posix libz-mingw-w64-dev)
+WIN32_PACKAGES=(g++-mingw-w64-i686-posix libz-mingw-w64-dev wine32:i386 xvfb xauth)
 LINUX32_I386_LIBS=(libc6-dev:i386 libfreetype-dev:i386 libfontconfig-dev:i386 libpng-dev:i386
                    libjpeg62-turbo-dev:i386 zlib1g-dev:i386 libasound2-dev:i386 libx11-dev:i386 libxdamage-dev:i386
                    libgtest-dev:i386)
@@ -218,6 +221,52 @@ nq_check_windows_dll()
     return $bad
 }
 
+# Renders through both formats of a Windows build with its own nq-render.exe
+# under Wine (the given loader, in a Wine prefix of the target's own) and
+# compares them with the 64-bit Linux renders.
+nq_windows_renders()
+{
+    local target="$1" arch_folder="$2" loader="$3"
+    section "$target: renders under Wine compared with 64-bit Linux (tolerance $NQ_RENDER_TOLERANCE_LSB LSB at 24 bits)"
+    nq_reference_renders
+    local build="$NQ_ROOT/build-$target"
+    local artefacts="NQVantor_artefacts/$NQ_PLATFORM_BUILD_TYPE"
+    local out="$build/platform-renders"
+    mkdir -p "$out"
+    export WINEPREFIX="$NQ_PLATFORM_CACHE/wine-$target" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    [ "$target" = win32 ] && export WINEARCH=win32
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Setting up the Wine prefix $WINEPREFIX (once)"
+        xvfb-run -a "$loader" wineboot -i > /dev/null 2>&1
+    fi
+    # Relative paths: Wine maps the working folder to a Windows path itself.
+    # JUCE 7.0.5's VST3 host on Windows loads the path it is given as the DLL,
+    # so it gets the one inside the bundle.
+    (cd "$build" && nq_run_renders platform-renders "$artefacts/VST3/NQ-Vantor.vst3/Contents/$arch_folder/NQ-Vantor.vst3" \
+        "$artefacts/VST/NQ-Vantor.dll" \
+        xvfb-run -a "$loader" "tools/render/nq_render_artefacts/$NQ_PLATFORM_BUILD_TYPE/nq-render.exe")
+    nq_compare_renders "$target (Wine)" "$out"
+    unset WINEARCH
+}
+
+# The install folder to copy onto Windows: the bundle in "Common Files/VST3",
+# the VST2 DLL in "VST2", nothing else.
+nq_check_windows_install()
+{
+    local target="$1" arch_folder="$2"
+    local install="$NQ_ROOT/build-$target/install"
+    rm -rf "$install"
+    cmake --install "$NQ_ROOT/build-$target" --prefix "$install" > /dev/null
+    local files expected
+    files="$(cd "$install" && find . -type f | LC_ALL=C sort | tr '\n' ' ')"
+    expected="./Common Files/VST3/NQ-Vantor.vst3/Contents/$arch_folder/NQ-Vantor.vst3 ./VST2/NQ-Vantor.dll "
+    if [ "$files" != "$expected" ]; then
+        echo "FAILED: $install holds: $files (expected: $expected)"
+        return 1
+    fi
+    echo "$target: installs into $install as Common Files/VST3/NQ-Vantor.vst3 and VST2/NQ-Vantor.dll"
+}
+
 nq_check_windows_binaries()
 {
     local target="$1" triple="$2"
@@ -350,38 +399,25 @@ build_win64()
         -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_TOOLS=ON
     nq_check_windows_binaries win64 $triple
 
-    section "win64: renders under Wine compared with 64-bit Linux (tolerance $NQ_RENDER_TOLERANCE_LSB LSB at 24 bits)"
-    nq_reference_renders
-    local build="$NQ_ROOT/build-win64"
-    local artefacts="NQVantor_artefacts/$NQ_PLATFORM_BUILD_TYPE"
-    local out="$build/platform-renders"
-    mkdir -p "$out"
-    export WINEPREFIX="$NQ_PLATFORM_CACHE/wine-win64" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "Setting up the Wine prefix $WINEPREFIX (once)"
-        xvfb-run -a /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
-    fi
-    # Relative paths: Wine maps the working folder to a Windows path itself.
-    # JUCE 7.0.5's VST3 host on Windows loads the path it is given as the DLL,
-    # so it gets the one inside the bundle.
-    (cd "$build" && nq_run_renders platform-renders "$artefacts/VST3/NQ-Vantor.vst3/Contents/x86_64-win/NQ-Vantor.vst3" \
-        "$artefacts/VST/NQ-Vantor.dll" \
-        xvfb-run -a /usr/lib/wine/wine64 "tools/render/nq_render_artefacts/$NQ_PLATFORM_BUILD_TYPE/nq-render.exe")
-    nq_compare_renders "win64 (Wine)" "$out"
+    nq_check_windows_install win64 x86_64-win
+    nq_windows_renders win64 x86_64-win /usr/lib/wine/wine64
 }
 
 build_win32()
 {
     local triple=i686-w64-mingw32 toolchain="$NQ_PLATFORM_DIR/mingw-w64-i686.cmake"
     section "win32: Windows x86 VST3 and VST2 (MinGW-w64)"
+    # 32-bit Wine is an i386 package.
+    nq_ensure_i386
     nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${WIN_PACKAGES[@]}" "${WIN32_PACKAGES[@]}"
     nq_build_image_libs $triple "$toolchain"
     local modules
     modules="$(nq_patched_juce_modules)"
     nq_cross_build win32 "$toolchain" -DNQ_PLATFORM_PREFIX="$NQ_PLATFORM_CACHE/$triple" \
-        -DNQ_JUCE_MODULES_DIR="$modules" -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_TOOLS=OFF
+        -DNQ_JUCE_MODULES_DIR="$modules" -DNQ_BUILD_TESTS=OFF -DNQ_BUILD_TOOLS=ON
     nq_check_windows_binaries win32 $triple
-    echo "win32: not run here (no 32-bit Windows or Wine on this machine): exports and imports checked only"
+    nq_check_windows_install win32 x86-win
+    nq_windows_renders win32 x86-win /usr/lib/wine/wine
 }
 
 build_linux32()

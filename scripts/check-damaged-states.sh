@@ -9,7 +9,7 @@
 # thread busy, and the state it leaves must hold no NaN or infinity. The
 # states run in batches of 500 (one seed each), so a crash costs only its
 # batch and is counted apart.
-# Usage: check-damaged-states.sh [COUNT] [more nq-render damaged-states arguments]
+#   scripts/check-damaged-states.sh [COUNT] [more nq-render damaged-states arguments]
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev

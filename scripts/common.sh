@@ -2,6 +2,14 @@
 # machine lacks and configures one stable build folder (stable for ccache).
 set -euo pipefail
 
+# --help (or -h) as the first argument prints the calling script's usage (its
+# leading comment) and stops before anything is installed or built.
+case "${1:-}" in
+    -h|--help)
+        sed -n '2,${/^#/!q;s/^# \{0,1\}//p}' "${BASH_SOURCE[${#BASH_SOURCE[@]}-1]}"
+        exit 0 ;;
+esac
+
 NQ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 NQ_BUILD="${NQ_BUILD:-$NQ_ROOT/build}"
 NQ_JOBS="${NQ_JOBS:-$(nproc)}"
@@ -57,6 +65,19 @@ nq_configure()
         -DCMAKE_BUILD_TYPE="${NQ_BUILD_TYPE:-RelWithDebInfo}" \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         "$@"
+}
+
+# The machine a measurement ran on, for the conditions the tools print: the
+# processor, its cores, and those the run was pinned to (taskset).
+nq_machine_conditions()
+{
+    local cpu
+    cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+    if [ "$(nproc)" -lt "$(nproc --all)" ]; then
+        echo "$cpu, $(nproc --all) cores, pinned to $(taskset -pc $$ | sed 's/.*: //') (taskset)"
+    else
+        echo "$cpu, $(nproc --all) cores"
+    fi
 }
 
 # The built plug-in binaries of the build folder.

@@ -2,6 +2,7 @@
 # Re-creates the stored whole-rack renders in tests/golden from the current
 # code: run it after a change that is meant to alter the sound (and only
 # then), listen to or compare the new renders, and commit them with the change.
+#   scripts/rebaseline-golden.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_TEST_PACKAGES[@]}"

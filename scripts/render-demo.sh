@@ -2,8 +2,13 @@
 # The main job: builds the plug-in and the render tool, then renders the demo
 # signal (or a WAV file given as first argument) through the built VST3, as a
 # host would: once in the default state (out/render.wav) and once with the
-# filter-and-chorus demo preset (out/render-filter-chorus.wav). Further
-# arguments go to the render tool.
+# filter-and-chorus demo preset (out/render-filter-chorus.wav).
+#   scripts/render-demo.sh [INPUT.wav] [nq-render options]
+# Further arguments go to the render tool (--format vst2, --rate 44100,
+# --block 64, --seconds 8, --preset FILE.nqvntr, --state FILE,
+# --save-state FILE, --param "Filter Type=Dual"; once built,
+# build/tools/render/nq_render_artefacts/RelWithDebInfo/nq-render --help
+# lists them all). NQ_JOBS sets the parallel compile jobs (default: all cores).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" libgtest-dev

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds and tests under the sanitizers, each in a build folder of its own:
+#   scripts/run-sanitizers.sh [asan|tsan]
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer (NQ_SANITIZE):
 #                the whole suite, unit tests and renders through both binaries
 #   build-tsan/  ThreadSanitizer (NQ_SANITIZE_THREAD): the tests that run

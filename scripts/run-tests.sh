@@ -2,8 +2,10 @@
 # Builds and runs every test: the unit tests and the end-to-end renders through
 # the built VST3 and VST2 binaries, then the external plug-in validators on
 # both binaries when ../shared/validators exists (scripts/validate.sh --quick).
+#   scripts/run-tests.sh [ctest arguments, e.g. -R Golden]
 # Extra arguments go to ctest; with them (a subset of the tests) the validators
-# run only when NQ_VALIDATE=1. NQ_VALIDATE=0 skips them always.
+# run only when NQ_VALIDATE=1. NQ_VALIDATE=0 skips them always. NQ_JOBS sets
+# the parallel compile and test jobs (default: all cores).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_TEST_PACKAGES[@]}"

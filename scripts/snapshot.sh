@@ -7,7 +7,10 @@
 # --playing plays the demo signal in real time (host blocks of N samples,
 # default 512) while the editor is open, so live displays show their traces.
 # The editor runs with a temporary home folder, so the snapshot neither reads
-# nor changes the user's settings (window size, preset folders).
+# nor changes the user's settings (window size, preset folders). A state or
+# preset whose trigseq child has A6_a0="1" opens the control sequencer's
+# window half a second after the editor is built, so the snapshot (taken
+# after 1.5 s) shows it.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 out="$NQ_ROOT/out/editor.png"
@@ -26,7 +29,7 @@ while [ $# -gt 0 ]; do
             [ $# -ge 2 ] || { echo "snapshot.sh: --out needs a file" >&2; exit 2; }
             out="$(realpath -m "$2")"; shift 2 ;;
         -h|--help)
-            sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+            sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *)
             echo "snapshot.sh: unknown argument $1" >&2; exit 2 ;;
     esac

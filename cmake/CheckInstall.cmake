@@ -1,0 +1,100 @@
+# Installs the build into temporary folders as a user would and checks what a
+# Linux host scans there: `cmake --install BUILD --prefix P` gives
+# P/lib/vst3/NQ-Vantor.vst3 (the binary in Contents/<arch>-linux) and
+# P/lib/vst/libNQ-Vantor.so and nothing else; an install with the prefix left
+# as configured (per user) gives HOME/.vst3 and HOME/.vst (checked under
+# DESTDIR, so no real home folder is touched); --strip leaves no debug
+# sections in either binary; and the installed binaries render through the
+# render tool as a host loads them.
+#   cmake -DBUILD=dir -DWORK=dir -DRENDER=nq-render -DARCH=x86_64 -DOBJDUMP=objdump
+#         [-DPER_USER_HOME=dir] -P CheckInstall.cmake
+
+foreach(var BUILD WORK RENDER ARCH OBJDUMP)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "CheckInstall.cmake needs -D${var}=...")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(run_checked)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+# What a host finds under a VST3 and a VST2 folder.
+function(check_layout vst3_dir vst2_dir label)
+    set(bundle "${vst3_dir}/NQ-Vantor.vst3")
+    set(binary "${bundle}/Contents/${ARCH}-linux/NQ-Vantor.so")
+    if(NOT IS_DIRECTORY "${bundle}/Contents/${ARCH}-linux")
+        message(FATAL_ERROR "${label}: no bundle folder ${bundle}/Contents/${ARCH}-linux")
+    endif()
+    if(IS_SYMLINK "${binary}" OR NOT EXISTS "${binary}" OR IS_DIRECTORY "${binary}")
+        message(FATAL_ERROR "${label}: ${binary} is not a file")
+    endif()
+    if(IS_SYMLINK "${vst2_dir}/libNQ-Vantor.so" OR NOT EXISTS "${vst2_dir}/libNQ-Vantor.so")
+        message(FATAL_ERROR "${label}: ${vst2_dir}/libNQ-Vantor.so is not a file")
+    endif()
+endfunction()
+
+# Every file installed, relative to a root.
+function(installed_files root out)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+    list(SORT files)
+    set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+# --prefix: the system layout.
+set(prefix "${WORK}/prefix")
+run_checked("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}")
+check_layout("${prefix}/lib/vst3" "${prefix}/lib/vst" "--prefix")
+installed_files("${prefix}" files)
+set(expected "lib/vst/libNQ-Vantor.so" "lib/vst3/NQ-Vantor.vst3/Contents/${ARCH}-linux/NQ-Vantor.so")
+list(SORT expected)
+if(NOT files STREQUAL expected)
+    message(FATAL_ERROR "--prefix installed\n  ${files}\nwhere a host expects\n  ${expected}")
+endif()
+
+# The prefix as configured: the per-user folders, under DESTDIR.
+if(DEFINED PER_USER_HOME AND NOT PER_USER_HOME STREQUAL "")
+    set(destdir "${WORK}/destdir")
+    run_checked("${CMAKE_COMMAND}" -E env "DESTDIR=${destdir}" "${CMAKE_COMMAND}" --install "${BUILD}")
+    check_layout("${destdir}${PER_USER_HOME}/.vst3" "${destdir}${PER_USER_HOME}/.vst" "per user")
+    installed_files("${destdir}${PER_USER_HOME}" files)
+    string(REPLACE "lib/vst3/" ".vst3/" expected_user "${expected}")
+    string(REPLACE "lib/vst/" ".vst/" expected_user "${expected_user}")
+    list(SORT expected_user)
+    if(NOT files STREQUAL expected_user)
+        message(FATAL_ERROR "the per-user install gave\n  ${files}\nwhere a host expects\n  ${expected_user}")
+    endif()
+endif()
+
+# --strip: no debug sections left in what was installed.
+set(stripped "${WORK}/stripped")
+run_checked("${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${stripped}" --strip)
+foreach(binary "lib/vst3/NQ-Vantor.vst3/Contents/${ARCH}-linux/NQ-Vantor.so" "lib/vst/libNQ-Vantor.so")
+    run_checked("${OBJDUMP}" -h "${stripped}/${binary}")
+    if(last_output MATCHES "\\.debug_info")
+        message(FATAL_ERROR "--strip left debug sections in ${binary}")
+    endif()
+endforeach()
+
+# The installed (and stripped) binaries load and render as in a host.
+foreach(format vst3 vst2)
+    if(format STREQUAL vst3)
+        set(plugin "${stripped}/lib/vst3/NQ-Vantor.vst3")
+    else()
+        set(plugin "${stripped}/lib/vst/libNQ-Vantor.so")
+    endif()
+    run_checked("${RENDER}" --format ${format} --plugin "${plugin}" --seconds 0.3 --out "${WORK}/installed-${format}.wav")
+    if(NOT last_output MATCHES "Parameters: +130")
+        message(FATAL_ERROR "the installed ${format} did not render as a host loads it:\n${last_output}")
+    endif()
+endforeach()
+# The copies are some hundreds of MB; only a failure leaves them to look at.
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "installed layouts and renders checked")
