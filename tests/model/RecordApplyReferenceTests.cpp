@@ -38,7 +38,13 @@ namespace
     using Footprints = std::map<std::string, std::string>;
 
     const float probes[] = {
-        -100.0f, -0.6f, 0.35f, 0.8f, 3.7f, 100.0f, std::numeric_limits<float>::quiet_NaN(),
+        -100.0f,
+        -0.6f,
+        0.35f,
+        0.8f,
+        3.7f,
+        100.0f,
+        std::numeric_limits<float>::quiet_NaN(),
         std::numeric_limits<float>::infinity(),
     };
 
@@ -86,8 +92,7 @@ namespace
         return juce::String::toHexString (static_cast<juce::int64> (value)).paddedLeft ('0', 16).toStdString();
     }
 
-    template <typename Handler>
-    using Apply = std::function<void (Handler&, const juce::String& name, float value)>;
+    template <typename Handler> using Apply = std::function<void (Handler&, const juce::String& name, float value)>;
 
     // The 8-byte words that hold addresses rather than values: they differ
     // between two handlers built or changed alike (an address always
@@ -135,8 +140,8 @@ namespace
 
                     for (std::size_t i = w * 8; i < w * 8 + 8; ++i)
                         if (a.bytes()[i] != fresh.bytes()[i])
-                            text += std::to_string (i) + ":" + std::to_string (fresh.bytes()[i]) + ">"
-                                    + std::to_string (a.bytes()[i]) + ",";
+                            text += std::to_string (i) + ":" + std::to_string (fresh.bytes()[i]) + ">" +
+                                    std::to_string (a.bytes()[i]) + ",";
                 }
 
                 text += ";";
@@ -227,10 +232,9 @@ namespace
         for (const auto& name : modNames)
             if (name.startsWith ("M_H"))
                 macroNames.push_back (name);
-        collect<ModDataHandler> ("macro", macroNames,
-                                 [] (ModDataHandler& h, const juce::String& name, float value)
-                                 { h.applyMacroProperty (name, value); },
-                                 out);
+        collect<ModDataHandler> (
+            "macro", macroNames,
+            [] (ModDataHandler& h, const juce::String& name, float value) { h.applyMacroProperty (name, value); }, out);
 
         std::vector<juce::String> filterPrefixes;
         for (int model = 0; model <= 9; ++model)
