@@ -4,26 +4,12 @@
 
 float StoredValueLimits::limit (float value, float low, float high, float fallback) noexcept
 {
-    if (! std::isfinite (value))
-        return fallback;
-
-    return value < low ? low : (value > high ? high : value);
+    return FieldLimits::limit (value, low, high, fallback);
 }
 
 float StoredValueLimits::limitSlotMember (int digit, float value) noexcept
 {
-    switch (digit)
-    {
-    case 1:
-    case 3:
-        // Truncated like the slot stores it; a row past the table names nothing.
-        return (std::isfinite (value) && value >= 0.0f && value < static_cast<float> (maxSourceRow + 1)) ? value : 0.0f;
-    case 2:
-    case 4:
-        return limit (value, -1.0f, 1.0f, 0.0f);
-    default:
-        return value;
-    }
+    return FieldLimits::limitSlotMember (digit, value);
 }
 
 const StoredValueLimits::Row* StoredValueLimits::find (const Row* begin, const Row* end, int family,
@@ -52,7 +38,7 @@ float StoredValueLimits::apply (const Row* begin, const Row* end, int family, ju
 float StoredValueLimits::applyRow (const Row* row, int digit, float value) noexcept
 {
     if (row == nullptr)
-        return std::isfinite (value) ? value : 0.0f;
+        return FieldLimits::unlisted (value);
 
     if (row->kind == Kind::slot && digit != 0 && digit <= 4)
         return limitSlotMember (digit, value);
