@@ -76,7 +76,12 @@ namespace
 
 float FilterFieldLimits::apply (const juce::String& propertyName, float value) noexcept
 {
-    return sortedRows.apply (UnitPropertyScheme::filterModelDigit (propertyName),
-                             UnitPropertyScheme::filterFieldLetter (propertyName),
-                             UnitPropertyScheme::lastDigit (propertyName), value);
+    return StoredValueLimits::applyRow (find (propertyName), UnitPropertyScheme::lastDigit (propertyName), value);
+}
+
+const StoredValueLimits::Row* FilterFieldLimits::find (const juce::String& propertyName) noexcept
+{
+    return sortedRows.find (UnitPropertyScheme::filterModelDigit (propertyName),
+                            UnitPropertyScheme::filterFieldLetter (propertyName),
+                            UnitPropertyScheme::lastDigit (propertyName));
 }

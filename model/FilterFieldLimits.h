@@ -11,4 +11,7 @@
 struct FilterFieldLimits
 {
     static float apply (const juce::String& propertyName, float value) noexcept;
+
+    // The row that names the property, or nullptr.
+    static const StoredValueLimits::Row* find (const juce::String& propertyName) noexcept;
 };

@@ -90,10 +90,11 @@ FieldTable<ModDlParams> ModDlParams::fields() noexcept
 {
     using F = Fields<ModDlParams>;
     using R = ModDlParams;
-    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 3>{ {
+    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 4>{ {
                                                                     F::knob ('p', &R::rate, 0.367313f),
                                                                     F::knob ('q', &R::depth, 0.5f),
                                                                     F::knob ('r', &R::stereo, 0.5f),
+                                                                    F::panelOnly ('s', RowKind::knob, 0.0f, 1.0f, 0.8f),
                                                                 } });
     return rows;
 }
@@ -125,17 +126,21 @@ FieldTable<ChorusParams> ChorusParams::fields() noexcept
 {
     using F = Fields<ChorusParams>;
     using R = ChorusParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 9>{ {
-                                                                                F::unit ('j', &R::highPass, 0.1033f),
-                                                                                F::unit ('l', &R::lowPass, 0.96731f),
-                                                                                F::toggle ('k', &R::invert, false),
-                                                                                F::knob ('c', &R::rate, 0.5f),
-                                                                                F::knob ('d', &R::delay, 0.5f),
-                                                                                F::knob ('e', &R::depth, 0.5f),
-                                                                                F::knob ('f', &R::feedback, 0.0f),
-                                                                                F::knob ('g', &R::stereo, 1.0f),
-                                                                                F::knob ('h', &R::mix, 0.5f),
-                                                                            } });
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(),
+                  std::array<FieldRow<R>, 10>{ {
+                      F::unit ('j', &R::highPass, 0.1033f),
+                      F::unit ('l', &R::lowPass, 0.96731f),
+                      F::toggle ('k', &R::invert, false),
+                      // The panel's waveform choice; the record does not take it.
+                      F::panelOnly ('i', RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f),
+                      F::knob ('c', &R::rate, 0.5f),
+                      F::knob ('d', &R::delay, 0.5f),
+                      F::knob ('e', &R::depth, 0.5f),
+                      F::knob ('f', &R::feedback, 0.0f),
+                      F::knob ('g', &R::stereo, 1.0f),
+                      F::knob ('h', &R::mix, 0.5f),
+                  } });
     return rows;
 }
 

@@ -2,6 +2,22 @@
 
 // The modes are handed on to the engines, which read them through their own tables.
 
+namespace
+{
+    // The clipper's filters and knobs, which the wavefolder shares.
+    template <typename Record> constexpr auto clipperLayoutRows() noexcept
+    {
+        using F = Fields<Record>;
+        return joinRows (FxRecordHeader::headerRows<Record>(), std::array<FieldRow<Record>, 5>{ {
+                                                                   F::unit ('f', &Record::highPass, 0.0f),
+                                                                   F::unit ('g', &Record::lowPass, 1.0f),
+                                                                   F::knob ('c', &Record::drive, 0.0f),
+                                                                   F::knob ('d', &Record::gain, 0.5f),
+                                                                   F::knob ('e', &Record::mix, 1.0f),
+                                                               } });
+    }
+} // namespace
+
 FieldTable<LofiParams> LofiParams::fields() noexcept
 {
     using F = Fields<LofiParams>;
@@ -22,14 +38,8 @@ FieldTable<ClipperParams> ClipperParams::fields() noexcept
 {
     using F = Fields<ClipperParams>;
     using R = ClipperParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 6>{ {
-                                                                                F::openChoice ('h', &R::mode),
-                                                                                F::unit ('f', &R::highPass, 0.0f),
-                                                                                F::unit ('g', &R::lowPass, 1.0f),
-                                                                                F::knob ('c', &R::drive, 0.0f),
-                                                                                F::knob ('d', &R::gain, 0.5f),
-                                                                                F::knob ('e', &R::mix, 1.0f),
-                                                                            } });
+    static constexpr auto rows =
+        joinRows (clipperLayoutRows<R>(), std::array<FieldRow<R>, 1>{ { F::openChoice ('h', &R::mode) } });
     return rows;
 }
 
@@ -51,15 +61,7 @@ FieldTable<OdDistParams> OdDistParams::fields() noexcept
 
 FieldTable<WavefolderParams> WavefolderParams::fields() noexcept
 {
-    using F = Fields<WavefolderParams>;
-    using R = WavefolderParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 5>{ {
-                                                                                F::unit ('f', &R::highPass, 0.0f),
-                                                                                F::unit ('g', &R::lowPass, 1.0f),
-                                                                                F::knob ('c', &R::drive, 0.0f),
-                                                                                F::knob ('d', &R::gain, 0.5f),
-                                                                                F::knob ('e', &R::mix, 1.0f),
-                                                                            } });
+    static constexpr auto rows = clipperLayoutRows<WavefolderParams>();
     return rows;
 }
 

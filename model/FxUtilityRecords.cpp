@@ -37,9 +37,14 @@ FieldTable<ScopeParams> ScopeParams::fields() noexcept
 {
     using F = Fields<ScopeParams>;
     using R = ScopeParams;
-    static constexpr auto rows = joinRows (std::array<FieldRow<R>, 0>{}, std::array<FieldRow<R>, 2>{ {
-                                                                             F::toggle ('a', &R::power, true),
-                                                                             F::openChoice ('c', &R::source),
-                                                                         } });
+    static constexpr std::array<FieldRow<R>, 4> rows{ {
+        // The unit's CTRL SEQ box stores a track like every unit's; the scope
+        // follows none.
+        F::panelOnly ('0', RowKind::number, 0.0f, FxRecordHeader::maxTrack, 0.0f),
+        F::toggle ('a', &R::power, true),
+        F::openChoice ('c', &R::source),
+        // The panel's own setting; the engine does not read it.
+        F::panelOnly ('d', RowKind::number, 0.0f, 4.0f, 1.0f),
+    } };
     return rows;
 }

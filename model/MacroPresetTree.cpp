@@ -1,5 +1,7 @@
 #include "model/MacroPresetTree.h"
 
+#include "model/StoredTreeCleaning.h"
+
 #include <algorithm>
 
 namespace MacroPresetTree
@@ -54,8 +56,14 @@ namespace MacroPresetTree
                 continue;
 
             const juce::Identifier property (macroPrefixes[place - 1] + suffix);
-            if (unitTree.hasProperty (property))
-                unitTree.setProperty (property, preset.getProperty (preset.getPropertyName (i)), nullptr);
+            if (! unitTree.hasProperty (property))
+                continue;
+
+            // Outside input: the numbers are cleaned as a state's are.
+            const auto& stored = preset.getProperty (preset.getPropertyName (i));
+            const auto value =
+                StoredTreeCleaning::cleanValue (StoredTreeCleaning::Area::modulationRack, property.toString(), stored);
+            unitTree.setProperty (property, value.isVoid() ? stored : value, nullptr);
         }
     }
 } // namespace MacroPresetTree

@@ -69,8 +69,7 @@ namespace
     // Limits the value by the row of the name's letter and stores it in the
     // record of the name's unit digit; returns that record, or nullptr for a
     // digit beyond the records (which changes nothing).
-    template <typename Records>
-    auto* applyToUnit (Records& records, const juce::String& name, float rawValue) noexcept
+    template <typename Records> auto* applyToUnit (Records& records, const juce::String& name, float rawValue) noexcept
     {
         auto* record = Scheme::recordAt (records, Scheme::unitIndex (name));
 
@@ -80,19 +79,23 @@ namespace
         return record;
     }
 
-    template <typename Record>
-    const FieldSpec* rowOf (juce::juce_wchar letter) noexcept
+    template <typename Record> const FieldSpec* rowOf (juce::juce_wchar letter) noexcept
     {
         return Record::fields().find (letter);
     }
 
     // The rack's own switch (modulation on, "M_Z0_a0") is its only stored
-    // number; the module list ("M_Z0_b0") is a text the handler parses.
+    // number the handler reads; the module list ("M_Z0_b0") is a text it
+    // parses. A track under the rack's prefix is named like every unit's.
     constexpr FieldSpec rackOnField{ 'a', RowKind::toggle, 0.0f, 1.0f, 1.0f };
+    constexpr FieldSpec rackTrackField{ '0', RowKind::number, 0.0f, 16.0f, 0.0f };
 
     const FieldSpec* rackRowOf (juce::juce_wchar letter) noexcept
     {
-        return letter == rackOnField.letter ? &rackOnField : nullptr;
+        if (letter == rackOnField.letter)
+            return &rackOnField;
+
+        return letter == rackTrackField.letter ? &rackTrackField : nullptr;
     }
 
     // Each kind letter's rows and the handler's applier for it.
@@ -345,7 +348,8 @@ bool ModDataHandler::takeRebuildRequest() noexcept
     // the flag again and is picked up at the next block, never lost. The
     // plain load first spares the audio thread a locked exchange in every
     // block where nothing was published.
-    if (! rebuildPending.load (std::memory_order_relaxed) || ! rebuildPending.exchange (false, std::memory_order_acq_rel))
+    if (! rebuildPending.load (std::memory_order_relaxed) ||
+        ! rebuildPending.exchange (false, std::memory_order_acq_rel))
         return false;
 
     engineModules.takeLatest();

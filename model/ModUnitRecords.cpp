@@ -94,7 +94,7 @@ FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
     using F = Fields<StepSeqUnitRecord>;
     using R = StepSeqUnitRecord;
     static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (true, 11.0f),
-                                           std::array<FieldRow<R>, 15>{ {
+                                           std::array<FieldRow<R>, 16>{ {
                                                F::toggle ('c', &R::bipolar, false),
                                                F::knob ('k', &R::freeRate, 0.5f),
                                                F::knob ('n', &R::shuffle, 0.0f),
@@ -110,6 +110,7 @@ FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
                                                F::entry ('r', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                                F::entry ('s', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
                                                F::entry ('t', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
+                                               F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                            } });
     return rows;
 }
@@ -121,11 +122,12 @@ FieldTable<ShaperUnitRecord> ShaperUnitRecord::fields() noexcept
     using F = Fields<ShaperUnitRecord>;
     using R = ShaperUnitRecord;
     static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 7.0f),
-                                           std::array<FieldRow<R>, 4>{ {
+                                           std::array<FieldRow<R>, 5>{ {
                                                F::toggle ('c', &R::bipolar, false),
                                                F::knob ('k', &R::freeRate, 0.5f),
                                                F::knob ('f', &R::smooth, 0.0f),
                                                F::knob ('g', &R::level, 1.0f),
+                                               F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                            } });
     return rows;
 }
@@ -150,7 +152,7 @@ FieldTable<MacroRecord> MacroRecord::fields() noexcept
 {
     using F = Fields<MacroRecord>;
     using R = MacroRecord;
-    static constexpr std::array<FieldRow<R>, 7> rows{ {
+    static constexpr std::array<FieldRow<R>, 9> rows{ {
         F::number ('0', &R::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
         F::toggle ('c', &R::power, true),
         F::toggle ('d', &R::bipolar, false),
@@ -158,6 +160,9 @@ FieldTable<MacroRecord> MacroRecord::fields() noexcept
         F::knob ('e', &R::knob, 0.0f),
         F::knob ('f', &R::button, 0.0f),
         F::choice ('y', &R::count, 4, 0),
+        // The macro's name and the panel's own switch.
+        F::text ('g'),
+        F::panelOnly ('i', RowKind::toggle, 0.0f, 1.0f, 1.0f),
     } };
     return rows;
 }

@@ -1,9 +1,26 @@
 #include "model/PropertyBinder.h"
 
+#include "model/FiniteTreeValue.h"
+
+#include <cmath>
+
+namespace
+{
+    bool isFiniteNumber (const juce::var& value)
+    {
+        return std::isfinite (static_cast<double> (value));
+    }
+} // namespace
+
 bool PropertyBinder::writeDefaultIfMissing (juce::ValueTree& tree, const juce::Identifier& property,
                                             const juce::var& defaultValue)
 {
-    if (! tree.isValid() || tree.hasProperty (property))
+    if (! tree.isValid())
+        return false;
+
+    // A number that is not finite is as good as missing, and is replaced
+    // the same way (the text binder never gets here with a number default).
+    if (tree.hasProperty (property) && (defaultValue.isString() || isFiniteNumber (tree.getProperty (property))))
         return false;
 
     tree.setProperty (property, defaultValue, nullptr);
@@ -14,7 +31,8 @@ void PropertyBinder::bindButton (juce::ValueTree tree, const juce::Identifier& p
                                  juce::Button& button, bool useUndo)
 {
     writeDefaultIfMissing (tree, property, defaultValue);
-    button.getToggleStateValue().referTo (tree.getPropertyAsValue (property, useUndo ? undoManager : nullptr));
+    button.getToggleStateValue().referTo (
+        FiniteTreeValue::of (tree, property, useUndo ? undoManager : nullptr, defaultValue));
 }
 
 void PropertyBinder::bindLabel (juce::ValueTree tree, const juce::Identifier& property,
@@ -33,6 +51,6 @@ void PropertyBinder::bindSlider (juce::ValueTree tree, const juce::Identifier& p
 
     // The range first, so the slider does not clip the tree's value to its old range.
     slider.setNormalisableRange (range);
-    slider.getValueObject().referTo (tree.getPropertyAsValue (property, undoManager));
+    slider.getValueObject().referTo (FiniteTreeValue::of (tree, property, undoManager, (double) defaultValue));
     slider.setDoubleClickReturnValue (true, (double) defaultValue, juce::ModifierKeys::altModifier);
 }

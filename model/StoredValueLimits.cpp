@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+// The rules are the records' own (FieldLimits), at both precisions.
+
 float StoredValueLimits::limit (float value, float low, float high, float fallback) noexcept
 {
     return FieldLimits::limit (value, low, high, fallback);
@@ -35,13 +37,19 @@ float StoredValueLimits::apply (const Row* begin, const Row* end, int family, ju
     return applyRow (find (begin, end, family, letter, digit), digit, value);
 }
 
-float StoredValueLimits::applyRow (const Row* row, int digit, float value) noexcept
+double StoredValueLimits::applyRow (const Row* row, int digit, double value) noexcept
 {
-    if (row == nullptr)
+    if (row == nullptr || row->kind == Kind::text)
         return FieldLimits::unlisted (value);
 
     if (row->kind == Kind::slot && digit != 0 && digit <= 4)
-        return limitSlotMember (digit, value);
+        return FieldLimits::limitSlotMember (digit, value);
 
-    return limit (value, row->low, row->high, row->fallback);
+    return FieldLimits::limit (value, (double) row->low, (double) row->high, (double) row->fallback);
+}
+
+float StoredValueLimits::applyRow (const Row* row, int digit, float value) noexcept
+{
+    // Exact: a float widens to double without loss and the limits are floats.
+    return static_cast<float> (applyRow (row, digit, static_cast<double> (value)));
 }

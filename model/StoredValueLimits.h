@@ -16,8 +16,9 @@
 // modulator and sequencer records limit every value by their own rows
 // (RecordFields.h); the filter section still passes its values through one
 // family table of this kind before they reach its fields, so what the
-// engines read is always finite and within its field's range. What the tree
-// stores is left as it was loaded.
+// engines read is always finite and within its field's range. Where stored
+// text enters the tree (a state, a preset), the same rows clean the tree
+// itself (StoredPropertyQuery).
 //
 // A row names one field by (family, letter, digit): the family is what the
 // handler already reads from the name (effect type, filter-model digit or
@@ -28,7 +29,8 @@ struct StoredValueLimits
     enum class Kind : unsigned char
     {
         plain, // a switch, an int or a float: the value itself is limited
-        slot   // an FxModSlot: digit 0 is limited like a plain value, 1..4 are rows and amounts
+        slot,  // an FxModSlot: digit 0 is limited like a plain value, 1..4 are rows and amounts
+        text   // a name the editor shows; no record reads it as a number
     };
 
     static constexpr int anyFamily = -1;
@@ -76,6 +78,11 @@ struct StoredValueLimits
 
     // The value as the given row (or no row) lets the record store it.
     static float applyRow (const Row* row, int digit, float value) noexcept;
+
+    // The same rule for a stored number read at full precision: a finite
+    // value beyond float's range is limited like any other, instead of
+    // overflowing to infinity and taking the default.
+    static double applyRow (const Row* row, int digit, double value) noexcept;
 
     // A family table's rows sorted by family and letter, rows of the same
     // family and letter kept in table order. find and apply then give what
@@ -164,5 +171,10 @@ struct StoredValueLimits
                                   int digit = anyDigit) noexcept
     {
         return { family, letter, digit, Kind::plain, low, high, initial };
+    }
+
+    static constexpr Row text (int family, juce::juce_wchar letter, int digit = anyDigit) noexcept
+    {
+        return { family, letter, digit, Kind::text, 0.0f, 0.0f, 0.0f };
     }
 };

@@ -1,5 +1,7 @@
 #include "model/UnitPresetTree.h"
 
+#include "model/StoredTreeCleaning.h"
+
 #include <algorithm>
 
 std::unique_ptr<juce::XmlElement> createUnitPresetTree (const juce::ValueTree& unitTree, const juce::String& name)
@@ -32,6 +34,12 @@ void applyUnitPresetTree (juce::ValueTree& unitTree, const juce::String& prefix,
         if (std::find (excludedSuffixes.begin(), excludedSuffixes.end(), name) != excludedSuffixes.end())
             continue;
 
-        unitTree.setProperty (key, preset.getProperty (preset.getPropertyName (i)), nullptr);
+        // A preset file is outside input: its numbers are cleaned as a
+        // state's are. A name the tables do not know is taken as it is.
+        const auto& stored = preset.getProperty (preset.getPropertyName (i));
+        const auto area =
+            prefix.startsWith ("M_") ? StoredTreeCleaning::Area::modulationRack : StoredTreeCleaning::Area::effectRack;
+        const auto value = StoredTreeCleaning::cleanValue (area, key.toString(), stored);
+        unitTree.setProperty (key, value.isVoid() ? stored : value, nullptr);
     }
 }

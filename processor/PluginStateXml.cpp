@@ -1,5 +1,6 @@
 #include "processor/PluginStateXml.h"
 #include "engine/MainEngine.h"
+#include "model/StoredTreeCleaning.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"
 
@@ -20,9 +21,8 @@ namespace
 
     // Replaces the content of a tree the handlers listen to, keeping the tree
     // object itself.
-    void replaceContent (juce::ValueTree destination, const juce::XmlElement& source, bool removeChildrenFirst)
+    void replaceContent (juce::ValueTree destination, const juce::ValueTree& loaded, bool removeChildrenFirst)
     {
-        const auto loaded = juce::ValueTree::fromXml (source);
         if (! loaded.isValid())
             return;
 
@@ -30,6 +30,23 @@ namespace
             destination.removeAllChildren (nullptr);
 
         destination.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    }
+
+    // A sub-tree of the state as loaded, its numbers cleaned before the
+    // handlers or the editor see them.
+    juce::ValueTree cleanedNumbers (const juce::XmlElement& source, StoredTreeCleaning::Area area)
+    {
+        auto loaded = juce::ValueTree::fromXml (source);
+        if (loaded.isValid())
+            StoredTreeCleaning::cleanNumbers (loaded, area);
+        return loaded;
+    }
+
+    // A rack as loaded, each unit keeping only its own properties, cleaned.
+    juce::ValueTree cleanedRack (const juce::XmlElement& source, StoredTreeCleaning::Area area)
+    {
+        const auto loaded = juce::ValueTree::fromXml (source);
+        return loaded.isValid() ? StoredTreeCleaning::cleanRack (loaded, area) : loaded;
     }
 
     // Whether XML text opens elements deeper than maxDepth, scanned without
@@ -136,14 +153,15 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("maintree"))
         {
-            replaceContent (processor.mainTree, *child, false);
+            replaceContent (processor.mainTree, juce::ValueTree::fromXml (*child), false);
             if (! processor.firstStateLoad)
                 processor.mainTree.setProperty ("lock", lockBefore, nullptr);
         }
 
         if (auto* child = element->getChildByName ("filtermain"))
         {
-            NqParamBase::mergeExistingProperties (juce::ValueTree::fromXml (*child), processor.filterMainTree);
+            NqParamBase::mergeExistingProperties (cleanedNumbers (*child, StoredTreeCleaning::Area::filterSection),
+                                                  processor.filterMainTree);
             if (presetName.isNotEmpty())
                 processor.filterMainTree.setProperty ("presetname", presetName, nullptr);
 
@@ -158,14 +176,15 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("modmain"))
         {
-            replaceContent (processor.modMainTree, *child, true);
+            replaceContent (processor.modMainTree, cleanedRack (*child, StoredTreeCleaning::Area::modulationRack),
+                            true);
             processor.modData.applyAllProperties (processor.modMainTree);
             processor.modData.loadShaperCurves (processor.modMainTree);
         }
 
         if (auto* child = element->getChildByName ("fxmain"))
         {
-            replaceContent (processor.fxMainTree, *child, true);
+            replaceContent (processor.fxMainTree, cleanedRack (*child, StoredTreeCleaning::Area::effectRack), true);
             if ((double) version < delaySlotMigrationVersion)
                 migrateDelayUnits (processor.fxMainTree);
             processor.fxData.applyAllProperties (processor.fxMainTree);
@@ -173,7 +192,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("trigseq"))
         {
-            replaceContent (processor.trigSeqTree, *child, false);
+            replaceContent (processor.trigSeqTree, cleanedNumbers (*child, StoredTreeCleaning::Area::controlSequencer),
+                            false);
             processor.seqData.startTimer (GateCtrlSeqData::reloadGridTimer, 10);
             processor.seqData.startTimer (GateCtrlSeqData::readPatternsTimer, 200);
         }

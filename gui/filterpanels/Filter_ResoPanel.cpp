@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/FaceText.h"
 #include "model/FilterEngineData.h"
+#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ namespace
 
     double treeNumber (const juce::ValueTree& tree, const char* name, double fallback)
     {
-        return (double) tree.getProperty (name, fallback);
+        return FiniteTreeValue::number (tree.getProperty (name, fallback), fallback);
     }
 } // namespace
 
@@ -140,8 +141,10 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
         if (! stateTree.hasProperty (rangeHighId))
             stateTree.setProperty (rangeHighId, (double) freshRangeHigh, nullptr);
     }
-    rangeSlider.getMinValueObject().referTo (stateTree.getPropertyAsValue (rangeLowId, nullptr));
-    rangeSlider.getMaxValueObject().referTo (stateTree.getPropertyAsValue (rangeHighId, nullptr));
+    rangeSlider.getMinValueObject().referTo (
+        FiniteTreeValue::of (stateTree, rangeLowId, nullptr, (double) freshRangeLow));
+    rangeSlider.getMaxValueObject().referTo (
+        FiniteTreeValue::of (stateTree, rangeHighId, nullptr, (double) freshRangeHigh));
     rangeSlider.getMinValueObject().addListener (this);
     rangeSlider.getMaxValueObject().addListener (this);
 

@@ -2,6 +2,7 @@
 #include "gui/filterpanels/Filter_XoverPanel.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "model/FiniteTreeValue.h"
 
 #include <cmath>
 
@@ -67,8 +68,10 @@ void XoverDispPanel::bindToTree (juce::ValueTree treeToUse)
 
 void XoverDispPanel::applyTreeValues (const juce::ValueTree& xoverTree)
 {
-    writePoints (xoverTree.getProperty (lowPointId, (double) defaultLowPoint),
-                 xoverTree.getProperty (highPointId, (double) defaultHighPoint));
+    const auto point = [&xoverTree] (const juce::Identifier& id, float fallback)
+    { return FiniteTreeValue::number (xoverTree.getProperty (id, (double) fallback), (double) fallback); };
+
+    writePoints (point (lowPointId, defaultLowPoint), point (highPointId, defaultHighPoint));
 }
 
 void XoverDispPanel::resetToDefaults() { writePoints (defaultLowPoint, defaultHighPoint); }
@@ -90,8 +93,11 @@ void XoverDispPanel::followTree()
     if (! tree.isValid())
         return;
 
-    const double low = tree.getProperty (lowPointId, (double) defaultLowPoint);
-    const double high = tree.getProperty (highPointId, (double) defaultHighPoint);
+    // A point that is not finite is drawn at its default; the tree is left alone.
+    const auto low =
+        FiniteTreeValue::number (tree.getProperty (lowPointId, (double) defaultLowPoint), (double) defaultLowPoint);
+    const auto high =
+        FiniteTreeValue::number (tree.getProperty (highPointId, (double) defaultHighPoint), (double) defaultHighPoint);
     {
         // The slider only shows the stored pair; it writes nothing back.
         const juce::ScopedValueSetter<bool> quiet (followingTree, true);

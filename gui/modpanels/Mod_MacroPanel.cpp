@@ -4,6 +4,7 @@
 #include "gui/editor/racks/Mod_MainPanel.h"
 #include "model/MacroPresetTree.h"
 #include "model/PropertyBinder.h"
+#include "model/StoredTreeCleaning.h"
 
 namespace
 {
@@ -228,8 +229,18 @@ void Mod_MacroPanel::applyPresetTree (const juce::ValueTree& preset)
     for (int i = 0; i < numMacros; ++i)
     {
         const auto key = "m" + juce::String (i + 1) + "_";
-        const auto knobValue = preset.getProperty (key + "e0");
-        const auto buttonValue = preset.getProperty (key + "f0");
+        const auto cleaned = [&] (const char* suffix)
+        {
+            // Outside input: a knob or button never takes a number that is not clean.
+            const auto stored = preset.getProperty (key + suffix);
+            const auto value = stored.isVoid()
+                                   ? stored
+                                   : StoredTreeCleaning::cleanValue (StoredTreeCleaning::Area::modulationRack,
+                                                                     macroPrefixes[i] + suffix, stored);
+            return value.isVoid() ? stored : value;
+        };
+        const auto knobValue = cleaned ("e0");
+        const auto buttonValue = cleaned ("f0");
         auto& macro = macros[(size_t) i];
 
         if (! knobValue.isVoid() || ! buttonValue.isVoid())

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     struct Fixture
@@ -123,4 +126,52 @@ TEST (UnitPresetTree, AppliesOnlyControlsTheUnitHasAndNeverTheReservedStates)
     EXPECT_EQ (unit.getNumProperties(), before.getNumProperties());
     for (const auto* kept : { "M_A2_z0", "M_A2_a0", "M_A2_0" })
         EXPECT_EQ (unit.getProperty (kept), before.getProperty (kept)) << kept;
+}
+
+// A slider that took a NaN would write it back, and since NaN never equals
+// itself every turn would post the next update and add an undo step: a
+// stored number that is not finite reads as the default, later ones are
+// never taken, and nothing loops.
+TEST (PropertyBinder, ControlsNeverTakeOrWriteANumberThatIsNotFinite)
+{
+    struct Counter : juce::ValueTree::Listener
+    {
+        int changes = 0;
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++changes; }
+    };
+
+    for (const char* spelling : { "nan", "-nan", "NAN", "inf", "-inf", "1e999" })
+    {
+        Fixture f;
+        f.tree.setProperty ("F_C0_c0", spelling, nullptr);
+        f.tree.setProperty ("F_C0_i0", spelling, nullptr);
+        juce::Slider slider;
+        juce::ToggleButton button;
+        f.binder.bindSlider (f.tree, "F_C0_c0", 0.4f, { 0.0, 1.0 }, slider);
+        f.binder.bindButton (f.tree, "F_C0_i0", true, button, true);
+        settle();
+
+        EXPECT_EQ (slider.getValue(), (double) 0.4f) << spelling;
+        EXPECT_EQ ((double) f.tree.getProperty ("F_C0_c0"), (double) 0.4f) << spelling;
+        EXPECT_TRUE (button.getToggleState()) << spelling;
+        EXPECT_FALSE (f.undo.canUndo()) << spelling;
+
+        // A NaN the slider is handed is not written.
+        slider.setValue (std::numeric_limits<double>::quiet_NaN(), juce::sendNotificationSync);
+        settle();
+        EXPECT_EQ ((double) f.tree.getProperty ("F_C0_c0"), (double) 0.4f) << spelling;
+
+        // Written later by any road: the controls keep a finite value and
+        // nothing is written back.
+        Counter counter;
+        f.tree.addListener (&counter);
+        f.tree.setProperty ("F_C0_c0", juce::var (spelling).toString().getDoubleValue(), nullptr);
+        for (int i = 0; i < 5; ++i)
+            settle();
+        f.tree.removeListener (&counter);
+
+        EXPECT_TRUE (std::isfinite (slider.getValue())) << spelling;
+        EXPECT_LE (counter.changes, 2) << spelling;
+        EXPECT_FALSE (f.undo.canUndo()) << spelling;
+    }
 }

@@ -1,5 +1,6 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
+#include "support/ProcessorState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+    using nqtest::elementAt;
+
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
@@ -74,17 +77,6 @@ namespace
         const char* property;
         const char* value;
     };
-
-    juce::XmlElement& elementAt (juce::XmlElement& state, const juce::String& path)
-    {
-        auto* element = &state;
-        for (const auto& name : juce::StringArray::fromTokens (path, "/", {}))
-        {
-            auto* child = element->getChildByName (name);
-            element = child != nullptr ? child : element->createNewChildElement (name);
-        }
-        return *element;
-    }
 
     // The processor's own default state with a rack that holds the built
     // engines and modulators, then the edits.

@@ -16,4 +16,17 @@ namespace nqtest
         p.getStateInformation (chunk);
         return chunk;
     }
+
+    // The element at a path of child names below a state ('/' between; empty
+    // for the state itself), created where missing, so a test can edit it.
+    inline juce::XmlElement& elementAt (juce::XmlElement& state, const juce::String& path)
+    {
+        auto* element = &state;
+        for (const auto& name : juce::StringArray::fromTokens (path, "/", {}))
+        {
+            auto* child = element->getChildByName (name);
+            element = child != nullptr ? child : element->createNewChildElement (name);
+        }
+        return *element;
+    }
 }

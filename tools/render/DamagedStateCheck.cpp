@@ -7,9 +7,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX
+#include <X11/Xlib.h>
+#endif
 
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -35,13 +41,18 @@ namespace
         double sampleRate = 48000.0;
         bool secondThread = false;
         bool verbose = false;
+        int editorEvery = 0; // open the editor on every n-th state (host thread only); 0 never
     };
 
-    const char* usage = "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
-                        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
-                        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
-                        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
-                        "  the clip; then checks that the default state sounds like the default state.\n";
+    const char* usage =
+        "usage: nq-render damaged-states [--format vst3|vst2] [--plugin PATH] [--count N] [--seed N]\n"
+        "                                [--blocks N] [--block N] [--thread host|second] [--verbose]\n"
+        "                                [--editor-every N]\n"
+        "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
+        "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
+        "  the clip; then checks that the default state sounds like the default state.\n"
+        "  --editor-every N opens the editor on every N-th state (host thread) and checks that its\n"
+        "  message thread goes idle and the state it leaves holds no NaN or infinity.\n";
 
     bool parseInt (const juce::String& text, int low, int high, int& out)
     {
@@ -82,6 +93,8 @@ namespace
                 ok = parseInt (value, 0, 10000000, options.count);
             else if (option == "--seed")
                 ok = parseInt (value, 0, 1000000000, options.seed);
+            else if (option == "--editor-every")
+                ok = parseInt (value, 0, 10000000, options.editorEvery);
             else if (option == "--blocks")
                 ok = parseInt (value, 1, 1000, options.blocksPerState);
             else if (option == "--block")
@@ -182,8 +195,21 @@ namespace
             return *parent.createNewChildElement (prefix);
         }
 
+        // Every spelling JUCE's number parser reads as NaN or infinity, and
+        // finite numbers far beyond any property's range or float's.
+        static juce::String hostileNumber (juce::Random& random)
+        {
+            static const char* const spellings[] = { "nan",    "-nan",     "NAN",   "NaN",    "inf",   "-inf",
+                                                     "INF",    "Infinity", "1e999", "-1e999", "1e300", "-1e300",
+                                                     "3.5e38", "-3.5e38",  "1e30",  "-1e30",  "99999", "-99999" };
+            return spellings[random.nextInt ((int) std::size (spellings))];
+        }
+
         static juce::String badValue (juce::Random& random)
         {
+            if (random.nextInt (4) == 0)
+                return hostileNumber (random);
+
             static const char* const texts[] = { "inf",   "-inf",        "nan",     "-nan",         "1e10",
                                                  "1e9",   "7.49771e+19", "-1e38",   "-7.2e28",      "1e-320",
                                                  "-2147483649", "2147483648", "57", "1000",      "-1",
@@ -422,6 +448,72 @@ namespace
         int numOutputs = 0;
     };
 
+    //==========================================================================
+    // The editor on a loaded state, as a musician opens it after the host
+    // restored a project: its displays must not draw at a NaN (which crashes
+    // or grows without end) and no control may write one back (which keeps
+    // the message thread busy for ever). Returns what went wrong, or nothing.
+#if JUCE_LINUX
+    int ignoreXError (::Display*, XErrorEvent*)
+    {
+        return 0; // without a window manager some window properties do not exist
+    }
+#endif
+
+    // The attributes that are numbers spelled as NaN or infinity, named by
+    // their element path.
+    juce::StringArray nonFiniteNumbers (const juce::XmlElement& element, const juce::String& path = {})
+    {
+        juce::StringArray found;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! std::isfinite (element.getAttributeValue (i).getDoubleValue()))
+                found.add (path + element.getTagName() + "@" + element.getAttributeName (i) + "=\"" +
+                           element.getAttributeValue (i) + "\"");
+        for (const auto* child : element.getChildIterator())
+            if (! child->getTagName().startsWith ("gridptrn")) // texts the sequencer parses itself
+                found.addArray (nonFiniteNumbers (*child, path + element.getTagName() + "/"));
+        return found;
+    }
+
+    juce::String checkEditor (juce::AudioPluginInstance& instance, RenderOptions::Format format)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return "the plug-in has no editor";
+
+        double busyShare = 0.0;
+        {
+            juce::ResizableWindow window ("NQ-Vantor", juce::Colours::black, true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // opens and draws
+
+            // Idle from here: the process's processor time over the wall time.
+            constexpr int idleMs = 300;
+            const auto cpuStart = std::clock();
+            const auto wallStart = juce::Time::getMillisecondCounterHiRes();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (idleMs);
+            const auto wall = juce::Time::getMillisecondCounterHiRes() - wallStart;
+            busyShare = 1000.0 * (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC / juce::jmax (1.0, wall);
+
+            window.clearContentComponent();
+        }
+        editor.reset();
+
+        if (busyShare > 0.8)
+            return "the open editor kept the message thread busy (" +
+                   juce::String (juce::roundToInt (100.0 * busyShare)) + " % of the time)";
+
+        const auto chunk = readPluginChunk (instance, format);
+        const auto state = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        if (state == nullptr)
+            return "the state after the editor cannot be read";
+        if (const auto found = nonFiniteNumbers (*state); ! found.isEmpty())
+            return "the state after the editor holds " + juce::String (found.size()) + " NaN or infinite numbers (" +
+                   found.joinIntoString (", ") + ")";
+        return {};
+    }
+
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         float largest = 0.0f;
@@ -488,7 +580,12 @@ int run (const juce::StringArray& args)
     };
 
     BlockCheck total;
-    int failedStates = 0;
+    int failedStates = 0, editorFailures = 0, editorsOpened = 0;
+
+#if JUCE_LINUX
+    if (options.editorEvery > 0)
+        XSetErrorHandler (ignoreXError);
+#endif
     const auto startTime = juce::Time::getMillisecondCounterHiRes();
 
     if (! options.secondThread)
@@ -502,6 +599,17 @@ int run (const juce::StringArray& args)
                 runner.processBlock (check);
             if (index % 4 == 0)
                 runner.pumpMessages (1);
+
+            if (options.editorEvery > 0 && index % options.editorEvery == 0)
+            {
+                ++editorsOpened;
+                if (const auto problem = checkEditor (plugin->getInstance(), options.format); problem.isNotEmpty())
+                {
+                    ++editorFailures;
+                    std::cout << "damaged state " << index << " (seed " << options.seed << "), editor: " << problem
+                              << std::endl;
+                }
+            }
 
             if (! check.clean())
             {
@@ -560,8 +668,10 @@ int run (const juce::StringArray& args)
               << total.beyondClip << " at or beyond the clip)\n"
               << "Default state afterwards: largest difference " << juce::String (difference, 7) << " (tolerance "
               << tolerance << ")" << std::endl;
+    if (editorsOpened > 0)
+        std::cout << "Editor opened:  " << editorsOpened << " times, " << editorFailures << " failed" << std::endl;
 
-    const auto passed = failedStates == 0 && difference <= tolerance;
+    const auto passed = failedStates == 0 && editorFailures == 0 && difference <= tolerance;
     std::cout << (passed ? "Damaged-state check passed" : "Damaged-state check FAILED") << std::endl;
     return passed ? 0 : 1;
 }

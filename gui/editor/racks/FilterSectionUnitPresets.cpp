@@ -2,6 +2,7 @@
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
+#include "model/StoredTreeCleaning.h"
 #include "processor/NQVantorAudioProcessor.h"
 
 namespace FilterSectionUnitPresets
@@ -21,6 +22,11 @@ namespace FilterSectionUnitPresets
     void apply (const juce::Component& unit, const juce::ValueTree& preset)
     {
         if (auto* mainPanel = unit.findParentComponentOfClass<Plugin_MainPanel>())
-            mainPanel->getFilterSection().bindFilterPanels (preset.createCopy());
+        {
+            // A preset file is outside input: the panels take clean numbers only.
+            auto cleaned = preset.createCopy();
+            StoredTreeCleaning::cleanNumbers (cleaned, StoredTreeCleaning::Area::filterSection);
+            mainPanel->getFilterSection().bindFilterPanels (cleaned);
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "gui/editor/racks/NqRackPanelBase.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "model/FiniteTreeValue.h"
 
 namespace
 {
@@ -122,8 +123,11 @@ void NqRackPanelBase::restoreViewPosition()
 {
     const auto width = content != nullptr ? content->getWidth() : 0;
 
+    // A fraction of the width; a stored value that is not one starts at the left.
+    const auto fraction = juce::jlimit (0.0, 1.0, FiniteTreeValue::number (tree.getProperty (viewPosId, 0.0), 0.0));
+
     if (width > 0)
-        viewport.setViewPosition ((int) (width * (double) tree.getProperty (viewPosId, 0.0)), 0);
+        viewport.setViewPosition ((int) (width * fraction), 0);
 }
 
 void NqRackPanelBase::scrollToSpan (int left, int right, int margin)

@@ -175,8 +175,16 @@ DynamicsDisplay::~DynamicsDisplay()
         stopTimer (id);
 }
 
-void DynamicsDisplay::setCurve (float threshold, float ratio)
+void DynamicsDisplay::setCurve (float knobThreshold, float knobRatio)
 {
+    // A value that is not finite keeps the curve as it is: a dashed line
+    // through a NaN position has no end. Finite values are the knobs' 0..1.
+    if (! std::isfinite (knobThreshold) || ! std::isfinite (knobRatio))
+        return;
+
+    const auto threshold = juce::jlimit (0.0f, 1.0f, knobThreshold);
+    const auto ratio = juce::jlimit (0.0f, 1.0f, knobRatio);
+
     thresholdPos = threshold;
     slope = slopeFor (kind, ratio);
     const auto& R = geometry.plot;

@@ -1,6 +1,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqTrackColumns.h"
 
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
 
 namespace TrigSeqTrackColumns
@@ -154,7 +155,9 @@ void TrigSeqProbPanel::loadFromTree (juce::ValueTree tree)
 
     for (int n = 1; n <= 16; ++n)
     {
-        const auto stored = row.isValid() ? (float) (double) row.getProperty ("prob" + juce::String (n), 1.0) : 1.0f;
+        const auto stored =
+            row.isValid() ? (float) FiniteTreeValue::number (row.getProperty ("prob" + juce::String (n), 1.0), 1.0)
+                          : 1.0f;
         bars[(size_t) n - 1].setValue (juce::jlimit (0.0f, 1.0f, stored), juce::dontSendNotification);
     }
 }

@@ -1,6 +1,7 @@
 #include "gui/modpanels/stepseq/StepSeqBars.h"
 
 #include "model/ModDataHandler.h"
+#include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
 
 namespace
@@ -254,8 +255,8 @@ void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
         if (! tree.hasProperty (prefix + suffix))
             tree.setProperty (prefix + suffix, value, nullptr);
 
-    getMinValueObject().referTo (tree.getPropertyAsValue (prefix + "d0", nullptr));
-    getMaxValueObject().referTo (tree.getPropertyAsValue (prefix + "e0", nullptr));
+    getMinValueObject().referTo (FiniteTreeValue::of (tree, prefix + "d0", nullptr, 0.0));
+    getMaxValueObject().referTo (FiniteTreeValue::of (tree, prefix + "e0", nullptr, 15.0));
 }
 
 void RangeSlider::mouseDown (const juce::MouseEvent& e)

@@ -333,3 +333,19 @@ TEST (XoverBandUnitPanel, LaysOutKnobsLabelAndSwitches)
     EXPECT_EQ (band.getButton (1).getBounds(), Rect (128, 149, 25, 24));
     EXPECT_EQ (band.getButton (2).getBounds(), Rect (157, 149, 25, 24));
 }
+
+// A stored point that is not finite is drawn at its default, whatever set it.
+TEST (XoverDispPanel, PointsThatAreNotFiniteAreShownAtTheirDefaults)
+{
+    XoverPage rig;
+    for (const char* spelling : { "nan", "-nan", "NAN", "inf", "-inf" })
+    {
+        rig.tree().setProperty ("A4_p0", spelling, nullptr);
+        rig.tree().setProperty ("A4_q0", spelling, nullptr);
+        nqtest::runMessageLoopFor (30);
+
+        auto& slider = rig.page.getDisplay().getSlider();
+        EXPECT_DOUBLE_EQ (slider.getMinValue(), (double) XoverDispPanel::defaultLowPoint) << spelling;
+        EXPECT_DOUBLE_EQ (slider.getMaxValue(), (double) XoverDispPanel::defaultHighPoint) << spelling;
+    }
+}

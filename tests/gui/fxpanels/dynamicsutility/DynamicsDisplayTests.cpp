@@ -6,6 +6,8 @@
 #include "DynamicsUtilityRig.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 using namespace nqtest;
 
@@ -102,6 +104,33 @@ TEST (DynamicsDisplay, CurvesFollowThresholdAndRatio)
     const auto kneeX = 0.5f * g.plot.getWidth() + g.plot.getX() - half;
     EXPECT_NEAR (gate.getX(), kneeX - half, 0.5f);
     EXPECT_NEAR (gate.getBottom(), g.plot.getBottom(), 1.5f);
+}
+
+// A threshold or ratio that is not finite keeps the curve and crosshair as
+// they are (a dashed line through a NaN position has no end); finite values
+// beyond the knobs' range are drawn at its ends.
+TEST (DynamicsDisplay, ValuesThatAreNotFiniteKeepTheCurveAndCrosshair)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    for (const auto type : { compType, gateType })
+    {
+        DisplayRig r (type);
+        const auto curve = r.display.getCurve().getPath().getBounds();
+        const auto crosshair = r.display.getCrosshair().getPath().getBounds();
+
+        for (const auto& [threshold, ratio] : { std::pair{ nan, 0.0f }, { inf, 0.0f }, { 0.5f, -inf }, { -nan, nan } })
+        {
+            r.display.setCurve (threshold, ratio);
+            EXPECT_EQ (r.display.getCurve().getPath().getBounds(), curve);
+            EXPECT_EQ (r.display.getCrosshair().getPath().getBounds(), crosshair);
+        }
+
+        r.display.setCurve (1.0e30f, 0.0f);
+        const auto top = r.display.getCrosshair().getPath().getBounds();
+        r.display.setCurve (1.0f, 0.0f);
+        EXPECT_EQ (top, r.display.getCrosshair().getPath().getBounds());
+    }
 }
 
 // How a poll turns the levels that arrived into the stored peak and reduction.

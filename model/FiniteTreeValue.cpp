@@ -1,0 +1,54 @@
+#include "model/FiniteTreeValue.h"
+
+#include <cmath>
+
+namespace FiniteTreeValue
+{
+    namespace
+    {
+        class FiniteValueSource : public juce::Value::ValueSource, private juce::Value::Listener
+        {
+        public:
+            FiniteValueSource (juce::Value target, const juce::var& fallbackValue)
+                : property (std::move (target))
+                , fallback (fallbackValue)
+            {
+                property.addListener (this);
+            }
+
+            ~FiniteValueSource() override { property.removeListener (this); }
+
+            juce::var getValue() const override
+            {
+                auto value = property.getValue();
+                return std::isfinite (static_cast<double> (value)) ? value : fallback;
+            }
+
+            void setValue (const juce::var& newValue) override
+            {
+                if (std::isfinite (static_cast<double> (newValue)))
+                    property = newValue;
+            }
+
+        private:
+            // Already on the message thread, after the tree's own asynchronous
+            // notice: passed on at once, so the widget follows as it did.
+            void valueChanged (juce::Value&) override { sendChangeMessage (true); }
+
+            juce::Value property;
+            const juce::var fallback;
+        };
+    } // namespace
+
+    juce::Value of (juce::ValueTree tree, const juce::Identifier& property, juce::UndoManager* undo,
+                    const juce::var& fallback)
+    {
+        return juce::Value (new FiniteValueSource (tree.getPropertyAsValue (property, undo), fallback));
+    }
+
+    double number (const juce::var& value, double fallback) noexcept
+    {
+        const auto n = static_cast<double> (value);
+        return std::isfinite (n) ? n : fallback;
+    }
+} // namespace FiniteTreeValue

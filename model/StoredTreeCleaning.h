@@ -1,0 +1,34 @@
+// Cleaning what a state or a preset brings before it enters the model.
+#pragma once
+
+#include "model/StoredPropertyQuery.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Stored text may carry any number ("nan", "-nan", "NAN", "inf", "1e999",
+// 1e30) and any amount of foreign properties. Where it enters the model,
+// every number is parsed once and the tree keeps its clean value (a
+// non-finite value takes the property's default, a finite one is limited to
+// its range), so neither the editor nor a later save ever sees the damage.
+// A value that is already clean is kept exactly as stored. Only
+// StoredPropertyQuery decides what a property is.
+namespace StoredTreeCleaning
+{
+    using Area = StoredPropertyQuery::Area;
+
+    // The value a loaded property keeps: the stored value itself when it is a
+    // text or a number already clean, the clean number otherwise; void when
+    // the name is none of the area's properties.
+    juce::var cleanValue (Area area, const juce::String& propertyName, const juce::var& stored);
+
+    // A rack tree as loaded ("fxmain" or "modmain"), for copying into the
+    // model: each unit tree keeps only its own properties, cleaned (so a save
+    // costs what the units hold, however much was loaded); the rack's own
+    // properties and the units' children (a shaper's points) are kept.
+    juce::ValueTree cleanRack (const juce::ValueTree& loaded, Area area);
+
+    // The numbers of a tree and its children cleaned in place ("filtermain",
+    // "trigseq", a filter-section preset); nothing is removed, because the
+    // readers of these trees take only the names they know.
+    void cleanNumbers (juce::ValueTree tree, Area area);
+} // namespace StoredTreeCleaning

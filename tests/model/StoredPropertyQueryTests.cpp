@@ -1,0 +1,134 @@
+#include "model/StoredPropertyQuery.h"
+#include "model/StoredTreeCleaning.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    using Area = StoredPropertyQuery::Area;
+    using Kind = StoredPropertyQuery::Answer::Kind;
+} // namespace
+
+// Every spelling JUCE's parser reads as a non-finite number, and finite
+// numbers beyond float's range, against properties of every area.
+TEST (StoredPropertyQuery, NonFiniteSpellingsTakeTheDefaultAndFiniteNumbersTheRange)
+{
+    struct Case
+    {
+        Area area;
+        const char* name;
+        const char* stored;
+        double expected;
+    };
+
+    const Case cases[] = {
+        // The compressor's threshold knob: 0..1, default 0.8728.
+        { Area::effectRack, "F_G0_c0", "nan", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "-nan", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "NAN", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "inf", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "-inf", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "1e999", (double) 0.8728f },
+        { Area::effectRack, "F_G0_c0", "1e300", 1.0 },
+        { Area::effectRack, "F_G0_c0", "-1e300", 0.0 },
+        { Area::effectRack, "F_G0_c0", "0.25", 0.25 },
+        // Its modulation slot: a source row past the table names none, an
+        // amount is bipolar full scale.
+        { Area::effectRack, "F_G0_c1", "1e10", 0.0 },
+        { Area::effectRack, "F_G0_c1", "57", 0.0 },
+        { Area::effectRack, "F_G0_c2", "7.5e19", 1.0 },
+        { Area::effectRack, "F_G0_c4", "-nan", 0.0 },
+        // The CTRL SEQ track and the header every unit carries.
+        { Area::effectRack, "F_C0_0", "1e10", 16.0 },
+        { Area::effectRack, "F_C0_z0", "inf", 0.0 },
+        { Area::effectRack, "A0_0", "-5", 0.0 },
+        // Modulators: a knob, a step bar, the play range's start.
+        { Area::modulationRack, "M_A0_k0", "NAN", (double) 0.3f },
+        { Area::modulationRack, "M_E0_l3", "nan", 0.0 },
+        { Area::modulationRack, "M_E0_m5", "-7", -1.0 },
+        { Area::modulationRack, "M_E0_d0", "inf", 0.0 },
+        { Area::modulationRack, "M_H2_e0", "-nan", 0.0 },
+        { Area::modulationRack, "viewposfactorx", "nan", 0.0 }, // the rack's scroll position
+        { Area::effectRack, "viewposfactorx", "7", 1.0 },
+        // The filter section: the resonator's range, the crossover's points.
+        { Area::filterSection, "A2_w0", "nan", (double) 0.116784f },
+        { Area::filterSection, "A2_x0", "1e30", 1.0 },
+        { Area::filterSection, "A4_p0", "-inf", (double) 0.333333f },
+        // The control sequencer's probabilities.
+        { Area::controlSequencer, "A6_l3", "nan", 1.0 },
+        { Area::controlSequencer, "prob7", "-2", 0.0 },
+        { Area::controlSequencer, "S_d0", "INF", 11.0 }, // a copy of the sync speed setting
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto answer = StoredPropertyQuery::query (c.area, c.name, juce::var (c.stored));
+        EXPECT_EQ (answer.kind, Kind::number) << c.name << " = " << c.stored;
+        EXPECT_EQ (answer.value, c.expected) << c.name << " = " << c.stored;
+    }
+}
+
+TEST (StoredPropertyQuery, NamesOfNoPropertyAndTextsAreTold)
+{
+    struct Case
+    {
+        Area area;
+        const char* name;
+        Kind expected;
+    };
+
+    const Case cases[] = {
+        { Area::effectRack, "junk17", Kind::none },
+        { Area::effectRack, "F_C0_c0junk", Kind::none }, // the shape of no property
+        { Area::effectRack, "F_C0_q0", Kind::none },     // a letter the chorus has not
+        { Area::effectRack, "F_Q0_c0", Kind::none },     // no such family
+        { Area::effectRack, "F_C0_c", Kind::none },
+        { Area::effectRack, "A0_c0", Kind::none }, // the filter unit keeps only its header here
+        { Area::effectRack, "F_C0_c0", Kind::number },
+        { Area::modulationRack, "M_Z0_b0", Kind::text }, // the module list
+        { Area::modulationRack, "M_K0_a0", Kind::none },
+        { Area::filterSection, "presetname", Kind::text },
+        { Area::filterSection, "A9_z9", Kind::none },
+        { Area::controlSequencer, "A6_j0", Kind::text }, // a track name
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StoredPropertyQuery::query (c.area, c.name, juce::var ("0.5")).kind, c.expected) << c.name;
+}
+
+// A value that is already clean is kept exactly as it was stored (its text
+// and its type), so valid states stay as they are; anything else becomes
+// the clean number.
+TEST (StoredTreeCleaning, CleanValuesAreKeptAsStoredAndOthersReplaced)
+{
+    struct Case
+    {
+        juce::var stored;
+        bool kept;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { juce::var ("0.5"), true, 0.5 },  { juce::var ("1"), true, 1.0 },        { juce::var (0.25), true, 0.25 },
+        { juce::var (1), true, 1.0 },      { juce::var (true), true, 1.0 },       { juce::var (" 0.5 "), true, 0.5 },
+        { juce::var ("nan"), false, 0.5 }, { juce::var ("0.5junk"), false, 0.5 }, { juce::var ("2"), false, 1.0 },
+        { juce::var (""), false, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The chorus's rate knob: 0..1, default 0.5.
+        const auto value = StoredTreeCleaning::cleanValue (StoredTreeCleaning::Area::effectRack, "F_C0_c0", c.stored);
+        if (c.kept)
+        {
+            EXPECT_TRUE (value.hasSameTypeAs (c.stored) && value == c.stored) << c.stored.toString();
+        }
+        else
+        {
+            EXPECT_TRUE (value.isDouble()) << c.stored.toString();
+            EXPECT_EQ ((double) value, c.expected) << c.stored.toString();
+        }
+    }
+}
