@@ -293,21 +293,29 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Data that does not unwrap to an element leaves everything as it was.
-    // The chunk is parsed before the message thread is held off.
-    const auto xml = PluginStateXml::fromBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
+    // The chunk is parsed before the message thread is held off. No exception
+    // may reach the host: a chunk too large for memory is refused like any
+    // damaged one.
+    try
+    {
+        const auto xml = PluginStateXml::fromBinary (data, sizeInBytes);
+        if (xml == nullptr)
+            return;
 
-    const MessageThreadAccess access;
-    loadStateFromXml (xml.get(), {});
+        const MessageThreadAccess access;
+        loadStateFromXml (xml.get(), {});
 
-    // What the host loaded is what it knows: the load's own changes are no
-    // news to report through the change marker.
-    for (auto* handler : std::initializer_list<NqDataModelBase*> { &filterData, &modData, &fxData, &seqData })
-        handler->takeChanged();
+        // What the host loaded is what it knows: the load's own changes are
+        // no news to report through the change marker.
+        for (auto* handler : std::initializer_list<NqDataModelBase*>{ &filterData, &modData, &fxData, &seqData })
+            handler->takeChanged();
 
-    steppedEcho.afterHostLoad();
-    hostStateCallSinceTick.store (true, std::memory_order_release);
+        steppedEcho.afterHostLoad();
+        hostStateCallSinceTick.store (true, std::memory_order_release);
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 const juce::String NQVantorAudioProcessor::getProgramName (int)

@@ -3,8 +3,10 @@
 #include "processor/PluginStateXml.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
+#include <cstdlib> // realpath
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -68,9 +70,34 @@ namespace
     // A preset folder read from the settings file is outside input: it must be
     // a full path to a folder that exists or could be created (no relative
     // path that would follow the host's working folder, no path into a file).
+    // A file system's root or a kernel's pseudo file system is no preset
+    // library: listing it would walk the whole disk, or files without end.
+    bool isSystemFolder (const juce::File& folder)
+    {
+        auto real = folder;
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        if (char* resolved = ::realpath (folder.getFullPathName().toRawUTF8(), nullptr))
+        {
+            real = juce::File (juce::String::fromUTF8 (resolved));
+            std::free (resolved);
+        }
+       #endif
+        if (real.isRoot())
+            return true;
+
+        for (const auto* pseudo : { "/proc", "/sys", "/dev" })
+            if (real == juce::File (pseudo) || real.isAChildOf (juce::File (pseudo)))
+                return true;
+
+        return false;
+    }
+
     bool isAcceptablePresetFolder (const juce::String& path)
     {
         if (path.isEmpty() || path.startsWithChar ('~') || ! juce::File::isAbsolutePath (path))
+            return false;
+
+        if (isSystemFolder (juce::File (path)))
             return false;
 
         for (auto c : path)
@@ -193,21 +220,13 @@ juce::String PluginSettingState::defaultPresetFolder (const char* child) const
 
 void PluginSettingState::loadSettings()
 {
-    // A file that cannot be parsed loads as empty properties, so every key
-    // takes its default and the next save rewrites the file whole.
+    // JUCE's properties parser takes the file as it is (any kind of file, any
+    // size, entities, any depth), so the file is first read through the
+    // checked reader; one that cannot be read is kept aside for the user
+    // before the defaults are written.
     const auto location = getSettingsFileLocation();
-    if (settingsFile == nullptr && location != juce::File())
-    {
-        // The file is outside input and the properties parser recurses per
-        // nested tag: a file nested too deeply would overflow the host's
-        // stack, so it is dropped unread like any other unreadable file (and
-        // left unopened where it cannot be dropped).
-        const auto parsable = ! location.existsAsFile() ||
-                              ! PluginStateXml::nestsTooDeeply (location.loadFileAsString()) ||
-                              location.replaceWithText ({});
-        if (parsable)
-            settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
-    }
+    if (settingsFile == nullptr && location != juce::File() && setAsideUnreadableFile (location))
+        settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
 
     // Without a settings folder the defaults still apply.
     const juce::PropertySet noStoredSettings;
@@ -227,6 +246,37 @@ void PluginSettingState::loadSettings()
     resizeRightCorner = readBool (file, "resize_rightcorner", true);
     presetLocationMod = readPresetFolder (file, "presetLocation_mod", presetLocationMod);
     skinMode = readInt (file, "skinmode", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+bool PluginSettingState::setAsideUnreadableFile (const juce::File& location)
+{
+    const auto read = PluginStateXml::readXmlFile (location);
+    using Outcome = PluginStateXml::XmlRead::Outcome;
+
+    if (read.outcome == Outcome::absent || (read.xml != nullptr && read.xml->hasTagName ("PROPERTIES")))
+        return true;
+
+    const auto reason = read.xml != nullptr ? juce::String ("It holds no settings.") : read.refusal;
+
+    // Renamed, never copied: a FIFO or a link to a device moves as it is.
+    const auto aside =
+        location.getParentDirectory().getNonexistentChildFile (location.getFileName() + unreadableSuffix, {}, false);
+    if (std::rename (location.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+    {
+        settingsNotice = "The settings file " + location.getFullPathName() + " could not be read. " + reason +
+                         " It could not be moved aside either, so the settings start from their defaults and "
+                         "are not saved.";
+        return false;
+    }
+
+    settingsNotice = "The settings file could not be read. " + reason + " It was kept as " + aside.getFullPathName() +
+                     ", and the settings start from their defaults.";
+    return true;
+}
+
+juce::String PluginSettingState::takeSettingsNotice()
+{
+    return std::exchange (settingsNotice, {});
 }
 
 void PluginSettingState::saveSettings()

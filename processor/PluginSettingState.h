@@ -48,6 +48,14 @@ public:
 
     static juce::PropertiesFile::Options getSettingsFileOptions();
 
+    // A settings file that cannot be read is renamed to its name plus this
+    // (a number follows when that name is taken) before defaults are written.
+    static constexpr const char* unreadableSuffix = ".unreadable";
+
+    // What the user should be told about the settings file (it was unreadable
+    // and set aside), once: the text is returned a single time, then empty.
+    juce::String takeSettingsNotice();
+
     static constexpr float minWindowScaleFactor = 0.4f;
     static constexpr float maxWindowScaleFactor = 8.0f;
     static constexpr int maxWindowDimension = 16384;
@@ -73,6 +81,13 @@ public:
     std::unique_ptr<juce::FileChooser> folderChooser;
 
 private:
+    // True when location may be handed to JUCE's properties file: it is
+    // missing, empty or a readable settings file, or it was unreadable and
+    // has been moved aside.
+    bool setAsideUnreadableFile (const juce::File& location);
+
+    juce::String settingsNotice;
+
     juce::File presetRootFolder() const;
     juce::String defaultPresetFolder (const char* child) const;
 

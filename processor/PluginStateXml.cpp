@@ -4,6 +4,13 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <cerrno>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
     // Table rows of the master input, output and mix, which "lock" keeps.
@@ -100,6 +107,96 @@ namespace
             }
         }
         return false;
+    }
+
+    using XmlRead = PluginStateXml::XmlRead;
+
+    XmlRead refuse (const juce::String& why)
+    {
+        XmlRead result;
+        result.refusal = why;
+        result.outcome = XmlRead::Outcome::refused;
+        return result;
+    }
+
+    juce::String sizeLimitText()
+    {
+        return juce::String (PluginStateXml::maxFileBytes / (1024 * 1024)) + " MB";
+    }
+
+    // Reads a whole regular file of at most maxFileBytes into data; the
+    // outcome is "read" or says why not. The file is opened without blocking
+    // and its type taken from the open file itself, so a FIFO put in its
+    // place after any check cannot stall the open or the read.
+    XmlRead readRegularFile (const juce::File& file, juce::MemoryOutputStream& data)
+    {
+        XmlRead status;
+        status.outcome = XmlRead::Outcome::read;
+        const auto tooLarge = "The file is larger than " + sizeLimitText() + " and is not read.";
+
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent };
+            return refuse ("The file could not be opened.");
+        }
+
+        struct stat info
+        {
+        };
+        if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+        {
+            ::close (fd);
+            return S_ISDIR (info.st_mode) ? XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent }
+                                          : refuse ("The file is not a regular file and is not read.");
+        }
+
+        if ((juce::int64) info.st_size > PluginStateXml::maxFileBytes)
+        {
+            ::close (fd);
+            return refuse (tooLarge);
+        }
+
+        // The size the system reports may be wrong (files under /proc say 0),
+        // so the read itself stops one byte past the limit.
+        data.preallocate ((size_t) info.st_size + 1);
+        bool failed = false;
+        char buffer[65536];
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer, sizeof (buffer));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed = true;
+            if (got <= 0)
+                break;
+            data.write (buffer, (size_t) got);
+            if ((juce::int64) data.getDataSize() > PluginStateXml::maxFileBytes)
+                break;
+        }
+        ::close (fd);
+
+        if (failed)
+            return refuse ("The file could not be read.");
+       #else
+        if (! file.existsAsFile())
+            return XmlRead{ nullptr, "The file does not exist.", XmlRead::Outcome::absent };
+        if (file.getSize() > PluginStateXml::maxFileBytes)
+            return refuse (tooLarge);
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return refuse ("The file could not be opened.");
+        data.writeFromInputStream (in, PluginStateXml::maxFileBytes + 1);
+       #endif
+
+        if ((juce::int64) data.getDataSize() > PluginStateXml::maxFileBytes)
+            return refuse (tooLarge);
+
+        return status;
     }
 }
 
@@ -235,19 +332,77 @@ bool PluginStateXml::nestsTooDeeply (const juce::String& text)
     return nestsDeeperThan (text, maxNestingDepth);
 }
 
+bool PluginStateXml::declaresDocumentType (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (p.getAndAdvance() != '<' || *p != '!')
+            continue;
+
+        // "<!-" opens a comment and "<![" a CDATA section; a letter after
+        // "<!" begins a declaration (DOCTYPE, ENTITY, ELEMENT, ATTLIST).
+        const auto next = p[1];
+        if (next != '-' && next != '[')
+            return true;
+    }
+    return false;
+}
+
+PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
+{
+    if (! text.containsNonWhitespaceChars())
+        return XmlRead{ nullptr, "The file is empty.", XmlRead::Outcome::absent };
+
+    if (declaresDocumentType (text))
+        return refuse ("The file declares a document type or entities, which are never read.");
+
+    if (nestsTooDeeply (text))
+        return refuse ("The file nests its tags too deeply to be read.");
+
+    auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+        return refuse ("The file is not readable XML.");
+
+    return XmlRead{ std::move (xml), {}, XmlRead::Outcome::read };
+}
+
+PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)
+{
+    try
+    {
+        juce::MemoryOutputStream data;
+        auto status = readRegularFile (file, data);
+        if (status.outcome != XmlRead::Outcome::read)
+            return status;
+
+        // The same decoding as juce::File::loadFileAsString (UTF-8, or
+        // UTF-16 after a byte-order mark).
+        juce::MemoryInputStream in (data.getData(), data.getDataSize(), false);
+        const auto text = in.readEntireStreamAsString();
+
+        // Bytes that decode to no text (a leading zero byte) are damage, not
+        // an empty file.
+        if (text.isEmpty() && data.getDataSize() > 0)
+            return refuse ("The file is not readable XML.");
+
+        return readXml (text);
+    }
+    catch (const std::exception&)
+    {
+        return refuse ("The file could not be read.");
+    }
+}
+
 std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const juce::String& text)
 {
-    if (text.isEmpty() || nestsTooDeeply (text))
-        return {};
-
-    return juce::parseXML (text);
+    return readXml (text).xml;
 }
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::fromBinary (const void* data, int sizeInBytes)
 {
     // JUCE's wrapper: magic "VC2!", a 32-bit little-endian text length, the
     // UTF-8 text. The same checks as juce::AudioProcessor::getXmlFromBinary,
-    // with the depth check before the recursive parse.
+    // with the text checked before any parse.
     if (data == nullptr || sizeInBytes <= 8)
         return {};
 
@@ -279,8 +434,5 @@ bool PluginStateXml::writePresetFile (const juce::XmlElement& element, const juc
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-
-    return parseText (file.loadFileAsString());
+    return readXmlFile (file).xml;
 }

@@ -31,16 +31,50 @@ public:
     // the delays whose sync is off.
     static void migrateDelayUnits (juce::ValueTree fxMain);
 
+    // The largest file any reader here takes (whole presets, unit presets,
+    // the settings file); ours are a few hundred kilobytes at most.
+    static constexpr juce::int64 maxFileBytes = 4 * 1024 * 1024;
+
+    // What reading outside XML gave: the element, or why there is none.
+    struct XmlRead
+    {
+        enum class Outcome
+        {
+            read,    // xml is set
+            absent,  // no file, or nothing but white space in it
+            refused, // something is there but it is not taken
+        };
+
+        std::unique_ptr<juce::XmlElement> xml;
+        juce::String refusal; // empty when xml is set; a sentence for the user otherwise
+        Outcome outcome = Outcome::absent;
+    };
+
+    // The one reader of outside XML text (host chunks, every preset kind, the
+    // settings file). A document type or entity declaration is refused before
+    // any parse (JUCE's parser expands entities recursively and as often as
+    // they are named), and so is text nested deeper than maxNestingDepth.
+    static XmlRead readXml (const juce::String& text);
+
+    // The same for a file, which is opened only when it is a regular file
+    // (after links), so a device, FIFO or folder never blocks or streams, and
+    // read only up to maxFileBytes. Never throws.
+    static XmlRead readXmlFile (const juce::File& file);
+
     // The host chunk: JUCE's binary wrapper around the XML text. Returns null
-    // for anything that is not a well-formed element of acceptable depth.
+    // for anything that is not a well-formed element readXml accepts.
     static std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes);
 
-    // Parses XML text, refusing text nested deeper than maxNestingDepth.
+    // readXml's element, or null.
     static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
     // Whether the text opens elements deeper than maxNestingDepth; scanned
     // without recursion, so any text can be checked safely.
     static bool nestsTooDeeply (const juce::String& text);
+
+    // Whether the text holds a markup declaration ("<!DOCTYPE", "<!ENTITY"
+    // and the like; comments and CDATA sections are not declarations).
+    static bool declaresDocumentType (const juce::String& text);
 
     // Whole-preset files: the same element as text with "\r\n" line ends.
     static juce::String toPresetText (const juce::XmlElement& element);

@@ -114,26 +114,38 @@ void NQVantorAudioProcessorEditor::loadListedPreset (int itemId)
 
 void NQVantorAudioProcessorEditor::stepPreset (bool next)
 {
-    auto current = processor.currentPresetFile;
-    const auto name = current.isEmpty() ? processor.getPresetName() : juce::String();
+    const auto folder = getPresetFolder();
+    const auto name = processor.currentPresetFile.isEmpty() ? processor.getPresetName() : juce::String();
 
-    buildPresetMenu (getPresetFolder(), current);
-
-    // A new instance has no current file; a listed file of the state's own
-    // name stands in for it.
-    if (current.isEmpty() && name.isNotEmpty())
+    // The list the menu or the last step built serves the next step as long
+    // as it still fits; a listed file gone since means it is stale.
+    const auto stepId = [&] (bool rebuild)
     {
-        for (const auto& path : presetPaths)
+        auto current = processor.currentPresetFile;
+        if (rebuild || ! presetListServes (folder, current))
+            buildPresetMenu (folder, current);
+
+        // A new instance has no current file; a listed file of the state's
+        // own name stands in for it.
+        if (current.isEmpty() && name.isNotEmpty())
         {
-            if (presetDisplayName (juce::File (path)) == name)
+            for (const auto& path : presetPaths)
             {
-                current = path;
-                break;
+                if (presetDisplayName (juce::File (path)) == name)
+                {
+                    current = path;
+                    break;
+                }
             }
         }
-    }
 
-    const auto id = stepItemId (presetPaths, current, next);
+        return stepItemId (presetPaths, current, next);
+    };
+
+    auto id = stepId (false);
+    if (id > 0 && id <= (int) presetPaths.size() && ! juce::File (presetPaths[(size_t) id - 1]).existsAsFile())
+        id = stepId (true);
+
     if (id > 0 && id <= (int) presetPaths.size())
         handleMenuResult (id);
 }
@@ -155,7 +167,18 @@ bool NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
         return false;
     }
 
-    processor.loadStateFromXml (xml.get(), file.getFileNameWithoutExtension());
+    // A menu result or a drop calls this from the message loop, which no
+    // exception may reach.
+    try
+    {
+        processor.loadStateFromXml (xml.get(), file.getFileNameWithoutExtension());
+    }
+    catch (const std::exception&)
+    {
+        showMessageWindow ("Preset could not be loaded.", "There was not enough memory to load it.");
+        return false;
+    }
+
     processor.setCurrentPresetFile (file.getFullPathName());
     processor.setCurrentPresetFolder (file.getParentDirectory().getFullPathName());
     return true;

@@ -84,6 +84,11 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     setSize (scaled (baseWidth, scale), scaled (baseHeight, scale));
 
     hostWatch = processor.rideHostWatchOn (*this);
+
+    // Nothing can be shown while the processor starts: an unreadable settings
+    // file it set aside is reported by the first editor that opens.
+    if (const auto notice = processor.takeSettingsNotice(); notice.isNotEmpty())
+        showMessageWindow ("Settings file could not be read.", notice);
 }
 
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()

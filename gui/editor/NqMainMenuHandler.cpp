@@ -1,6 +1,8 @@
 #include "gui/editor/NqMainMenuHandler.h"
 #include "gui/editor/PresetFiles.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int numWindowSizes = MainMenuItemId::lastWindowSize - MainMenuItemId::firstWindowSize + 1;
@@ -73,20 +75,25 @@ void NqMainMenuHandler::showMainMenu (juce::Button& clickedButton)
 //==============================================================================
 juce::PopupMenu NqMainMenuHandler::buildPresetMenu (const juce::File& folder, const juce::String& currentPath)
 {
+    const auto library = PresetFiles::scanLibrary (folder, presetExtension);
+    return buildFromLibrary (library, currentPath);
+}
+
+juce::PopupMenu NqMainMenuHandler::buildFromLibrary (const PresetFiles::Library& library,
+                                                     const juce::String& currentPath)
+{
     presetPaths.clear();
     currentMarked = false;
+    presetListFolder = library.root.folder;
 
     juce::PopupMenu menu;
-    const auto allFolders = PresetFiles::findSubFolders (folder, false);
+    for (const auto& sub : library.root.subFolders)
+        menu.addSubMenu (sub.folder.getFileName(), buildFolderMenu (sub, currentPath), true);
 
-    for (const auto& sub : allFolders)
+    if (library.cut)
     {
-        if (sub.getParentDirectory() != folder)
-            continue;
-
-        juce::PopupMenu subMenu;
-        addFolder (&subMenu, sub, allFolders, currentPath);
-        menu.addSubMenu (sub.getFileName(), subMenu, true);
+        menu.addSeparator();
+        menu.addItem (MainMenuItemId::presetListCut, PresetFiles::libraryCutText(), false, false);
     }
 
     return menu;
@@ -94,34 +101,34 @@ juce::PopupMenu NqMainMenuHandler::buildPresetMenu (const juce::File& folder, co
 
 void NqMainMenuHandler::rebuildPresetList (const juce::File& folder, bool includeRootFiles)
 {
-    buildPresetMenu (folder, {});
+    const auto library = PresetFiles::scanLibrary (folder, presetExtension);
+    buildFromLibrary (library, {});
 
+    // A list with the root's files is no list a step walks.
     if (includeRootFiles)
-        addFiles (nullptr, folder, {});
-}
-
-void NqMainMenuHandler::addFolder (juce::PopupMenu* menu, const juce::File& folder,
-                                   const juce::Array<juce::File>& allFolders, const juce::String& currentPath)
-{
-    // The scan already lists every depth (and never follows a link), so a
-    // folder's children are the entries whose parent it is, in scan order.
-    for (const auto& sub : allFolders)
     {
-        if (sub.getParentDirectory() != folder)
-            continue;
-
-        juce::PopupMenu subMenu;
-        addFolder (&subMenu, sub, allFolders, currentPath);
-        if (menu != nullptr)
-            menu->addSubMenu (sub.getFileName(), subMenu, true);
+        addFiles (nullptr, library.root.presets, {});
+        presetListFolder = juce::File();
     }
-
-    addFiles (menu, folder, currentPath);
 }
 
-void NqMainMenuHandler::addFiles (juce::PopupMenu* menu, const juce::File& folder, const juce::String& currentPath)
+juce::PopupMenu NqMainMenuHandler::buildFolderMenu (const PresetFiles::LibraryFolder& folder,
+                                                    const juce::String& currentPath)
 {
-    for (const auto& file : PresetFiles::findFiles (folder, presetExtension, false))
+    // Ids run depth first: a folder's deeper sub-folders take theirs before
+    // the folder's own files.
+    juce::PopupMenu menu;
+    for (const auto& sub : folder.subFolders)
+        menu.addSubMenu (sub.folder.getFileName(), buildFolderMenu (sub, currentPath), true);
+
+    addFiles (&menu, folder.presets, currentPath);
+    return menu;
+}
+
+void NqMainMenuHandler::addFiles (juce::PopupMenu* menu, const juce::Array<juce::File>& files,
+                                  const juce::String& currentPath)
+{
+    for (const auto& file : files)
     {
         const auto id = (int) presetPaths.size() + 1;
         const auto path = file.getFullPathName();
@@ -133,6 +140,15 @@ void NqMainMenuHandler::addFiles (juce::PopupMenu* menu, const juce::File& folde
 
         presetPaths.push_back (path);
     }
+}
+
+bool NqMainMenuHandler::presetListServes (const juce::File& folder, const juce::String& currentPath) const
+{
+    if (presetPaths.empty() || presetListFolder != folder)
+        return false;
+
+    return currentPath.isEmpty() ||
+           std::find (presetPaths.begin(), presetPaths.end(), currentPath) != presetPaths.end();
 }
 
 //==============================================================================

@@ -6,6 +6,12 @@
 #include <memory>
 #include <vector>
 
+namespace PresetFiles
+{
+    struct Library;
+    struct LibraryFolder;
+} // namespace PresetFiles
+
 // Command ids of the main menu and the preset bar. They lie above every id
 // the preset list gives out (1 up to the number of listed presets).
 namespace MainMenuItemId
@@ -24,6 +30,7 @@ namespace MainMenuItemId
         resetWindowSize = 100000014,
         firstWindowSize = 100000019, // 50 %
         lastWindowSize = 100000034,  // 200 %
+        presetListCut = 100000040,   // the preset menu's note that not every preset is listed
         lastPresetItem = 100000000
     };
 }
@@ -52,11 +59,18 @@ public:
     // sub-folders first, then its preset files), depth first; files lying
     // directly in folder are not offered. Rebuilds presetPaths so that entry
     // i belongs to item id i + 1 and ticks the entry equal to currentPath.
+    // One walk of the folder (PresetFiles::scanLibrary); when it was cut
+    // short, a disabled note ends the menu.
     juce::PopupMenu buildPresetMenu (const juce::File& folder, const juce::String& currentPath);
 
     // The same walk without a menu; with includeRootFiles the root folder's
     // own files follow its sub-folders.
     void rebuildPresetList (const juce::File& folder, bool includeRootFiles);
+
+    // Whether the last built list can serve a step from currentPath in
+    // folder without walking the folder again: it was built for folder, is
+    // not empty and lists currentPath (or currentPath is empty).
+    bool presetListServes (const juce::File& folder, const juce::String& currentPath) const;
 
     // The window scale of a "Resize" item: 50 % for the first, 10 % more for
     // each next one; 0 for any other id.
@@ -86,9 +100,11 @@ protected:
     void openLink (int index);
 
 private:
-    void addFolder (juce::PopupMenu* menu, const juce::File& folder, const juce::Array<juce::File>& allFolders,
-                    const juce::String& currentPath);
-    void addFiles (juce::PopupMenu* menu, const juce::File& folder, const juce::String& currentPath);
+    juce::PopupMenu buildFromLibrary (const PresetFiles::Library& library, const juce::String& currentPath);
+    juce::PopupMenu buildFolderMenu (const PresetFiles::LibraryFolder& folder, const juce::String& currentPath);
+    void addFiles (juce::PopupMenu* menu, const juce::Array<juce::File>& files, const juce::String& currentPath);
+
+    juce::File presetListFolder; // the folder presetPaths was built from
 
     std::array<std::unique_ptr<juce::HyperlinkButton>, 3> links;
 

@@ -1,5 +1,6 @@
 #include "gui/editor/PresetFiles.h"
-#include "processor/PluginStateXml.h"
+
+#include <algorithm>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <cerrno>
@@ -30,18 +31,62 @@ namespace
         return f.isHidden() || f.getFileName().startsWithChar ('.');
     }
 
-    void collectFolders (const juce::File& folder, bool includeHidden, juce::Array<juce::File>& out)
+    void collectFolders (const juce::File& folder, bool includeHidden, int depth, juce::Array<juce::File>& out)
     {
+        if (depth >= maxLibraryDepth)
+            return;
+
         for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories))
         {
             const auto child = entry.getFile();
 
             if (child.isSymbolicLink() || (! includeHidden && isHidden (child)))
                 continue;
+            if (out.size() >= maxLibraryEntries)
+                return;
 
             out.add (child);
-            collectFolders (child, includeHidden, out);
+            collectFolders (child, includeHidden, depth + 1, out);
         }
+    }
+
+    void walk (LibraryFolder& node, const juce::String& extension, int depth, int& entriesLeft, bool& cut)
+    {
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (node.folder, false, "*", juce::File::findFilesAndDirectories))
+        {
+            if (--entriesLeft < 0)
+            {
+                cut = true;
+                return;
+            }
+
+            const auto child = entry.getFile();
+            if (isHidden (child))
+                continue;
+
+            if (entry.isDirectory())
+            {
+                if (child.isSymbolicLink())
+                    continue;
+                if (depth >= maxLibraryDepth)
+                    cut = true;
+                else
+                    node.subFolders.push_back ({ child, {}, {} });
+            }
+            else if (child.getFileName().endsWithIgnoreCase (extension))
+            {
+                node.presets.add (child);
+            }
+        }
+
+        sortByPathIgnoringCase (node.presets);
+        std::sort (node.subFolders.begin(), node.subFolders.end(),
+                   [] (const auto& a, const auto& b)
+                   { return a.folder.getFullPathName().compareIgnoreCase (b.folder.getFullPathName()) < 0; });
+
+        for (auto& sub : node.subFolders)
+            walk (sub, extension, depth + 1, entriesLeft, cut);
     }
 }
 
@@ -50,10 +95,30 @@ juce::Array<juce::File> findSubFolders (const juce::File& root, bool includeHidd
     juce::Array<juce::File> folders;
 
     if (root.isDirectory())
-        collectFolders (root, includeHidden, folders);
+        collectFolders (root, includeHidden, 0, folders);
 
     sortByPathIgnoringCase (folders);
     return folders;
+}
+
+Library scanLibrary (const juce::File& root, const juce::String& extension)
+{
+    Library library;
+    library.root.folder = root;
+
+    if (root.isDirectory())
+    {
+        int entriesLeft = maxLibraryEntries;
+        walk (library.root, extension, 0, entriesLeft, library.cut);
+    }
+
+    return library;
+}
+
+juce::String libraryCutText()
+{
+    return "Not every preset is listed: the folder holds more than " + juce::String (maxLibraryEntries) +
+           " entries or " + juce::String (maxLibraryDepth) + " folder levels.";
 }
 
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension, bool includeHidden)
@@ -152,24 +217,7 @@ bool launchDetached (const juce::StringArray& arguments)
 
 XmlFileRead readXmlFile (const juce::File& file)
 {
-    XmlFileRead result;
-
-    if (! file.existsAsFile())
-    {
-        result.refusal = "The file does not exist.";
-        return result;
-    }
-
-    const auto text = file.loadFileAsString();
-
-    if (text.trim().isEmpty())
-        result.refusal = "The file is empty.";
-    else if (PluginStateXml::nestsTooDeeply (text))
-        result.refusal = "The file nests its tags too deeply to be read.";
-    else if ((result.xml = PluginStateXml::parseText (text)) == nullptr)
-        result.refusal = "The file is not readable XML.";
-
-    return result;
+    return PluginStateXml::readXmlFile (file);
 }
 
 bool revealFolder (const juce::File& folder)

@@ -1,18 +1,51 @@
 #pragma once
 
+#include "processor/PluginStateXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 // File handling shared by whole presets and unit presets: listing preset
 // folders, writing a preset file without risking the old one, and showing a
 // folder in the system's file browser.
 namespace PresetFiles
 {
-    // Every folder below root at any depth, sorted by full path ignoring case.
-    // Symbolic links to folders are not entered, so a link that points back
-    // up the tree cannot make the scan run for ever.
+    // A preset library is outside input too (a settings file can point it
+    // anywhere): a walk goes at most this many folder levels below its root
+    // and reads at most this many folder entries, whatever they are.
+    constexpr int maxLibraryDepth = 16;
+    constexpr int maxLibraryEntries = 10000;
+
+    // Every folder below root down to maxLibraryDepth, sorted by full path
+    // ignoring case, at most maxLibraryEntries of them. Symbolic links to
+    // folders are not entered, so a link that points back up the tree cannot
+    // make the scan run for ever.
     juce::Array<juce::File> findSubFolders (const juce::File& root, bool includeHidden);
+
+    // One folder of a preset library as one walk found it: its visible
+    // sub-folders and the visible files with the preset extension directly
+    // in it, each sorted by full path ignoring case.
+    struct LibraryFolder
+    {
+        juce::File folder;
+        std::vector<LibraryFolder> subFolders;
+        juce::Array<juce::File> presets;
+    };
+
+    struct Library
+    {
+        LibraryFolder root;
+        bool cut = false; // the walk stopped at maxLibraryDepth or maxLibraryEntries
+    };
+
+    // Walks root once, each folder read once, in time linear in what it
+    // reads; links to folders are not entered and hidden entries are skipped.
+    Library scanLibrary (const juce::File& root, const juce::String& extension);
+
+    // The disabled last item of a preset menu whose walk was cut short.
+    juce::String libraryCutText();
 
     // The files directly in folder whose extension equals extension ignoring
     // case (".nqvntr" also lists "A.NQVNTR"), sorted by full path ignoring
@@ -32,16 +65,12 @@ namespace PresetFiles
     bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml);
 
     // What reading an XML file gave: the element, or why there is none.
-    struct XmlFileRead
-    {
-        std::unique_ptr<juce::XmlElement> xml;
-        juce::String refusal; // empty when xml is set; a sentence for the user otherwise
-    };
+    using XmlFileRead = PluginStateXml::XmlRead;
 
     // The one reader for every file the editor opens (whole presets, unit
-    // presets, shape presets...). Files are outside input: text nested
-    // deeper than the state reader's limit is refused before the recursive
-    // XML parser sees it, so a hostile file cannot exhaust the stack.
+    // presets, shape presets...): the processor's checked reader, which takes
+    // only a regular file of limited size without document type declarations
+    // or nesting deep enough to exhaust the stack.
     XmlFileRead readXmlFile (const juce::File& file);
 
     // Opens a folder in the system's file browser without going through a

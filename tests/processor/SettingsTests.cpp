@@ -247,12 +247,24 @@ TEST_F (SettingsFolders, UnreadableFileLoadsDefaultsAndIsRewrittenSound)
           text (("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000)).toRawUTF8()) },
     };
 
+    const auto aside = settingsFile().getSiblingFile ("NQ-Vantor.ini.unreadable");
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        aside.deleteFile();
         writeRawSettings (c.content);
 
         const auto state = loadAndSave();
+
+        // What the user had is kept beside the new file, byte for byte, and
+        // the user is told where (an empty file holds nothing to keep).
+        juce::MemoryBlock kept;
+        EXPECT_EQ (aside.loadFileAsData (kept), c.content.getSize() > 0);
+        EXPECT_TRUE (kept == c.content);
+        const auto notice = state->takeSettingsNotice();
+        EXPECT_EQ (notice.contains (aside.getFullPathName()), c.content.getSize() > 0) << notice;
+        EXPECT_EQ (state->takeSettingsNotice(), juce::String()) << "told once";
+
         EXPECT_EQ (state->windowWidth, 1140);
         EXPECT_EQ (state->windowHeight, 650);
         EXPECT_EQ (state->windowScaleFactor, 1.0f);
@@ -262,6 +274,16 @@ TEST_F (SettingsFolders, UnreadableFileLoadsDefaultsAndIsRewrittenSound)
         ASSERT_TRUE (file.has_value()) << "file not rewritten as XML properties";
         expectCompleteDefaultFile (*file, documentsPreset ("NQ-Vantor"), documentsPreset ("RE-Zerede"));
     }
+
+    // A second damaged file does not replace the first one kept.
+    aside.deleteFile();
+    for (const auto* damage : { "damaged once", "damaged twice" })
+    {
+        writeRawSettings (text (damage));
+        loadAndSave();
+    }
+    EXPECT_EQ (aside.loadFileAsString(), "damaged once");
+    EXPECT_EQ (settingsFile().getSiblingFile ("NQ-Vantor.ini.unreadable2").loadFileAsString(), "damaged twice");
 }
 
 TEST_F (SettingsFolders, StoredPresetFoldersMustBeUsableFullPaths)
@@ -272,7 +294,7 @@ TEST_F (SettingsFolders, StoredPresetFoldersMustBeUsableFullPaths)
     ASSERT_TRUE (aFile.replaceWithText ("x"));
 
     struct Case { const char* name; juce::String stored; bool accepted; };
-    const Case cases[] {
+    const Case cases[]{
         { "existing folder", existing.getFullPathName(), true },
         { "creatable folder", root.getChildFile ("new/deeper").getFullPathName(), true },
         { "relative path", "presets/mine", false },
@@ -281,6 +303,9 @@ TEST_F (SettingsFolders, StoredPresetFoldersMustBeUsableFullPaths)
         { "below a regular file", aFile.getChildFile ("sub").getFullPathName(), false },
         { "control character", root.getFullPathName() + "/bad\nname", false },
         { "empty", "", false },
+        { "the file system's root", "/", false },
+        { "the kernel's process folder", "/proc", false },
+        { "below the kernel's process folder", "/proc/self", false },
     };
 
     struct Key { const char* key; const char* defaultChild; };

@@ -2,6 +2,7 @@
 #include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "support/HeadlessJuce.h"
+#include "support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace
 {
     juce::MemoryBlock wrap (const juce::String& text)
     {
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-        return block;
+        return nqtest::hostile::stateChunk (text);
     }
 
     juce::String validStateText()

@@ -16,6 +16,24 @@ namespace
 {
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+
+    thread_local bool budgeted = false;
+    thread_local std::size_t bytesLeft = 0;
+    thread_local bool budgetExceeded = false;
+
+    // Takes size bytes from the thread's budget, if it has one.
+    [[maybe_unused]] bool takeFromBudget (std::size_t size)
+    {
+        if (! budgeted)
+            return true;
+        if (size > bytesLeft)
+        {
+            budgetExceeded = true;
+            return false;
+        }
+        bytesLeft -= size;
+        return true;
+    }
 }
 
 #if NQ_COUNT_ALLOCATIONS
@@ -31,21 +49,23 @@ extern "C"
     {
         if (counting)
             ++allocations;
-        return __libc_malloc (size);
+        return takeFromBudget (size) ? __libc_malloc (size) : nullptr;
     }
 
     void* calloc (std::size_t n, std::size_t size)
     {
         if (counting)
             ++allocations;
-        return __libc_calloc (n, size);
+        // An overflowing n * size is refused by calloc itself.
+        const bool overflows = size != 0 && n > ~std::size_t() / size;
+        return overflows || takeFromBudget (n * size) ? __libc_calloc (n, size) : nullptr;
     }
 
     void* realloc (void* p, std::size_t size)
     {
         if (counting)
             ++allocations;
-        return __libc_realloc (p, size);
+        return takeFromBudget (size) ? __libc_realloc (p, size) : nullptr;
     }
 }
 
@@ -66,6 +86,8 @@ namespace
 
         const auto align = static_cast<std::size_t> (alignment);
         const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+        if (! takeFromBudget (rounded))
+            throw std::bad_alloc();
         if (auto* p = std::aligned_alloc (align, rounded))
             return p;
 
@@ -112,5 +134,25 @@ namespace nqtest
     std::size_t ScopedAllocationCounter::getCount() const
     {
         return allocations - startCount;
+    }
+
+    ScopedAllocationBudget::ScopedAllocationBudget (std::size_t bytes)
+        : wasBudgeted (budgeted)
+        , previousLeft (bytesLeft)
+    {
+        budgeted = true;
+        bytesLeft = bytes;
+        budgetExceeded = false;
+    }
+
+    ScopedAllocationBudget::~ScopedAllocationBudget()
+    {
+        budgeted = wasBudgeted;
+        bytesLeft = previousLeft;
+    }
+
+    bool ScopedAllocationBudget::wasExceeded() const
+    {
+        return budgetExceeded;
     }
 }

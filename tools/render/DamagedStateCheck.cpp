@@ -2,6 +2,7 @@
 
 #include "DemoSignal.h"
 #include "HostedPlugin.h"
+#include "HostileText.h"
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
 
@@ -14,12 +15,16 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DamagedStateCheck
 {
@@ -50,7 +55,10 @@ namespace
         "                                [--editor-every N]\n"
         "  Loads N damaged states into a running instance (from the host thread, or from a second\n"
         "  thread while audio runs) and checks for crashes, NaN or infinite samples and samples beyond\n"
-        "  the clip; then checks that the default state sounds like the default state.\n"
+        "  the clip; then checks that the default state sounds like the default state. Every 50th\n"
+        "  state holds a document type or entities, and the plug-in is created over a settings file\n"
+        "  chosen by the seed (none, hostile text, a link to /dev/zero or a FIFO); each must be\n"
+        "  refused at once, and the settings file kept aside.\n"
         "  --editor-every N opens the editor on every N-th state (host thread) and checks that its\n"
         "  message thread goes idle and the state it leaves holds no NaN or infinity.\n";
 
@@ -355,6 +363,142 @@ namespace
     };
 
     //==========================================================================
+    // Hostile text and files: document types and entities that JUCE's parser
+    // would expand without bound, in every hostileEvery-th state, and a
+    // settings file (hostile text or a special file, by seed) that the
+    // plug-in reads while it is created. All must be refused whole, at once.
+    namespace Hostile
+    {
+        constexpr int hostileEvery = 50;
+        constexpr double slowLoadMs = 5000.0;
+
+        bool isHostileIndex (int index)
+        {
+            return index % hostileEvery == hostileEvery - 1;
+        }
+
+        // The state text of a hostile index: deep and doubling entities, and
+        // a valid state behind a document type or an entity declaration.
+        juce::MemoryBlock chunk (int index, const juce::XmlElement& validState)
+        {
+            static const auto deep = HostileText::entityNesting ("NQVANTOR");
+            static const auto doubling = HostileText::doublingEntities ("NQVANTOR");
+            const auto valid = validState.toString (juce::XmlElement::TextFormat().withoutHeader());
+
+            juce::String text;
+            switch ((index / hostileEvery) % 4)
+            {
+            case 0:
+                text = deep;
+                break;
+            case 1:
+                text = doubling;
+                break;
+            case 2:
+                text = "<!DOCTYPE NQVANTOR [<!ENTITY x \"1\">]>\n" + valid;
+                break;
+            default:
+                text = "<!ENTITY a \"<a/>\">\n" + valid;
+                break;
+            }
+
+            return HostileText::stateChunk (text);
+        }
+
+        // The settings file the plug-in meets when it is created, by seed:
+        // none (the usual case), hostile text, or a special file. It lives in
+        // a configuration folder of this run's own, never the user's.
+        struct SettingsFile
+        {
+            const char* kind = "none";
+            juce::TemporaryFile folder{ "nq-damaged-settings" };
+            juce::File file;
+
+            explicit SettingsFile (int seed)
+            {
+                static const char* const kinds[] = { "none",        "entity nesting",    "doubling entities",
+                                                     "nested tags", "link to /dev/zero", "FIFO" };
+                kind = kinds[seed % (int) std::size (kinds)];
+
+                const auto config = folder.getFile();
+                file = config.getChildFile ("Orvanta/NQ-Vantor.ini");
+                file.getParentDirectory().createDirectory();
+                setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
+                const juce::String k (kind);
+                if (k == "entity nesting")
+                    file.replaceWithText (HostileText::entityNesting ("PROPERTIES"));
+                else if (k == "doubling entities")
+                    file.replaceWithText (HostileText::doublingEntities ("PROPERTIES"));
+                else if (k == "nested tags")
+                    file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000));
+                else if (k == "link to /dev/zero")
+                    ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8());
+                else if (k == "FIFO")
+                    ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
+            }
+
+            ~SettingsFile() { folder.getFile().deleteRecursively(); }
+
+            // Whatever the plug-in met must have been kept aside.
+            bool keptAside() const
+            {
+                const auto aside = file.getSiblingFile ("NQ-Vantor.ini.unreadable");
+                return juce::String (kind) == "none" || aside.exists() || aside.isSymbolicLink();
+            }
+        };
+
+        // Ends the run when the plug-in does not return from creation or a
+        // load in time: a hang must fail the batch, not stall it for ever.
+        class Watchdog
+        {
+        public:
+            Watchdog()
+                : thread (
+                      [this]
+                      {
+                          while (! quit.load())
+                          {
+                              std::this_thread::sleep_for (std::chrono::milliseconds (50));
+                              const auto* what = armedFor.load();
+                              if (what != nullptr && juce::Time::getMillisecondCounterHiRes() > deadline.load())
+                              {
+                                  std::cout << what << " did not return within " << limitMs / 1000.0
+                                            << " s\nDamaged-state check FAILED" << std::endl;
+                                  std::_Exit (1);
+                              }
+                          }
+                      })
+            {
+            }
+
+            ~Watchdog()
+            {
+                quit = true;
+                thread.join();
+            }
+
+            // Runs call under the watchdog; returns the milliseconds it took.
+            template <typename Call> double watch (const char* what, Call&& call)
+            {
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                deadline = start + limitMs;
+                armedFor = what;
+                call();
+                armedFor = nullptr;
+                return juce::Time::getMillisecondCounterHiRes() - start;
+            }
+
+        private:
+            static constexpr double limitMs = 60000.0;
+            std::atomic<const char*> armedFor{ nullptr };
+            std::atomic<double> deadline{ 0.0 };
+            std::atomic<bool> quit{ false };
+            std::thread thread;
+        };
+    } // namespace Hostile
+
+    //==========================================================================
     struct BlockCheck
     {
         juce::int64 nonFinite = 0;
@@ -552,13 +696,23 @@ int run (const juce::StringArray& args)
     renderOptions.pluginPath = options.pluginPath;
 
     juce::String error;
-    auto plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
-                                      options.blockSize, error);
+    const Hostile::SettingsFile settingsFile (options.seed);
+    Hostile::Watchdog watchdog;
+    std::unique_ptr<HostedPlugin> plugin;
+    watchdog.watch ("creating the plug-in",
+                    [&]
+                    {
+                        plugin = HostedPlugin::load (renderOptions.getPluginPath(), options.format, options.sampleRate,
+                                                     options.blockSize, error);
+                    });
     if (plugin == nullptr)
     {
         std::cerr << "nq-render: " << error << std::endl;
         return 1;
     }
+    const auto settingsKept = settingsFile.keptAside();
+    std::cout << "Settings file met at creation: " << settingsFile.kind << (settingsKept ? "" : " (NOT kept aside)")
+              << std::endl;
 
     Runner runner (*plugin, options);
     const auto defaultChunk = readPluginChunk (plugin->getInstance(), options.format);
@@ -572,15 +726,18 @@ int run (const juce::StringArray& args)
     const auto reference = runner.renderAfterLoad (defaultChunk);
     const DamageGenerator generator (*defaultState);
 
-    const auto chunkOf = [&generator, &options] (int index)
+    const auto chunkOf = [&generator, &options, &defaultState] (int index)
     {
+        if (Hostile::isHostileIndex (index))
+            return Hostile::chunk (index, *defaultState);
+
         juce::MemoryBlock chunk;
         juce::AudioProcessor::copyXmlToBinary (generator.make (options.seed * 1000003 + index), chunk);
         return chunk;
     };
 
     BlockCheck total;
-    int failedStates = 0, editorFailures = 0, editorsOpened = 0;
+    int failedStates = settingsKept ? 0 : 1, editorFailures = 0, editorsOpened = 0;
 
 #if JUCE_LINUX
     if (options.editorEvery > 0)
@@ -592,7 +749,19 @@ int run (const juce::StringArray& args)
     {
         for (int index = 0; index < options.count; ++index)
         {
-            writePluginChunk (plugin->getInstance(), options.format, chunkOf (index));
+            const auto chunk = chunkOf (index);
+            const auto hostile = Hostile::isHostileIndex (index);
+            const auto before = hostile ? readPluginChunk (plugin->getInstance(), options.format) : juce::MemoryBlock();
+            const auto ms = watchdog.watch ("a state load",
+                                            [&] { writePluginChunk (plugin->getInstance(), options.format, chunk); });
+            if (ms > Hostile::slowLoadMs ||
+                (hostile && readPluginChunk (plugin->getInstance(), options.format) != before))
+            {
+                ++failedStates;
+                std::cout << "damaged state " << index << " (seed " << options.seed
+                          << "): " << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
+                          << " ms, " << (ms > Hostile::slowLoadMs ? "too slow" : "not refused whole") << std::endl;
+            }
 
             BlockCheck check;
             for (int b = 0; b < options.blocksPerState; ++b)

@@ -6,13 +6,6 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/modpanels/shaper/ShaperShape.h"
 
-namespace
-{
-    // Deeper folders than this are not listed: a preset library is shallow,
-    // and the listing must end whatever the disk holds.
-    constexpr int maxFolderDepth = 16;
-} // namespace
-
 ShaperEditCtrlPanel::ShaperEditCtrlPanel()
 {
     const auto outline = ShaperShape::darkened (theme->getColour (16), 0.6666667f);
@@ -135,35 +128,16 @@ juce::File ShaperEditCtrlPanel::refreshPresetRoot()
     return folder.isDirectory() ? folder : juce::File();
 }
 
-void ShaperEditCtrlPanel::addFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int depth)
+void ShaperEditCtrlPanel::addFolderToMenu (juce::PopupMenu& menu, const PresetFiles::LibraryFolder& folder)
 {
-    if (depth < maxFolderDepth)
+    for (const auto& sub : folder.subFolders)
     {
-        auto folders = folder.findChildFiles (juce::File::findDirectories, false, "*");
-
-        struct ByPath
-        {
-            static int compareElements (const juce::File& a, const juce::File& b)
-            {
-                return a.getFullPathName().compareIgnoreCase (b.getFullPathName());
-            }
-        } byPath;
-        folders.sort (byPath);
-
-        for (const auto& sub : folders)
-        {
-            // Hidden folders are not listed; links to folders are not
-            // entered, so a link back up the tree cannot loop.
-            if (sub.isHidden() || sub.isSymbolicLink())
-                continue;
-
-            juce::PopupMenu subMenu;
-            addFolderToMenu (subMenu, sub, depth + 1);
-            menu.addSubMenu (sub.getFileName(), subMenu, true);
-        }
+        juce::PopupMenu subMenu;
+        addFolderToMenu (subMenu, sub);
+        menu.addSubMenu (sub.folder.getFileName(), std::move (subMenu), true);
     }
 
-    for (const auto& file : PresetFiles::findFiles (folder, presetExtension, false))
+    for (const auto& file : folder.presets)
     {
         const auto path = file.getFullPathName();
         const auto ticked = ! currentFound && path == currentPresetPath;
@@ -182,7 +156,17 @@ juce::PopupMenu ShaperEditCtrlPanel::buildPresetMenu()
     const auto root = refreshPresetRoot();
 
     if (root != juce::File())
-        addFolderToMenu (menu, root, 0);
+    {
+        // One bounded walk: a folder from the settings file may hold anything.
+        const auto library = PresetFiles::scanLibrary (root, presetExtension);
+        addFolderToMenu (menu, library.root);
+
+        if (library.cut)
+        {
+            menu.addSeparator();
+            menu.addItem (cutNoteItem, PresetFiles::libraryCutText(), false, false);
+        }
+    }
 
     return menu;
 }

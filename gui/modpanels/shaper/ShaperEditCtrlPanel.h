@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+namespace PresetFiles
+{
+    struct LibraryFolder;
+} // namespace PresetFiles
+
 // The preset bar of a modulator editor window: "Dice" (left click
 // randomises, right click initialises), "<" "Preset" ">" to list and step
 // through the presets of the module-preset folder (sub-folders as
@@ -69,10 +74,14 @@ public:
         saveAsNew = 1001
     };
 
+    // The id of the disabled note that ends a menu whose walk was cut short,
+    // above every preset's id.
+    static constexpr int cutNoteItem = 100000040;
+
 private:
     Owner* findOwner() const;
     juce::File refreshPresetRoot();
-    void addFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int depth);
+    void addFolderToMenu (juce::PopupMenu& menu, const PresetFiles::LibraryFolder& folder);
     void writePreset (const juce::File& target);
 
     juce::SharedResourcePointer<NqCLAF_CtrlPanelButton> ctrlLook;

@@ -1,10 +1,13 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/NqMainMenuHandler.h"
 #include "gui/editor/NqMessageWindow.h"
+#include "gui/editor/PresetFiles.h"
 #include "gui/editor/Vantor_MenuPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateXml.h"
+#include "support/AllocationCounter.h"
 #include "support/HeadlessJuce.h"
+#include "support/HostileText.h"
 
 #include "../widgets/EditorRig.h"
 
@@ -524,4 +527,163 @@ TEST_F (WholePresetFixture, AChooserAnsweringAfterTheEditorClosedDoesNothing)
     pending (root.getChildFile ("Late"));
     EXPECT_FALSE (root.getChildFile ("Late.nqvntr").exists());
     EXPECT_EQ (p.currentPresetFile, juce::String());
+}
+
+//==============================================================================
+// Texts JUCE's parser would expand without bound and files that never end or
+// never answer, as whole presets loaded from a file and by "next": refused
+// with a message in bounded time and memory, the state untouched.
+TEST_F (WholePresetFixture, HostileTextsAndSpecialFilesAreRefusedInBoundedTimeAndMemory)
+{
+    const auto good = writePreset ("Good.nqvntr");
+    ASSERT_TRUE (editor.loadPresetFile (good));
+    const auto stateBefore = p.createPresetXml().toString();
+
+    const auto text = [] (juce::String content)
+    { return [content] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (content)); }; };
+    std::unique_ptr<nqtest::hostile::Fifo> fifo;
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { "entities nesting 30,000 deep", text (nqtest::hostile::entityNesting ("NQVANTOR")),
+          "The file declares a document type or entities, which are never read." },
+        { "doubling entities", text (nqtest::hostile::doublingEntities ("NQVANTOR")),
+          "The file declares a document type or entities, which are never read." },
+        { "a link to /dev/zero",
+          [] (const juce::File& f) { ASSERT_EQ (symlink ("/dev/zero", f.getFullPathName().toRawUTF8()), 0); },
+          "The file is not a regular file and is not read." },
+        { "a FIFO", [&fifo] (const juce::File& f) { fifo = std::make_unique<nqtest::hostile::Fifo> (f, 5000); },
+          "The file is not a regular file and is not read." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = root.getChildFile ("Hostile/Bad.nqvntr");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        c.make (file);
+
+        for (const bool byNext : { false, true })
+        {
+            SCOPED_TRACE (byNext ? "next" : "loaded");
+            p.currentPresetFile = {};
+            const nqtest::ScopedAllocationBudget budget (64 * 1024 * 1024);
+            EXPECT_LT (nqtest::hostile::millisecondsOf (
+                           [&]
+                           {
+                               if (byNext)
+                                   editor.stepPreset (true); // the only listed preset
+                               else
+                                   editor.loadPresetFile (file);
+                           }),
+                       3000.0);
+            EXPECT_FALSE (budget.wasExceeded());
+
+            auto* window = dynamic_cast<NqMessageWindow*> (editor.getMessageWindow());
+            ASSERT_NE (window, nullptr);
+            EXPECT_EQ (window->getText(), c.refusal);
+            EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
+            EXPECT_EQ (p.currentPresetFile, juce::String());
+            EXPECT_EQ (p.createPresetXml().toString(), stateBefore);
+        }
+
+        fifo.reset();
+        file.deleteFile();
+    }
+}
+
+// Large and deep libraries: the menu is built in one walk, bounded in depth
+// and entries and says so when cut, and stepping reuses the list.
+TEST_F (WholePresetFixture, LargeAndDeepLibrariesBuildTheMenuQuicklyAndSayWhenCut)
+{
+    // 4,000 sub-folders, one preset in every hundredth.
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto sub = root.getChildFile ("wide/f" + juce::String (i).paddedLeft ('0', 4));
+        ASSERT_TRUE (sub.createDirectory());
+        if (i % 100 == 0)
+            ASSERT_TRUE (sub.getChildFile ("P.nqvntr").replaceWithText ("<NQVANTOR/>"));
+    }
+    juce::PopupMenu menu;
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { menu = editor.buildPresetMenu (root, {}); }), 2000.0);
+    EXPECT_EQ (editor.presetPaths.size(), 40u);
+    EXPECT_FALSE (flatten (menu).joinIntoString ("\n").contains (PresetFiles::libraryCutText()));
+
+    // Stepping 200 times through the list walks nothing again (the loop
+    // gives up once over its time, so a slow walk fails instead of hanging).
+    int steps = 0;
+    const auto stepping = nqtest::hostile::millisecondsOf (
+        [&]
+        {
+            const auto end = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+            for (; steps < 200 && juce::Time::getMillisecondCounterHiRes() < end; ++steps)
+                editor.stepPreset (true);
+        });
+    EXPECT_EQ (steps, 200);
+    EXPECT_LT (stepping, 3000.0);
+    EXPECT_EQ (p.currentPresetFile, root.getChildFile ("wide/f3900/P.nqvntr").getFullPathName())
+        << "the 200th step from none is the 40th preset";
+    ASSERT_TRUE (root.getChildFile ("wide").deleteRecursively());
+
+    // A chain of 2,000 nested folders with a preset at every level: listed
+    // down to the depth limit, and the menu says it is cut.
+    auto folder = root;
+    for (int level = 1; level <= 2000; ++level)
+    {
+        folder = folder.getChildFile ("d");
+        ASSERT_TRUE (folder.createDirectory()) << level;
+        // Written in place: a temporary file's longer name would not fit
+        // the deepest paths.
+        juce::FileOutputStream out (folder.getChildFile ("p.nqvntr"));
+        ASSERT_TRUE (out.openedOk()) << level;
+        out << "<NQVANTOR/>";
+    }
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { menu = editor.buildPresetMenu (root, {}); }), 2000.0);
+    EXPECT_EQ (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryDepth);
+    const auto items = flatten (menu);
+    ASSERT_FALSE (items.isEmpty());
+    EXPECT_EQ (items[items.size() - 1],
+               PresetFiles::libraryCutText() + "=" + juce::String (MainMenuItemId::presetListCut));
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { editor.stepPreset (true); }), 2000.0);
+    EXPECT_EQ (p.currentPresetFile,
+               root.getChildFile (juce::String::repeatedString ("d/", PresetFiles::maxLibraryDepth) + "p.nqvntr")
+                   .getFullPathName())
+        << "ids run depth first: the deepest listed preset is the first";
+}
+
+TEST_F (WholePresetFixture, TheEntryLimitCutsTheMenuAndSaysSo)
+{
+    const auto sub = root.getChildFile ("many");
+    ASSERT_TRUE (sub.createDirectory());
+    for (int i = 0; i < PresetFiles::maxLibraryEntries + 10; ++i)
+        ASSERT_TRUE (sub.getChildFile ("p" + juce::String (i) + ".nqvntr").create());
+
+    const auto items = flatten (editor.buildPresetMenu (root, {}));
+    EXPECT_LT (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryEntries);
+    EXPECT_GT (editor.presetPaths.size(), (size_t) PresetFiles::maxLibraryEntries - 10);
+    ASSERT_FALSE (items.isEmpty());
+    EXPECT_TRUE (items[items.size() - 1].startsWith (PresetFiles::libraryCutText()));
+}
+
+// A listed preset removed since the list was built: "next" walks the folder
+// again rather than stepping onto nothing.
+TEST_F (WholePresetFixture, NextAfterAListedPresetWasRemovedFindsTheOneAfterIt)
+{
+    const auto a = writePreset ("S/A.nqvntr");
+    const auto b = writePreset ("S/B.nqvntr");
+    const auto c = writePreset ("S/C.nqvntr");
+    ASSERT_TRUE (editor.loadPresetFile (a));
+    editor.stepPreset (true);
+    EXPECT_EQ (p.currentPresetFile, b.getFullPathName());
+
+    ASSERT_TRUE (a.deleteFile());
+    ASSERT_TRUE (c.deleteFile());
+    const auto d = writePreset ("S/D.nqvntr");
+    editor.stepPreset (true);
+    EXPECT_EQ (p.currentPresetFile, d.getFullPathName());
+    EXPECT_EQ (takeMessage(), "");
 }
