@@ -1,9 +1,10 @@
 #include "model/FxDataHandler.h"
 #include "model/DefaultFill.h"
 
-#include "model/FxFieldLimits.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 bool FxDataHandler::WantedTypes::contains (int type) const noexcept
 {
@@ -118,58 +119,41 @@ int FxDataHandler::effectTypeOfProperty (const juce::String& propertyName) noexc
 
 void FxDataHandler::applyUnitProperty (int effectType, const juce::String& propertyName, float rawValue)
 {
-    const auto& name = propertyName;
-
     // Whatever the tree holds, the record only ever sees a finite value in
     // its field's range.
-    const auto value = FxFieldLimits::apply (effectType, name, rawValue);
+    visitRecord (effectType,
+                 [this, &propertyName, rawValue] (auto member)
+                 {
+                     auto& record = this->*member;
+                     record.fields().apply (record, suffixLetter (propertyName), propertyName, rawValue);
+                 });
+}
 
-    switch (effectType)
+const FieldSpec* FxDataHandler::findUnitField (int effectType, const juce::String& propertyName) noexcept
+{
+    const auto letter = suffixLetter (propertyName);
+
+    if (effectType == filterSectionType)
     {
-        case 1:  smpDlParams.applyProperty (name, value); break;
-        case 2:  grnDlParams.applyProperty (name, value); break;
-        case 3:  resoDlParams.applyProperty (name, value); break;
-        case 4:  modDlParams.applyProperty (name, value); break;
-        case 5:  mTapDlParams.applyProperty (name, value); break;
-        case 6:  filterDlParams.applyProperty (name, value); break;
-        case 7:  chorusParams.applyProperty (name, value); break;
-        case 8:  triChorusParams.applyProperty (name, value); break;
-        case 9:  vibratoParams.applyProperty (name, value); break;
-        case 10: flangerParams.applyProperty (name, value); break;
-        case 11: bbpFlangerParams.applyProperty (name, value); break;
-        case 12: phaserParams.applyProperty (name, value); break;
-        case 13: dualCombParams.applyProperty (name, value); break;
-        case 14: trePanParams.applyProperty (name, value); break;
-        case 15: biquadParams.applyProperty (name, value); break;
-        case 16: ladderParams.applyProperty (name, value); break;
-        case 17: threeBandEqParams.applyProperty (name, value); break;
-        case 18: vowelParams.applyProperty (name, value); break;
-        case 19: tiltEqParams.applyProperty (name, value); break;
-        case 20: lofiParams.applyProperty (name, value); break;
-        case 21: clipperParams.applyProperty (name, value); break;
-        case 22: odDistParams.applyProperty (name, value); break;
-        case 23: wavefolderParams.applyProperty (name, value); break;
-        case 24: pulseModParams.applyProperty (name, value); break;
-        case 25: pchShifterParams.applyProperty (name, value); break;
-        case 26: freqShifterParams.applyProperty (name, value); break;
-        case 27: compParams.applyProperty (name, value); break;
-        case 28: gateParams.applyProperty (name, value); break;
-        case 29: envShaperParams.applyProperty (name, value); break;
-        case 30: limiterParams.applyProperty (name, value); break;
-        case 31: reverbParams.applyProperty (name, value); break;
-        case 32: modVerbParams.applyProperty (name, value); break;
-        case 33: tremVerbParams.applyProperty (name, value); break;
-        case 34: utilParams.applyProperty (name, value); break;
-        case 35: haasParams.applyProperty (name, value); break;
-        case 36: bassMonoParams.applyProperty (name, value); break;
-        case 37: scopeParams.applyProperty (name, value); break;
-        case 38: tapeStopParams.applyProperty (name, value); break;
-        case 39: reverseParams.applyProperty (name, value); break;
-        case 40: repeatParams.applyProperty (name, value); break;
-        case 41: envTrigParams.applyProperty (name, value); break;
-        case 42: ringModParams.applyProperty (name, value); break;
-        default: break;
+        static constexpr auto headerRows = FxRecordHeader::headerRows<FxRecordHeader>();
+        return FieldTable<FxRecordHeader> (headerRows).find (letter);
     }
+
+    const FieldSpec* found = nullptr;
+    visitRecord (effectType,
+                 [&] (auto member)
+                 {
+                     using Record = std::remove_reference_t<decltype (std::declval<FxDataHandler&>().*member)>;
+                     found = Record::fields().find (letter);
+                 });
+
+    return found;
+}
+
+float FxDataHandler::limitUnitProperty (int effectType, const juce::String& propertyName, float value) noexcept
+{
+    const auto* field = findUnitField (effectType, propertyName);
+    return field != nullptr ? field->limit (lastDigit (propertyName), value) : FieldLimits::unlisted (value);
 }
 
 //==============================================================================

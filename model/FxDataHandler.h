@@ -62,9 +62,74 @@ public:
     // Rack-level properties "F_Z0_a0" (rack on) and "F_Z0_b0" (rack order).
     void applyRackProperty (const juce::String& propertyName, float value);
 
-    // Stores a unit property in the record of the given effect type (1..42);
-    // other types are ignored.
+    // Stores a unit property in the record of the given effect type (1..42),
+    // limited by the record's row for its letter; other types are ignored.
     void applyUnitProperty (int effectType, const juce::String& propertyName, float value);
+
+    // The row of the record of the given effect type that names this
+    // property, or nullptr. Type 0, the filter section's unit, has the rows
+    // every unit begins with (track and power) and no others.
+    static const FieldSpec* findUnitField (int effectType, const juce::String& propertyName) noexcept;
+
+    // The value the record of the given effect type may store for this
+    // property, by the same rows (a finite value for any other type or
+    // letter, 0 for a non-finite one).
+    static float limitUnitProperty (int effectType, const juce::String& propertyName, float value) noexcept;
+
+    // Calls visit with the member pointer of the record of the effect type
+    // (1..42), such as &FxDataHandler::smpDlParams; does nothing for other types.
+    template <typename Visitor>
+    static void visitRecord (int effectType, Visitor&& visit)
+    {
+        using H = FxDataHandler;
+
+        switch (effectType)
+        {
+            case 1: visit (&H::smpDlParams); break;
+            case 2: visit (&H::grnDlParams); break;
+            case 3: visit (&H::resoDlParams); break;
+            case 4: visit (&H::modDlParams); break;
+            case 5: visit (&H::mTapDlParams); break;
+            case 6: visit (&H::filterDlParams); break;
+            case 7: visit (&H::chorusParams); break;
+            case 8: visit (&H::triChorusParams); break;
+            case 9: visit (&H::vibratoParams); break;
+            case 10: visit (&H::flangerParams); break;
+            case 11: visit (&H::bbpFlangerParams); break;
+            case 12: visit (&H::phaserParams); break;
+            case 13: visit (&H::dualCombParams); break;
+            case 14: visit (&H::trePanParams); break;
+            case 15: visit (&H::biquadParams); break;
+            case 16: visit (&H::ladderParams); break;
+            case 17: visit (&H::threeBandEqParams); break;
+            case 18: visit (&H::vowelParams); break;
+            case 19: visit (&H::tiltEqParams); break;
+            case 20: visit (&H::lofiParams); break;
+            case 21: visit (&H::clipperParams); break;
+            case 22: visit (&H::odDistParams); break;
+            case 23: visit (&H::wavefolderParams); break;
+            case 24: visit (&H::pulseModParams); break;
+            case 25: visit (&H::pchShifterParams); break;
+            case 26: visit (&H::freqShifterParams); break;
+            case 27: visit (&H::compParams); break;
+            case 28: visit (&H::gateParams); break;
+            case 29: visit (&H::envShaperParams); break;
+            case 30: visit (&H::limiterParams); break;
+            case 31: visit (&H::reverbParams); break;
+            case 32: visit (&H::modVerbParams); break;
+            case 33: visit (&H::tremVerbParams); break;
+            case 34: visit (&H::utilParams); break;
+            case 35: visit (&H::haasParams); break;
+            case 36: visit (&H::bassMonoParams); break;
+            case 37: visit (&H::scopeParams); break;
+            case 38: visit (&H::tapeStopParams); break;
+            case 39: visit (&H::reverseParams); break;
+            case 40: visit (&H::repeatParams); break;
+            case 41: visit (&H::envTrigParams); break;
+            case 42: visit (&H::ringModParams); break;
+            default: break;
+        }
+    }
 
     // Re-reads the rack order from the tree, parses it and publishes the list
     // with a rebuild request (also when it did not change). Not for the audio thread.

@@ -1,309 +1,265 @@
 #include "model/FxDelayModRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-#include <algorithm>
-
 namespace
 {
-using Scheme = UnitPropertyScheme;
+    // The rows every delay shares; the multi-tap delay centres its L/R offset
+    // elsewhere.
+    template <typename Record> constexpr auto delayRows (float lrOffsetInitial) noexcept
+    {
+        using F = Fields<Record>;
+        using D = DelayParamsBase;
 
-// A choice the engine uses to pick one of its tables; a damaged state or
-// preset must not make it point past them.
-int choiceIndex (float value, int numChoices) noexcept
-{
-    return std::clamp (Scheme::toInt (value), 0, numChoices - 1);
-}
+        return joinRows (FxRecordHeader::headerRows<Record>(),
+                         std::array<FieldRow<Record>, 17>{ {
+                             F::toggle ('d', &D::pingPong, false),
+                             F::toggle ('e', &D::swap, false),
+                             F::toggle ('n', &D::crossFeedback, false),
+                             F::toggle ('o', &D::invertFeedback, false),
+                             F::toggle ('A', &D::reverse, false),
+                             F::toggle ('h', &D::tempoSync, true),
+                             F::choice ('i', &D::noteKind, FxRecordHeader::noteKinds, 2),
+                             F::knobIn ('j', &D::syncedTime, 0.0f, 7.0f, 4.0f),
+                             F::knob ('k', &D::time, 0.5f),
+                             F::knob ('c', &D::lrOffset, lrOffsetInitial),
+                             F::knob ('l', &D::feedback, 0.5f),
+                             F::knob ('f', &D::highPass, 0.0f),
+                             F::knob ('g', &D::lowPass, 1.0f),
+                             F::knob ('m', &D::mix, 0.3f),
+                             F::knob ('u', &D::input, 0.9f),
+                             F::unit ('w', &D::duckAmount, 0.0f),
+                             F::unit ('x', &D::duckRelease, 0.5f),
+                         } });
+    }
+
+    // The rows the flanger, the band-pass flanger and the phaser share (their
+    // mode letter i differs in range, so each lists its own).
+    template <typename Record> constexpr auto sweepRows (float rateInitial, float mixInitial) noexcept
+    {
+        using F = Fields<Record>;
+        using S = SweepFxParams;
+
+        return joinRows (FxRecordHeader::headerRows<Record>(),
+                         std::array<FieldRow<Record>, 6>{ {
+                             F::toggle ('k', &S::invert, false),
+                             F::toggle ('l', &S::tempoSync, false),
+                             F::choice ('m', &S::noteKind, FxRecordHeader::noteKinds, 0),
+                             F::knobIn ('n', &S::syncedRate, 0.0f, 13.0f, 0.0f),
+                             F::knob ('c', &S::rate, rateInitial),
+                             F::knob ('h', &S::mix, mixInitial),
+                         } });
+    }
 } // namespace
 
-bool DelayParamsBase::applyDelayBaseProperty (const juce::String& name, float value) noexcept
+FieldTable<SmpDlParams> SmpDlParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return true;
-
-    switch (letter)
-    {
-        case 'd': pingPong = Scheme::toBool (value); return true;
-        case 'e': swap = Scheme::toBool (value); return true;
-        case 'n': crossFeedback = Scheme::toBool (value); return true;
-        case 'o': invertFeedback = Scheme::toBool (value); return true;
-        case 'A': reverse = Scheme::toBool (value); return true;
-        case 'h': tempoSync = Scheme::toBool (value); return true;
-        case 'i': noteKind = Scheme::toInt (value); return true;
-        case 'j': FxModSlot::applyProperty (syncedTime, name, value); return true;
-        case 'k': FxModSlot::applyProperty (time, name, value); return true;
-        case 'c': FxModSlot::applyProperty (lrOffset, name, value); return true;
-        case 'l': FxModSlot::applyProperty (feedback, name, value); return true;
-        case 'f': FxModSlot::applyProperty (highPass, name, value); return true;
-        case 'g': FxModSlot::applyProperty (lowPass, name, value); return true;
-        case 'm': FxModSlot::applyProperty (mix, name, value); return true;
-        case 'u': FxModSlot::applyProperty (input, name, value); return true;
-        case 'w': duckAmount = value; return true;
-        case 'x': duckRelease = value; return true;
-        default: return false;
-    }
+    static constexpr auto rows = delayRows<SmpDlParams> (0.5f);
+    return rows;
 }
 
-void SmpDlParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<GrnDlParams> GrnDlParams::fields() noexcept
 {
-    applyDelayBaseProperty (name, value);
+    using F = Fields<GrnDlParams>;
+    using R = GrnDlParams;
+    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 6>{ {
+                                                                    F::toggle ('t', &R::shifterOn, true),
+                                                                    F::choice ('y', &R::shifterPosition, 2, 0),
+                                                                    F::knobIn ('p', &R::pitch, -12.0f, 12.0f, 0.0f),
+                                                                    F::knob ('q', &R::fine, 0.5f),
+                                                                    F::knob ('r', &R::grainLength, 0.5f),
+                                                                    F::knob ('s', &R::pitchRandom, 0.0f),
+                                                                } });
+    return rows;
 }
 
-void GrnDlParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ResoDlParams> ResoDlParams::fields() noexcept
 {
-    if (applyDelayBaseProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        case 't': shifterOn = Scheme::toBool (value); break;
-        case 'y': shifterPosition = Scheme::toInt (value); break;
-        case 'p': FxModSlot::applyProperty (pitch, name, value); break;
-        case 'q': FxModSlot::applyProperty (fine, name, value); break;
-        case 'r': FxModSlot::applyProperty (grainLength, name, value); break;
-        case 's': FxModSlot::applyProperty (pitchRandom, name, value); break;
-        default: break;
-    }
+    using F = Fields<ResoDlParams>;
+    using R = ResoDlParams;
+    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 5>{ {
+                                                                    F::toggle ('t', &R::resonatorOn, true),
+                                                                    F::knobIn ('p', &R::note, 0.0f, 72.0f, 36.0f),
+                                                                    F::knob ('q', &R::fine, 0.5f),
+                                                                    F::knob ('r', &R::decay, 0.5f),
+                                                                    F::knob ('s', &R::colour, 0.8f),
+                                                                } });
+    return rows;
 }
 
-void ResoDlParams::applyProperty (const juce::String& name, float value) noexcept
+// The panel also writes a fourth knob (s) that this delay does not use.
+FieldTable<ModDlParams> ModDlParams::fields() noexcept
 {
-    if (applyDelayBaseProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        case 't': resonatorOn = Scheme::toBool (value); break;
-        case 'p': FxModSlot::applyProperty (note, name, value); break;
-        case 'q': FxModSlot::applyProperty (fine, name, value); break;
-        case 'r': FxModSlot::applyProperty (decay, name, value); break;
-        case 's': FxModSlot::applyProperty (colour, name, value); break;
-        default: break;
-    }
+    using F = Fields<ModDlParams>;
+    using R = ModDlParams;
+    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 4>{ {
+                                                                    F::knob ('p', &R::rate, 0.367313f),
+                                                                    F::knob ('q', &R::depth, 0.5f),
+                                                                    F::knob ('r', &R::stereo, 0.5f),
+                                                                    F::panelOnly ('s', RowKind::knob, 0.0f, 1.0f, 0.8f),
+                                                                } });
+    return rows;
 }
 
-void ModDlParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<MTapDlParams> MTapDlParams::fields() noexcept
 {
-    if (applyDelayBaseProperty (name, value))
-        return;
-
-    // The panel also writes a fourth knob (s) that this delay does not use.
-    switch (Scheme::suffixLetter (name))
-    {
-        case 'p': FxModSlot::applyProperty (rate, name, value); break;
-        case 'q': FxModSlot::applyProperty (depth, name, value); break;
-        case 'r': FxModSlot::applyProperty (stereo, name, value); break;
-        default: break;
-    }
+    using F = Fields<MTapDlParams>;
+    using R = MTapDlParams;
+    static constexpr auto rows = joinRows (delayRows<R> (0.59f), std::array<FieldRow<R>, 1>{ {
+                                                                     F::knob ('p', &R::timeSpread, 0.1f),
+                                                                 } });
+    return rows;
 }
 
-void MTapDlParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<FilterDlParams> FilterDlParams::fields() noexcept
 {
-    if (applyDelayBaseProperty (name, value))
-        return;
-
-    if (Scheme::suffixLetter (name) == 'p')
-        FxModSlot::applyProperty (timeSpread, name, value);
-}
-
-void FilterDlParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    if (applyDelayBaseProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        case 'p': FxModSlot::applyProperty (frequency, name, value); break;
-        case 'q': FxModSlot::applyProperty (width, name, value); break;
-        case 'r': FxModSlot::applyProperty (outGain, name, value); break;
-        default: break;
-    }
+    using F = Fields<FilterDlParams>;
+    using R = FilterDlParams;
+    static constexpr auto rows = joinRows (delayRows<R> (0.5f), std::array<FieldRow<R>, 3>{ {
+                                                                    F::knob ('p', &R::frequency, 0.5253f),
+                                                                    F::knob ('q', &R::width, 0.5f),
+                                                                    F::knob ('r', &R::outGain, 0.0f),
+                                                                } });
+    return rows;
 }
 
 //==============================================================================
-void ChorusParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ChorusParams> ChorusParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'j': highPass = value; break;
-        case 'l': lowPass = value; break;
-        case 'k': invert = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (rate, name, value); break;
-        case 'd': FxModSlot::applyProperty (delay, name, value); break;
-        case 'e': FxModSlot::applyProperty (depth, name, value); break;
-        case 'f': FxModSlot::applyProperty (feedback, name, value); break;
-        case 'g': FxModSlot::applyProperty (stereo, name, value); break;
-        case 'h': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<ChorusParams>;
+    using R = ChorusParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(),
+                  std::array<FieldRow<R>, 10>{ {
+                      F::unit ('j', &R::highPass, 0.1033f),
+                      F::unit ('l', &R::lowPass, 0.96731f),
+                      F::toggle ('k', &R::invert, false),
+                      // The panel's waveform choice; the record does not take it.
+                      F::panelOnly ('i', RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f),
+                      F::knob ('c', &R::rate, 0.5f),
+                      F::knob ('d', &R::delay, 0.5f),
+                      F::knob ('e', &R::depth, 0.5f),
+                      F::knob ('f', &R::feedback, 0.0f),
+                      F::knob ('g', &R::stereo, 1.0f),
+                      F::knob ('h', &R::mix, 0.5f),
+                  } });
+    return rows;
 }
 
-void TriChorusParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<TriChorusParams> TriChorusParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'j': highPass = value; break;
-        case 'l': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (leftDepth, name, value); break;
-        case 'd': FxModSlot::applyProperty (centreDepth, name, value); break;
-        case 'e': FxModSlot::applyProperty (rightDepth, name, value); break;
-        case 'f': FxModSlot::applyProperty (rate, name, value); break;
-        case 'g': FxModSlot::applyProperty (stereo, name, value); break;
-        case 'h': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<TriChorusParams>;
+    using R = TriChorusParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 8>{ {
+                                                                                F::unit ('j', &R::highPass, 0.234f),
+                                                                                F::unit ('l', &R::lowPass, 0.674f),
+                                                                                F::knob ('c', &R::leftDepth, 0.5f),
+                                                                                F::knob ('d', &R::centreDepth, 0.5f),
+                                                                                F::knob ('e', &R::rightDepth, 0.5f),
+                                                                                F::knob ('f', &R::rate, 0.5f),
+                                                                                F::knob ('g', &R::stereo, 1.0f),
+                                                                                F::knob ('h', &R::mix, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void VibratoParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<VibratoParams> VibratoParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'j': highPass = value; break;
-        case 'k': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (rate, name, value); break;
-        case 'd': FxModSlot::applyProperty (depth, name, value); break;
-        case 'e': FxModSlot::applyProperty (stereo, name, value); break;
-        case 'f': FxModSlot::applyProperty (gain, name, value); break;
-        default: break;
-    }
+    using F = Fields<VibratoParams>;
+    using R = VibratoParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 6>{ {
+                                                                                F::unit ('j', &R::highPass, 0.1033f),
+                                                                                F::unit ('k', &R::lowPass, 0.96731f),
+                                                                                F::knob ('c', &R::rate, 0.5f),
+                                                                                F::knob ('d', &R::depth, 0.35f),
+                                                                                F::knob ('e', &R::stereo, 0.0f),
+                                                                                F::knob ('f', &R::gain, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-//==============================================================================
-SweepFxParams::SweepFxParams (float initialRate, float initialMix) noexcept
-    : rate { initialRate }, mix { initialMix }
+FieldTable<FlangerParams> FlangerParams::fields() noexcept
 {
+    using F = Fields<FlangerParams>;
+    using R = FlangerParams;
+    static constexpr auto rows =
+        joinRows (sweepRows<R> (0.2f, 0.5f), std::array<FieldRow<R>, 6>{ {
+                                                 F::tableIndex ('i', &R::mode, numWaveforms, 0),
+                                                 F::unit ('j', &R::highPass, 0.0f),
+                                                 F::knob ('d', &R::delay, 0.25f),
+                                                 F::knob ('e', &R::depth, 0.5f),
+                                                 F::knob ('f', &R::feedback, 0.6f),
+                                                 F::knob ('g', &R::stereo, 0.3f),
+                                             } });
+    return rows;
 }
 
-bool SweepFxParams::applySweepProperty (const juce::String& name, float value) noexcept
+FieldTable<BbpFlangerParams> BbpFlangerParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return true;
-
-    switch (letter)
-    {
-        case 'k': invert = Scheme::toBool (value); return true;
-        case 'l': tempoSync = Scheme::toBool (value); return true;
-        case 'm': noteKind = Scheme::toInt (value); return true;
-        case 'n': FxModSlot::applyProperty (syncedRate, name, value); return true;
-        case 'c': FxModSlot::applyProperty (rate, name, value); return true;
-        case 'h': FxModSlot::applyProperty (mix, name, value); return true;
-        default: return false;
-    }
+    using F = Fields<BbpFlangerParams>;
+    using R = BbpFlangerParams;
+    static constexpr auto rows =
+        joinRows (sweepRows<R> (0.2f, 0.5f), std::array<FieldRow<R>, 6>{ {
+                                                 // The direction only tells 0 (rising) from anything else (falling).
+                                                 F::openChoice ('i', &R::mode),
+                                                 F::unit ('j', &R::highPass, 0.0f),
+                                                 F::knob ('d', &R::depth, 0.5f),
+                                                 F::knob ('e', &R::feedback, 0.7f),
+                                                 F::knob ('f', &R::stereo, 0.0f),
+                                                 F::knob ('g', &R::gain, 0.5f),
+                                             } });
+    return rows;
 }
 
-void FlangerParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<PhaserParams> PhaserParams::fields() noexcept
 {
-    if (applySweepProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        case 'i': mode = choiceIndex (value, numWaveforms); break;
-        case 'j': highPass = value; break;
-        case 'd': FxModSlot::applyProperty (delay, name, value); break;
-        case 'e': FxModSlot::applyProperty (depth, name, value); break;
-        case 'f': FxModSlot::applyProperty (feedback, name, value); break;
-        case 'g': FxModSlot::applyProperty (stereo, name, value); break;
-        default: break;
-    }
+    using F = Fields<PhaserParams>;
+    using R = PhaserParams;
+    static constexpr auto rows =
+        joinRows (sweepRows<R> (0.4f, 1.0f), std::array<FieldRow<R>, 6>{ {
+                                                 F::tableIndex ('i', &R::mode, numWaveforms, 0),
+                                                 F::tableIndex ('j', &R::stageChoice, numStageChoices, 0),
+                                                 F::knob ('d', &R::centre, 0.481f),
+                                                 F::knob ('e', &R::depth, 0.5f),
+                                                 F::knob ('f', &R::feedback, 0.4f),
+                                                 F::knob ('g', &R::stereo, 0.1f),
+                                             } });
+    return rows;
 }
 
-void BbpFlangerParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<DualCombParams> DualCombParams::fields() noexcept
 {
-    if (applySweepProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        // The direction only tells 0 (rising) from anything else (falling).
-        case 'i': mode = Scheme::toInt (value); break;
-        case 'j': highPass = value; break;
-        case 'd': FxModSlot::applyProperty (depth, name, value); break;
-        case 'e': FxModSlot::applyProperty (feedback, name, value); break;
-        case 'f': FxModSlot::applyProperty (stereo, name, value); break;
-        case 'g': FxModSlot::applyProperty (gain, name, value); break;
-        default: break;
-    }
+    using F = Fields<DualCombParams>;
+    using R = DualCombParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 9>{ {
+                                                       F::toggle ('i', &R::longA, false),
+                                                       F::toggle ('j', &R::longB, false),
+                                                       F::toggle ('k', &R::crossFeedback, false),
+                                                       F::knob ('c', &R::delayA, 0.3f),
+                                                       F::knob ('d', &R::delayB, 0.0f),
+                                                       F::knob ('e', &R::feedback, 0.5f),
+                                                       F::knob ('f', &R::tone, 0.5f),
+                                                       F::knob ('g', &R::gain, 0.5f),
+                                                       F::knob ('h', &R::mix, 0.5f),
+                                                   } });
+    return rows;
 }
 
-void PhaserParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<TrePanParams> TrePanParams::fields() noexcept
 {
-    if (applySweepProperty (name, value))
-        return;
-
-    switch (Scheme::suffixLetter (name))
-    {
-        case 'i': mode = choiceIndex (value, numWaveforms); break;
-        case 'j': stageChoice = choiceIndex (value, numStageChoices); break;
-        case 'd': FxModSlot::applyProperty (centre, name, value); break;
-        case 'e': FxModSlot::applyProperty (depth, name, value); break;
-        case 'f': FxModSlot::applyProperty (feedback, name, value); break;
-        case 'g': FxModSlot::applyProperty (stereo, name, value); break;
-        default: break;
-    }
-}
-
-//==============================================================================
-void DualCombParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': longA = Scheme::toBool (value); break;
-        case 'j': longB = Scheme::toBool (value); break;
-        case 'k': crossFeedback = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (delayA, name, value); break;
-        case 'd': FxModSlot::applyProperty (delayB, name, value); break;
-        case 'e': FxModSlot::applyProperty (feedback, name, value); break;
-        case 'f': FxModSlot::applyProperty (tone, name, value); break;
-        case 'g': FxModSlot::applyProperty (gain, name, value); break;
-        case 'h': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
-}
-
-void TrePanParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': tempoSync = Scheme::toBool (value); break;
-        case 'j': noteKind = Scheme::toInt (value); break;
-        case 'h': waveform = choiceIndex (value, numWaveforms); break;
-        case 'c': FxModSlot::applyProperty (rate, name, value); break;
-        case 'k': FxModSlot::applyProperty (syncedRate, name, value); break;
-        case 'd': FxModSlot::applyProperty (depth, name, value); break;
-        case 'e': FxModSlot::applyProperty (startPhase, name, value); break;
-        case 'g': FxModSlot::applyProperty (shape, name, value); break;
-        case 'f': FxModSlot::applyProperty (lrOffset, name, value); break;
-        case 'l': FxModSlot::applyProperty (gain, name, value); break;
-        default: break;
-    }
+    using F = Fields<TrePanParams>;
+    using R = TrePanParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 10>{ {
+                                                       F::toggle ('i', &R::tempoSync, true),
+                                                       F::choice ('j', &R::noteKind, noteKinds, 0),
+                                                       F::tableIndex ('h', &R::waveform, numWaveforms, 0),
+                                                       F::knob ('c', &R::rate, 0.5f),
+                                                       F::knobIn ('k', &R::syncedRate, 0.0f, 8.0f, 4.0f),
+                                                       F::knob ('d', &R::depth, 1.0f),
+                                                       F::knob ('e', &R::startPhase, 0.0f),
+                                                       F::knob ('g', &R::shape, 0.0f),
+                                                       F::knob ('f', &R::lrOffset, 0.0f),
+                                                       F::knob ('l', &R::gain, 0.5f),
+                                                   } });
+    return rows;
 }

@@ -7,85 +7,84 @@
 #include <array>
 #include <atomic>
 
-// Each record is the engine-side copy of one rack unit's settings: the rack's
-// data handler passes every unit property to applyProperty, which reads the
-// suffix letter (character 5 of the name) and, for a knob, the last digit.
-// Letters a record does not list are the panel's own state and are ignored.
-// Synced times and rates are a division index in a slot value plus a note
-// kind (0 straight, 1 triplet, 2 dotted).
+// See FxRecordHeader.h for how the records are filled; each record's rows are
+// in FxDelayModRecords.cpp.
 
 // The part every delay shares; each delay record starts with it, so the
 // delay engine base reads any of them through this type.
 struct DelayParamsBase : FxRecordHeader
 {
-    RelaxedAtomic<bool> pingPong { false };       // d
-    RelaxedAtomic<bool> swap { false };           // e
-    RelaxedAtomic<bool> crossFeedback { false };  // n
-    RelaxedAtomic<bool> invertFeedback { false }; // o
-    RelaxedAtomic<bool> reverse { false };        // A
-    RelaxedAtomic<bool> tempoSync { true };       // h: time from j and i instead of k
-    RelaxedAtomic<int> noteKind { 2 };            // i
-    FxModSlot syncedTime { 4.0f };                // j: division over 1/128 .. 1/1, the engine clamps it to 0..7
-    FxModSlot time { 0.5f };                      // k: free time
-    FxModSlot lrOffset { 0.5f };                  // c: 0.5 gives both channels the same time
-    FxModSlot feedback { 0.5f };                  // l
-    FxModSlot highPass { 0.0f };                  // f
-    FxModSlot lowPass { 1.0f };                   // g
-    FxModSlot mix { 0.3f };                       // m
-    FxModSlot input { 0.9f };                     // u
-    RelaxedAtomic<float> duckAmount { 0.0f };     // w: ducking is active above 0
-    RelaxedAtomic<float> duckRelease { 0.5f };    // x
-
-protected:
-    // Stores a letter of the shared part and returns true; other letters are
-    // left to the delay's own record.
-    bool applyDelayBaseProperty (const juce::String& name, float value) noexcept;
+    RelaxedAtomic<bool> pingPong;
+    RelaxedAtomic<bool> swap;
+    RelaxedAtomic<bool> crossFeedback;
+    RelaxedAtomic<bool> invertFeedback;
+    RelaxedAtomic<bool> reverse;
+    RelaxedAtomic<bool> tempoSync; // time from the synced time and the note kind instead of the free time
+    RelaxedAtomic<int> noteKind;
+    FxModSlot syncedTime; // division over 1/128 .. 1/1
+    FxModSlot time;       // free time
+    FxModSlot lrOffset;   // 0.5 gives both channels the same time
+    FxModSlot feedback;
+    FxModSlot highPass;
+    FxModSlot lowPass;
+    FxModSlot mix;
+    FxModSlot input;
+    RelaxedAtomic<float> duckAmount; // ducking is active above 0
+    RelaxedAtomic<float> duckRelease;
 };
 
 struct SmpDlParams : DelayParamsBase
 {
-    void applyProperty (const juce::String& name, float value) noexcept;
+    SmpDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<SmpDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct GrnDlParams : DelayParamsBase
 {
-    RelaxedAtomic<bool> shifterOn { true };      // t
-    RelaxedAtomic<int> shifterPosition { 0 };    // y: 0 on the output, 1 inside the feedback
-    FxModSlot pitch { 0.0f };                    // p: semitones, +-12
-    FxModSlot fine { 0.5f };                     // q: cents, +-100
-    FxModSlot grainLength { 0.5f };              // r
-    FxModSlot pitchRandom { 0.0f };              // s
+    RelaxedAtomic<bool> shifterOn;
+    RelaxedAtomic<int> shifterPosition; // 0 on the output, 1 inside the feedback
+    FxModSlot pitch;                    // semitones, +-12
+    FxModSlot fine;                     // cents, +-100
+    FxModSlot grainLength;
+    FxModSlot pitchRandom;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    GrnDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<GrnDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct ResoDlParams : DelayParamsBase
 {
-    RelaxedAtomic<bool> resonatorOn { true };    // t
-    FxModSlot note { 36.0f };                    // p: semitone number 0..72
-    FxModSlot fine { 0.5f };                     // q
-    FxModSlot decay { 0.5f };                    // r
-    FxModSlot colour { 0.8f };                   // s
+    RelaxedAtomic<bool> resonatorOn;
+    FxModSlot note; // semitone number 0..72
+    FxModSlot fine;
+    FxModSlot decay;
+    FxModSlot colour;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ResoDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ResoDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct ModDlParams : DelayParamsBase
 {
-    FxModSlot rate { 0.367313f };                // p
-    FxModSlot depth { 0.5f };                    // q
-    FxModSlot stereo { 0.5f };                   // r
+    FxModSlot rate;
+    FxModSlot depth;
+    FxModSlot stereo;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ModDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ModDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct MTapDlParams : DelayParamsBase
 {
-    MTapDlParams() noexcept { lrOffset.value = 0.59f; }
+    FxModSlot timeSpread;
 
-    FxModSlot timeSpread { 0.1f };               // p
-
-    void applyProperty (const juce::String& name, float value) noexcept;
+    MTapDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<MTapDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 // What the filter delay last published for its panel's response display.
@@ -103,62 +102,70 @@ struct FilterDlDisplayValues
 
 struct FilterDlParams : DelayParamsBase
 {
-    FxModSlot frequency { 0.5253f };             // p
-    FxModSlot width { 0.5f };                    // q
-    FxModSlot outGain { 0.0f };                  // r
+    FxModSlot frequency;
+    FxModSlot width;
+    FxModSlot outGain;
 
     // The positions the band-pass curve of the panel depends on: written by
     // the engine (audio thread), read by the panel's display (message
     // thread). Kept in the record so it outlives every engine of the unit.
     LatestValueExchange<FilterDlDisplayValues> display;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    FilterDlParams() noexcept { fields().initialise (*this); }
+    static FieldTable<FilterDlParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 //==============================================================================
 struct ChorusParams : FxRecordHeader
 {
-    RelaxedAtomic<float> highPass { 0.1033f };   // j
-    RelaxedAtomic<float> lowPass { 0.96731f };   // l
-    RelaxedAtomic<bool> invert { false };        // k
-    FxModSlot rate { 0.5f };                     // c
-    FxModSlot delay { 0.5f };                    // d
-    FxModSlot depth { 0.5f };                    // e
-    FxModSlot feedback { 0.0f };                 // f
-    FxModSlot stereo { 1.0f };                   // g
-    FxModSlot mix { 0.5f };                      // h
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    RelaxedAtomic<bool> invert;
+    FxModSlot rate;
+    FxModSlot delay;
+    FxModSlot depth;
+    FxModSlot feedback;
+    FxModSlot stereo;
+    FxModSlot mix;
 
     // The chorus unit's sweep waveform. No property sets it: the record does
     // not take the panel's waveform choice.
-    RelaxedAtomic<int> waveform { 0 };
+    RelaxedAtomic<int> waveform{ 0 };
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ChorusParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ChorusParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct TriChorusParams : FxRecordHeader
 {
-    RelaxedAtomic<float> highPass { 0.234f };    // j
-    RelaxedAtomic<float> lowPass { 0.674f };     // l
-    FxModSlot leftDepth { 0.5f };                // c
-    FxModSlot centreDepth { 0.5f };              // d
-    FxModSlot rightDepth { 0.5f };               // e
-    FxModSlot rate { 0.5f };                     // f
-    FxModSlot stereo { 1.0f };                   // g
-    FxModSlot mix { 0.5f };                      // h
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot leftDepth;
+    FxModSlot centreDepth;
+    FxModSlot rightDepth;
+    FxModSlot rate;
+    FxModSlot stereo;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    TriChorusParams() noexcept { fields().initialise (*this); }
+    static FieldTable<TriChorusParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct VibratoParams : FxRecordHeader
 {
-    RelaxedAtomic<float> highPass { 0.1033f };   // j
-    RelaxedAtomic<float> lowPass { 0.96731f };   // k
-    FxModSlot rate { 0.5f };                     // c
-    FxModSlot depth { 0.35f };                   // d
-    FxModSlot stereo { 0.0f };                   // e
-    FxModSlot gain { 0.5f };                     // f
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot rate;
+    FxModSlot depth;
+    FxModSlot stereo;
+    FxModSlot gain;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    VibratoParams() noexcept { fields().initialise (*this); }
+    static FieldTable<VibratoParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 // The part that the flanger, the band-pass flanger and the phaser share: the
@@ -166,100 +173,97 @@ struct VibratoParams : FxRecordHeader
 // through this type.
 struct SweepFxParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };               // i: the flanger's and phaser's waveform, the band-pass flanger's direction
-    RelaxedAtomic<bool> invert { false };        // k: feedback polarity
-    RelaxedAtomic<bool> tempoSync { false };     // l: rate from n and m instead of c
-    RelaxedAtomic<int> noteKind { 0 };           // m
-    FxModSlot syncedRate { 0.0f };               // n: division over 128/1 .. 1/64, the engine clamps it to 0..13
-    FxModSlot rate;                              // c
-    FxModSlot mix;                               // h
-
-protected:
-    SweepFxParams (float initialRate, float initialMix) noexcept;
-
-    // Stores a letter of the shared part (not i, whose range differs) and
-    // returns true; other letters are left to the effect's own record.
-    bool applySweepProperty (const juce::String& name, float value) noexcept;
+    RelaxedAtomic<int> mode;       // the flanger's and phaser's waveform, the band-pass flanger's direction
+    RelaxedAtomic<bool> invert;    // feedback polarity
+    RelaxedAtomic<bool> tempoSync; // rate from the synced rate and the note kind instead of the free rate
+    RelaxedAtomic<int> noteKind;
+    FxModSlot syncedRate; // division over 128/1 .. 1/64, the engine clamps it to 0..13
+    FxModSlot rate;
+    FxModSlot mix;
 };
 
 struct FlangerParams : SweepFxParams
 {
-    static constexpr int numWaveforms = 2;       // sine, triangle
+    static constexpr int numWaveforms = 2; // sine, triangle
 
-    FlangerParams() noexcept : SweepFxParams (0.2f, 0.5f) {}
+    RelaxedAtomic<float> highPass;
+    FxModSlot delay;
+    FxModSlot depth;
+    FxModSlot feedback;
+    FxModSlot stereo;
 
-    RelaxedAtomic<float> highPass { 0.0f };      // j
-    FxModSlot delay { 0.25f };                   // d
-    FxModSlot depth { 0.5f };                    // e
-    FxModSlot feedback { 0.6f };                 // f
-    FxModSlot stereo { 0.3f };                   // g
-
-    void applyProperty (const juce::String& name, float value) noexcept;
+    FlangerParams() noexcept { fields().initialise (*this); }
+    static FieldTable<FlangerParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct BbpFlangerParams : SweepFxParams
 {
-    BbpFlangerParams() noexcept : SweepFxParams (0.2f, 0.5f) {}
+    RelaxedAtomic<float> highPass;
+    FxModSlot depth;
+    FxModSlot feedback;
+    FxModSlot stereo;
+    FxModSlot gain;
 
-    RelaxedAtomic<float> highPass { 0.0f };      // j
-    FxModSlot depth { 0.5f };                    // d
-    FxModSlot feedback { 0.7f };                 // e
-    FxModSlot stereo { 0.0f };                   // f
-    FxModSlot gain { 0.5f };                     // g
-
-    void applyProperty (const juce::String& name, float value) noexcept;
+    BbpFlangerParams() noexcept { fields().initialise (*this); }
+    static FieldTable<BbpFlangerParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct PhaserParams : SweepFxParams
 {
-    static constexpr int numWaveforms = 2;       // sine, rounded peak
-    static constexpr int numStageChoices = 5;    // 4, 6, 8, 10 or 12 all-pass stages
+    static constexpr int numWaveforms = 2;    // sine, rounded peak
+    static constexpr int numStageChoices = 5; // 4, 6, 8, 10 or 12 all-pass stages
 
-    PhaserParams() noexcept : SweepFxParams (0.4f, 1.0f) {}
+    RelaxedAtomic<int> stageChoice; // stages = 2 x choice + 4
+    FxModSlot centre;
+    FxModSlot depth;
+    FxModSlot feedback;
+    FxModSlot stereo;
 
-    RelaxedAtomic<int> stageChoice { 0 };        // j: stages = 2 x choice + 4
-    FxModSlot centre { 0.481f };                 // d
-    FxModSlot depth { 0.5f };                    // e
-    FxModSlot feedback { 0.4f };                 // f
-    FxModSlot stereo { 0.1f };                   // g
-
-    void applyProperty (const juce::String& name, float value) noexcept;
+    PhaserParams() noexcept { fields().initialise (*this); }
+    static FieldTable<PhaserParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct DualCombParams : FxRecordHeader
 {
-    RelaxedAtomic<bool> longA { false };         // i: long range for the first comb
-    RelaxedAtomic<bool> longB { false };         // j: long range for the second comb
-    RelaxedAtomic<bool> crossFeedback { false }; // k
-    FxModSlot delayA { 0.3f };                   // c
-    FxModSlot delayB { 0.0f };                   // d
-    FxModSlot feedback { 0.5f };                 // e
-    FxModSlot tone { 0.5f };                     // f
-    FxModSlot gain { 0.5f };                     // g
-    FxModSlot mix { 0.5f };                      // h
+    RelaxedAtomic<bool> longA; // long range for the first comb
+    RelaxedAtomic<bool> longB; // long range for the second comb
+    RelaxedAtomic<bool> crossFeedback;
+    FxModSlot delayA;
+    FxModSlot delayB;
+    FxModSlot feedback;
+    FxModSlot tone;
+    FxModSlot gain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    DualCombParams() noexcept { fields().initialise (*this); }
+    static FieldTable<DualCombParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct TrePanParams : FxRecordHeader
 {
-    static constexpr int numWaveforms = 4;       // Sin, Tri, ExpLog, Down
+    static constexpr int numWaveforms = 4; // Sin, Tri, ExpLog, Down
 
-    RelaxedAtomic<bool> tempoSync { true };      // i: rate from k and j instead of c
-    RelaxedAtomic<int> noteKind { 0 };           // j
-    RelaxedAtomic<int> waveform { 0 };           // h
-    FxModSlot rate { 0.5f };                     // c
-    FxModSlot syncedRate { 4.0f };               // k: division over 4/1 .. 1/64
-    FxModSlot depth { 1.0f };                    // d
-    FxModSlot startPhase { 0.0f };               // e
-    FxModSlot shape { 0.0f };                    // g
-    FxModSlot lrOffset { 0.0f };                 // f
-    FxModSlot gain { 0.5f };                     // l
+    RelaxedAtomic<bool> tempoSync; // rate from the synced rate and the note kind instead of the free rate
+    RelaxedAtomic<int> noteKind;
+    RelaxedAtomic<int> waveform;
+    FxModSlot rate;
+    FxModSlot syncedRate; // division over 4/1 .. 1/64
+    FxModSlot depth;
+    FxModSlot startPhase;
+    FxModSlot shape;
+    FxModSlot lrOffset;
+    FxModSlot gain;
 
     // Set by the engine after each block it processed (audio thread), taken
     // by the panel's wave display (message thread) before it reads the
     // settings above.
-    std::atomic<bool> blockProcessed { false };
+    std::atomic<bool> blockProcessed{ false };
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    TrePanParams() noexcept { fields().initialise (*this); }
+    static FieldTable<TrePanParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

@@ -1,122 +1,95 @@
 #include "model/FxDriveRecords.h"
 
-#include "model/UnitPropertyScheme.h"
+// The modes are handed on to the engines, which read them through their own tables.
 
 namespace
 {
-using Scheme = UnitPropertyScheme;
+    // The clipper's filters and knobs, which the wavefolder shares.
+    template <typename Record> constexpr auto clipperLayoutRows() noexcept
+    {
+        using F = Fields<Record>;
+        return joinRows (FxRecordHeader::headerRows<Record>(), std::array<FieldRow<Record>, 5>{ {
+                                                                   F::unit ('f', &Record::highPass, 0.0f),
+                                                                   F::unit ('g', &Record::lowPass, 1.0f),
+                                                                   F::knob ('c', &Record::drive, 0.0f),
+                                                                   F::knob ('d', &Record::gain, 0.5f),
+                                                                   F::knob ('e', &Record::mix, 1.0f),
+                                                               } });
+    }
 } // namespace
 
-void LofiParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<LofiParams> LofiParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': mode = Scheme::toInt (value); break;
-        case 'g': highPass = value; break;
-        case 'h': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (sampleRate, name, value); break;
-        case 'd': FxModSlot::applyProperty (bitDepth, name, value); break;
-        case 'e': FxModSlot::applyProperty (quality, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<LofiParams>;
+    using R = LofiParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 7>{ {
+                                                                                F::openChoice ('i', &R::mode),
+                                                                                F::unit ('g', &R::highPass, 0.0f),
+                                                                                F::unit ('h', &R::lowPass, 1.0f),
+                                                                                F::knob ('c', &R::sampleRate, 1.0f),
+                                                                                F::knob ('d', &R::bitDepth, 1.0f),
+                                                                                F::knob ('e', &R::quality, 1.0f),
+                                                                                F::knob ('f', &R::mix, 1.0f),
+                                                                            } });
+    return rows;
 }
 
-void ClipperParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ClipperParams> ClipperParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'h': mode = Scheme::toInt (value); break;
-        case 'f': highPass = value; break;
-        case 'g': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (drive, name, value); break;
-        case 'd': FxModSlot::applyProperty (gain, name, value); break;
-        case 'e': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<ClipperParams>;
+    using R = ClipperParams;
+    static constexpr auto rows =
+        joinRows (clipperLayoutRows<R>(), std::array<FieldRow<R>, 1>{ { F::openChoice ('h', &R::mode) } });
+    return rows;
 }
 
-void OdDistParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<OdDistParams> OdDistParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': mode = Scheme::toInt (value); break;
-        case 'j': lowGain = value; break;
-        case 'k': midGain = value; break;
-        case 'l': highGain = value; break;
-        case 'c': FxModSlot::applyProperty (drive, name, value); break;
-        case 'd': FxModSlot::applyProperty (gain, name, value); break;
-        case 'e': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<OdDistParams>;
+    using R = OdDistParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 7>{ {
+                                                                                F::openChoice ('f', &R::mode),
+                                                                                F::unit ('j', &R::lowGain, 0.5f),
+                                                                                F::unit ('k', &R::midGain, 0.5f),
+                                                                                F::unit ('l', &R::highGain, 0.5f),
+                                                                                F::knob ('c', &R::drive, 0.0f),
+                                                                                F::knob ('d', &R::gain, 0.5f),
+                                                                                F::knob ('e', &R::mix, 1.0f),
+                                                                            } });
+    return rows;
 }
 
-void WavefolderParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<WavefolderParams> WavefolderParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': highPass = value; break;
-        case 'g': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (drive, name, value); break;
-        case 'd': FxModSlot::applyProperty (gain, name, value); break;
-        case 'e': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    static constexpr auto rows = clipperLayoutRows<WavefolderParams>();
+    return rows;
 }
 
-void PulseModParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<PulseModParams> PulseModParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': mode = Scheme::toInt (value); break;
-        case 'j': highPass = value; break;
-        case 'k': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (pulseWidth, name, value); break;
-        case 'd': FxModSlot::applyProperty (train, name, value); break;
-        case 'e': FxModSlot::applyProperty (amp, name, value); break;
-        case 'f': FxModSlot::applyProperty (gain, name, value); break;
-        case 'g': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<PulseModParams>;
+    using R = PulseModParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 8>{ {
+                                                                                F::openChoice ('i', &R::mode),
+                                                                                F::unit ('j', &R::highPass, 0.0f),
+                                                                                F::unit ('k', &R::lowPass, 1.0f),
+                                                                                F::knob ('c', &R::pulseWidth, 0.5f),
+                                                                                F::knob ('d', &R::train, 0.5f),
+                                                                                F::knob ('e', &R::amp, 0.8f),
+                                                                                F::knob ('f', &R::gain, 0.5f),
+                                                                                F::knob ('g', &R::mix, 1.0f),
+                                                                            } });
+    return rows;
 }
 
-void RingModParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<RingModParams> RingModParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (freq, name, value); break;
-        case 'd': FxModSlot::applyProperty (lrOffset, name, value); break;
-        case 'e': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<RingModParams>;
+    using R = RingModParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
+                                                                                F::knob ('c', &R::freq, 0.3f),
+                                                                                F::knob ('d', &R::lrOffset, 0.5f),
+                                                                                F::knob ('e', &R::mix, 0.5f),
+                                                                            } });
+    return rows;
 }

@@ -1,89 +1,103 @@
-// Parameter records of the drive effects: lo-fi, clipper, overdrive/distortion, wavefolder, pulse modulation and ring modulator.
+// Parameter records of the drive effects: lo-fi, clipper, overdrive/distortion, wavefolder, pulse modulation and ring
+// modulator.
 #pragma once
 
 #include "model/FxRecordHeader.h"
 
 #include <atomic>
 
-// See FxFilterRecords.h for how the records are filled.
+// See FxRecordHeader.h for how the records are filled; the rows are in
+// FxDriveRecords.cpp.
 
 struct LofiParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };          // i: reduction mode, handed on to the engine
-    RelaxedAtomic<float> highPass { 0.0f }; // g
-    RelaxedAtomic<float> lowPass { 1.0f };  // h
-    FxModSlot sampleRate { 1.0f };          // c
-    FxModSlot bitDepth { 1.0f };            // d
-    FxModSlot quality { 1.0f };             // e
-    FxModSlot mix { 1.0f };                 // f
+    RelaxedAtomic<int> mode; // reduction mode, handed on to the engine
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot sampleRate;
+    FxModSlot bitDepth;
+    FxModSlot quality;
+    FxModSlot mix;
 
     // The readout of the unit's panel: the engine writes the reduced rate and
     // the bit-depth value when they change and raises the flag; the panel takes it.
-    std::atomic<bool> readoutChanged { true };
-    RelaxedAtomic<int> readoutSampleRate { 44100 };
-    RelaxedAtomic<int> readoutBitValue { 65535 };
+    std::atomic<bool> readoutChanged{ true };
+    RelaxedAtomic<int> readoutSampleRate{ 44100 };
+    RelaxedAtomic<int> readoutBitValue{ 65535 };
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    LofiParams() noexcept { fields().initialise (*this); }
+    static FieldTable<LofiParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct ClipperParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };          // h: clipping curve, handed on to the engine
-    RelaxedAtomic<float> highPass { 0.0f }; // f
-    RelaxedAtomic<float> lowPass { 1.0f };  // g
-    FxModSlot drive { 0.0f };               // c
-    FxModSlot gain { 0.5f };                // d
-    FxModSlot mix { 1.0f };                 // e
+    RelaxedAtomic<int> mode; // clipping curve, handed on to the engine
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot drive;
+    FxModSlot gain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ClipperParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ClipperParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct OdDistParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };          // f: distortion mode, handed on to the engine
-    RelaxedAtomic<float> lowGain { 0.5f };  // j
-    RelaxedAtomic<float> midGain { 0.5f };  // k
-    RelaxedAtomic<float> highGain { 0.5f }; // l
-    FxModSlot drive { 0.0f };               // c
-    FxModSlot gain { 0.5f };                // d
-    FxModSlot mix { 1.0f };                 // e
+    RelaxedAtomic<int> mode; // distortion mode, handed on to the engine
+    RelaxedAtomic<float> lowGain;
+    RelaxedAtomic<float> midGain;
+    RelaxedAtomic<float> highGain;
+    FxModSlot drive;
+    FxModSlot gain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    OdDistParams() noexcept { fields().initialise (*this); }
+    static FieldTable<OdDistParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 // The clipper's layout, except that the place of the mode holds the fold
 // amount the engine publishes for the display; no property writes it.
 struct WavefolderParams : FxRecordHeader
 {
-    RelaxedAtomic<float> foldDisplay { 0.0f };
-    RelaxedAtomic<float> highPass { 0.0f }; // f
-    RelaxedAtomic<float> lowPass { 1.0f };  // g
-    FxModSlot drive { 0.0f };               // c
-    FxModSlot gain { 0.5f };                // d
-    FxModSlot mix { 1.0f };                 // e
+    RelaxedAtomic<float> foldDisplay{ 0.0f };
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot drive;
+    FxModSlot gain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    WavefolderParams() noexcept { fields().initialise (*this); }
+    static FieldTable<WavefolderParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct PulseModParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };          // i: rectifier mode, handed on to the engine
-    RelaxedAtomic<float> highPass { 0.0f }; // j
-    RelaxedAtomic<float> lowPass { 1.0f };  // k
-    FxModSlot pulseWidth { 0.5f };          // c
-    FxModSlot train { 0.5f };               // d
-    FxModSlot amp { 0.8f };                 // e
-    FxModSlot gain { 0.5f };                // f
-    FxModSlot mix { 1.0f };                 // g
+    RelaxedAtomic<int> mode; // rectifier mode, handed on to the engine
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot pulseWidth;
+    FxModSlot train;
+    FxModSlot amp;
+    FxModSlot gain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    PulseModParams() noexcept { fields().initialise (*this); }
+    static FieldTable<PulseModParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct RingModParams : FxRecordHeader
 {
-    FxModSlot freq { 0.3f };     // c
-    FxModSlot lrOffset { 0.5f }; // d
-    FxModSlot mix { 0.5f };      // e
+    FxModSlot freq;
+    FxModSlot lrOffset;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    RingModParams() noexcept { fields().initialise (*this); }
+    static FieldTable<RingModParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

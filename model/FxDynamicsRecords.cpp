@@ -1,77 +1,54 @@
 #include "model/FxDynamicsRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-namespace
+FieldTable<CompParams> CompParams::fields() noexcept
 {
-using Scheme = UnitPropertyScheme;
-} // namespace
-
-void CompParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': autoMakeup = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (threshold, name, value); break;
-        case 'd': FxModSlot::applyProperty (ratio, name, value); break;
-        case 'e': FxModSlot::applyProperty (outGain, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        case 'g': attack = value; break;
-        case 'h': release = value; break;
-        default: break;
-    }
+    using F = Fields<CompParams>;
+    using R = CompParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 7>{ {
+                                                                                F::toggle ('i', &R::autoMakeup, false),
+                                                                                F::knob ('c', &R::threshold, 0.8728f),
+                                                                                F::knob ('d', &R::ratio, 0.552f),
+                                                                                F::knob ('e', &R::outGain, 0.5f),
+                                                                                F::knob ('f', &R::mix, 1.0f),
+                                                                                F::unit ('g', &R::attack, 0.15f),
+                                                                                F::unit ('h', &R::release, 0.43f),
+                                                                            } });
+    return rows;
 }
 
-void GateParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<GateParams> GateParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (threshold, name, value); break;
-        case 'd': FxModSlot::applyProperty (ratio, name, value); break;
-        case 'e': attack = value; break;
-        case 'f': release = value; break;
-        default: break;
-    }
+    using F = Fields<GateParams>;
+    using R = GateParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 4>{ {
+                                                                                F::knob ('c', &R::threshold, 0.5f),
+                                                                                F::knob ('d', &R::ratio, 0.5f),
+                                                                                F::unit ('e', &R::attack, 0.03f),
+                                                                                F::unit ('f', &R::release, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void EnvShaperParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<EnvShaperParams> EnvShaperParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (attack, name, value); break;
-        case 'd': FxModSlot::applyProperty (sustain, name, value); break;
-        case 'e': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<EnvShaperParams>;
+    using R = EnvShaperParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
+                                                                                F::knob ('c', &R::attack, 0.5f),
+                                                                                F::knob ('d', &R::sustain, 0.5f),
+                                                                                F::knob ('e', &R::mix, 1.0f),
+                                                                            } });
+    return rows;
 }
 
-void LimiterParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<LimiterParams> LimiterParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (threshold, name, value); break;
-        case 'e': FxModSlot::applyProperty (release, name, value); break;
-        case 'd': FxModSlot::applyProperty (inGain, name, value); break;
-        default: break;
-    }
+    using F = Fields<LimiterParams>;
+    using R = LimiterParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
+                                                                                F::knob ('c', &R::threshold, 0.96138f),
+                                                                                F::knob ('e', &R::release, 0.5f),
+                                                                                F::knob ('d', &R::inGain, 0.5f),
+                                                                            } });
+    return rows;
 }

@@ -5,51 +5,59 @@
 
 #include "shared/DynamicsMeter.h"
 
-// See FxFilterRecords.h for how the records are filled.
+// See FxRecordHeader.h for how the records are filled.
 
 struct CompParams : FxRecordHeader
 {
-    RelaxedAtomic<bool> autoMakeup { false }; // i
-    FxModSlot threshold { 0.8728f };          // c
-    FxModSlot ratio { 0.552f };               // d
-    FxModSlot outGain { 0.5f };               // e
-    FxModSlot mix { 1.0f };                   // f
-    RelaxedAtomic<float> attack { 0.15f };    // g
-    RelaxedAtomic<float> release { 0.43f };   // h
+    RelaxedAtomic<bool> autoMakeup;
+    FxModSlot threshold;
+    FxModSlot ratio;
+    FxModSlot outGain;
+    FxModSlot mix;
+    RelaxedAtomic<float> attack;
+    RelaxedAtomic<float> release;
 
     // The unit's meter: the engine publishes the input-level history and the
     // gain reduction without locks; the panel's timer drains them.
     DynamicsMeter meter;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    CompParams() noexcept { fields().initialise (*this); }
+    static FieldTable<CompParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct GateParams : FxRecordHeader
 {
-    FxModSlot threshold { 0.5f };           // c
-    FxModSlot ratio { 0.5f };               // d
-    RelaxedAtomic<float> attack { 0.03f };  // e
-    RelaxedAtomic<float> release { 0.5f };  // f
+    FxModSlot threshold;
+    FxModSlot ratio;
+    RelaxedAtomic<float> attack;
+    RelaxedAtomic<float> release;
 
     DynamicsMeter meter; // level history and reduction, as for the compressor
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    GateParams() noexcept { fields().initialise (*this); }
+    static FieldTable<GateParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct EnvShaperParams : FxRecordHeader
 {
-    FxModSlot attack { 0.5f };  // c: emphasis of transients
-    FxModSlot sustain { 0.5f }; // d
-    FxModSlot mix { 1.0f };     // e
+    FxModSlot attack; // emphasis of transients
+    FxModSlot sustain;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    EnvShaperParams() noexcept { fields().initialise (*this); }
+    static FieldTable<EnvShaperParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct LimiterParams : FxRecordHeader
 {
-    FxModSlot threshold { 0.96138f }; // c
-    FxModSlot release { 0.5f };       // e
-    FxModSlot inGain { 0.5f };        // d
+    FxModSlot threshold;
+    FxModSlot release;
+    FxModSlot inGain;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    LimiterParams() noexcept { fields().initialise (*this); }
+    static FieldTable<LimiterParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

@@ -1,111 +1,84 @@
 #include "model/FxFilterRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-#include <algorithm>
-
-namespace
+FieldTable<BiquadParams> BiquadParams::fields() noexcept
 {
-using Scheme = UnitPropertyScheme;
-} // namespace
-
-void BiquadParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': filterShape = Scheme::toInt (value); break;
-        case 'c': FxModSlot::applyProperty (cutoff, name, value); break;
-        case 'd': FxModSlot::applyProperty (q, name, value); break;
-        case 'e': FxModSlot::applyProperty (gain, name, value); break;
-        default: break;
-    }
+    using F = Fields<BiquadParams>;
+    using R = BiquadParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 4>{ {
+                                                                                F::openChoice ('f', &R::filterShape),
+                                                                                F::knob ('c', &R::cutoff, 1.0f),
+                                                                                F::knob ('d', &R::q, 0.0f),
+                                                                                F::knob ('e', &R::gain, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void LadderParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<LadderParams> LadderParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': mode = Scheme::toInt (value); break;
-        case 'g': secondMode = Scheme::toInt (value); break;
-        case 'h': smooth = value; break;
-        case 'c': FxModSlot::applyProperty (cutoff, name, value); break;
-        case 'd': FxModSlot::applyProperty (resonance, name, value); break;
-        case 'e': FxModSlot::applyProperty (drive, name, value); break;
-        default: break;
-    }
+    using F = Fields<LadderParams>;
+    using R = LadderParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 6>{ {
+                                                                                F::choice ('f', &R::mode, 3, 0),
+                                                                                F::openChoice ('g', &R::secondMode),
+                                                                                F::unit ('h', &R::smooth, 0.3f),
+                                                                                F::knob ('c', &R::cutoff, 1.0f),
+                                                                                F::knob ('d', &R::resonance, 0.0f),
+                                                                                F::knob ('e', &R::drive, 0.0f),
+                                                                            } });
+    return rows;
 }
 
-void ThreeBandEqParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ThreeBandEqParams> ThreeBandEqParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'i': highPass = value; break;
-        case 'j': lowPass = value; break;
-        case 'e': FxModSlot::applyProperty (highFreq, name, value); break;
-        case 'h': FxModSlot::applyProperty (highGain, name, value); break;
-        case 'd': FxModSlot::applyProperty (midFreq, name, value); break;
-        case 'g': FxModSlot::applyProperty (midGain, name, value); break;
-        case 'c': FxModSlot::applyProperty (lowFreq, name, value); break;
-        case 'f': FxModSlot::applyProperty (lowGain, name, value); break;
-        default: break;
-    }
+    using F = Fields<ThreeBandEqParams>;
+    using R = ThreeBandEqParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 8>{ {
+                                                                                F::unit ('i', &R::highPass, 0.0f),
+                                                                                F::unit ('j', &R::lowPass, 1.0f),
+                                                                                F::knob ('e', &R::highFreq, 0.5f),
+                                                                                F::knob ('h', &R::highGain, 0.5f),
+                                                                                F::knob ('d', &R::midFreq, 0.5f),
+                                                                                F::knob ('g', &R::midGain, 0.5f),
+                                                                                F::knob ('c', &R::lowFreq, 0.5f),
+                                                                                F::knob ('f', &R::lowGain, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void VowelParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<VowelParams> VowelParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        // The formant table has one column per voice size and the filter
-        // indexes it directly, so a damaged state must not reach past it.
-        case 'h': voiceSize = std::clamp (Scheme::toInt (value), 0, numVoiceSizes - 1); break;
-        case 'g': morphOn = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (vowel, name, value); break;
-        case 'd': FxModSlot::applyProperty (smooth, name, value); break;
-        case 'e': FxModSlot::applyProperty (gain, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        case 'l': FxModSlot::applyProperty (morph, name, value); break;
-        // The filter itself falls back to the first vowel for any index outside 0..4.
-        case 'i': morphVowelA = Scheme::toInt (value); break;
-        case 'j': morphVowelB = Scheme::toInt (value); break;
-        case 'k': morphVowelC = Scheme::toInt (value); break;
-        default: break;
-    }
+    using F = Fields<VowelParams>;
+    using R = VowelParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 11>{ {
+                                                       F::toggle ('g', &R::morphOn, false),
+                                                       // The formant table has one column per voice size and the filter
+                                                       // indexes it directly.
+                                                       F::tableIndex ('h', &R::voiceSize, numVoiceSizes, 0),
+                                                       // The filter itself falls back to the first vowel for any index
+                                                       // outside 0..4.
+                                                       F::knobIn ('c', &R::vowel, 0.0f, 4.0f, 0.0f),
+                                                       F::knob ('d', &R::smooth, 0.5f),
+                                                       F::knob ('e', &R::gain, 0.5f),
+                                                       F::knob ('f', &R::mix, 1.0f),
+                                                       F::knob ('l', &R::morph, 0.0f),
+                                                       F::choice ('i', &R::morphVowelA, 5, 0),
+                                                       F::choice ('j', &R::morphVowelB, 5, 1),
+                                                       F::choice ('k', &R::morphVowelC, 5, 3),
+                                                   } });
+    return rows;
 }
 
-void TiltEqParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<TiltEqParams> TiltEqParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': highPass = value; break;
-        case 'g': lowPass = value; break;
-        case 'c': FxModSlot::applyProperty (centre, name, value); break;
-        case 'd': FxModSlot::applyProperty (tilt, name, value); break;
-        case 'e': FxModSlot::applyProperty (q, name, value); break;
-        default: break;
-    }
+    using F = Fields<TiltEqParams>;
+    using R = TiltEqParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 5>{ {
+                                                                                F::unit ('f', &R::highPass, 0.0f),
+                                                                                F::unit ('g', &R::lowPass, 1.0f),
+                                                                                F::knob ('c', &R::centre, 0.5f),
+                                                                                F::knob ('d', &R::tilt, 0.5f),
+                                                                                F::knob ('e', &R::q, 0.5f),
+                                                                            } });
+    return rows;
 }

@@ -6,19 +6,17 @@
 
 #include <array>
 
-// Each record is the engine-side copy of one rack unit's settings: the rack's
-// data handler passes every unit property to applyProperty, which reads the
-// suffix letter (character 5 of the name) and, for a knob, the last digit.
-// Letters a record does not list are the panel's own state and are ignored.
+// Each record is the engine-side copy of one rack unit's settings; see
+// FxRecordHeader.h for how the records are filled.
 
 // What the biquad engine last published for its panel's response display.
 struct BiquadDisplayValues
 {
     int type = -1;
-    float gain = 1.0f;          // as a factor
-    float q = 0.5f;             // position 0..1
-    float cutoff = 0.5f;        // position 0..1
-    float gainPosition = 0.5f;  // position 0..1, where the display's handle goes for the gain types
+    float gain = 1.0f;         // as a factor
+    float q = 0.5f;            // position 0..1
+    float cutoff = 0.5f;       // position 0..1
+    float gainPosition = 0.5f; // position 0..1, where the display's handle goes for the gain types
 
     bool operator== (const BiquadDisplayValues& o) const noexcept
     {
@@ -63,74 +61,84 @@ struct EqDisplayStages
 
 struct BiquadParams : FxRecordHeader
 {
-    RelaxedAtomic<int> filterShape { 0 }; // f: response choice, read when the coefficients are computed
-    FxModSlot cutoff { 1.0f };            // c
-    FxModSlot q { 0.0f };                 // d
-    FxModSlot gain { 0.5f };              // e
+    RelaxedAtomic<int> filterShape; // response choice, read when the coefficients are computed
+    FxModSlot cutoff;
+    FxModSlot q;
+    FxModSlot gain;
 
     LatestValueExchange<BiquadDisplayValues> display;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    BiquadParams() noexcept { fields().initialise (*this); }
+    static FieldTable<BiquadParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct LadderParams : FxRecordHeader
 {
-    RelaxedAtomic<int> mode { 0 };          // f: 0, 1 or 2
-    RelaxedAtomic<int> secondMode { 0 };    // g: handed on to the engine unchanged
-    RelaxedAtomic<float> smooth { 0.3f };   // h: smoothing of cutoff changes
-    FxModSlot cutoff { 1.0f };              // c
-    FxModSlot resonance { 0.0f };           // d
-    FxModSlot drive { 0.0f };               // e
+    RelaxedAtomic<int> mode;       // 0, 1 or 2
+    RelaxedAtomic<int> secondMode; // handed on to the engine unchanged
+    RelaxedAtomic<float> smooth;   // smoothing of cutoff changes
+    FxModSlot cutoff;
+    FxModSlot resonance;
+    FxModSlot drive;
 
     LatestValueExchange<LadderDisplayValues> display;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    LadderParams() noexcept { fields().initialise (*this); }
+    static FieldTable<LadderParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct ThreeBandEqParams : FxRecordHeader
 {
-    RelaxedAtomic<float> highPass { 0.0f }; // i
-    RelaxedAtomic<float> lowPass { 1.0f };  // j
-    FxModSlot highFreq { 0.5f };            // e
-    FxModSlot highGain { 0.5f };            // h
-    FxModSlot midFreq { 0.5f };             // d
-    FxModSlot midGain { 0.5f };             // g
-    FxModSlot lowFreq { 0.5f };             // c
-    FxModSlot lowGain { 0.5f };             // f
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot highFreq;
+    FxModSlot highGain;
+    FxModSlot midFreq;
+    FxModSlot midGain;
+    FxModSlot lowFreq;
+    FxModSlot lowGain;
 
     // Written after a block in which a stage moved; never locks or allocates.
     LatestValueExchange<EqDisplayStages> display;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ThreeBandEqParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ThreeBandEqParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct VowelParams : FxRecordHeader
 {
-    static constexpr int numVoiceSizes = 3;  // men, women, children: columns of the formant table
+    static constexpr int numVoiceSizes = 3; // men, women, children: columns of the formant table
 
-    RelaxedAtomic<bool> morphOn { false };   // g
-    RelaxedAtomic<int> voiceSize { 0 };      // h: kept inside 0..numVoiceSizes - 1
-    FxModSlot vowel { 0.0f };                // c: 0..4 (A, E, I, O, U) stored as a number
-    FxModSlot smooth { 0.5f };               // d
-    FxModSlot gain { 0.5f };                 // e
-    FxModSlot mix { 1.0f };                  // f
-    FxModSlot morph { 0.0f };                // l: position between the three morph vowels
-    RelaxedAtomic<int> morphVowelA { 0 };    // i
-    RelaxedAtomic<int> morphVowelB { 1 };    // j
-    RelaxedAtomic<int> morphVowelC { 3 };    // k
+    RelaxedAtomic<bool> morphOn;
+    RelaxedAtomic<int> voiceSize; // kept inside 0..numVoiceSizes - 1
+    FxModSlot vowel;              // 0..4 (A, E, I, O, U) stored as a number
+    FxModSlot smooth;
+    FxModSlot gain;
+    FxModSlot mix;
+    FxModSlot morph; // position between the three morph vowels
+    RelaxedAtomic<int> morphVowelA;
+    RelaxedAtomic<int> morphVowelB;
+    RelaxedAtomic<int> morphVowelC;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    VowelParams() noexcept { fields().initialise (*this); }
+    static FieldTable<VowelParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct TiltEqParams : FxRecordHeader
 {
-    RelaxedAtomic<float> highPass { 0.0f }; // f
-    RelaxedAtomic<float> lowPass { 1.0f };  // g
-    FxModSlot centre { 0.5f };              // c
-    FxModSlot tilt { 0.5f };                // d
-    FxModSlot q { 0.5f };                   // e
+    RelaxedAtomic<float> highPass;
+    RelaxedAtomic<float> lowPass;
+    FxModSlot centre;
+    FxModSlot tilt;
+    FxModSlot q;
 
     LatestValueExchange<EqDisplayStages> display;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    TiltEqParams() noexcept { fields().initialise (*this); }
+    static FieldTable<TiltEqParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

@@ -1,68 +1,56 @@
 #include "model/FxReverbRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
 namespace
 {
-using Scheme = UnitPropertyScheme;
+    // The rows every reverb shares.
+    template <typename Record> constexpr auto reverbRows() noexcept
+    {
+        using F = Fields<Record>;
+        using B = ReverbParamsBase;
+
+        return joinRows (FxRecordHeader::headerRows<Record>(), std::array<FieldRow<Record>, 9>{ {
+                                                                   F::knob ('c', &B::preDelay, 0.0f),
+                                                                   F::knob ('d', &B::hiDamp, 0.5f),
+                                                                   F::knob ('e', &B::gain, 0.5f),
+                                                                   F::knob ('f', &B::highPass, 0.0f),
+                                                                   F::knob ('g', &B::lowPass, 1.0f),
+                                                                   F::knob ('h', &B::mix, 0.3f),
+                                                                   F::knob ('i', &B::decay, 0.35f),
+                                                                   F::unit ('k', &B::duckAmount, 0.0f),
+                                                                   F::unit ('l', &B::duckRelease, 0.5f),
+                                                               } });
+    }
 } // namespace
 
-bool ReverbParamsBase::applyBaseProperty (juce::juce_wchar letter, const juce::String& name, float value) noexcept
+FieldTable<ReverbParamsBase> ReverbParamsBase::fields() noexcept
 {
-    if (applyHeaderProperty (letter, value))
-        return true;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (preDelay, name, value); return true;
-        case 'd': FxModSlot::applyProperty (hiDamp, name, value); return true;
-        case 'e': FxModSlot::applyProperty (gain, name, value); return true;
-        case 'f': FxModSlot::applyProperty (highPass, name, value); return true;
-        case 'g': FxModSlot::applyProperty (lowPass, name, value); return true;
-        case 'h': FxModSlot::applyProperty (mix, name, value); return true;
-        case 'i': FxModSlot::applyProperty (decay, name, value); return true;
-        case 'k': duckAmount = value; return true;
-        case 'l': duckRelease = value; return true;
-        default: return false;
-    }
+    static constexpr auto rows = reverbRows<ReverbParamsBase>();
+    return rows;
 }
 
-void ReverbParamsBase::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ModVerbParams> ModVerbParams::fields() noexcept
 {
-    applyBaseProperty (Scheme::suffixLetter (name), name, value);
+    using F = Fields<ModVerbParams>;
+    using R = ModVerbParams;
+    static constexpr auto rows = joinRows (reverbRows<R>(), std::array<FieldRow<R>, 3>{ {
+                                                                F::openChoice ('m', &R::modPosition),
+                                                                F::knob ('n', &R::modRate, 0.3f),
+                                                                F::knob ('o', &R::modDepth, 0.3f),
+                                                            } });
+    return rows;
 }
 
-void ModVerbParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<TremVerbParams> TremVerbParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyBaseProperty (letter, name, value))
-        return;
-
-    switch (letter)
-    {
-        case 'm': modPosition = Scheme::toInt (value); break;
-        case 'n': FxModSlot::applyProperty (modRate, name, value); break;
-        case 'o': FxModSlot::applyProperty (modDepth, name, value); break;
-        default: break;
-    }
-}
-
-void TremVerbParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyBaseProperty (letter, name, value))
-        return;
-
-    switch (letter)
-    {
-        case 'm': tremPosition = Scheme::toInt (value); break;
-        case 'q': sync = Scheme::toBool (value); break;
-        case 'r': noteKind = Scheme::toInt (value); break;
-        case 'p': FxModSlot::applyProperty (syncedRate, name, value); break;
-        case 'n': FxModSlot::applyProperty (rate, name, value); break;
-        case 'o': FxModSlot::applyProperty (depth, name, value); break;
-        default: break;
-    }
+    using F = Fields<TremVerbParams>;
+    using R = TremVerbParams;
+    static constexpr auto rows = joinRows (reverbRows<R>(), std::array<FieldRow<R>, 6>{ {
+                                                                F::openChoice ('m', &R::tremPosition),
+                                                                F::toggle ('q', &R::sync, false),
+                                                                F::choice ('r', &R::noteKind, noteKinds, 0),
+                                                                F::knobIn ('p', &R::syncedRate, 0.0f, 8.0f, 4.0f),
+                                                                F::knob ('n', &R::rate, 0.5f),
+                                                                F::knob ('o', &R::depth, 0.5f),
+                                                            } });
+    return rows;
 }

@@ -1,38 +1,29 @@
 #include "model/FxShifterRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-void PchShifterParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<PchShifterParams> PchShifterParams::fields() noexcept
 {
-    const auto letter = UnitPropertyScheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (tune, name, value); break;
-        case 'd': FxModSlot::applyProperty (fine, name, value); break;
-        case 'e': FxModSlot::applyProperty (grainSize, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<PchShifterParams>;
+    using R = PchShifterParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 4>{ {
+                                                       F::knobIn ('c', &R::tune, -12.0f, 12.0f, 0.0f),
+                                                       F::knob ('d', &R::fine, 0.5f),
+                                                       F::knob ('e', &R::grainSize, 0.5f),
+                                                       F::knob ('f', &R::mix, 1.0f),
+                                                   } });
+    return rows;
 }
 
-void FreqShifterParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<FreqShifterParams> FreqShifterParams::fields() noexcept
 {
-    const auto letter = UnitPropertyScheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (freq, name, value); break;
-        case 'd': FxModSlot::applyProperty (fine, name, value); break;
-        case 'e': FxModSlot::applyProperty (lrOffset, name, value); break;
-        case 'g': FxModSlot::applyProperty (sideband, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        default: break;
-    }
+    using F = Fields<FreqShifterParams>;
+    using R = FreqShifterParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 5>{ {
+                                                                                F::knob ('c', &R::freq, 0.5f),
+                                                                                F::knob ('d', &R::fine, 0.5f),
+                                                                                F::knob ('e', &R::lrOffset, 0.0f),
+                                                                                F::knob ('g', &R::sideband, 1.0f),
+                                                                                F::knob ('f', &R::mix, 1.0f),
+                                                                            } });
+    return rows;
 }

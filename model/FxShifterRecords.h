@@ -3,25 +3,29 @@
 
 #include "model/FxRecordHeader.h"
 
-// See FxFilterRecords.h for how the records are filled.
+// See FxRecordHeader.h for how the records are filled.
 
 struct PchShifterParams : FxRecordHeader
 {
-    FxModSlot tune { 0.0f };      // c: semitone shift
-    FxModSlot fine { 0.5f };      // d: cent shift
-    FxModSlot grainSize { 0.5f }; // e
-    FxModSlot mix { 1.0f };       // f
+    FxModSlot tune; // semitone shift
+    FxModSlot fine; // cent shift
+    FxModSlot grainSize;
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    PchShifterParams() noexcept { fields().initialise (*this); }
+    static FieldTable<PchShifterParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct FreqShifterParams : FxRecordHeader
 {
-    FxModSlot freq { 0.5f };     // c
-    FxModSlot fine { 0.5f };     // d
-    FxModSlot lrOffset { 0.0f }; // e
-    FxModSlot sideband { 1.0f }; // g: balance between the lower and the upper sideband
-    FxModSlot mix { 1.0f };      // f
+    FxModSlot freq;
+    FxModSlot fine;
+    FxModSlot lrOffset;
+    FxModSlot sideband; // balance between the lower and the upper sideband
+    FxModSlot mix;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    FreqShifterParams() noexcept { fields().initialise (*this); }
+    static FieldTable<FreqShifterParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

@@ -1,70 +1,53 @@
 #include "model/FxTriggerRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-namespace
+FieldTable<TapeStopParams> TapeStopParams::fields() noexcept
 {
-using Scheme = UnitPropertyScheme;
-} // namespace
-
-void TapeStopParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': sync = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (time, name, value); break;
-        case 'd': FxModSlot::applyProperty (syncedTime, name, value); break;
-        case 'e': FxModSlot::applyProperty (engaged, name, value); break;
-        case 'g': noteKind = Scheme::toInt (value); break;
-        default: break;
-    }
+    using F = Fields<TapeStopParams>;
+    using R = TapeStopParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 5>{ {
+                                                       F::toggle ('f', &R::sync, false),
+                                                       F::knob ('c', &R::time, 0.5f),
+                                                       F::knobIn ('d', &R::syncedTime, 0.0f, 8.0f, 4.0f),
+                                                       F::knob ('e', &R::engaged, 0.0f),
+                                                       F::choice ('g', &R::noteKind, noteKinds, 0),
+                                                   } });
+    return rows;
 }
 
-void ReverseParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ReverseParams> ReverseParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'f': sync = Scheme::toBool (value); break;
-        case 'c': FxModSlot::applyProperty (duration, name, value); break;
-        case 'd': FxModSlot::applyProperty (syncedDuration, name, value); break;
-        case 'g': noteKind = Scheme::toInt (value); break;
-        case 'e': FxModSlot::applyProperty (engaged, name, value); break;
-        case 'h': FxModSlot::applyProperty (playSpeed, name, value); break;
-        case 'i': FxModSlot::applyProperty (volume, name, value); break;
-        case 'j': FxModSlot::applyProperty (mix, name, value); break;
-        case 'm': FxModSlot::applyProperty (pan, name, value); break;
-        case 'k': lowPass = value; break;
-        case 'l': highPass = value; break;
-        default: break;
-    }
+    using F = Fields<ReverseParams>;
+    using R = ReverseParams;
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 11>{ {
+                                                       F::toggle ('f', &R::sync, false),
+                                                       F::knob ('c', &R::duration, 0.4f),
+                                                       F::knobIn ('d', &R::syncedDuration, 0.0f, 9.0f, 2.0f),
+                                                       F::choice ('g', &R::noteKind, noteKinds, 0),
+                                                       F::knob ('e', &R::engaged, 0.0f),
+                                                       F::knob ('h', &R::playSpeed, 0.5f),
+                                                       F::knob ('i', &R::volume, 0.5f),
+                                                       F::knob ('j', &R::mix, 1.0f),
+                                                       F::knob ('m', &R::pan, 0.5f),
+                                                       F::unit ('k', &R::lowPass, 1.0f),
+                                                       F::unit ('l', &R::highPass, 0.0f),
+                                                   } });
+    return rows;
 }
 
-void EnvTrigParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<EnvTrigParams> EnvTrigParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'g': FxModSlot::applyProperty (trigger, name, value); break;
-        case 'c': FxModSlot::applyProperty (attack, name, value); break;
-        case 'd': FxModSlot::applyProperty (hold, name, value); break;
-        case 'e': FxModSlot::applyProperty (decay, name, value); break;
-        case 'f': FxModSlot::applyProperty (mix, name, value); break;
-        case 'h': FxModSlot::applyProperty (shape, name, value); break;
-        case 'i': FxModSlot::applyProperty (level, name, value); break;
-        default: break;
-    }
+    using F = Fields<EnvTrigParams>;
+    using R = EnvTrigParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 7>{ {
+                                                                                F::knob ('g', &R::trigger, 0.0f),
+                                                                                F::knob ('c', &R::attack, 0.0f),
+                                                                                F::knob ('d', &R::hold, 0.25f),
+                                                                                F::knob ('e', &R::decay, 0.5f),
+                                                                                F::knob ('f', &R::mix, 1.0f),
+                                                                                F::knob ('h', &R::shape, 0.5f),
+                                                                                F::knob ('i', &R::level, 1.0f),
+                                                                            } });
+    return rows;
 }

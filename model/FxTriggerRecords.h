@@ -3,37 +3,41 @@
 
 #include "model/FxRecordHeader.h"
 
-// See FxFilterRecords.h for how the records are filled. The "engaged" and
+// See FxRecordHeader.h for how the records are filled. The "engaged" and
 // trigger knobs are slots whose value the panel writes as a switch (0 or 1);
 // the engines compare value plus modulation with 0.5.
 
 struct TapeStopParams : FxRecordHeader
 {
-    RelaxedAtomic<bool> sync { false };  // f: stop time from d and g instead of c
-    FxModSlot time { 0.5f };             // c
-    FxModSlot syncedTime { 4.0f };       // d: division index, 1/64 .. 4/1
-    FxModSlot engaged { 0.0f };          // e
-    RelaxedAtomic<int> noteKind { 0 };   // g: 0 straight, 1 triplet, 2 dotted
+    RelaxedAtomic<bool> sync; // stop time from the synced time and the note kind instead of the free time
+    FxModSlot time;
+    FxModSlot syncedTime; // division index, 1/64 .. 4/1
+    FxModSlot engaged;
+    RelaxedAtomic<int> noteKind; // 0 straight, 1 triplet, 2 dotted
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    TapeStopParams() noexcept { fields().initialise (*this); }
+    static FieldTable<TapeStopParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 // Shared by the reverse and the repeat effect.
 struct ReverseParams : FxRecordHeader
 {
-    RelaxedAtomic<bool> sync { false };     // f: duration from d and g instead of c
-    FxModSlot duration { 0.4f };            // c
-    FxModSlot syncedDuration { 2.0f };      // d: division index, 1/128 .. 4/1
-    RelaxedAtomic<int> noteKind { 0 };      // g: 0 straight, 1 triplet, 2 dotted
-    FxModSlot engaged { 0.0f };             // e
-    FxModSlot playSpeed { 0.5f };           // h
-    FxModSlot volume { 0.5f };              // i
-    FxModSlot mix { 1.0f };                 // j
-    FxModSlot pan { 0.5f };                 // m
-    RelaxedAtomic<float> lowPass { 1.0f };  // k
-    RelaxedAtomic<float> highPass { 0.0f }; // l
+    RelaxedAtomic<bool> sync; // duration from the synced duration and the note kind instead of the free one
+    FxModSlot duration;
+    FxModSlot syncedDuration;    // division index, 1/128 .. 4/1
+    RelaxedAtomic<int> noteKind; // 0 straight, 1 triplet, 2 dotted
+    FxModSlot engaged;
+    FxModSlot playSpeed;
+    FxModSlot volume;
+    FxModSlot mix;
+    FxModSlot pan;
+    RelaxedAtomic<float> lowPass;
+    RelaxedAtomic<float> highPass;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    ReverseParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ReverseParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct RepeatParams : ReverseParams
@@ -42,13 +46,15 @@ struct RepeatParams : ReverseParams
 
 struct EnvTrigParams : FxRecordHeader
 {
-    FxModSlot trigger { 0.0f }; // g
-    FxModSlot attack { 0.0f };  // c
-    FxModSlot hold { 0.25f };   // d
-    FxModSlot decay { 0.5f };   // e
-    FxModSlot mix { 1.0f };     // f
-    FxModSlot shape { 0.5f };   // h
-    FxModSlot level { 1.0f };   // i
+    FxModSlot trigger;
+    FxModSlot attack;
+    FxModSlot hold;
+    FxModSlot decay;
+    FxModSlot mix;
+    FxModSlot shape;
+    FxModSlot level;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    EnvTrigParams() noexcept { fields().initialise (*this); }
+    static FieldTable<EnvTrigParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };

@@ -1,60 +1,50 @@
 #include "model/FxUtilityRecords.h"
 
-#include "model/UnitPropertyScheme.h"
-
-namespace
+FieldTable<UtilParams> UtilParams::fields() noexcept
 {
-using Scheme = UnitPropertyScheme;
-} // namespace
-
-void UtilParams::applyProperty (const juce::String& name, float value) noexcept
-{
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (gain, name, value); break;
-        case 'd': FxModSlot::applyProperty (pan, name, value); break;
-        case 'e': FxModSlot::applyProperty (width, name, value); break;
-        default: break;
-    }
+    using F = Fields<UtilParams>;
+    using R = UtilParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
+                                                                                F::knob ('c', &R::gain, 0.5f),
+                                                                                F::knob ('d', &R::pan, 0.5f),
+                                                                                F::knob ('e', &R::width, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void HaasParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<HaasParams> HaasParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    if (letter == 'c')
-        FxModSlot::applyProperty (delay, name, value);
+    using F = Fields<HaasParams>;
+    using R = HaasParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 1>{ {
+                                                                                F::knob ('c', &R::delay, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void BassMonoParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<BassMonoParams> BassMonoParams::fields() noexcept
 {
-    const auto letter = Scheme::suffixLetter (name);
-
-    if (applyHeaderProperty (letter, value))
-        return;
-
-    switch (letter)
-    {
-        case 'c': FxModSlot::applyProperty (freq, name, value); break;
-        case 'd': FxModSlot::applyProperty (bassGain, name, value); break;
-        default: break;
-    }
+    using F = Fields<BassMonoParams>;
+    using R = BassMonoParams;
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 2>{ {
+                                                                                F::knob ('c', &R::freq, 0.5f),
+                                                                                F::knob ('d', &R::bassGain, 0.5f),
+                                                                            } });
+    return rows;
 }
 
-void ScopeParams::applyProperty (const juce::String& name, float value) noexcept
+FieldTable<ScopeParams> ScopeParams::fields() noexcept
 {
-    switch (Scheme::suffixLetter (name))
-    {
-        case 'a': power = Scheme::toBool (value); break;
-        case 'c': source = Scheme::toInt (value); break;
-        default: break;
-    }
+    using F = Fields<ScopeParams>;
+    using R = ScopeParams;
+    static constexpr std::array<FieldRow<R>, 4> rows{ {
+        // The unit's CTRL SEQ box stores a track like every unit's; the scope
+        // follows none.
+        F::panelOnly ('0', RowKind::number, 0.0f, FxRecordHeader::maxTrack, 0.0f),
+        F::toggle ('a', &R::power, true),
+        F::openChoice ('c', &R::source),
+        // The panel's own setting; the engine does not read it.
+        F::panelOnly ('d', RowKind::number, 0.0f, 4.0f, 1.0f),
+    } };
+    return rows;
 }

@@ -3,38 +3,51 @@
 
 #include "model/FxRecordHeader.h"
 
-// See FxFilterRecords.h for how the records are filled.
+// See FxRecordHeader.h for how the records are filled; the rows are in
+// FxUtilityRecords.cpp.
 
 struct UtilParams : FxRecordHeader
 {
-    FxModSlot gain { 0.5f };  // c
-    FxModSlot pan { 0.5f };   // d
-    FxModSlot width { 0.5f }; // e
+    FxModSlot gain;
+    FxModSlot pan;
+    FxModSlot width;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    UtilParams() noexcept { fields().initialise (*this); }
+    static FieldTable<UtilParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct HaasParams : FxRecordHeader
 {
-    FxModSlot delay { 0.5f }; // c
+    FxModSlot delay;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    HaasParams() noexcept { fields().initialise (*this); }
+    static FieldTable<HaasParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 struct BassMonoParams : FxRecordHeader
 {
-    FxModSlot freq { 0.5f };     // c: crossover below which the signal becomes mono
-    FxModSlot bassGain { 0.5f }; // d
+    FxModSlot freq; // crossover below which the signal becomes mono
+    FxModSlot bassGain;
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    BassMonoParams() noexcept { fields().initialise (*this); }
+    static FieldTable<BassMonoParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept { storeField (*this, name, value); }
 };
 
 // The scope follows no control-sequencer track, so its record has only the
 // power flag before its own field; the panel's zoom stays in the tree.
 struct ScopeParams
 {
-    RelaxedAtomic<bool> power { true };  // a
-    RelaxedAtomic<int> source { 0 };     // c: source channel choice, limited by the engine
+    RelaxedAtomic<bool> power;
+    RelaxedAtomic<int> source; // source channel choice, limited by the engine
 
-    void applyProperty (const juce::String& name, float value) noexcept;
+    // No track: the scope is not driven by the control sequencer.
+    ScopeParams() noexcept { fields().initialise (*this); }
+    static FieldTable<ScopeParams> fields() noexcept;
+    void applyProperty (const juce::String& name, float value) noexcept
+    {
+        FxRecordHeader::storeField (*this, name, value);
+    }
 };

@@ -1,7 +1,6 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/DefaultFill.h"
 
-#include "model/SeqFieldLimits.h"
 #include "model/TrigSeqPatternEntry.h"
 
 namespace
@@ -21,6 +20,8 @@ namespace
 GateCtrlSeqData::GateCtrlSeqData (juce::UndoManager* undoManagerToUse)
     : NqDataModelBase (undoManagerToUse)
 {
+    settingFields().initialise (*this);
+
     for (auto& row : trackProbabilities)
         for (auto& probability : row)
             probability = 1.0f;
@@ -47,6 +48,33 @@ void GateCtrlSeqData::bindToTree (juce::ValueTree trigSeqTree)
 }
 
 //==============================================================================
+FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
+{
+    using F = Fields<GateCtrlSeqData>;
+    using D = GateCtrlSeqData;
+    static constexpr std::array<FieldRow<D>, 8> rows{ {
+        F::toggle ('g', &D::seqOn, false),
+        F::toggle ('b', &D::syncOn, true),
+        F::choice ('c', &D::clockType, 3, 0),
+        F::choice ('d', &D::syncSpeed, 14, 11),
+        F::unit ('e', &D::freeSpeed, 0.5f),
+        F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
+        F::choice ('h', &D::patternLength, 32, 15),
+        F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
+    } };
+    return rows;
+}
+
+const FieldSpec* GateCtrlSeqData::findSetting (const juce::String& parameterId) noexcept
+{
+    return settingFields().find (charAt (parameterId, 2));
+}
+
+float GateCtrlSeqData::limitSetting (const juce::String& parameterId, float value) noexcept
+{
+    return settingFields().limit (charAt (parameterId, 2), lastDigit (parameterId), value);
+}
+
 void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float rawValue)
 {
     // Host automation arrives off the message thread and is the host's own
@@ -54,34 +82,11 @@ void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, fl
     if (juce::MessageManager::existsAndIsCurrentThread())
         markChanged();
 
-    const auto value = SeqFieldLimits::apply (parameterId, rawValue);
+    const auto letter = charAt (parameterId, 2);
+    settingFields().apply (*this, letter, parameterId, rawValue);
 
-    switch (charAt (parameterId, 2))
+    if (letter == 'i')
     {
-    case 'b':
-        syncOn = toBool (value);
-        break;
-    case 'c':
-        clockType = toInt (value);
-        break;
-    case 'd':
-        syncSpeed = toInt (value);
-        break;
-    case 'e':
-        freeSpeed = value;
-        break;
-    case 'f':
-        shuffle = value;
-        break;
-    case 'g':
-        seqOn = toBool (value);
-        break;
-    case 'h':
-        patternLength = toInt (value);
-        break;
-    case 'i':
-        selectedPattern = toInt (value);
-
         // Starting a timer takes locks and may allocate, which the audio
         // thread must not do; the poll timer serves it from there.
         if (juce::MessageManager::existsAndIsCurrentThread())
@@ -90,9 +95,6 @@ void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, fl
             probabilityReloadRequested.store (true, std::memory_order_release);
 
         patternChanged.store (true, std::memory_order_release);
-        break;
-    default:
-        break;
     }
 }
 
@@ -263,7 +265,7 @@ void GateCtrlSeqData::setTrackProbability (int patternIndex, int track, float pr
 {
     if (auto* row = recordAt (trackProbabilities, patternIndex))
         if (auto* entry = recordAt (*row, track))
-            *entry = SeqFieldLimits::probability (probability);
+            *entry = probabilityField.limit (0, probability);
 }
 
 float GateCtrlSeqData::getTrackProbability (int patternIndex, int track) const noexcept

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/NqDataModelBase.h"
+#include "model/RecordFields.h"
 #include "model/RelaxedAtomic.h"
 #include "model/SidechainKey.h"
 #include "model/TrackSegment.h"
@@ -97,16 +98,29 @@ public:
 
     RelaxedAtomic<float> publishedRate{ 0.0f }; // written by the engine
 
-    // Host parameters "S_b0" to "S_i0".
-    RelaxedAtomic<int> selectedPattern{ 0 };
+    // Host parameters "S_b0" to "S_i0", by the letter at character 2; their
+    // rows (settingFields) give each one's range and initial value.
+    RelaxedAtomic<int> selectedPattern;
     std::atomic<bool> patternChanged{ true };
-    RelaxedAtomic<bool> seqOn{ false };
-    RelaxedAtomic<bool> syncOn{ true };
-    RelaxedAtomic<int> clockType{ 0 };  // 0 note, 1 triplet, 2 dotted
-    RelaxedAtomic<int> syncSpeed{ 11 }; // sync division 0..13
-    RelaxedAtomic<float> freeSpeed{ 0.5f };
-    RelaxedAtomic<float> shuffle{ 0.0f };
-    RelaxedAtomic<int> patternLength{ 15 }; // the cycle has this + 1 positions
+    RelaxedAtomic<bool> seqOn;
+    RelaxedAtomic<bool> syncOn;
+    RelaxedAtomic<int> clockType; // 0 note, 1 triplet, 2 dotted
+    RelaxedAtomic<int> syncSpeed; // sync division 0..13
+    RelaxedAtomic<float> freeSpeed;
+    RelaxedAtomic<float> shuffle;
+    RelaxedAtomic<int> patternLength; // the cycle has this + 1 positions
+
+    static FieldTable<GateCtrlSeqData> settingFields() noexcept;
+
+    // The row of a setting ("S_d0" the sync division), or nullptr.
+    static const FieldSpec* findSetting (const juce::String& parameterId) noexcept;
+
+    // The value a setting may hold, by the same rows (a finite value for a
+    // letter no row names, 0 for a non-finite one).
+    static float limitSetting (const juce::String& parameterId, float value) noexcept;
+
+    // A stored track probability: 0..1, a non-finite one is 1 (always plays).
+    static constexpr FieldSpec probabilityField{ 'p', RowKind::number, 0.0f, 1.0f, 1.0f };
 
     RelaxedAtomic<int> patternPosition{ -1 }; // written by the engine, -1 while off
 

@@ -1,7 +1,6 @@
 #include "model/ModDataHandler.h"
 #include "model/DefaultFill.h"
 
-#include "model/ModFieldLimits.h"
 #include "model/ShaperShapeTree.h"
 
 #include "shared/ModSourceId.h"
@@ -64,305 +63,151 @@ void ModDataHandler::bindToTree (juce::ValueTree modMainTree)
 }
 
 //==============================================================================
+namespace
+{
+    using Scheme = UnitPropertyScheme;
+
+    // Limits the value by the row of the name's letter and stores it in the
+    // record of the name's unit digit; returns that record, or nullptr for a
+    // digit beyond the records (which changes nothing).
+    template <typename Records> auto* applyToUnit (Records& records, const juce::String& name, float rawValue) noexcept
+    {
+        auto* record = Scheme::recordAt (records, Scheme::unitIndex (name));
+
+        if (record != nullptr)
+            record->fields().apply (*record, Scheme::suffixLetter (name), name, rawValue);
+
+        return record;
+    }
+
+    template <typename Record> const FieldSpec* rowOf (juce::juce_wchar letter) noexcept
+    {
+        return Record::fields().find (letter);
+    }
+
+    // The rack's own switch (modulation on, "M_Z0_a0") is its only stored
+    // number the handler reads; the module list ("M_Z0_b0") is a text it
+    // parses. A track under the rack's prefix is named like every unit's.
+    constexpr FieldSpec rackOnField{ 'a', RowKind::toggle, 0.0f, 1.0f, 1.0f };
+    constexpr FieldSpec rackTrackField{ '0', RowKind::number, 0.0f, 16.0f, 0.0f };
+
+    const FieldSpec* rackRowOf (juce::juce_wchar letter) noexcept
+    {
+        if (letter == rackOnField.letter)
+            return &rackOnField;
+
+        return letter == rackTrackField.letter ? &rackTrackField : nullptr;
+    }
+
+    // Each kind letter's rows and the handler's applier for it.
+    struct KindRows
+    {
+        juce::juce_wchar kind;
+        const FieldSpec* (*find) (juce::juce_wchar letter) noexcept;
+        void (ModDataHandler::*apply) (const juce::String& name, float value);
+    };
+
+    using H = ModDataHandler;
+
+    const KindRows kindRows[] = {
+        { 'A', rowOf<LfoUnitRecord>, &H::applyLfoProperty },
+        { 'B', rowOf<RndUnitRecord>, &H::applyRndProperty },
+        { 'C', rowOf<EnvfUnitRecord>, &H::applyEnvfProperty },
+        { 'D', rowOf<XyUnitRecord>, &H::applyXyProperty },
+        { 'E', rowOf<StepSeqUnitRecord>, &H::applyStepSeqProperty },
+        { 'F', rowOf<ShaperUnitRecord>, &H::applyShaperProperty },
+        { 'G', rowOf<TwodLfoUnitRecord>, &H::applyTwodLfoProperty },
+        { 'H', rowOf<MacroRecord>, &H::applyMacroProperty },
+        { 'I', rowOf<GateSeqUnitRecord>, &H::applyGateSeqProperty },
+        { 'J', rowOf<MathUnitRecord>, &H::applyMathProperty },
+        { 'Z', rackRowOf, &H::applyRackProperty },
+    };
+
+    const KindRows* kindRowsOf (juce::juce_wchar kind) noexcept
+    {
+        for (const auto& rows : kindRows)
+            if (rows.kind == kind)
+                return &rows;
+
+        return nullptr;
+    }
+} // namespace
+
+const FieldSpec* ModDataHandler::findField (const juce::String& name) noexcept
+{
+    const auto* rows = kindRowsOf (kindLetter (name));
+    return rows != nullptr ? rows->find (suffixLetter (name)) : nullptr;
+}
+
+float ModDataHandler::limitProperty (const juce::String& name, float value) noexcept
+{
+    const auto* field = findField (name);
+    return field != nullptr ? field->limit (lastDigit (name), value) : FieldLimits::unlisted (value);
+}
+
 void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (! DefaultFill::isRaised())
         markChanged();
 
     const auto name = property.toString();
-    const auto kind = kindLetter (name);
+    const auto value = unitControlValue (tree, property);
 
-    if ((kind < 'A' || kind > 'J') && kind != 'Z')
-        return;
-
-    // Whatever the tree holds, the records only ever see a finite value in
-    // its field's range.
-    const auto value = ModFieldLimits::apply (name, unitControlValue (tree, property));
-
-    switch (kind)
-    {
-    case 'A':
-        applyLfoProperty (name, value);
-        break;
-    case 'B':
-        applyRndProperty (name, value);
-        break;
-    case 'C':
-        applyEnvfProperty (name, value);
-        break;
-    case 'D':
-        applyXyProperty (name, value);
-        break;
-    case 'E':
-        applyStepSeqProperty (name, value);
-        break;
-    case 'F':
-        applyShaperProperty (name, value);
-        break;
-    case 'G':
-        applyTwodLfoProperty (name, value);
-        break;
-    case 'H':
-        applyMacroProperty (name, value);
-        break;
-    case 'I':
-        applyGateSeqProperty (name, value);
-        break;
-    case 'J':
-        applyMathProperty (name, value);
-        break;
-    case 'Z':
-        applyRackProperty (name, value);
-        break;
-    default:
-        break;
-    }
+    // Each applier limits the value by its record's rows, so whatever the
+    // tree holds, the records only ever see a finite value in its field's range.
+    if (const auto* rows = kindRowsOf (kindLetter (name)))
+        (this->*rows->apply) (name, value);
 }
 
 //==============================================================================
 // Each applier finds the unit's record by the unit digit (ignoring an index
 // beyond the records) and stores the value in the field of the suffix letter.
 
+void ModDataHandler::noteBipolarSwitch (const juce::String& name, juce::juce_wchar bipolarLetter) noexcept
+{
+    if (suffixLetter (name) == bipolarLetter)
+        sourceStateChanged.store (true, std::memory_order_release);
+}
+
 void ModDataHandler::applyLfoProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (lfoUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->bipolar = toBool (value);
-        sourceStateChanged.store (true, std::memory_order_release);
-        break;
-    case 'd':
-        r->invert = toBool (value);
-        break;
-    case 'e':
-        r->square = toBool (value);
-        break;
-    case 'f':
-        r->saturate = toBool (value);
-        break;
-    case 'g':
-        r->waveform = toInt (value);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'l':
-        FxModSlot::applyProperty (r->phase, name, value);
-        break;
-    case 'm':
-        FxModSlot::applyProperty (r->offset, name, value);
-        break;
-    case 'n':
-        FxModSlot::applyProperty (r->smooth, name, value);
-        break;
-    case 'o':
-        FxModSlot::applyProperty (r->level, name, value);
-        break;
-    default:
-        break;
-    }
+    if (applyToUnit (lfoUnits, name, value) != nullptr)
+        noteBipolarSwitch (name, 'c');
 }
 
 void ModDataHandler::applyRndProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (rndUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->bipolar = toBool (value);
-        sourceStateChanged.store (true, std::memory_order_release);
-        break;
-    case 'd':
-        r->glide = toBool (value);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'l':
-        FxModSlot::applyProperty (r->smooth, name, value);
-        break;
-    case 'm':
-        FxModSlot::applyProperty (r->level, name, value);
-        break;
-    default:
-        break;
-    }
+    if (applyToUnit (rndUnits, name, value) != nullptr)
+        noteBipolarSwitch (name, 'c');
 }
 
 void ModDataHandler::applyEnvfProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (envfUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->followSidechain = toBool (value);
-        break;
-    case 'd':
-        FxModSlot::applyProperty (r->inputGain, name, value);
-        break;
-    case 'e':
-        FxModSlot::applyProperty (r->rise, name, value);
-        break;
-    case 'f':
-        FxModSlot::applyProperty (r->fall, name, value);
-        break;
-    case 'g':
-        FxModSlot::applyProperty (r->delay, name, value);
-        break;
-    default:
-        break;
-    }
+    applyToUnit (envfUnits, name, value);
 }
 
 void ModDataHandler::applyXyProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (xyUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        FxModSlot::applyProperty (r->x, name, value);
-        break;
-    case 'd':
-        FxModSlot::applyProperty (r->y, name, value);
-        break;
-    default:
-        break;
-    }
+    applyToUnit (xyUnits, name, value);
 }
 
 void ModDataHandler::applyStepSeqProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (stepSeqUnits, unitIndex (name));
+    auto* r = applyToUnit (stepSeqUnits, name, value);
     if (r == nullptr)
         return;
 
+    noteBipolarSwitch (name, 'c');
+
     const auto suffix = suffixLetter (name);
 
-    switch (suffix)
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->bipolar = toBool (value);
-        sourceStateChanged.store (true, std::memory_order_release);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'n':
-        FxModSlot::applyProperty (r->shuffle, name, value);
-        break;
-    case 'f':
-        FxModSlot::applyProperty (r->gate, name, value);
-        break;
-    case 'o':
-        FxModSlot::applyProperty (r->jitter, name, value);
-        break;
-    case 'p':
-        FxModSlot::applyProperty (r->smooth, name, value);
-        break;
-    case 'g':
-        FxModSlot::applyProperty (r->output, name, value);
-        break;
-
     // The play range never inverts: moving one end past the other drags it along.
-    case 'd':
-    {
-        const auto start = toInt (value);
-        r->startStep = start;
-        if (r->endStep < start)
-            r->endStep = start;
-        break;
-    }
-    case 'e':
-    {
-        const auto end = toInt (value);
-        r->endStep = end;
-        if (r->startStep > end)
-            r->startStep = end;
-        break;
-    }
-
-    case 'l':
-    case 'm':
-    case 'q':
-    case 'r':
-    case 's':
-    case 't':
-        applyStepSeqTableEntry (*r, suffix, lastDigit (name), value);
-        break;
-
-    default:
-        break;
-    }
+    if (suffix == 'd' && r->endStep < r->startStep)
+        r->endStep = r->startStep.get();
+    else if (suffix == 'e' && r->startStep > r->endStep)
+        r->startStep = r->endStep.get();
+    else
+        applyStepSeqTableEntry (*r, suffix, lastDigit (name), r->fields().limit (suffix, lastDigit (name), value));
 }
 
 void ModDataHandler::applyStepSeqTableEntry (StepSeqUnitRecord& record, juce::juce_wchar suffix, int digit,
@@ -399,246 +244,60 @@ void ModDataHandler::applyStepSeqTableEntry (StepSeqUnitRecord& record, juce::ju
 
 void ModDataHandler::applyShaperProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (shaperUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    // Point properties ("s_x1" ...) carry the letter s and change nothing here:
-    // shapes arrive whole through loadShaperCurves and the shaper panels.
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->bipolar = toBool (value);
-        sourceStateChanged.store (true, std::memory_order_release);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'f':
-        FxModSlot::applyProperty (r->smooth, name, value);
-        break;
-    case 'g':
-        FxModSlot::applyProperty (r->level, name, value);
-        break;
-    default:
-        break;
-    }
+    if (applyToUnit (shaperUnits, name, value) != nullptr)
+        noteBipolarSwitch (name, 'c');
 }
 
 void ModDataHandler::applyTwodLfoProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (twodLfoUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 's':
-        r->figure = toInt (value);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'l':
-        FxModSlot::applyProperty (r->shape, name, value);
-        break;
-    case 'm':
-        FxModSlot::applyProperty (r->size, name, value);
-        break;
-    default:
-        break;
-    }
+    applyToUnit (twodLfoUnits, name, value);
 }
 
-void ModDataHandler::applyMacroProperty (const juce::String& name, float rawValue) noexcept
+void ModDataHandler::applyMacroProperty (const juce::String& name, float value) noexcept
 {
-    // Host parameters reach this without the tree listener.
-    const auto value = ModFieldLimits::apply (name, rawValue);
-
-    auto* r = recordAt (macros, unitIndex (name));
-    if (r == nullptr)
+    // Host parameters reach this without the tree listener; the rows limit
+    // the value on both roads.
+    if (applyToUnit (macros, name, value) == nullptr)
         return;
 
-    // Macros keep their power under c; a0, the power of other units, means nothing here.
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'c':
-        r->power = toBool (value);
-        break;
-    case 'd':
-        r->bipolar = toBool (value);
-        sourceStateChanged.store (true, std::memory_order_release);
-        break;
-    case 'h':
-        r->mode = toInt (value);
-        break;
-    case 'e':
-        FxModSlot::applyProperty (r->knob, name, value);
-        break;
-    case 'f':
-        FxModSlot::applyProperty (r->button, name, value);
-        break;
-    case 'y':
-        r->count = toInt (value);
+    noteBipolarSwitch (name, 'd');
+
+    if (suffixLetter (name) == 'y')
         moduleListChanged.store (true, std::memory_order_release);
-        break;
-    default:
-        break;
-    }
 }
 
 void ModDataHandler::applyGateSeqProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (gateSeqUnits, unitIndex (name));
+    auto* r = applyToUnit (gateSeqUnits, name, value);
     if (r == nullptr)
         return;
 
+    // The gates: l holds steps 0..9, m steps 10..15, by the name's digit.
     const auto suffix = suffixLetter (name);
+    const auto digit = lastDigit (name);
 
-    switch (suffix)
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'h':
-        r->tempoSync = toBool (value);
-        break;
-    case 'i':
-        r->syncKind = toInt (value);
-        break;
-    case 'j':
-        FxModSlot::applyProperty (r->syncDivision, name, value);
-        break;
-    case 'k':
-        FxModSlot::applyProperty (r->freeRate, name, value);
-        break;
-    case 'd':
-        r->direction = toInt (value);
-        break;
-    case 'e':
-        r->reverse = toBool (value);
-        break;
-    case 'c':
-        r->length = toInt (value);
-        break;
-    case 'n':
-        FxModSlot::applyProperty (r->shuffle, name, value);
-        break;
-    case 'o':
-        FxModSlot::applyProperty (r->probability, name, value);
-        break;
-
-    case 'l':
-    case 'm':
-        if (auto* gate = recordAt (r->gates, lastDigit (name) + (suffix == 'm' ? 10 : 0)))
-            *gate = value;
-        break;
-
-    default:
-        break;
-    }
+    if (suffix == 'l' || suffix == 'm')
+        if (auto* gate = recordAt (r->gates, digit + (suffix == 'm' ? 10 : 0)))
+            *gate = r->fields().limit (suffix, digit, value);
 }
 
 void ModDataHandler::applyMathProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = recordAt (mathUnits, unitIndex (name));
-    if (r == nullptr)
-        return;
-
-    switch (suffixLetter (name))
-    {
-    case '0':
-        r->ctrlSeqTrack = toInt (value);
-        break;
-    case 'a':
-        r->power = toBool (value);
-        break;
-    case 'c':
-        r->sourceA = toInt (value);
-        break;
-    case 'd':
-        r->sourceB = toInt (value);
-        break;
-    case 'e':
-        r->sourceC = toInt (value);
-        break;
-    case 'f':
-        r->operationB = toInt (value);
-        break;
-    case 'g':
-        r->operationC = toInt (value);
-        break;
-    case 'i':
-        r->amountA = value;
-        break;
-    case 'j':
-        r->amountB = value;
-        break;
-    case 'k':
-        r->amountC = value;
-        break;
-    case 'l':
-        FxModSlot::applyProperty (r->level, name, value);
-        break;
-    case 'h':
-        FxModSlot::applyProperty (r->smooth, name, value);
-        break;
-    default:
-        break;
-    }
+    applyToUnit (mathUnits, name, value);
 }
 
 void ModDataHandler::applyRackProperty (const juce::String& name, float value)
 {
-    switch (suffixLetter (name))
-    {
-    case 'a':
-        modulationOn = toBool (value);
-        break;
+    const auto letter = suffixLetter (name);
 
-    case 'b':
+    if (letter == 'a')
+    {
+        modulationOn = toBool (rackOnField.limit (0, value));
+    }
+    else if (letter == 'b')
+    {
         moduleListCache = modTree.getValueTree().getProperty (moduleListId).toString();
         parseModuleList();
-        break;
-
-    default:
-        break;
     }
 }
 
@@ -691,7 +350,8 @@ bool ModDataHandler::takeRebuildRequest() noexcept
     // the flag again and is picked up at the next block, never lost. The
     // plain load first spares the audio thread a locked exchange in every
     // block where nothing was published.
-    if (! rebuildPending.load (std::memory_order_relaxed) || ! rebuildPending.exchange (false, std::memory_order_acq_rel))
+    if (! rebuildPending.load (std::memory_order_relaxed) ||
+        ! rebuildPending.exchange (false, std::memory_order_acq_rel))
         return false;
 
     engineModules.takeLatest();

@@ -47,6 +47,8 @@ public:
     // the audio thread; that road does not mark the state changed.
     void applyMacroProperty (const juce::String& name, float value) noexcept;
 
+    // Each takes the value as the tree or the host holds it and limits it by
+    // the rows of the unit's record.
     void applyLfoProperty (const juce::String& name, float value) noexcept;
     void applyRndProperty (const juce::String& name, float value) noexcept;
     void applyEnvfProperty (const juce::String& name, float value) noexcept;
@@ -57,6 +59,14 @@ public:
     void applyGateSeqProperty (const juce::String& name, float value) noexcept;
     void applyMathProperty (const juce::String& name, float value) noexcept;
     void applyRackProperty (const juce::String& name, float value);
+
+    // The row of the record a modulation property names ("M_A0_k0" the
+    // LFO's k), or nullptr.
+    static const FieldSpec* findField (const juce::String& name) noexcept;
+
+    // The value that record may store, by the same row (a finite value for a
+    // letter no row names, 0 for a non-finite one).
+    static float limitProperty (const juce::String& name, float value) noexcept;
 
     // Message thread: parses moduleListCache into wantedModules and hands the
     // list to the engine handler.
@@ -115,6 +125,8 @@ public:
     RelaxedAtomic<float> tempo{ 120.0f }; // written by the main engine
 
 private:
+    // Raises sourceStateChanged when the name is the unit's bipolar switch.
+    void noteBipolarSwitch (const juce::String& name, juce::juce_wchar bipolarLetter) noexcept;
     void applyStepSeqTableEntry (StepSeqUnitRecord& record, juce::juce_wchar suffix, int digit, float value) noexcept;
 
     juce::CachedValue<float> modTree;

@@ -3,6 +3,7 @@
 
 #include "model/FxModSlot.h"
 #include "model/LatestValueExchange.h"
+#include "model/RecordFields.h"
 #include "model/RelaxedAtomic.h"
 
 #include <juce_core/juce_core.h>
@@ -42,17 +43,19 @@ struct ShaperPointList
 
 struct ShaperUnitRecord
 {
-    ShaperUnitRecord() = default;
+    // The rows are with the other modulators' (ModUnitRecords.cpp).
+    ShaperUnitRecord() { fields().initialise (*this); }
+    static FieldTable<ShaperUnitRecord> fields() noexcept;
 
-    RelaxedAtomic<int> ctrlSeqTrack{ 0 };
-    RelaxedAtomic<bool> power{ true };
-    RelaxedAtomic<bool> bipolar{ false };
-    RelaxedAtomic<bool> tempoSync{ false };
-    RelaxedAtomic<int> syncKind{ 0 };
-    FxModSlot syncDivision{ 7.0f };
-    FxModSlot freeRate{ 0.5f };
-    FxModSlot smooth{ 0.0f };
-    FxModSlot level{ 1.0f };
+    RelaxedAtomic<int> ctrlSeqTrack;
+    RelaxedAtomic<bool> power;
+    RelaxedAtomic<bool> bipolar;
+    RelaxedAtomic<bool> tempoSync;
+    RelaxedAtomic<int> syncKind;
+    FxModSlot syncDivision;
+    FxModSlot freeRate;
+    FxModSlot smooth;
+    FxModSlot level;
 
     // Unit prefix + "s_x" / "s_y" / "s_c": the stems of the point properties
     // in the unit's "editorvt" tree. Empty for the spare record.

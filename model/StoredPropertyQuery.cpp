@@ -1,10 +1,10 @@
 #include "model/StoredPropertyQuery.h"
 
 #include "model/FilterFieldLimits.h"
+#include "model/RecordFields.h"
 #include "model/FxDataHandler.h"
-#include "model/FxFieldLimits.h"
-#include "model/ModFieldLimits.h"
-#include "model/SeqFieldLimits.h"
+#include "model/GateCtrlSeqData.h"
+#include "model/ModDataHandler.h"
 #include "model/UnitPropertyScheme.h"
 
 namespace StoredPropertyQuery
@@ -39,6 +39,19 @@ namespace StoredPropertyQuery
                 return { Kind::text, 0.0 };
 
             return { Kind::number, L::applyRow (row, digit, parsed (stored)) };
+        }
+
+        // A row of a record's own table (effect units, modulators, the
+        // sequencer's settings).
+        Answer number (const FieldSpec* field, int digit, const juce::var& stored)
+        {
+            if (field == nullptr)
+                return {};
+
+            if (field->kind == RowKind::text)
+                return { Kind::text, 0.0 };
+
+            return { Kind::number, field->limit (digit, parsed (stored)) };
         }
 
         Answer text()
@@ -89,8 +102,8 @@ namespace StoredPropertyQuery
                 // every unit (track, power) are keyed there.
                 const auto suffix = name[filterUnitPrefixLength];
                 if (suffix == '0' || suffix == 'a')
-                    return number (FxFieldLimits::find (FxDataHandler::filterSectionType,
-                                                        "F_A0_" + name.substring (filterUnitPrefixLength)),
+                    return number (FxDataHandler::findUnitField (FxDataHandler::filterSectionType,
+                                                                 "F_A0_" + name.substring (filterUnitPrefixLength)),
                                    UnitPropertyScheme::lastDigit (name), stored);
 
                 return number (headerRow (name, filterUnitPrefixLength), UnitPropertyScheme::lastDigit (name), stored);
@@ -103,7 +116,7 @@ namespace StoredPropertyQuery
                 return {};
 
             const auto digit = UnitPropertyScheme::lastDigit (name);
-            if (const auto* row = FxFieldLimits::find (type, name))
+            if (const auto* row = FxDataHandler::findUnitField (type, name))
                 return number (row, digit, stored);
 
             return number (headerRow (name, unitPrefixLength), digit, stored);
@@ -122,13 +135,13 @@ namespace StoredPropertyQuery
                 return {};
 
             if (kind == 'Z')
-                return name == "M_Z0_b0" ? text() : number (ModFieldLimits::find (name), 0, stored);
+                return name == "M_Z0_b0" ? text() : number (ModDataHandler::findField (name), 0, stored);
 
             if (kind < 'A' || kind > 'J' || ! juce::CharacterFunctions::isDigit (name[3]))
                 return {};
 
             const auto digit = UnitPropertyScheme::lastDigit (name);
-            if (const auto* row = ModFieldLimits::find (name))
+            if (const auto* row = ModDataHandler::findField (name))
                 return number (row, digit, stored);
 
             return number (headerRow (name, prefixLength), digit, stored);
@@ -153,10 +166,10 @@ namespace StoredPropertyQuery
         Answer controlSequencer (const juce::String& name, const juce::var& stored)
         {
             if (name.startsWith ("prob") || name.startsWith ("A6_l") || name.startsWith ("A6_m"))
-                return number (&SeqFieldLimits::probabilityRow, 0, stored);
+                return number (&GateCtrlSeqData::probabilityField, 0, stored);
 
             if (name.length() == 4 && name.startsWith ("S_"))
-                if (const auto* row = SeqFieldLimits::find (name))
+                if (const auto* row = GateCtrlSeqData::findSetting (name))
                     return number (row, UnitPropertyScheme::lastDigit (name), stored);
 
             return text();

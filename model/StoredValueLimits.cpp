@@ -2,45 +2,16 @@
 
 #include <cmath>
 
-namespace
-{
-    // The rules in one place for both precisions.
-    template <typename Number> Number limitTo (Number value, Number low, Number high, Number fallback) noexcept
-    {
-        if (! std::isfinite (value))
-            return fallback;
-
-        return value < low ? low : (value > high ? high : value);
-    }
-
-    template <typename Number> Number limitSlotMemberTo (int digit, Number value) noexcept
-    {
-        switch (digit)
-        {
-        case 1:
-        case 3:
-            // Truncated like the slot stores it; a row past the table names nothing.
-            return (std::isfinite (value) && value >= Number (0) &&
-                    value < static_cast<Number> (StoredValueLimits::maxSourceRow + 1))
-                       ? value
-                       : Number (0);
-        case 2:
-        case 4:
-            return limitTo (value, Number (-1), Number (1), Number (0));
-        default:
-            return value;
-        }
-    }
-} // namespace
+// The rules are the records' own (FieldLimits), at both precisions.
 
 float StoredValueLimits::limit (float value, float low, float high, float fallback) noexcept
 {
-    return limitTo (value, low, high, fallback);
+    return FieldLimits::limit (value, low, high, fallback);
 }
 
 float StoredValueLimits::limitSlotMember (int digit, float value) noexcept
 {
-    return limitSlotMemberTo (digit, value);
+    return FieldLimits::limitSlotMember (digit, value);
 }
 
 const StoredValueLimits::Row* StoredValueLimits::find (const Row* begin, const Row* end, int family,
@@ -69,12 +40,12 @@ float StoredValueLimits::apply (const Row* begin, const Row* end, int family, ju
 double StoredValueLimits::applyRow (const Row* row, int digit, double value) noexcept
 {
     if (row == nullptr || row->kind == Kind::text)
-        return std::isfinite (value) ? value : 0.0;
+        return FieldLimits::unlisted (value);
 
     if (row->kind == Kind::slot && digit != 0 && digit <= 4)
-        return limitSlotMemberTo (digit, value);
+        return FieldLimits::limitSlotMember (digit, value);
 
-    return limitTo (value, (double) row->low, (double) row->high, (double) row->fallback);
+    return FieldLimits::limit (value, (double) row->low, (double) row->high, (double) row->fallback);
 }
 
 float StoredValueLimits::applyRow (const Row* row, int digit, float value) noexcept

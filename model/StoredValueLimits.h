@@ -1,5 +1,7 @@
-// The range and default of every stored field, applied where a property is parsed.
+// The range and default of the filter section's fields, applied where a property is parsed.
 #pragma once
+
+#include "model/RecordFields.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,11 +12,13 @@
 #include <iterator>
 
 // A state, a whole preset, a unit preset or a property change can carry any
-// number: "inf", "nan", 1e10, a row far past the source table. The data
-// handlers pass every value through one table per record family before it
-// reaches a record, so what the engines read is always finite and within its
-// field's range. Where stored text enters the tree (a state, a preset), the
-// same rows clean the tree itself (StoredPropertyQuery).
+// number: "inf", "nan", 1e10, a row far past the source table. The effect,
+// modulator and sequencer records limit every value by their own rows
+// (RecordFields.h); the filter section still passes its values through one
+// family table of this kind before they reach its fields, so what the
+// engines read is always finite and within its field's range. Where stored
+// text enters the tree (a state, a preset), the same rows clean the tree
+// itself (StoredPropertyQuery).
 //
 // A row names one field by (family, letter, digit): the family is what the
 // handler already reads from the name (effect type, filter-model digit or
@@ -42,12 +46,9 @@ struct StoredValueLimits
         float fallback;  // the field's default, taken for a non-finite value
     };
 
-    // Limits of a modulation source row and amount (slot digits 1/3 and 2/4).
-    static constexpr int maxSourceRow = 56;
-
-    // A mode index whose meaning the engine defines: kept non-negative and
-    // small; the engine still limits it to its own table.
-    static constexpr float maxOpenChoice = 31.0f;
+    // The records' own rows keep the same limits (see FieldLimits).
+    static constexpr int maxSourceRow = FieldLimits::maxSourceRow;
+    static constexpr float maxOpenChoice = FieldLimits::maxOpenChoice;
 
     //==========================================================================
     // Non-finite gives the fallback, anything else is clamped to [low, high].

@@ -4,7 +4,7 @@
 
 #include "model/FxModSlot.h"
 #include "model/FxDataHandler.h"
-#include "model/FxFieldLimits.h"
+#include "model/FxDataHandler.h"
 #include "model/RelaxedAtomic.h"
 #include "processor/NQVantorAudioProcessor.h"
 
@@ -436,7 +436,7 @@ TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
     const auto applyLimited = [&] (TypeParam& record, const juce::String& suffix, float value)
     {
         const auto name = prefix + suffix;
-        record.applyProperty (name, FxFieldLimits::apply (type, name, value));
+        record.applyProperty (name, FxDataHandler::limitUnitProperty (type, name, value));
     };
 
     constexpr float inf = std::numeric_limits<float>::infinity();

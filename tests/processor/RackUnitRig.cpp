@@ -84,7 +84,7 @@ namespace nqtest
     {
         if (! unit.isFilterSection())
             return knobsFromLimits (unit.prefix(), [type = unit.type] (const juce::String& name, float value)
-                                    { return FxFieldLimits::apply (type, name, value); });
+                                    { return FxDataHandler::limitUnitProperty (type, name, value); });
 
         const auto filterLimits = [] (const juce::String& name, float value)
         { return FilterFieldLimits::apply (name, value); };

@@ -5,7 +5,7 @@
 
 #include "engine/FxEngineFactory.h"
 #include "model/FilterFieldLimits.h"
-#include "model/FxFieldLimits.h"
+#include "model/FxDataHandler.h"
 #include "model/UnitPrefixTable.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/ProcessorTimerId.h"

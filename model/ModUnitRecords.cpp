@@ -1,0 +1,209 @@
+#include "model/ModUnitRecords.h"
+
+#include "shared/TempoSyncRate.h"
+
+namespace
+{
+    constexpr int noteKinds = 3;
+    constexpr float lastDivision = static_cast<float> (TempoSyncRate::numDivisions - 1);
+    constexpr float lastStep = static_cast<float> (StepSeqUnitRecord::numSteps - 1);
+    constexpr float maxTrack = 16.0f;
+
+    // The track and the power switch every unit but the macros begins with.
+    template <typename Record> constexpr std::array<FieldRow<Record>, 2> unitHeaderRows() noexcept
+    {
+        using F = Fields<Record>;
+        return { { F::number ('0', &Record::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
+                   F::toggle ('a', &Record::power, true) } };
+    }
+
+    // The tempo-sync controls every clocked modulator shares.
+    template <typename Record> constexpr std::array<FieldRow<Record>, 3> syncRows (bool sync, float division) noexcept
+    {
+        using F = Fields<Record>;
+        return { { F::toggle ('h', &Record::tempoSync, sync), F::choice ('i', &Record::syncKind, noteKinds, 0),
+                   F::knobIn ('j', &Record::syncDivision, 0.0f, lastDivision, division) } };
+    }
+} // namespace
+
+FieldTable<LfoUnitRecord> LfoUnitRecord::fields() noexcept
+{
+    using F = Fields<LfoUnitRecord>;
+    using R = LfoUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 8.0f),
+                                           std::array<FieldRow<R>, 10>{ {
+                                               F::toggle ('c', &R::bipolar, false),
+                                               F::toggle ('d', &R::invert, false),
+                                               F::toggle ('e', &R::square, false),
+                                               F::toggle ('f', &R::saturate, false),
+                                               F::choice ('g', &R::waveform, 8, 0),
+                                               F::knob ('k', &R::freeRate, 0.3f),
+                                               F::knob ('l', &R::phase, 0.0f),
+                                               F::knob ('m', &R::offset, 0.5f),
+                                               F::knob ('n', &R::smooth, 0.0f),
+                                               F::knob ('o', &R::level, 1.0f),
+                                           } });
+    return rows;
+}
+
+FieldTable<RndUnitRecord> RndUnitRecord::fields() noexcept
+{
+    using F = Fields<RndUnitRecord>;
+    using R = RndUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 8.0f),
+                                           std::array<FieldRow<R>, 5>{ {
+                                               F::toggle ('c', &R::bipolar, false),
+                                               F::toggle ('d', &R::glide, false),
+                                               F::knob ('k', &R::freeRate, 0.3f),
+                                               F::knob ('l', &R::smooth, 0.0f),
+                                               F::knob ('m', &R::level, 1.0f),
+                                           } });
+    return rows;
+}
+
+FieldTable<EnvfUnitRecord> EnvfUnitRecord::fields() noexcept
+{
+    using F = Fields<EnvfUnitRecord>;
+    using R = EnvfUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), std::array<FieldRow<R>, 5>{ {
+                                                                    F::toggle ('c', &R::followSidechain, false),
+                                                                    F::knob ('d', &R::inputGain, 0.5f),
+                                                                    F::knob ('e', &R::rise, 0.0f),
+                                                                    F::knob ('f', &R::fall, 0.3f),
+                                                                    F::knob ('g', &R::delay, 0.0f),
+                                                                } });
+    return rows;
+}
+
+FieldTable<XyUnitRecord> XyUnitRecord::fields() noexcept
+{
+    using F = Fields<XyUnitRecord>;
+    using R = XyUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), std::array<FieldRow<R>, 2>{ {
+                                                                    F::knob ('c', &R::x, 0.5f),
+                                                                    F::knob ('d', &R::y, 0.5f),
+                                                                } });
+    return rows;
+}
+
+// The step tables (l/m levels, q/r connections, s/t shapes; the second
+// letter of each pair addresses the entries from 10 on) are stored by the
+// handler by the name's digit; their rows give the limits only.
+FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
+{
+    using F = Fields<StepSeqUnitRecord>;
+    using R = StepSeqUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (true, 11.0f),
+                                           std::array<FieldRow<R>, 16>{ {
+                                               F::toggle ('c', &R::bipolar, false),
+                                               F::knob ('k', &R::freeRate, 0.5f),
+                                               F::knob ('n', &R::shuffle, 0.0f),
+                                               F::knob ('f', &R::gate, 1.0f),
+                                               F::knob ('o', &R::jitter, 0.0f),
+                                               F::knob ('p', &R::smooth, 0.0f),
+                                               F::knob ('g', &R::output, 1.0f),
+                                               F::number ('d', &R::startStep, 0.0f, lastStep, 0.0f),
+                                               F::number ('e', &R::endStep, 0.0f, lastStep, lastStep),
+                                               F::entry ('l', RowKind::number, -1.0f, 1.0f, 0.0f),
+                                               F::entry ('m', RowKind::number, -1.0f, 1.0f, 0.0f),
+                                               F::entry ('q', RowKind::toggle, 0.0f, 1.0f, 0.0f),
+                                               F::entry ('r', RowKind::toggle, 0.0f, 1.0f, 0.0f),
+                                               F::entry ('s', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
+                                               F::entry ('t', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
+                                               F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
+                                           } });
+    return rows;
+}
+
+// Point properties ("s_x1" ...) carry the letter s and are no field: shapes
+// arrive whole through the state loader and the shaper panels.
+FieldTable<ShaperUnitRecord> ShaperUnitRecord::fields() noexcept
+{
+    using F = Fields<ShaperUnitRecord>;
+    using R = ShaperUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 7.0f),
+                                           std::array<FieldRow<R>, 5>{ {
+                                               F::toggle ('c', &R::bipolar, false),
+                                               F::knob ('k', &R::freeRate, 0.5f),
+                                               F::knob ('f', &R::smooth, 0.0f),
+                                               F::knob ('g', &R::level, 1.0f),
+                                               F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
+                                           } });
+    return rows;
+}
+
+FieldTable<TwodLfoUnitRecord> TwodLfoUnitRecord::fields() noexcept
+{
+    using F = Fields<TwodLfoUnitRecord>;
+    using R = TwodLfoUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 7.0f),
+                                           std::array<FieldRow<R>, 4>{ {
+                                               F::choice ('s', &R::figure, 6, 0),
+                                               F::knob ('k', &R::freeRate, 0.3f),
+                                               F::knob ('l', &R::shape, 0.0f),
+                                               F::knob ('m', &R::size, 1.0f),
+                                           } });
+    return rows;
+}
+
+// Macros keep their power under c; a0, the power of other units, means
+// nothing here. y is the number of macros shown, minus 1.
+FieldTable<MacroRecord> MacroRecord::fields() noexcept
+{
+    using F = Fields<MacroRecord>;
+    using R = MacroRecord;
+    static constexpr std::array<FieldRow<R>, 9> rows{ {
+        F::number ('0', &R::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
+        F::toggle ('c', &R::power, true),
+        F::toggle ('d', &R::bipolar, false),
+        F::choice ('h', &R::mode, 2, 0),
+        F::knob ('e', &R::knob, 0.0f),
+        F::knob ('f', &R::button, 0.0f),
+        F::choice ('y', &R::count, 4, 0),
+        // The macro's name and the panel's own switch.
+        F::text ('g'),
+        F::panelOnly ('i', RowKind::toggle, 0.0f, 1.0f, 1.0f),
+    } };
+    return rows;
+}
+
+// The gates (l: steps 0..9, m: steps 10..15) are stored by the handler by
+// the name's digit; their rows give the limits only.
+FieldTable<GateSeqUnitRecord> GateSeqUnitRecord::fields() noexcept
+{
+    using F = Fields<GateSeqUnitRecord>;
+    using R = GateSeqUnitRecord;
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (true, 11.0f),
+                                           std::array<FieldRow<R>, 8>{ {
+                                               F::knob ('k', &R::freeRate, 0.5f),
+                                               F::choice ('d', &R::direction, 10, 0),
+                                               F::toggle ('e', &R::reverse, false),
+                                               F::number ('c', &R::length, 1.0f, 16.0f, 16.0f),
+                                               F::knob ('n', &R::shuffle, 0.0f),
+                                               F::knob ('o', &R::probability, 1.0f),
+                                               F::entry ('l', RowKind::number, 0.0f, 1.0f, 0.0f),
+                                               F::entry ('m', RowKind::number, 0.0f, 1.0f, 0.0f),
+                                           } });
+    return rows;
+}
+
+// Sources are source rows, amounts are bipolar.
+FieldTable<MathUnitRecord> MathUnitRecord::fields() noexcept
+{
+    using F = Fields<MathUnitRecord>;
+    using R = MathUnitRecord;
+    constexpr auto lastRow = static_cast<float> (FieldLimits::maxSourceRow);
+    static constexpr auto rows = joinRows (unitHeaderRows<R>(), std::array<FieldRow<R>, 10>{ {
+                                                                    F::number ('c', &R::sourceA, 0.0f, lastRow, 0.0f),
+                                                                    F::number ('d', &R::sourceB, 0.0f, lastRow, 0.0f),
+                                                                    F::number ('e', &R::sourceC, 0.0f, lastRow, 0.0f),
+                                                                    F::choice ('f', &R::operationB, 3, 0),
+                                                                    F::choice ('g', &R::operationC, 3, 0),
+                                                                    F::number ('i', &R::amountA, -1.0f, 1.0f, 1.0f),
+                                                                    F::number ('j', &R::amountB, -1.0f, 1.0f, 1.0f),
+                                                                    F::number ('k', &R::amountC, -1.0f, 1.0f, 1.0f),
+                                                                    F::knob ('l', &R::level, 1.0f),
+                                                                    F::knob ('h', &R::smooth, 0.0f),
+                                                                } });
+    return rows;
+}
