@@ -5,7 +5,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/GuiColourTheme.h"
 #include "gui/widgets/NqModulatableKnob.h"
-#include "model/ModFieldLimits.h"
+#include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
 
 #include <cmath>
@@ -72,7 +72,7 @@ namespace ModPanelKit
         if (std::isfinite (value) && value >= control.getMinimum() && value <= control.getMaximum())
             return value;
 
-        return (double) ModFieldLimits::apply (propertyName, (float) value);
+        return (double) ModDataHandler::limitProperty (propertyName, (float) value);
     }
 
     std::function<juce::String (double)> engineValueText (const juce::Slider& control, const juce::String& propertyName,

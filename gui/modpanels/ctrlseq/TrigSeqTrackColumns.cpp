@@ -2,7 +2,7 @@
 
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
 #include "model/PropertyBinder.h"
-#include "model/SeqFieldLimits.h"
+#include "model/GateCtrlSeqData.h"
 
 namespace TrigSeqTrackColumns
 {
@@ -49,7 +49,7 @@ juce::String TrigSeqProbPanel::probabilityText (double value)
 {
     // A damaged state or a later property change may store any number: the
     // bar shows what the sequencer plays with.
-    if (const auto limited = SeqFieldLimits::probability ((float) value); limited != (float) value)
+    if (const auto limited = GateCtrlSeqData::probabilityField.limit (0, (float) value); limited != (float) value)
         value = limited;
 
     return juce::String ((int) (value * 100.0));
@@ -188,7 +188,7 @@ void TrigSeqProbPanel::loadFromTree (juce::ValueTree tree)
     for (int n = 1; n <= 16; ++n)
     {
         const auto stored = row.isValid() ? (float) (double) row.getProperty ("prob" + juce::String (n), 1.0) : 1.0f;
-        bars[(size_t) n - 1].setValue (SeqFieldLimits::probability (stored), juce::dontSendNotification);
+        bars[(size_t) n - 1].setValue (GateCtrlSeqData::probabilityField.limit (0, stored), juce::dontSendNotification);
     }
 
     treeWatch.markCurrent();
