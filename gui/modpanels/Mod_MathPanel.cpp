@@ -1,4 +1,5 @@
 #include "gui/modpanels/Mod_MathPanel.h"
+#include "model/DefaultFill.h"
 
 #include "engine/modulators/NqMathEngine.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -90,7 +91,12 @@ void ModMathSourcePanel::bindToTree (juce::ValueTree tree, PropertyBinder& binde
     // a row as none, as the engine reads it, and leaves it as it is.
     const juce::Identifier sourceProperty (prefix + sourceSuffixes[slot]);
     if (tree.isValid() && ! tree.hasProperty (sourceProperty))
+    {
+        // A missing source is no edit of the user's: the host must not hear
+        // of it as a change.
+        const DefaultFill filling;
         tree.setProperty (sourceProperty, 0.0, nullptr);
+    }
 
     sourceValue.removeListener (this);
     sourceValue.referTo (tree.getPropertyAsValue (sourceProperty, binder.undoManager));
