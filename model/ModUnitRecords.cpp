@@ -97,7 +97,7 @@ FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
                                            std::array<FieldRow<R>, 16>{ {
                                                F::toggle ('c', &R::bipolar, false),
                                                F::knob ('k', &R::freeRate, 0.5f),
-                                               F::knob ('n', &R::shuffle, 0.0f),
+                                               F::knobIn ('n', &R::shuffle, -1.0f, 1.0f, 0.0f),
                                                F::knob ('f', &R::gate, 1.0f),
                                                F::knob ('o', &R::jitter, 0.0f),
                                                F::knob ('p', &R::smooth, 0.0f),
@@ -179,7 +179,7 @@ FieldTable<GateSeqUnitRecord> GateSeqUnitRecord::fields() noexcept
                                                F::choice ('d', &R::direction, 10, 0),
                                                F::toggle ('e', &R::reverse, false),
                                                F::number ('c', &R::length, 1.0f, 16.0f, 16.0f),
-                                               F::knob ('n', &R::shuffle, 0.0f),
+                                               F::knobIn ('n', &R::shuffle, -1.0f, 1.0f, 0.0f),
                                                F::knob ('o', &R::probability, 1.0f),
                                                F::entry ('l', RowKind::number, 0.0f, 1.0f, 0.0f),
                                                F::entry ('m', RowKind::number, 0.0f, 1.0f, 0.0f),

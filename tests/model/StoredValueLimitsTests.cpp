@@ -107,6 +107,10 @@ TEST (StoredValueLimits, ModulatorFieldsOnlySeeFiniteValuesInTheirRange)
         { "M_E0_e0", "1e10", 15.0f, [] (auto& d) { return (float) d.stepSeqUnits[0].endStep.get(); } },
         { "M_H0_y0", "7.2e28", 3.0f, [] (auto& d) { return (float) d.macros[0].count.get(); } },
         { "M_I0_c0", "-5", 1.0f, [] (auto& d) { return (float) d.gateSeqUnits[0].length.get(); } },
+        // Both sequencers' shuffle knobs run -100 % .. +100 %.
+        { "M_I0_n0", "-0.5", -0.5f, [] (auto& d) { return d.gateSeqUnits[0].shuffle.value.get(); } },
+        { "M_I0_n0", "-3", -1.0f, [] (auto& d) { return d.gateSeqUnits[0].shuffle.value.get(); } },
+        { "M_E0_n0", "-0.25", -0.25f, [] (auto& d) { return d.stepSeqUnits[0].shuffle.value.get(); } },
         { "M_J0_c0", "1e10", 56.0f, [] (auto& d) { return (float) d.mathUnits[0].sourceA.get(); } },
         { "M_J0_i0", "nan", 1.0f, [] (auto& d) { return d.mathUnits[0].amountA.get(); } },
         { "M_J0_j0", "-1e10", -1.0f, [] (auto& d) { return d.mathUnits[0].amountB.get(); } },
