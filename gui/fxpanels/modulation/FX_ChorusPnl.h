@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/fxpanels/modulation/CutoffStripPanel.h"
+#include "gui/fxpanels/CutoffStripPanel.h"
 
 // The chorus unit: Rate, Delay, Depth over FB, Stereo, Mix, the cutoff
 // strip and "inv" beside the FB caption. Its waveform selector keeps the

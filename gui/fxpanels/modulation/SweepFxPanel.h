@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/fxpanels/modulation/ModFxPanel.h"
+#include "gui/fxpanels/ModFxPanel.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
-#include "gui/fxpanels/filterdrivepitch/FX_MainFilterPanel.h"
+#include "gui/fxpanels/filtereq/FX_MainFilterPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/editor/racks/Mod_FrameOnlyPanel.h"

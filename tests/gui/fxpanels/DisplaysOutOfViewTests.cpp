@@ -3,12 +3,12 @@
 #include "gui/editor/racks/FX_FrameOnlyPanel.h"
 #include "gui/fxpanels/modulation/TrePanWaveDispPanel.h"
 
-#include "gui/fxpanels/filterdrivepitch/FX_LofiPnl.h"
-#include "gui/fxpanels/filterdrivepitch/FX_WavefolderPnl.h"
+#include "gui/fxpanels/drives/FX_LofiPnl.h"
+#include "gui/fxpanels/drives/FX_WavefolderPnl.h"
 #include "gui/widgets/FxFilterDispPanel.h"
 
-#include "filterdrivepitch/DrivePanelRig.h"
-#include "filterdrivepitch/EqDisplayRig.h"
+#include "drives/DrivePanelRig.h"
+#include "filtereq/EqDisplayRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/effects/modulation/NqChorusEngine.h"
-#include "gui/fxpanels/modulation/ModFxPanel.h"
+#include "gui/fxpanels/ModFxPanel.h"
 #include "support/ProcessorRackRig.h"
 
 #include "../../editor/RackFixture.h"

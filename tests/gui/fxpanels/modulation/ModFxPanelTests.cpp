@@ -4,7 +4,7 @@
 #include "gui/fxpanels/modulation/FX_PhaserPnl.h"
 #include "gui/fxpanels/modulation/FX_TrePanPnl.h"
 
-#include "ModFxPanelRig.h"
+#include "../ModFxPanelRig.h"
 
 using namespace nqtest;
 
