@@ -64,50 +64,36 @@ namespace
 
     juce::String parse (const juce::StringArray& args, Options& options)
     {
-        for (int i = 1; i < args.size(); ++i)
-        {
-            const auto& option = args[i];
-
-            if (option == "--verbose")
-            {
-                options.verbose = true;
-                continue;
-            }
-            if (i + 1 >= args.size())
-                return option + " needs a value";
-
-            const auto value = args[++i];
-            bool ok = true;
-
-            if (option == "--format")
-            {
-                ok = value == "vst3" || value == "vst2";
-                options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
-            }
-            else if (option == "--plugin")
-                options.pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            else if (option == "--count")
-                ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.count);
-            else if (option == "--seed")
-                ok = HostedPlugin::parseWholeNumber (value, 0, 1000000000, options.seed);
-            else if (option == "--editor-every")
-                ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.editorEvery);
-            else if (option == "--blocks")
-                ok = HostedPlugin::parseWholeNumber (value, 1, 1000, options.blocksPerState);
-            else if (option == "--block")
-                ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
-            else if (option == "--thread")
-            {
-                ok = value == "host" || value == "second";
-                options.secondThread = value == "second";
-            }
-            else
-                return "unknown option " + option;
-
-            if (! ok)
-                return "bad value for " + option + ": " + value;
-        }
-        return {};
+        return HostedPlugin::parseCheckOptions (
+            args, { options.format, options.pluginPath,
+                    [&options] (const juce::String& option)
+                    {
+                        if (option != "--verbose")
+                            return false;
+                        options.verbose = true;
+                        return true;
+                    },
+                    [&options] (const juce::String& option, const juce::String& value, bool& ok)
+                    {
+                        if (option == "--count")
+                            ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.count);
+                        else if (option == "--seed")
+                            ok = HostedPlugin::parseWholeNumber (value, 0, 1000000000, options.seed);
+                        else if (option == "--editor-every")
+                            ok = HostedPlugin::parseWholeNumber (value, 0, 10000000, options.editorEvery);
+                        else if (option == "--blocks")
+                            ok = HostedPlugin::parseWholeNumber (value, 1, 1000, options.blocksPerState);
+                        else if (option == "--block")
+                            ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
+                        else if (option == "--thread")
+                        {
+                            ok = value == "host" || value == "second";
+                            options.secondThread = value == "second";
+                        }
+                        else
+                            return false;
+                        return true;
+                    } });
     }
 
     //==========================================================================

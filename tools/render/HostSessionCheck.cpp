@@ -53,45 +53,31 @@ namespace HostSessionCheck
             options.command = args[0];
             const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-            for (int i = 1; i < args.size(); ++i)
-            {
-                const auto& option = args[i];
-
-                if (option == "--no-editor")
-                {
-                    options.withEditor = false;
-                    continue;
-                }
-                if (i + 1 >= args.size())
-                    return option + " needs a value";
-
-                const auto value = args[++i];
-                bool ok = true;
-
-                if (option == "--format")
-                {
-                    ok = value == "vst3" || value == "vst2";
-                    options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
-                }
-                else if (option == "--plugin")
-                    options.pluginPath = cwd.getChildFile (value);
-                else if (option == "--state")
-                    options.stateFile = cwd.getChildFile (value);
-                else if (option == "--preset")
-                    options.presetFile = cwd.getChildFile (value);
-                else if (option == "--settle-ms")
-                    ok = HostedPlugin::parseWholeNumber (value, 0, 60000, options.settleMs);
-                else if (option == "--cycles")
-                    ok = HostedPlugin::parseWholeNumber (value, 1, 100000, options.cycles);
-                else if (option == "--block")
-                    ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
-                else
-                    return "unknown option " + option;
-
-                if (! ok)
-                    return "bad value for " + option + ": " + value;
-            }
-            return {};
+            return HostedPlugin::parseCheckOptions (
+                args, { options.format, options.pluginPath,
+                        [&options] (const juce::String& option)
+                        {
+                            if (option != "--no-editor")
+                                return false;
+                            options.withEditor = false;
+                            return true;
+                        },
+                        [&options, cwd] (const juce::String& option, const juce::String& value, bool& ok)
+                        {
+                            if (option == "--state")
+                                options.stateFile = cwd.getChildFile (value);
+                            else if (option == "--preset")
+                                options.presetFile = cwd.getChildFile (value);
+                            else if (option == "--settle-ms")
+                                ok = HostedPlugin::parseWholeNumber (value, 0, 60000, options.settleMs);
+                            else if (option == "--cycles")
+                                ok = HostedPlugin::parseWholeNumber (value, 1, 100000, options.cycles);
+                            else if (option == "--block")
+                                ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
+                            else
+                                return false;
+                            return true;
+                        } });
         }
 
         void pump (int milliseconds)

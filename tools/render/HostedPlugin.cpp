@@ -155,6 +155,36 @@ void HostedPlugin::writePluginChunk (juce::AudioPluginInstance& instance, Render
     instance.setStateInformation (hostChunk.getData(), (int) hostChunk.getSize());
 }
 
+juce::String HostedPlugin::parseCheckOptions (const juce::StringArray& args, const CheckOptions& options)
+{
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+
+        if (options.takeFlag != nullptr && options.takeFlag (option))
+            continue;
+        if (i + 1 >= args.size())
+            return option + " needs a value";
+
+        const auto value = args[++i];
+        bool ok = true;
+
+        if (option == "--format")
+        {
+            ok = value == "vst3" || value == "vst2";
+            options.format = value == "vst2" ? RenderOptions::Format::vst2 : RenderOptions::Format::vst3;
+        }
+        else if (option == "--plugin")
+            options.pluginPath = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (! options.takeValue (option, value, ok))
+            return "unknown option " + option;
+
+        if (! ok)
+            return "bad value for " + option + ": " + value;
+    }
+    return {};
+}
+
 bool HostedPlugin::parseWholeNumber (const juce::String& text, int low, int high, int& out)
 {
     if (! text.containsOnly ("0123456789") || text.isEmpty() || text.length() > 9)

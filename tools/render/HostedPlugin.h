@@ -55,6 +55,20 @@ public:
     // checks' options.
     static bool parseWholeNumber (const juce::String& text, int low, int high, int& out);
 
+    // The options of a check, from args[1] on: takeFlag takes an option
+    // without a value (true when it was one); takeValue takes one with its
+    // value, returning false for an option it does not know and clearing ok
+    // for a bad value. "--format" and "--plugin", which every check reads,
+    // are taken here. Returns the error to print, or an empty string.
+    struct CheckOptions
+    {
+        RenderOptions::Format& format;
+        juce::File& pluginPath;
+        std::function<bool (const juce::String& option)> takeFlag;
+        std::function<bool (const juce::String& option, const juce::String& value, bool& ok)> takeValue;
+    };
+    static juce::String parseCheckOptions (const juce::StringArray& args, const CheckOptions& options);
+
 private:
     HostedPlugin() = default;
 
