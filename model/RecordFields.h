@@ -97,7 +97,7 @@ struct FieldSpec
     }
 };
 
-// A row of a record's table: the spec and the member it fills. A row without
+// A row of a record's table: the field's description and the member it fills. A row without
 // a member names a property whose value the record's code stores itself (an
 // entry of a table the name's digit addresses) or that only the panel reads.
 template <typename Record> struct FieldRow : FieldSpec
