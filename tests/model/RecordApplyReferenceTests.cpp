@@ -250,7 +250,7 @@ namespace
 
     juce::File referenceFile()
     {
-        return juce::File (__FILE__).getSiblingFile ("RecordApplyReference.txt");
+        return juce::File (NQ_RECORD_REFERENCE_FILE);
     }
 
     Footprints readReference()
