@@ -352,8 +352,9 @@ namespace
             juce::TemporaryFile folder{ "nq-damaged-settings" };
             juce::File file;
 
-            explicit SettingsFile (int seed)
+            explicit SettingsFile ([[maybe_unused]] int seed)
             {
+               #if ! JUCE_WINDOWS // the cases need the XDG folder, links and FIFOs
                 static const char* const kinds[] = { "none",        "entity nesting",    "doubling entities",
                                                      "nested tags", "link to /dev/zero", "FIFO" };
                 kind = kinds[seed % (int) std::size (kinds)];
@@ -374,6 +375,7 @@ namespace
                     ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8());
                 else if (k == "FIFO")
                     ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
+               #endif
             }
 
             ~SettingsFile() { folder.getFile().deleteRecursively(); }
