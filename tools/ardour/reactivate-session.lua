@@ -3,7 +3,8 @@
 --
 --   NQ_SESSION_DIR=/tmp/s NQ_PLUGIN=vst3 NQ_INSTANCES=6 NQ_ROUNDS=4 ardour7-lua reactivate-session.lua
 --
--- NQ_PLUGIN: "vst3" (NQ-Vantor), "lv2" (x42's fil4 as the control) or "none".
+-- NQ_PLUGIN: "vst3" (NQ-Vantor), "lv2" (x42's fil4 as the control) or "none";
+-- NQ_EXPORT and NQ_SWITCH below choose how a round exports and switches.
 -- Each round exports NQ_EXPORT_SECONDS of the session, deactivates every
 -- plug-in, activates them again and exports once more; then the session is
 -- saved and closed and the interpreter quits. Every step is printed (and
@@ -42,8 +43,8 @@ local function newPlugin ()
 	return ARDOUR.LuaAPI.new_plugin (s, "http://gareus.org/oss/lv2/fil4#stereo", ARDOUR.PluginType.LV2, "")
 end
 
--- One instance per stereo track.
-local plugins = {}
+-- One instance per stereo track. The script keeps no reference to them, so
+-- that the session, not the interpreter, decides when they are destroyed.
 for i = 1, instances do
 	local t = s:new_audio_track (2, 2, nil, 1, "Audio " .. i, ARDOUR.PresentationInfo.max_order,
 	                             ARDOUR.TrackMode.Normal, true, true):front ()
@@ -51,10 +52,27 @@ for i = 1, instances do
 		local p = newPlugin ()
 		assert (not p:isnil (), "plug-in not found: " .. kind)
 		assert (t:add_processor_by_index (p, 0, nil, true) == 0, "plug-in not added")
-		plugins[#plugins + 1] = p
 	end
 end
-step ("tracks: " .. instances .. ", plug-ins: " .. #plugins .. " (" .. kind .. ")")
+
+local function forEachPlugin (f)
+	local count = 0
+	for r in s:get_routes ():iter () do
+		local i = 0
+		while true do
+			local p = r:nth_plugin (i)
+			if p:isnil () then
+				break
+			end
+			f (p)
+			count = count + 1
+			i = i + 1
+		end
+	end
+	return count
+end
+step ("tracks: " .. instances .. ", plug-ins: " .. forEachPlugin (function () end) .. " (" .. kind .. ")")
+collectgarbage ()
 s:save_state ("", false, false, false, false, false)
 
 -- "export": Ardour's own exporter (freewheeling). Ardour 7.3's exporter
@@ -89,10 +107,22 @@ local function export (name)
 	exports = exports + 1
 end
 
+-- "activate" (the default) switches each plug-in's processor off and on,
+-- as the mixer strip's "Deactivate"/"Activate" do; "enable" goes through
+-- the insert's enable switch, which Ardour turns into the plug-in's own
+-- bypass parameter where it has one.
+local switch = os.getenv ("NQ_SWITCH") or "activate"
 local function switchAll (on)
-	for _, p in ipairs (plugins) do
-		if on then p:activate () else p:deactivate () end
-	end
+	forEachPlugin (function (p)
+		if switch == "enable" then
+			p:to_insert ():enable (on)
+		elseif on then
+			p:activate ()
+		else
+			p:deactivate ()
+		end
+	end)
+	collectgarbage ()
 end
 
 for round = 1, rounds do
@@ -103,14 +133,17 @@ for round = 1, rounds do
 	step ("activate " .. round)
 	switchAll (true)
 	ARDOUR.LuaAPI.usleep (100000)
-	for _, p in ipairs (plugins) do
-		assert (p:active (), "a plug-in stayed inactive")
-	end
+	forEachPlugin (function (p) assert (p:active (), "a plug-in stayed inactive") end)
+	collectgarbage ()
 	export ("round" .. round .. "b")
 end
 
 step ("save")
 s:save_state ("", false, false, false, false, false)
-step ("close")
-close_session ()
+-- NQ_CLOSE=0 leaves the session open, so that the interpreter tears it
+-- down as it quits.
+if os.getenv ("NQ_CLOSE") ~= "0" then
+	step ("close")
+	close_session ()
+end
 step ("done: " .. exports .. " exports")
