@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Runs many headless Ardour 7.3 sessions that switch their plug-ins off and
-# on between exports (tools/ardour/reactivate-session.lua), each with a
-# timeout, and sorts out how each one ended: passed, hung (stacks taken with
-# gdb from the running process before it is killed) or crashed (stacks read
-# from its core).
+# on between plays of the session (tools/ardour/reactivate-session.lua), each
+# with a timeout, and sorts out how each one ended: passed, hung (stacks taken
+# with gdb from the running process before it is killed) or crashed (stacks
+# read from its core).
 #
 #   scripts/ardour-reactivate.sh [vst3|lv2|none] [SESSIONS] [PARALLEL]
 #
 # vst3 is NQ-Vantor (the RelWithDebInfo build), lv2 x42's fil4 (Debian's
 # x42-plugins) as the control, none tracks without a plug-in. Environment:
 # NQ_INSTANCES (6), NQ_ROUNDS (4), NQ_EXPORT_SECONDS (2), NQ_TIMEOUT (280 s),
-# NQ_TRY_DIR (/tmp/nq-ardour-reactivate). Each session runs in a folder of its
-# own with its own HOME (which holds the plug-in's bundle and Ardour's index
-# of it) and uses Ardour's "None (Dummy)" backend, so no JACK and no display
-# are needed. At the end a table of the outcomes, and for every hung or
-# crashed session its log, its stacks and the top frames of each thread.
+# NQ_TRY_DIR (/tmp/nq-ardour-reactivate), and for the Lua script NQ_EXPORT
+# (roll, or export for Ardour's own exporter), NQ_SWITCH (activate, or enable
+# for the insert's bypass switch) and NQ_CLOSE (0 leaves the session for the
+# interpreter to tear down). Each session runs in a folder of its own with
+# its own HOME (which holds the plug-in's bundle and Ardour's index of it) and
+# uses Ardour's "None (Dummy)" backend, so no JACK and no display are needed.
+# At the end a count of the outcomes, and for every hung or crashed session
+# the signal and the top frames of each thread (full stacks in its folder).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 kind="${1:-vst3}"
@@ -124,10 +127,11 @@ wait
 passed=$(cat "$run"/s*/outcome | grep -c " passed" || true)
 hung=$(cat "$run"/s*/outcome | grep -c " hung" || true)
 crashed=$(cat "$run"/s*/outcome | grep -c " crashed" || true)
-echo "$kind: $sessions sessions, $passed passed, $hung hung, $crashed crashed" | tee "$run/summary"
+echo "$kind: $sessions sessions, $passed passed, $hung hung, $crashed crashed" > "$run/summary"
 for f in "$run"/s*/stacks; do
     [ -f "$f" ] || continue
-    echo "--- $(cat "$(dirname "$f")/outcome")" | tee -a "$run/summary"
-    grep -m1 "received signal\|terminated with signal" "$f" | tee -a "$run/summary" || true
-    top_frames "$f" | grep -v "futex_abstimed_wait\|__GI___poll\|^Thread [0-9]* \"RT-" | head -40 | tee -a "$run/summary" > /dev/null
+    echo "--- $(cat "$(dirname "$f")/outcome")" >> "$run/summary"
+    grep -m1 "received signal\|terminated with signal" "$f" >> "$run/summary" || true
+    top_frames "$f" | grep -v "futex_abstimed_wait\|__GI___poll\|^Thread [0-9]* \"RT-" | head -40 >> "$run/summary"
 done
+cat "$run/summary"

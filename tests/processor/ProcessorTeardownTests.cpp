@@ -22,7 +22,10 @@ namespace
     // another thread.
     struct DestroyInsideTheCallback final : juce::ValueTree::Listener
     {
-        explicit DestroyInsideTheCallback (NQVantorAudioProcessor* instance) : processor (instance) {}
+        explicit DestroyInsideTheCallback (NQVantorAudioProcessor* instance)
+            : processor (instance)
+        {
+        }
 
         void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
         {
@@ -51,7 +54,7 @@ namespace
 
         NQVantorAudioProcessor* processor;
         std::thread host;
-        std::atomic<bool> destroyed { false };
+        std::atomic<bool> destroyed{ false };
     };
 
     // Exit code 0: the teardown waited for the callback, then went ahead.
@@ -59,7 +62,7 @@ namespace
     {
         auto* p = new NQVantorAudioProcessor();
         for (auto* handler :
-             std::initializer_list<NqDataModelBase*> { &p->filterData, &p->modData, &p->fxData, &p->seqData })
+             std::initializer_list<NqDataModelBase*>{ &p->filterData, &p->modData, &p->fxData, &p->seqData })
             handler->takeChanged();
 
         DestroyInsideTheCallback hostSide (p);
@@ -96,7 +99,7 @@ TEST (ProcessorTeardown, DestroyedOnAHostThreadWhileTheMessageLoopRunsTakesNoLon
     p->prepareToPlay (48000.0, 256);
     nqtest::runMessageLoopFor (100); // the timers tick
 
-    std::atomic<bool> destroyed { false };
+    std::atomic<bool> destroyed{ false };
     const auto start = juce::Time::getMillisecondCounter();
     std::thread host (
         [&]
