@@ -4,10 +4,12 @@
 // is listed below as kept on purpose. Where a fresh unit starts is what the
 // panel's binding writes into it; the record's initial value is the same
 // fact unless listed.
+#include "gui/PanelRecordRows.h"
 #include "gui/fxpanels/FxPanelFactory.h"
 #include "gui/fxpanels/FxPanelKit.h"
 #include "model/FxDataHandler.h"
 #include "model/PropertyBinder.h"
+#include "model/StoredPropertyQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,21 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
         "38 d: range 0..6 against 0..8",
         "39 d: range 0..7 against 0..9",
         "40 d: range 0..7 against 0..9",
+        // Mode rows: the record keeps any small mode index whose meaning the
+        // engine defines, and the engine limits it to its own table.
+        "11 i0: range 0..2 against 0..31",
+        "15 f0: range 0..6 against 0..31",
+        "20 i0: range 0..2 against 0..31",
+        "21 h0: range 0..3 against 0..31",
+        "22 f0: range 0..2 against 0..31",
+        "32 m0: range 0..1 against 0..31",
+        "33 m0: range 0..1 against 0..31",
+        "37 c0: range 0..1 against 0..31",
+        // The sweep waveform row's slider reaches one past its two buttons;
+        // the engine picks one of two curves by the index, so the record
+        // keeps it to those.
+        "10 i0: range 0..2 against 0..1",
+        "12 i0: range 0..2 against 0..1",
         // Where a fresh unit starts: binding writes every control's default
         // when the unit is added, so the unit starts where its panel puts
         // it; the record holds its own start only until then.
@@ -206,17 +223,20 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
             const auto row = rowOf (type, control.suffix[0]);
             ++checked;
 
-            // A selector row's slider with a slot pair of its own (a morph
+            // A choice row keeps its value in a slider (a selector row's
+            // hidden one, or a bar); one with a slot pair of its own (a morph
             // strip, a decay bar) is a knob drawn another way.
             auto kind = control.kind;
             auto range = control.range;
+            auto* slider = dynamic_cast<juce::Slider*> (control.widget);
+            if (auto* selector = dynamic_cast<SelectorRow*> (control.widget))
+                slider = &selector->getValueSlider();
             const auto stem = kit->getPrefix() + control.suffix.substring (0, 1);
-            if (auto* slider = dynamic_cast<juce::Slider*> (control.widget);
-                kind == FxControl::Kind::choice && slider != nullptr && unitTree.hasProperty (stem + "1"))
-            {
-                kind = FxControl::Kind::modKnob;
+            const bool ranged = kind == FxControl::Kind::choice && slider != nullptr;
+            if (ranged)
                 range = { slider->getMinimum(), slider->getMaximum() };
-            }
+            if (ranged && unitTree.hasProperty (stem + "1"))
+                kind = FxControl::Kind::modKnob;
 
             if (! row.found)
             {
@@ -228,7 +248,7 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
                 found.insert (
                     describe (type, control.suffix, juce::String (nameOf (kind)) + " edits a " + nameOf (row)));
 
-            if ((kind == FxControl::Kind::modKnob || kind == FxControl::Kind::numberBox) &&
+            if ((kind == FxControl::Kind::modKnob || kind == FxControl::Kind::numberBox || ranged) &&
                 ((float) range.start != row.low || (float) range.end != row.high))
                 found.insert (describe (type, control.suffix,
                                         "range " + juce::String (range.start) + ".." + juce::String (range.end) +
@@ -251,4 +271,66 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
         EXPECT_TRUE (deliberate.count (f) > 0) << f;
     for (const auto& d : deliberate)
         EXPECT_TRUE (found.count (d) > 0) << "no longer differs: " << d;
+}
+
+// What the panels bind beside their control tables (trigger buttons and
+// their slot pairs, the morph vowels, a display's own values): the same
+// check, read from what binding writes into a fresh unit (see
+// PanelRecordRows.h).
+TEST (PanelRecordRows, EveryEffectPropertyBoundBesideTheControlTableIsAFieldOfItsKindRangeAndStart)
+{
+    const std::set<std::string> deliberate = {
+        // The chorus's waveform and the pulse modulation's rectifier rows:
+        // the record keeps any small mode index, the engine limits it.
+        "7 i0: range 0..2 against 0..31",
+        "24 i0: range 0..2 against 0..31",
+        // Trigger buttons: the button writes 0 or 1 into the trigger knob's
+        // value, and its slot pair modulates it (the effect fires while the
+        // sum is at least one half).
+        "38 e0: toggle edits a knob",
+        "39 e0: toggle edits a knob",
+        "40 e0: toggle edits a knob",
+        "41 g0: toggle edits a knob",
+    };
+
+    juce::UndoManager undo;
+    FxDataHandler data (&undo);
+    PropertyBinder binder;
+    binder.undoManager = &undo;
+    std::set<std::string> found;
+    int checked = 0;
+
+    for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
+    {
+        std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, data));
+        auto* kit = dynamic_cast<FxKitPanel*> (panel.get());
+        if (kit == nullptr)
+            continue;
+
+        juce::ValueTree fxMain ("fxmain");
+        kit->bindToModel (fxMain, binder);
+        const auto bound = nqtest::probeTreeProperties ({ kit }, kit->getUnitTree());
+
+        for (const auto& property : bound)
+        {
+            const auto suffix = property.name.substring (kit->getPrefix().length());
+            if (kit->findControl (suffix.substring (0, 1)) != nullptr || kit->findControl (suffix) != nullptr)
+                continue;
+
+            // The unit header (minimise, its states) is no field of a record.
+            const auto* field = FxDataHandler::findUnitField (type, property.name);
+            if (field == nullptr &&
+                StoredPropertyQuery::query (StoredPropertyQuery::Area::effectRack, property.name, 0.0).kind !=
+                    StoredPropertyQuery::Answer::Kind::none)
+                continue;
+
+            const auto record = nqtest::rows::sideOf (field);
+            nqtest::rows::compare (std::to_string (type) + " " + suffix.toStdString(),
+                                   nqtest::rows::panelSideOf (property, record, bound), record, found);
+            ++checked;
+        }
+    }
+
+    EXPECT_GT (checked, 50);
+    nqtest::rows::expectOnlyListed (found, deliberate);
 }

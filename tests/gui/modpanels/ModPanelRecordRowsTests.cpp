@@ -5,15 +5,59 @@
 #include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
 #include "gui/modpanels/ModPanelFactory.h"
+#include "gui/modpanels/Mod_MacroPanel.h"
+#include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
+#include "gui/modpanels/stepseq/StepSeq_AdvancedPanel.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
 #include "model/StoredPropertyQuery.h"
+
+#include "ModUnitFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <string>
+
+namespace
+{
+    // Compares every bound property that a record's row (or the unit
+    // header) names; units of one kind share their panel, so the unit digit
+    // is masked and a difference is one line per kind.
+    int compareModProperties (const std::vector<nqtest::BoundProperty>& bound, std::set<std::string>& found)
+    {
+        int checked = 0;
+        for (const auto& property : bound)
+        {
+            // The unit header (minimise, its states) is no field of a record.
+            const auto* field = ModDataHandler::findField (property.name);
+            if (field == nullptr &&
+                StoredPropertyQuery::query (StoredPropertyQuery::Area::modulationRack, property.name, 0.0).kind !=
+                    StoredPropertyQuery::Answer::Kind::none)
+                continue;
+
+            const auto record = nqtest::rows::sideOf (field);
+            nqtest::rows::compare (property.name.replaceSection (3, 1, "#").toStdString(),
+                                   nqtest::rows::panelSideOf (property, record, bound), record, found);
+            ++checked;
+        }
+        return checked;
+    }
+
+    // The editor windows of the step sequencer and the shaper, bound to a
+    // fresh unit tree as their unit's panel opens them.
+    template <typename Window>
+    int compareWindow (int type, ModDataHandler& data, PropertyBinder& binder, const juce::String& prefix,
+                       std::set<std::string>& found)
+    {
+        Window window (type, &data);
+        window.setSize (600, 400);
+        juce::ValueTree fresh (prefix);
+        window.bindToModel (fresh, binder);
+        return compareModProperties (nqtest::probeTreeProperties ({ &window }, fresh), found);
+    }
+} // namespace
 
 TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
 {
@@ -65,27 +109,57 @@ TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
         panel->setSize (400, 300);
         panel->bindToModel (modMain, binder);
 
-        const auto bound = nqtest::probeTreeProperties ({ panel.get() }, panel->getUnitTree());
-        for (const auto& property : bound)
-        {
-            // The unit header (minimise, its states) is no field of a record.
-            const auto* field = ModDataHandler::findField (property.name);
-            if (field == nullptr &&
-                StoredPropertyQuery::query (StoredPropertyQuery::Area::modulationRack, property.name, 0.0).kind !=
-                    StoredPropertyQuery::Answer::Kind::none)
-                continue;
+        checked += compareModProperties (nqtest::probeTreeProperties ({ panel.get() }, panel->getUnitTree()), found);
 
-            // Units of one kind share their panel: one line per kind.
-            auto name = property.name;
-            name = name.replaceSection (3, 1, "#");
-
-            const auto record = nqtest::rows::sideOf (field);
-            nqtest::rows::compare (name.toStdString(), nqtest::rows::panelSideOf (property, record, bound), record,
-                                   found);
-            ++checked;
-        }
+        if (type >= 24 && type <= 27)
+            checked += compareWindow<StepSeq_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
+        if (type >= 28 && type <= 31)
+            checked += compareWindow<Shaper_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
     }
 
     EXPECT_GT (checked, 300);
     nqtest::rows::expectOnlyListed (found, deliberate);
+}
+
+// The macro knobs and buttons are host parameters ("M_H0_e0", "M_H0_f0"),
+// attached only inside an editor: each macro unit as the user inserts it.
+using PanelRecordRowsInEditor = nqtest::ModUnitFixture;
+
+TEST_F (PanelRecordRowsInEditor, EveryMacroHostControlEditsAFieldOfItsKindRangeAndStart)
+{
+    const std::set<std::string> deliberate = {
+        // A fresh macro starts where its host parameter's default says: the
+        // processor hands the parameter's value to the record when it starts
+        // (checked below).
+        "M_H#_e0: starts at 0.5 against 0",
+        // The button writes 0 or 1 into a modulatable value whose slots the
+        // unit shows beside it.
+        "M_H#_f0: toggle edits a knob",
+    };
+
+    std::set<std::string> found;
+    int checked = 0;
+
+    for (int type : { 40, 41 })
+    {
+        auto& panel = insert<Mod_MacroPanel> (type);
+        const auto first = type == 40 ? '0' : '4';
+        auto bound = nqtest::probeParameters ({ &panel }, p.valueTreeState,
+                                              [first] (const juce::String& id)
+                                              { return id.startsWith ("M_H") && id[3] >= first && id[3] < first + 4; });
+        ASSERT_EQ (bound.size(), 8u);
+
+        // The knobs' slots live in the unit tree beside the host values.
+        const auto tree = panel.getUnitTree();
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (const auto name = tree.getPropertyName (i).toString(); name.getLastCharacter() != '0')
+                bound.push_back ({ name, tree[tree.getPropertyName (i)] });
+
+        checked += compareModProperties (bound, found);
+    }
+
+    EXPECT_GT (checked, 16);
+    nqtest::rows::expectOnlyListed (found, deliberate);
+    for (int macro = 0; macro < 8; ++macro)
+        EXPECT_EQ ((float) p.modData.macros[(size_t) macro].knob.value, 0.5f) << macro;
 }
