@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/RecordFields.h"
+#include "model/StoredPropertyQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,14 @@ namespace nqtest::rows
         if (field == nullptr)
             return {};
         return { true, field->kind, field->low, field->high, field->initial };
+    }
+
+    // A rack unit's header (minimise, its states) is a property of every unit
+    // and no field of a record.
+    inline bool isUnitHeader (StoredPropertyQuery::Area area, const juce::String& name, const FieldSpec* field)
+    {
+        return field == nullptr &&
+               StoredPropertyQuery::query (area, name, 0.0).kind != StoredPropertyQuery::Answer::Kind::none;
     }
 
     inline const char* nameOf (PanelSide::Kind kind)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -85,22 +86,29 @@ namespace
 
     const char* nameOf (const RowView& row)
     {
-        switch (row.kind)
+        return row.kind == RowKind::number && row.integer ? "integer" : nqtest::rows::nameOf (row.kind);
+    }
+
+    // Every effect panel built from the kit, bound to a fresh unit as the
+    // rack binds it.
+    void forEachBoundKitPanel (const std::function<void (int type, FxKitPanel&)>& check)
+    {
+        juce::UndoManager undo;
+        FxDataHandler data (&undo);
+        PropertyBinder binder;
+        binder.undoManager = &undo;
+
+        for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
         {
-        case RowKind::toggle:
-            return "toggle";
-        case RowKind::choice:
-            return "choice";
-        case RowKind::tableIndex:
-            return "table index";
-        case RowKind::number:
-            return row.integer ? "integer" : "number";
-        case RowKind::knob:
-            return "knob";
-        case RowKind::text:
-            return "text";
+            std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, data));
+            ASSERT_NE (panel, nullptr) << type;
+            if (auto* kit = dynamic_cast<FxKitPanel*> (panel.get()))
+            {
+                juce::ValueTree fxMain ("fxmain");
+                kit->bindToModel (fxMain, binder);
+                check (type, *kit);
+            }
         }
-        return "?";
     }
 } // namespace
 
@@ -199,78 +207,65 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
         "42 e: starts at 1 against 0.5",
     };
 
-    juce::UndoManager undo;
-    FxDataHandler data (&undo);
-    PropertyBinder binder;
-    binder.undoManager = &undo;
     std::set<std::string> found;
     int checked = 0;
 
-    for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
-    {
-        std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, data));
-        ASSERT_NE (panel, nullptr) << type;
-        auto* kit = dynamic_cast<FxKitPanel*> (panel.get());
-        if (kit == nullptr)
-            continue;
-
-        juce::ValueTree fxMain ("fxmain");
-        kit->bindToModel (fxMain, binder);
-        const auto unitTree = kit->getUnitTree();
-
-        for (const auto& control : kit->getControls())
+    forEachBoundKitPanel (
+        [&] (int type, FxKitPanel& panel)
         {
-            const auto row = rowOf (type, control.suffix[0]);
-            ++checked;
+            auto* kit = &panel;
+            const auto unitTree = kit->getUnitTree();
 
-            // A choice row keeps its value in a slider (a selector row's
-            // hidden one, or a bar); one with a slot pair of its own (a morph
-            // strip, a decay bar) is a knob drawn another way.
-            auto kind = control.kind;
-            auto range = control.range;
-            auto* slider = dynamic_cast<juce::Slider*> (control.widget);
-            if (auto* selector = dynamic_cast<SelectorRow*> (control.widget))
-                slider = &selector->getValueSlider();
-            const auto stem = kit->getPrefix() + control.suffix.substring (0, 1);
-            const bool ranged = kind == FxControl::Kind::choice && slider != nullptr;
-            if (ranged)
-                range = { slider->getMinimum(), slider->getMaximum() };
-            if (ranged && unitTree.hasProperty (stem + "1"))
-                kind = FxControl::Kind::modKnob;
-
-            if (! row.found)
+            for (const auto& control : kit->getControls())
             {
-                found.insert (describe (type, control.suffix, "no field"));
-                continue;
+                const auto row = rowOf (type, control.suffix[0]);
+                ++checked;
+
+                // A choice row keeps its value in a slider (a selector row's
+                // hidden one, or a bar); one with a slot pair of its own (a morph
+                // strip, a decay bar) is a knob drawn another way.
+                auto kind = control.kind;
+                auto range = control.range;
+                auto* slider = dynamic_cast<juce::Slider*> (control.widget);
+                if (auto* selector = dynamic_cast<SelectorRow*> (control.widget))
+                    slider = &selector->getValueSlider();
+                const auto stem = kit->getPrefix() + control.suffix.substring (0, 1);
+                const bool ranged = kind == FxControl::Kind::choice && slider != nullptr;
+                if (ranged)
+                    range = { slider->getMinimum(), slider->getMaximum() };
+                if (ranged && unitTree.hasProperty (stem + "1"))
+                    kind = FxControl::Kind::modKnob;
+
+                if (! row.found)
+                {
+                    found.insert (describe (type, control.suffix, "no field"));
+                    continue;
+                }
+
+                if (! kindsAgree (kind, row))
+                    found.insert (
+                        describe (type, control.suffix, juce::String (nameOf (kind)) + " edits a " + nameOf (row)));
+
+                if ((kind == FxControl::Kind::modKnob || kind == FxControl::Kind::numberBox || ranged) &&
+                    ((float) range.start != row.low || (float) range.end != row.high))
+                    found.insert (describe (type, control.suffix,
+                                            "range " + juce::String (range.start) + ".." + juce::String (range.end) +
+                                                " against " + juce::String (row.low) + ".." + juce::String (row.high)));
+
+                // What binding wrote into the fresh unit is where the unit starts.
+                const auto property =
+                    kit->getPrefix() + (kind == FxControl::Kind::modKnob && control.suffix.length() == 1
+                                            ? control.suffix + "0"
+                                            : control.suffix);
+                if (const auto written = (float) (double) unitTree[juce::Identifier (property)]; written != row.initial)
+                    found.insert (
+                        describe (type, control.suffix,
+                                  "starts at " + juce::String (written) + " against " + juce::String (row.initial)));
             }
-
-            if (! kindsAgree (kind, row))
-                found.insert (
-                    describe (type, control.suffix, juce::String (nameOf (kind)) + " edits a " + nameOf (row)));
-
-            if ((kind == FxControl::Kind::modKnob || kind == FxControl::Kind::numberBox || ranged) &&
-                ((float) range.start != row.low || (float) range.end != row.high))
-                found.insert (describe (type, control.suffix,
-                                        "range " + juce::String (range.start) + ".." + juce::String (range.end) +
-                                            " against " + juce::String (row.low) + ".." + juce::String (row.high)));
-
-            // What binding wrote into the fresh unit is where the unit starts.
-            const auto property = kit->getPrefix() + (kind == FxControl::Kind::modKnob && control.suffix.length() == 1
-                                                          ? control.suffix + "0"
-                                                          : control.suffix);
-            if (const auto written = (float) (double) unitTree[juce::Identifier (property)]; written != row.initial)
-                found.insert (
-                    describe (type, control.suffix,
-                              "starts at " + juce::String (written) + " against " + juce::String (row.initial)));
-        }
-    }
+        });
 
     EXPECT_GT (checked, 100);
-
-    for (const auto& f : found)
-        EXPECT_TRUE (deliberate.count (f) > 0) << f;
-    for (const auto& d : deliberate)
-        EXPECT_TRUE (found.count (d) > 0) << "no longer differs: " << d;
+    nqtest::rows::expectOnlyListed (found, deliberate);
 }
 
 // What the panels bind beside their control tables (trigger buttons and
@@ -293,43 +288,31 @@ TEST (PanelRecordRows, EveryEffectPropertyBoundBesideTheControlTableIsAFieldOfIt
         "41 g0: toggle edits a knob",
     };
 
-    juce::UndoManager undo;
-    FxDataHandler data (&undo);
-    PropertyBinder binder;
-    binder.undoManager = &undo;
     std::set<std::string> found;
     int checked = 0;
 
-    for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
-    {
-        std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, data));
-        auto* kit = dynamic_cast<FxKitPanel*> (panel.get());
-        if (kit == nullptr)
-            continue;
-
-        juce::ValueTree fxMain ("fxmain");
-        kit->bindToModel (fxMain, binder);
-        const auto bound = nqtest::probeTreeProperties ({ kit }, kit->getUnitTree());
-
-        for (const auto& property : bound)
+    forEachBoundKitPanel (
+        [&] (int type, FxKitPanel& panel)
         {
-            const auto suffix = property.name.substring (kit->getPrefix().length());
-            if (kit->findControl (suffix.substring (0, 1)) != nullptr || kit->findControl (suffix) != nullptr)
-                continue;
+            const auto* kit = &panel;
+            const auto bound = nqtest::probeTreeProperties ({ &panel }, kit->getUnitTree());
 
-            // The unit header (minimise, its states) is no field of a record.
-            const auto* field = FxDataHandler::findUnitField (type, property.name);
-            if (field == nullptr &&
-                StoredPropertyQuery::query (StoredPropertyQuery::Area::effectRack, property.name, 0.0).kind !=
-                    StoredPropertyQuery::Answer::Kind::none)
-                continue;
+            for (const auto& property : bound)
+            {
+                const auto suffix = property.name.substring (kit->getPrefix().length());
+                if (kit->findControl (suffix.substring (0, 1)) != nullptr || kit->findControl (suffix) != nullptr)
+                    continue;
 
-            const auto record = nqtest::rows::sideOf (field);
-            nqtest::rows::compare (std::to_string (type) + " " + suffix.toStdString(),
-                                   nqtest::rows::panelSideOf (property, record, bound), record, found);
-            ++checked;
-        }
-    }
+                const auto* field = FxDataHandler::findUnitField (type, property.name);
+                if (nqtest::rows::isUnitHeader (StoredPropertyQuery::Area::effectRack, property.name, field))
+                    continue;
+
+                const auto record = nqtest::rows::sideOf (field);
+                nqtest::rows::compare (std::to_string (type) + " " + suffix.toStdString(),
+                                       nqtest::rows::panelSideOf (property, record, bound), record, found);
+                ++checked;
+            }
+        });
 
     EXPECT_GT (checked, 50);
     nqtest::rows::expectOnlyListed (found, deliberate);

@@ -30,11 +30,8 @@ namespace
         int checked = 0;
         for (const auto& property : bound)
         {
-            // The unit header (minimise, its states) is no field of a record.
             const auto* field = ModDataHandler::findField (property.name);
-            if (field == nullptr &&
-                StoredPropertyQuery::query (StoredPropertyQuery::Area::modulationRack, property.name, 0.0).kind !=
-                    StoredPropertyQuery::Answer::Kind::none)
+            if (nqtest::rows::isUnitHeader (StoredPropertyQuery::Area::modulationRack, property.name, field))
                 continue;
 
             const auto record = nqtest::rows::sideOf (field);
