@@ -67,13 +67,20 @@ PRESET
     fi
 }
 
-# The stacks of every thread, with the top frames of each thread listed
-# apart ("thread name: frame, frame, frame") for the summary.
+# The threads of interest in a stacks file, one line each ("Thread N
+# name: frame < caller < ..."), libc's abort and malloc frames left out: the
+# thread that took the signal (a core's thread 1), every thread with a frame of
+# the plug-in's or JUCE's, and the thread running the Lua script.
 top_frames()
 {
-    awk '/^Thread [0-9]+ /{ if (t != "") print t ": " f; t = $0; sub(/ \(Thread 0x[0-9a-f]+ \(LWP [0-9]+\)\)/, "", t); f = ""; n = 0; next }
-         /^#[0-9]+ / && n < 4 { line = $0; sub(/^#[0-9]+ +(0x[0-9a-f]+ in )?/, "", line); sub(/ \(.*$/, "", line); f = f (n ? " < " : "") line; n++ }
-         END { if (t != "") print t ": " f }' "$1"
+    awk 'function flush() { if (t != "" && (t ~ /^Thread 1[^0-9]/ || keep)) print t " " f }
+         /^Thread [0-9]+ /{ flush(); t = $0; sub(/ \(Thread 0x[0-9a-f]+ \(LWP [0-9]+\)\)/, "", t); f = ""; n = 0; keep = 0; next }
+         /^#[0-9]+ / {
+             if ($0 ~ /juce::|NQVantor|NQ-Vantor|LuaState::/) keep = 1
+             line = $0; sub(/^#[0-9]+ +(0x[0-9a-f]+ in )?/, "", line); sub(/ \(.*$/, "", line)
+             if (n < 6 && line !~ /^(__pthread_kill|__GI_raise|__GI_abort|__libc_message|malloc_printerr|_int_free|_int_malloc|__malloc_assert|munmap_chunk|__GI___libc_free|__GI___libc_malloc|unlink_chunk|malloc_consolidate)/) { f = f (n ? " < " : "") line; n++ }
+         }
+         END { flush() }' "$1"
 }
 
 one_session()
@@ -132,6 +139,6 @@ for f in "$run"/s*/stacks; do
     [ -f "$f" ] || continue
     echo "--- $(cat "$(dirname "$f")/outcome")" >> "$run/summary"
     grep -m1 "received signal\|terminated with signal" "$f" >> "$run/summary" || true
-    top_frames "$f" | grep -v "futex_abstimed_wait\|__GI___poll\|^Thread [0-9]* \"RT-" | head -40 >> "$run/summary"
+    top_frames "$f" >> "$run/summary"
 done
 cat "$run/summary"
