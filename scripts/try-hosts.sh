@@ -142,6 +142,9 @@ try_xvfb()
     export DISPLAY="$display"
 }
 
+# With NQ_TRY_SHOTS set to a folder, a screenshot of the screen as it is.
+try_shot() { [ -n "${NQ_TRY_SHOTS:-}" ] && mkdir -p "$NQ_TRY_SHOTS" && import -window root "$NQ_TRY_SHOTS/$1.png" || true; }
+
 # Qtractor starts its MIDI engine with its audio engine and gives up on both
 # when the ALSA sequencer cannot be opened (snd_seq_open: /dev/snd/seq, a
 # kernel module's device, missing in a container). This stand-in answers the
@@ -317,6 +320,136 @@ qtractor_checks()
     done
 
     kill $jack $try_xvfb 2> /dev/null || true
+}
+
+# RMS per 0.1 s of a 16-bit WAV export of the 0.8 sine, against the dry
+# tone's 0.5657, and where the processing starts; with a second file, how far
+# the two differ after their first 0.5 s.
+aud_measure()
+{
+    python3 - "$@" <<'PYEOF'
+import sys, wave, struct, math
+def read(path):
+    w = wave.open(path); n = w.getnframes(); ch = w.getnchannels(); sr = w.getframerate()
+    x = struct.unpack('<%dh' % (n * ch), w.readframes(n))[::ch]; w.close()
+    return [v / 32768.0 for v in x], sr
+x, sr = read(sys.argv[1]); dry = 0.8 / math.sqrt(2); hop = sr // 10
+rms = [math.sqrt(sum(v * v for v in x[i:i + hop]) / hop) for i in range(0, len(x) - hop + 1, hop)]
+start = next((i for i in range(0, len(x) - 256, 256)
+              if abs(math.sqrt(sum(v * v for v in x[i:i + 256]) / 256) - dry) > 0.05 * dry), None)
+print("%s: %.1f s; RMS per 0.1 s from 0 s: %s ...; median after 0.5 s %.4f (dry 0.5657); processed from %s" % (
+    sys.argv[1].split('/')[-1], len(x) / sr, " ".join("%.4f" % r for r in rms[:6]),
+    sorted(rms[5:])[len(rms[5:]) // 2], "%.3f s" % (start / sr) if start is not None else "nowhere"))
+if len(sys.argv) > 2:
+    y, _ = read(sys.argv[2]); k = sr // 2
+    print("largest difference to %s after 0.5 s: %.5f" % (sys.argv[2].split('/')[-1],
+          max(abs(a - b) for a, b in zip(x[k:], y[k:]))))
+PYEOF
+}
+
+# Audacity's windows without a window manager: the main window centred at
+# 400,253 (1120 x 694), the effect's window first at 380,198; the clicks below
+# are made for those places on the 1920 x 1200 screen.
+aud_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 || true; }
+aud_export()
+{
+    local dialog
+    xdotool mousemove 419 265 click 1; sleep 1; xdotool mousemove 452 417 click 1; sleep 1
+    xdotool key Right; sleep 1; xdotool mousemove 695 442 click 1; sleep 3 # File > Export > Export as WAV
+    dialog=$(aud_window "^Export Audio$")
+    xdotool windowfocus "$dialog"; sleep 0.3 # a GTK dialog takes no focus of its own here
+    xdotool mousemove 985 215 click 1; xdotool key ctrl+a; xdotool type --delay 40 "$1"; sleep 0.5
+    xdotool key Return; sleep 3
+    if [ -n "$(aud_window "^Edit Metadata Tags$")" ]; then
+        xdotool mousemove 717 762 click 1; sleep 0.3; xdotool mousemove 1114 802 click 1
+    fi
+    for i in $(seq 1 60); do sleep 1; [ -z "$(aud_window "^Export")" ] && [ -f "$1" ] && break; done
+    sleep 2
+}
+
+audacity_checks()
+{
+    nq_install_packages audacity xvfb xdotool imagemagick python3
+    [ -f "$VST2" ] || { echo "build the VST2 first (scripts/run-tests.sh)" >&2; exit 1; }
+
+    export HOME="$TRY/audacity-home"
+    local out="$TRY/audacity-exports" editor main pid preset
+    rm -rf "$HOME" "$out" "$TRY/audacity-tmp"
+    mkdir -p "$HOME/.vst" "$HOME/.config/audacity" "$out" "$TRY/audacity-tmp"
+    cp "$VST2" "$HOME/.vst/"
+    # Audacity's own temporary folder is shared by every user's Audacity
+    # unless set: one of its own keeps others' projects out of its recovery.
+    printf '[GUI]\nShowSplashScreen=0\n[Directories]\nTempDir=%s\n[AudioFiles]\nShowId3Dialog=0\n' \
+        "$TRY/audacity-tmp" > "$HOME/.config/audacity/audacity.cfg"
+    try_xvfb audacity
+
+    (cd "$TRY" && exec audacity) > "$TRY/audacity.log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 30); do sleep 1; main=$(aud_window "^Audacity$"); [ -n "$main" ] && break; done
+    sleep 5
+    # The first scan finds some of Debian's LV2 plug-ins unusable and says
+    # so, after a while; the welcome window shows on a first start.
+    local quiet=0
+    for i in $(seq 1 60); do
+        sleep 1
+        quiet=$((quiet + 1))
+        if [ -n "$(aud_window "^New Plugins$")" ]; then xdotool mousemove 1215 774 click 1; quiet=0; fi
+        if [ -n "$(aud_window "^Welcome to Audacity")" ]; then xdotool mousemove 1164 471 click 1; quiet=0; fi
+        [ "$quiet" -ge 8 ] && break
+    done
+    xdotool windowmove "$main" 400 253; sleep 1
+    try_shot audacity-started
+
+    # Generate > Tone (440 Hz, 0.8, 30 s are its defaults), the track's
+    # Effects > Add effect > Orvanta > NQ-Vantor, its editor.
+    xdotool mousemove 755 265 click 1; sleep 1; xdotool mousemove 768 491 click 1; sleep 2
+    xdotool mousemove 1100 524 click 1; sleep 3
+    xdotool mousemove 452 419 click 1; sleep 2; xdotool mousemove 527 398 click 1; sleep 1
+    xdotool mousemove 477 451 click 1; sleep 1; xdotool key Right; sleep 1; xdotool mousemove 693 451 click 1; sleep 3
+    try_shot audacity-effect-added
+    xdotool mousemove 532 409 click 1; sleep 4
+    editor=$(aud_window "^NQ-Vantor - Audio 1$")
+    echo "Audacity: editor window: $([ -n "$editor" ] && xdotool getwindowgeometry "$editor" | grep Geometry || echo none)"
+
+    # Cutoff dragged down, so that the effect is plain to measure; export.
+    xdotool mousemove 581 556 mousedown 1
+    for y in 570 600 640 680 720 760; do xdotool mousemove 581 "$y"; sleep 0.1; done
+    xdotool mouseup 1; sleep 1
+    xdotool windowmove "$editor" 750 396; sleep 1
+    aud_export "$out/knob.wav"
+    aud_measure "$out/knob.wav"
+
+    # A rack unit (Ring Mod, 115 Hz) added in the editor after the effect was
+    # added: it changes no parameter, only the state Audacity copied then.
+    xdotool windowraise "$editor"; sleep 0.5
+    xdotool mousemove 916 1078 click 1; sleep 1.5; xdotool mousemove 1187 972 click 1; sleep 1.5
+    aud_export "$out/rack.wav"
+    aud_measure "$out/rack.wav" "$out/knob.wav"
+
+    # "Save As", a click on the chooser's "file:" field, a typed name, "Save".
+    xdotool windowraise "$editor"; sleep 0.5
+    xdotool mousemove 1572 458 click 1; sleep 2
+    xdotool mousemove 1338 1007 click 1; sleep 0.5
+    xdotool key ctrl+a; xdotool type --delay 60 AudacityTyped; sleep 0.5
+    xdotool mousemove 1575 1045 click 1; sleep 2
+    echo "preset files: $(cd "$HOME/Documents" 2> /dev/null && find . -name '*.nqvntr' | tr '\n' ' ')"
+
+    # A control-sequencer track renamed: the sequencer on, its editor, a
+    # click on the third track's name, the name typed; "Save" > "Overwrite".
+    xdotool mousemove 1633 493 click 1; sleep 1; xdotool mousemove 1638 593 click 1; sleep 2
+    try_shot audacity-sequencer
+    xdotool mousemove 809 540 click 1; sleep 0.5
+    xdotool key ctrl+a; xdotool type --delay 60 Snare; xdotool key Return; sleep 1
+    try_shot audacity-track-named
+    xdotool mousemove 1513 457 click 1; sleep 1; xdotool mousemove 1551 485 click 1; sleep 2 # Save > Overwrite
+    try_shot audacity-saved-over
+    preset="$HOME/Documents/Orvanta/NQ-Vantor/AudacityTyped.nqvntr"
+    echo "track name typed: $(grep -c '"Snare"' "$preset" 2> /dev/null || true) line(s) with \"Snare\" in the saved preset"
+
+    kill "$pid" 2> /dev/null || true
+    sleep 2
+    kill -KILL "$pid" 2> /dev/null || true
+    kill $try_xvfb 2> /dev/null || true
 }
 
 case "$what" in
