@@ -80,6 +80,12 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
     fxData.bindToTree (fxMainTree);
     seqData.bindToTree (trigSeqTree);
 
+    // The defaults just built are no change to report through the change
+    // marker: a host that has no state to give a new instance (a session
+    // saved without one) would otherwise see it modified a second later.
+    for (auto* handler : std::initializer_list<NqDataModelBase*>{ &filterData, &modData, &fxData, &seqData })
+        handler->takeChanged();
+
     steppedEcho.attach (*this, parameterTable.discreteIndices);
     refreshProgramName();
 

@@ -10,7 +10,12 @@
 #                                  instances off and on between rolls, with
 #                                  x42's fil4 and no plug-in as controls
 #                                  (scripts/ardour-reactivate.sh)
-#   scripts/try-hosts.sh all       render and ardour (the default)
+#   scripts/try-hosts.sh qtractor  Qtractor 0.9.31 with the VST2: editor, typed
+#                                  preset name, save, reopen, title
+#   scripts/try-hosts.sh audacity  Audacity 3.2.4 with the VST2 as a real-time
+#                                  effect: exports measured, typed preset name
+#   scripts/try-hosts.sh all       render, ardour, qtractor and audacity
+#                                  (the default)
 #
 # The hosts are installed here when they are missing; they are tools for
 # trying, not project dependencies. Ardour gets a home of its own under
@@ -130,6 +135,329 @@ EOF
     kill $jack $xvfb 2> /dev/null || true
 }
 
+VST2="$NQ_BUILD/NQVantor_artefacts/RelWithDebInfo/VST/libNQ-Vantor.so"
+
+# An Xvfb screen of 1920 x 1200 of our own ($NQ_TRY_DISPLAY, or a random one);
+# sets DISPLAY and try_xvfb.
+try_xvfb()
+{
+    local display="${NQ_TRY_DISPLAY:-:$((90 + RANDOM % 100))}"
+    Xvfb "$display" -screen 0 1920x1200x24 > "$TRY/xvfb-$1.log" 2>&1 &
+    try_xvfb=$!
+    sleep 1
+    export DISPLAY="$display"
+}
+
+# With NQ_TRY_SHOTS set to a folder, a screenshot of the screen as it is.
+try_shot() { [ -n "${NQ_TRY_SHOTS:-}" ] && mkdir -p "$NQ_TRY_SHOTS" && import -window root "$NQ_TRY_SHOTS/$1.png" || true; }
+
+# Qtractor starts its MIDI engine with its audio engine and gives up on both
+# when the ALSA sequencer cannot be opened (snd_seq_open: /dev/snd/seq, a
+# kernel module's device, missing in a container). This stand-in answers the
+# sequencer calls Qtractor makes, with nothing ever to read, so its JACK
+# audio engine runs alone; it is loaded with LD_PRELOAD into Qtractor only.
+qt_build_noseq()
+{
+    cat > "$TRY/noseq.c" <<'CEOF'
+#include <alsa/asoundlib.h>
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+static int handle, quiet[2] = { -1, -1 }, nextPort;
+#define UNUSED(x) (void) (x)
+int snd_seq_open (snd_seq_t** s, const char* n, int st, int m)
+{ UNUSED (n); UNUSED (st); UNUSED (m); if (quiet[0] < 0 && pipe (quiet) != 0) return -errno; *s = (snd_seq_t*) &handle; return 0; }
+int snd_seq_close (snd_seq_t* s) { UNUSED (s); return 0; }
+int snd_seq_client_id (snd_seq_t* s) { UNUSED (s); return 128; }
+int snd_seq_set_client_name (snd_seq_t* s, const char* n) { UNUSED (s); UNUSED (n); return 0; }
+int snd_seq_create_simple_port (snd_seq_t* s, const char* n, unsigned c, unsigned t) { UNUSED (s); UNUSED (n); UNUSED (c); UNUSED (t); return nextPort++; }
+int snd_seq_delete_simple_port (snd_seq_t* s, int p) { UNUSED (s); UNUSED (p); return 0; }
+int snd_seq_alloc_queue (snd_seq_t* s) { UNUSED (s); return 0; }
+int snd_seq_free_queue (snd_seq_t* s, int q) { UNUSED (s); UNUSED (q); return 0; }
+int snd_seq_control_queue (snd_seq_t* s, int q, int t, int v, snd_seq_event_t* e) { UNUSED (s); UNUSED (q); UNUSED (t); UNUSED (v); UNUSED (e); return 0; }
+int snd_seq_drain_output (snd_seq_t* s) { UNUSED (s); return 0; }
+int snd_seq_drop_input (snd_seq_t* s) { UNUSED (s); return 0; }
+int snd_seq_drop_output (snd_seq_t* s) { UNUSED (s); return 0; }
+int snd_seq_event_input (snd_seq_t* s, snd_seq_event_t** e) { UNUSED (s); *e = NULL; return -EAGAIN; }
+int snd_seq_event_input_pending (snd_seq_t* s, int f) { UNUSED (s); UNUSED (f); return 0; }
+int snd_seq_event_output (snd_seq_t* s, snd_seq_event_t* e) { UNUSED (s); UNUSED (e); return 0; }
+int snd_seq_event_output_direct (snd_seq_t* s, snd_seq_event_t* e) { UNUSED (s); UNUSED (e); return 0; }
+int snd_seq_get_any_client_info (snd_seq_t* s, int c, snd_seq_client_info_t* i) { UNUSED (s); UNUSED (c); UNUSED (i); return -ENOENT; }
+int snd_seq_get_any_port_info (snd_seq_t* s, int c, int p, snd_seq_port_info_t* i) { UNUSED (s); UNUSED (c); UNUSED (p); UNUSED (i); return -ENOENT; }
+int snd_seq_get_port_info (snd_seq_t* s, int p, snd_seq_port_info_t* i) { UNUSED (s); UNUSED (p); UNUSED (i); return -ENOENT; }
+int snd_seq_set_port_info (snd_seq_t* s, int p, snd_seq_port_info_t* i) { UNUSED (s); UNUSED (p); UNUSED (i); return 0; }
+int snd_seq_get_queue_status (snd_seq_t* s, int q, snd_seq_queue_status_t* st) { UNUSED (s); UNUSED (q); memset (st, 0, snd_seq_queue_status_sizeof ()); return 0; }
+int snd_seq_get_queue_tempo (snd_seq_t* s, int q, snd_seq_queue_tempo_t* t) { UNUSED (s); UNUSED (q); memset (t, 0, snd_seq_queue_tempo_sizeof ()); return 0; }
+int snd_seq_set_queue_tempo (snd_seq_t* s, int q, snd_seq_queue_tempo_t* t) { UNUSED (s); UNUSED (q); UNUSED (t); return 0; }
+int snd_seq_set_queue_timer (snd_seq_t* s, int q, snd_seq_queue_timer_t* t) { UNUSED (s); UNUSED (q); UNUSED (t); return 0; }
+int snd_seq_poll_descriptors_count (snd_seq_t* s, short e) { UNUSED (s); UNUSED (e); return 1; }
+int snd_seq_poll_descriptors (snd_seq_t* s, struct pollfd* p, unsigned int n, short e)
+{ UNUSED (s); if (n < 1) return 0; p[0].fd = quiet[0]; p[0].events = e; p[0].revents = 0; return 1; }
+int snd_seq_query_next_client (snd_seq_t* s, snd_seq_client_info_t* i) { UNUSED (s); UNUSED (i); return -ENOENT; }
+int snd_seq_query_next_port (snd_seq_t* s, snd_seq_port_info_t* i) { UNUSED (s); UNUSED (i); return -ENOENT; }
+int snd_seq_query_port_subscribers (snd_seq_t* s, snd_seq_query_subscribe_t* q) { UNUSED (s); UNUSED (q); return -ENOENT; }
+int snd_seq_remove_events (snd_seq_t* s, snd_seq_remove_events_t* r) { UNUSED (s); UNUSED (r); return 0; }
+int snd_seq_subscribe_port (snd_seq_t* s, snd_seq_port_subscribe_t* p) { UNUSED (s); UNUSED (p); return 0; }
+int snd_seq_unsubscribe_port (snd_seq_t* s, snd_seq_port_subscribe_t* p) { UNUSED (s); UNUSED (p); return 0; }
+CEOF
+    cc -shared -fPIC -O1 -Wall -Wextra -o "$TRY/libnoseq.so" "$TRY/noseq.c"
+}
+
+# A Qtractor session of one audio track, with the plug-in on it or without.
+qt_write_session()
+{
+    local name="$1" with="$2" plugins="<plugins/>"
+    [ "$with" = 1 ] && plugins="<plugins><plugin type=\"VST2\"><filename>$HOME/.vst/libNQ-Vantor.so</filename><index>0</index><label>NQ_Vantor</label><activated>1</activated></plugin></plugins>"
+    mkdir -p "$TRY/qtractor-sessions/$name"
+    cat > "$TRY/qtractor-sessions/$name/$name.qtr" <<QEOF
+<!DOCTYPE qtractorSession>
+<session name="$name" version="Qtractor 0.9.31">
+ <properties><directory>$TRY/qtractor-sessions/$name</directory><sample-rate>48000</sample-rate><tempo>120</tempo></properties>
+ <devices><audio-engine><audio-bus name="Master" mode="duplex"><channels>2</channels></audio-bus></audio-engine></devices>
+ <tracks>
+  <track type="audio" name="Track 1">
+   <properties><input-bus>Master</input-bus><output-bus>Master</output-bus></properties>
+   $plugins
+  </track>
+ </tracks>
+</session>
+QEOF
+}
+
+# Qtractor's main window: its title ends in " — Qtractor" (the editor's too).
+qt_main()
+{
+    local w
+    for w in $(xdotool search --name "Qtractor" 2> /dev/null); do
+        case "$(xdotool getwindowname "$w")" in
+            NQ-Vantor*) ;;
+            *" — Qtractor") echo "$w"; return ;;
+        esac
+    done
+}
+qt_title() { local w; w=$(qt_main); [ -n "$w" ] && xdotool getwindowname "$w" || true; }
+
+# Opens a session and prints the main window's title after it settled:
+# "[modified]" in it means Qtractor thinks the session changed.
+qt_open()
+{
+    (cd "$TRY" && LD_PRELOAD="$TRY/libnoseq.so" exec qtractor "$1") > "$TRY/qtractor-$(basename "$1" .qtr).log" 2>&1 &
+    qt_pid=$!
+    for i in $(seq 1 30); do sleep 1; [ -n "$(qt_title)" ] && break; done
+    # Without a window manager the window lands where Qtractor last left it:
+    # the clicks below expect it at 0,20.
+    xdotool windowmove "$(qt_main)" 0 20
+    sleep 8
+    echo "Qtractor, $(basename "$1"): title after opening: '$(qt_title)'"
+}
+
+# The plug-in's context menu in the track list: "Edit" shows or hides the
+# editor. The main window sits at 0,20 (1024 x 768) in a new home.
+qt_toggle_editor() { xdotool mousemove 180 199 click 3; sleep 1; xdotool mousemove 220 483 click 1; sleep 3; }
+qt_editor() { xdotool search --onlyvisible --name "^NQ-Vantor - Track 1" 2>/dev/null | head -1 || true; }
+qt_menu_file() { xdotool mousemove 20 28 click 1; sleep 1; xdotool mousemove "$1" "$2" click 1; sleep 4; }
+
+# File > Exit; a Qtractor still running 10 s later (it asks about unsaved
+# changes) is stopped.
+qt_quit()
+{
+    qt_menu_file 45 189
+    for i in $(seq 1 10); do kill -0 "$qt_pid" 2> /dev/null || return 0; sleep 1; done
+    echo "Qtractor still running after Exit (it asks about unsaved changes): stopped"
+    kill -KILL "$qt_pid" 2> /dev/null || true
+    sleep 1
+}
+
+qtractor_checks()
+{
+    nq_install_packages qtractor jackd2 xvfb xdotool imagemagick libasound2-dev gcc
+    [ -f "$VST2" ] || { echo "build the VST2 first (scripts/run-tests.sh)" >&2; exit 1; }
+
+    export HOME="$TRY/qtractor-home"
+    rm -rf "$HOME" "$TRY/qtractor-sessions"
+    mkdir -p "$HOME/.vst"
+    cp "$VST2" "$HOME/.vst/"
+    qt_build_noseq
+    try_xvfb qtractor
+    export JACK_DEFAULT_SERVER="${NQ_TRY_JACK:-nqtry}"
+    jackd -n "$JACK_DEFAULT_SERVER" -r -d dummy -r 48000 -p 512 > "$TRY/jackd-qtractor.log" 2>&1 &
+    local jack=$! editor geometry
+    sleep 2
+
+    qt_write_session control 0
+    qt_write_session withplugin 1
+    qt_open "$TRY/qtractor-sessions/control/control.qtr"
+    qt_quit
+
+    qt_open "$TRY/qtractor-sessions/withplugin/withplugin.qtr"
+    qt_toggle_editor
+    editor=$(qt_editor)
+    echo "editor window: $([ -n "$editor" ] && xdotool getwindowgeometry "$editor" | grep Geometry || echo none)"
+    echo "title with the editor open: '$(qt_title)'"
+    xdotool windowmove "$editor" 460 240
+    sleep 1
+
+    # "Save As", a click on the chooser's "file:" field, a typed name, "Save".
+    xdotool mousemove 1284 258 click 1; sleep 2
+    xdotool mousemove 1050 807 click 1; sleep 0.5
+    xdotool key ctrl+a; xdotool type --delay 60 QtractorTyped; sleep 0.5
+    xdotool mousemove 1286 846 click 1; sleep 2
+    echo "preset files: $(cd "$HOME/Documents" 2> /dev/null && find . -name '*.nqvntr' | tr '\n' ' ')"
+
+    # Its corner drags the editor larger; Qtractor's window follows.
+    xdotool mousemove 1612 992 mousedown 1
+    for x in 1650 1700 1750 1800 1850 1890; do xdotool mousemove "$x" $((992 + (x - 1612) * 760 / 1160)); sleep 0.2; done
+    xdotool mouseup 1
+    sleep 2
+    echo "editor after dragging its corner: $(xdotool getwindowgeometry "$editor" | grep Geometry)"
+
+    qt_toggle_editor
+    echo "editor after closing: '$(qt_editor)'; title: '$(qt_title)'"
+    qt_menu_file 48 119 # Save: the preset name is part of the state
+    qt_quit
+
+    for again in 1 2; do
+        qt_open "$TRY/qtractor-sessions/withplugin/withplugin.qtr"
+        qt_toggle_editor
+        geometry=$(xdotool getwindowgeometry "$(qt_editor)" 2> /dev/null | grep Geometry || true)
+        qt_toggle_editor
+        echo "reopened ($again): editor $geometry; title after opening and closing the editor: '$(qt_title)'"
+        qt_quit
+    done
+
+    kill $jack $try_xvfb 2> /dev/null || true
+}
+
+# RMS per 0.1 s of a 16-bit WAV export of the 0.8 sine, against the dry
+# tone's 0.5657, and where the processing starts; with a second file, how far
+# the two differ after their first 0.5 s.
+aud_measure()
+{
+    python3 - "$@" <<'PYEOF'
+import sys, wave, struct, math
+def read(path):
+    w = wave.open(path); n = w.getnframes(); ch = w.getnchannels(); sr = w.getframerate()
+    x = struct.unpack('<%dh' % (n * ch), w.readframes(n))[::ch]; w.close()
+    return [v / 32768.0 for v in x], sr
+x, sr = read(sys.argv[1]); dry = 0.8 / math.sqrt(2); hop = sr // 10
+rms = [math.sqrt(sum(v * v for v in x[i:i + hop]) / hop) for i in range(0, len(x) - hop + 1, hop)]
+start = next((i for i in range(0, len(x) - 256, 256)
+              if abs(math.sqrt(sum(v * v for v in x[i:i + 256]) / 256) - dry) > 0.05 * dry), None)
+print("%s: %.1f s; RMS per 0.1 s from 0 s: %s ...; median after 0.5 s %.4f (dry 0.5657); processed from %s" % (
+    sys.argv[1].split('/')[-1], len(x) / sr, " ".join("%.4f" % r for r in rms[:6]),
+    sorted(rms[5:])[len(rms[5:]) // 2], "%.3f s" % (start / sr) if start is not None else "nowhere"))
+if len(sys.argv) > 2:
+    y, _ = read(sys.argv[2]); k = sr // 2
+    print("largest difference to %s after 0.5 s: %.5f" % (sys.argv[2].split('/')[-1],
+          max(abs(a - b) for a, b in zip(x[k:], y[k:]))))
+PYEOF
+}
+
+# Audacity's windows without a window manager: the main window centred at
+# 400,253 (1120 x 694), the effect's window first at 380,198; the clicks below
+# are made for those places on the 1920 x 1200 screen.
+aud_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 || true; }
+aud_export()
+{
+    local dialog
+    xdotool mousemove 419 265 click 1; sleep 1; xdotool mousemove 452 417 click 1; sleep 1
+    xdotool key Right; sleep 1; xdotool mousemove 695 442 click 1; sleep 3 # File > Export > Export as WAV
+    dialog=$(aud_window "^Export Audio$")
+    xdotool windowfocus "$dialog"; sleep 0.3 # a GTK dialog takes no focus of its own here
+    xdotool mousemove 985 215 click 1; xdotool key ctrl+a; xdotool type --delay 40 "$1"; sleep 0.5
+    xdotool key Return; sleep 3
+    if [ -n "$(aud_window "^Edit Metadata Tags$")" ]; then
+        xdotool mousemove 717 762 click 1; sleep 0.3; xdotool mousemove 1114 802 click 1
+    fi
+    for i in $(seq 1 60); do sleep 1; [ -z "$(aud_window "^Export")" ] && [ -f "$1" ] && break; done
+    sleep 2
+}
+
+audacity_checks()
+{
+    nq_install_packages audacity xvfb xdotool imagemagick python3
+    [ -f "$VST2" ] || { echo "build the VST2 first (scripts/run-tests.sh)" >&2; exit 1; }
+
+    export HOME="$TRY/audacity-home"
+    local out="$TRY/audacity-exports" editor main pid preset
+    rm -rf "$HOME" "$out" "$TRY/audacity-tmp"
+    mkdir -p "$HOME/.vst" "$HOME/.config/audacity" "$out" "$TRY/audacity-tmp"
+    cp "$VST2" "$HOME/.vst/"
+    # Audacity's own temporary folder is shared by every user's Audacity
+    # unless set: one of its own keeps others' projects out of its recovery.
+    printf '[GUI]\nShowSplashScreen=0\n[Directories]\nTempDir=%s\n[AudioFiles]\nShowId3Dialog=0\n' \
+        "$TRY/audacity-tmp" > "$HOME/.config/audacity/audacity.cfg"
+    try_xvfb audacity
+
+    (cd "$TRY" && exec audacity) > "$TRY/audacity.log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 30); do sleep 1; main=$(aud_window "^Audacity$"); [ -n "$main" ] && break; done
+    sleep 5
+    # The first scan finds some of Debian's LV2 plug-ins unusable and says
+    # so, after a while; the welcome window shows on a first start.
+    local quiet=0
+    for i in $(seq 1 60); do
+        sleep 1
+        quiet=$((quiet + 1))
+        if [ -n "$(aud_window "^New Plugins$")" ]; then xdotool mousemove 1215 774 click 1; quiet=0; fi
+        if [ -n "$(aud_window "^Welcome to Audacity")" ]; then xdotool mousemove 1164 471 click 1; quiet=0; fi
+        [ "$quiet" -ge 8 ] && break
+    done
+    xdotool windowmove "$main" 400 253; sleep 1
+    try_shot audacity-started
+
+    # Generate > Tone (440 Hz, 0.8, 30 s are its defaults), the track's
+    # Effects > Add effect > Orvanta > NQ-Vantor, its editor.
+    xdotool mousemove 755 265 click 1; sleep 1; xdotool mousemove 768 491 click 1; sleep 2
+    xdotool mousemove 1100 524 click 1; sleep 3
+    xdotool mousemove 452 419 click 1; sleep 2; xdotool mousemove 527 398 click 1; sleep 1
+    xdotool mousemove 477 451 click 1; sleep 1; xdotool key Right; sleep 1; xdotool mousemove 693 451 click 1; sleep 3
+    try_shot audacity-effect-added
+    xdotool mousemove 532 409 click 1; sleep 4
+    editor=$(aud_window "^NQ-Vantor - Audio 1$")
+    echo "Audacity: editor window: $([ -n "$editor" ] && xdotool getwindowgeometry "$editor" | grep Geometry || echo none)"
+
+    # Cutoff dragged down, so that the effect is plain to measure; export.
+    xdotool mousemove 581 556 mousedown 1
+    for y in 570 600 640 680 720 760; do xdotool mousemove 581 "$y"; sleep 0.1; done
+    xdotool mouseup 1; sleep 1
+    xdotool windowmove "$editor" 750 396; sleep 1
+    aud_export "$out/knob.wav"
+    aud_measure "$out/knob.wav"
+
+    # A rack unit (Ring Mod, 115 Hz) added in the editor after the effect was
+    # added: it changes no parameter, only the state Audacity copied then.
+    xdotool windowraise "$editor"; sleep 0.5
+    xdotool mousemove 916 1078 click 1; sleep 1.5; xdotool mousemove 1187 972 click 1; sleep 1.5
+    aud_export "$out/rack.wav"
+    aud_measure "$out/rack.wav" "$out/knob.wav"
+
+    # "Save As", a click on the chooser's "file:" field, a typed name, "Save".
+    xdotool windowraise "$editor"; sleep 0.5
+    xdotool mousemove 1572 458 click 1; sleep 2
+    xdotool mousemove 1338 1007 click 1; sleep 0.5
+    xdotool key ctrl+a; xdotool type --delay 60 AudacityTyped; sleep 0.5
+    xdotool mousemove 1575 1045 click 1; sleep 2
+    echo "preset files: $(cd "$HOME/Documents" 2> /dev/null && find . -name '*.nqvntr' | tr '\n' ' ')"
+
+    # A control-sequencer track renamed: the sequencer on, its editor, a
+    # click on the third track's name, the name typed; "Save" > "Overwrite".
+    xdotool mousemove 1633 493 click 1; sleep 1; xdotool mousemove 1638 593 click 1; sleep 2
+    try_shot audacity-sequencer
+    xdotool mousemove 809 540 click 1; sleep 0.5
+    xdotool key ctrl+a; xdotool type --delay 60 Snare; xdotool key Return; sleep 1
+    try_shot audacity-track-named
+    xdotool mousemove 1513 457 click 1; sleep 1; xdotool mousemove 1551 485 click 1; sleep 2 # Save > Overwrite
+    try_shot audacity-saved-over
+    preset="$HOME/Documents/Orvanta/NQ-Vantor/AudacityTyped.nqvntr"
+    echo "track name typed: $(grep -c '"Snare"' "$preset" 2> /dev/null || true) line(s) with \"Snare\" in the saved preset"
+
+    kill "$pid" 2> /dev/null || true
+    sleep 2
+    kill -KILL "$pid" 2> /dev/null || true
+    kill $try_xvfb 2> /dev/null || true
+}
+
 case "$what" in
     render) render_checks ;;
     ardour) ardour_checks ;;
@@ -137,6 +465,8 @@ case "$what" in
         for kind in vst3 lv2 none; do
             NQ_TRY_DIR="$TRY/reactivate" bash "$NQ_ROOT/scripts/ardour-reactivate.sh" "$kind" "${2:-100}" 5 | tail -1
         done ;;
-    all) render_checks; ardour_checks ;;
-    *) echo "usage: $0 [render|ardour|ardour-reactivate [SESSIONS]|all]" >&2; exit 2 ;;
+    qtractor) qtractor_checks ;;
+    audacity) audacity_checks ;;
+    all) render_checks; ardour_checks; qtractor_checks; audacity_checks ;;
+    *) echo "usage: $0 [render|ardour|ardour-reactivate [SESSIONS]|qtractor|audacity|all]" >&2; exit 2 ;;
 esac

@@ -222,9 +222,18 @@ void NQVantorAudioProcessorEditor::savePreset (bool saveAs)
         return;
     }
 
-    const auto startFolder = processor.currentPresetFolder.isNotEmpty()
-                                 ? juce::File (processor.currentPresetFolder)
+    // A chooser given a folder that does not exist takes its last name for
+    // the file's and offers its parent: on a new installation "Save As"
+    // would suggest "NQ-Vantor" in the folder above the preset folder. So a
+    // current folder deleted since gives way to the preset folder, and the
+    // preset folder is made when it is not there yet.
+    const juce::File currentFolder (processor.currentPresetFolder);
+    const auto startFolder = processor.currentPresetFolder.isNotEmpty() && currentFolder.isDirectory()
+                                 ? currentFolder
                                  : getPresetFolder();
+
+    if (startFolder != juce::File() && ! startFolder.exists())
+        startFolder.createDirectory();
 
     auto onChosen = [safeThis = juce::Component::SafePointer<NQVantorAudioProcessorEditor> (this)] (
                         const juce::File& chosen) {

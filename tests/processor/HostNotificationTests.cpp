@@ -53,28 +53,36 @@ TEST (HostNotifications, OpeningASessionAndItsEditorTellsTheHostNothing)
     const auto chunk = savedSession();
     ASSERT_GT (chunk.getSize(), 0u);
 
-    NQVantorAudioProcessor p;
-    HostEar host;
-    p.addListener (&host);
-
-    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
-    p.prepareToPlay (48000.0, 512);
-    nqtest::runMessageLoopFor (500);
-    EXPECT_EQ (host.heard.joinIntoString ("; "), "") << "while the session loads";
-
+    // A session holds the plug-in's state, or none at all: a session written
+    // by hand or by a template, or one saved before the plug-in had a state,
+    // gives a new instance nothing to load, and its defaults are no change.
+    for (const auto withState : { true, false })
     {
-        nqtest::ignoreXErrors();
-        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        nqtest::runMessageLoopFor (1000);
-    }
-    nqtest::runMessageLoopFor (1000);
-    EXPECT_EQ (host.heard.joinIntoString ("; "), "") << "after the editor opened and closed";
+        SCOPED_TRACE (withState ? "the session holds a state" : "the session holds no state");
+        NQVantorAudioProcessor p;
+        HostEar host;
+        p.addListener (&host);
 
-    p.removeListener (&host);
-    p.releaseResources();
+        if (withState)
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        p.prepareToPlay (48000.0, 512);
+        nqtest::runMessageLoopFor (500);
+        EXPECT_EQ (host.heard.joinIntoString ("; "), "") << "while the session loads";
+
+        {
+            nqtest::ignoreXErrors();
+            std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            nqtest::runMessageLoopFor (1000);
+        }
+        nqtest::runMessageLoopFor (1000);
+        EXPECT_EQ (host.heard.joinIntoString ("; "), "") << "after the editor opened and closed";
+
+        p.removeListener (&host);
+        p.releaseResources();
+    }
 }
 
 TEST (HostNotifications, AStateTheHostLoadsStillReachesTheParametersAndTheNextSave)

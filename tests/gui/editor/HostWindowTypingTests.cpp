@@ -129,6 +129,34 @@ namespace
         std::unique_ptr<TestHostWindow> host = std::make_unique<TestHostWindow> (editor);
 
         ~HostTypingFixture() override { host.reset(); }
+
+        // "Save As", a click on the chooser's "file:" field from the host,
+        // the name typed, "Save" clicked.
+        void saveAsTyping (const juce::String& name)
+        {
+            editor.savePreset (true);
+            nqtest::runMessageLoopFor (300);
+
+            auto* browser = findChild<juce::FileBrowserComponent> (editor);
+            ASSERT_NE (browser, nullptr) << "the chooser opens inside the host's window";
+            auto* nameField = findChild<juce::TextEditor> (*browser, [browser] (juce::TextEditor& field)
+                                                           { return field.getParentComponent() == browser; });
+            ASSERT_NE (nameField, nullptr);
+
+            host->clickFromHost (*nameField);
+            EXPECT_TRUE (nameField->hasKeyboardFocus (false)) << "the field keeps the focus its click gave it";
+
+            nameField->selectAll();
+            host->type (name);
+            EXPECT_EQ (nameField->getText(), name);
+
+            auto* dialog = findChild<juce::FileChooserDialogBox> (editor);
+            ASSERT_NE (dialog, nullptr);
+            auto* saveButton = findChild<juce::TextButton> (*dialog, [] (juce::TextButton& button)
+                                                            { return button.getButtonText() == "Save"; });
+            ASSERT_NE (saveButton, nullptr);
+            host->click (*saveButton);
+        }
     };
 } // namespace
 
@@ -140,32 +168,58 @@ TEST_F (HostTypingFixture, ATypedNameInTheSaveAsChooserNamesTheSavedPreset)
     TempFolder folder;
     rig.processor->currentPresetFolder = folder.root.getFullPathName();
 
-    editor.savePreset (true);
-    nqtest::runMessageLoopFor (300);
-
-    auto* browser = findChild<juce::FileBrowserComponent> (editor);
-    ASSERT_NE (browser, nullptr) << "the chooser opens inside the host's window";
-    auto* nameField = findChild<juce::TextEditor> (*browser, [browser] (juce::TextEditor& field)
-                                                   { return field.getParentComponent() == browser; });
-    ASSERT_NE (nameField, nullptr);
-
-    host->clickFromHost (*nameField);
-    EXPECT_TRUE (nameField->hasKeyboardFocus (false)) << "the field keeps the focus its click gave it";
-
-    host->type ("Typed Name");
-    EXPECT_EQ (nameField->getText(), "Typed Name");
-
-    auto* dialog = findChild<juce::FileChooserDialogBox> (editor);
-    ASSERT_NE (dialog, nullptr);
-    auto* saveButton = findChild<juce::TextButton> (*dialog, [] (juce::TextButton& button)
-                                                    { return button.getButtonText() == "Save"; });
-    ASSERT_NE (saveButton, nullptr);
-    host->click (*saveButton);
+    saveAsTyping ("Typed Name");
+    if (HasFatalFailure())
+        return;
 
     const auto saved = folder.root.getChildFile ("Typed Name.nqvntr");
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return saved.existsAsFile(); }, 3000));
     EXPECT_EQ (folder.root.getNumberOfChildFiles (juce::File::findFiles), 1) << "no file under another name";
     EXPECT_EQ (rig.processor->currentPresetFile, saved.getFullPathName());
+}
+
+TEST_F (HostTypingFixture, SaveAsStartsInThePresetFolderWhenItIsMissingOrTheLastFolderIsGone)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a native dialog exists here, so the editor's own chooser does not open";
+
+    // A new installation has no preset folder yet, and the folder of the
+    // preset loaded last may have been deleted since. Either way the chooser
+    // must offer the preset folder itself, not its parent with the folder's
+    // name as the file name.
+    struct Case
+    {
+        const char* what;
+        bool presetFolderExists;
+        bool lastFolderDeleted;
+    };
+    const Case cases[] = {
+        { "new installation, no folder of a last preset", false, false },
+        { "folder of the last preset deleted, preset folder missing", false, true },
+        { "folder of the last preset deleted, preset folder there", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFolder folder;
+        const auto presetFolder = folder.root.getChildFile ("Orvanta").getChildFile ("NQ-Vantor");
+        if (c.presetFolderExists)
+            ASSERT_TRUE (presetFolder.createDirectory().wasOk());
+        rig.processor->presetLocation = presetFolder.getFullPathName();
+        rig.processor->currentPresetFolder =
+            c.lastFolderDeleted ? folder.root.getChildFile ("gone").getFullPathName() : juce::String();
+
+        saveAsTyping ("First Preset");
+        if (HasFatalFailure())
+            return;
+
+        const auto saved = presetFolder.getChildFile ("First Preset.nqvntr");
+        EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return saved.existsAsFile(); }, 3000));
+        EXPECT_EQ (folder.root.findChildFiles (juce::File::findFiles, true).size(), 1) << "no file elsewhere";
+        EXPECT_FALSE (folder.root.getChildFile ("gone").exists()) << "a deleted folder is not made again";
+        EXPECT_EQ (rig.processor->currentPresetFile, saved.getFullPathName());
+    }
 }
 
 TEST_F (HostTypingFixture, ATrackNameTypedAfterAClickRenamesTheTrack)
