@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reproduces the host table in docs/hosts.md on a Debian 12 machine without a
-# desktop: the render tool's host checks, and Ardour opening a saved session
-# that holds the plug-in under Xvfb (is the session modified on opening?).
+# desktop: the render tool's host checks, and Ardour, Qtractor and Audacity
+# under Xvfb with the built plug-ins (sessions reopened unmodified, typed
+# preset names, exports measured, switching off and on).
 #
 #   scripts/try-hosts.sh render    the render tool's checks (both formats)
 #   scripts/try-hosts.sh ardour    Ardour 7.3 with the VST3: save, reopen, title
