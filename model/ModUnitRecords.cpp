@@ -104,8 +104,8 @@ FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
                                                F::knob ('g', &R::output, 1.0f),
                                                F::number ('d', &R::startStep, 0.0f, lastStep, 0.0f),
                                                F::number ('e', &R::endStep, 0.0f, lastStep, lastStep),
-                                               F::entry ('l', RowKind::number, -1.0f, 1.0f, 0.0f),
-                                               F::entry ('m', RowKind::number, -1.0f, 1.0f, 0.0f),
+                                               F::entry ('l', RowKind::number, 0.0f, 1.0f, 0.0f),
+                                               F::entry ('m', RowKind::number, 0.0f, 1.0f, 0.0f),
                                                F::entry ('q', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                                F::entry ('r', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                                F::entry ('s', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
@@ -122,12 +122,14 @@ FieldTable<ShaperUnitRecord> ShaperUnitRecord::fields() noexcept
     using F = Fields<ShaperUnitRecord>;
     using R = ShaperUnitRecord;
     static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (false, 7.0f),
-                                           std::array<FieldRow<R>, 5>{ {
+                                           std::array<FieldRow<R>, 6>{ {
                                                F::toggle ('c', &R::bipolar, false),
                                                F::knob ('k', &R::freeRate, 0.5f),
                                                F::knob ('f', &R::smooth, 0.0f),
                                                F::knob ('g', &R::level, 1.0f),
                                                F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
+                                               // The shape editor's add/delete gesture (0 double-click, 1 right-click).
+                                               F::panelOnly ('v', RowKind::choice, 0.0f, 2.0f, 0.0f),
                                            } });
     return rows;
 }

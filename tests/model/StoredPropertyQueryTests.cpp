@@ -47,7 +47,7 @@ TEST (StoredPropertyQuery, NonFiniteSpellingsTakeTheDefaultAndFiniteNumbersTheRa
         // Modulators: a knob, a step bar, the play range's start.
         { Area::modulationRack, "M_A0_k0", "NAN", (double) 0.3f },
         { Area::modulationRack, "M_E0_l3", "nan", 0.0 },
-        { Area::modulationRack, "M_E0_m5", "-7", -1.0 },
+        { Area::modulationRack, "M_E0_m5", "-7", 0.0 },
         { Area::modulationRack, "M_E0_d0", "inf", 0.0 },
         { Area::modulationRack, "M_H2_e0", "-nan", 0.0 },
         { Area::modulationRack, "viewposfactorx", "nan", 0.0 }, // the rack's scroll position

@@ -1,7 +1,7 @@
 #include "gui/fxpanels/filtereq/FX_BiquadPnl.h"
 
 #include "gui/fxpanels/FxUnitValueTexts.h"
-#include "gui/fxpanels/filtereq/FilterDrivePitchTexts.h"
+#include "gui/fxpanels/filtereq/LadderBiquadTexts.h"
 
 FX_BiquadPnl::FX_BiquadPnl (int type, FxDataHandler& data)
     : FilterResponsePanel (type, data, FxFilterDispPanel::biquadDisplay, std::make_unique<BiquadModeButton>())

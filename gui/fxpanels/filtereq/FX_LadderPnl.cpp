@@ -1,6 +1,6 @@
 #include "gui/fxpanels/filtereq/FX_LadderPnl.h"
 
-#include "gui/fxpanels/filtereq/FilterDrivePitchTexts.h"
+#include "gui/fxpanels/filtereq/LadderBiquadTexts.h"
 #include "gui/fxpanels/FramePath.h"
 
 FX_LadderPnl::FX_LadderPnl (int type, FxDataHandler& data)

@@ -229,6 +229,26 @@ TEST_F (ShaperFixture, AStateSavedWithTheWindowOpenOpensItAgain)
     EXPECT_TRUE (mainPanel().getFilterSection().isVisible());
 }
 
+// The window's add/delete gesture is the unit's own property: a saved
+// session opens with the gesture the user chose.
+TEST_F (ShaperFixture, TheWindowsAddDeleteGestureSurvivesASavedState)
+{
+    auto& unit = insert<Mod_ShaperPanel> (28);
+    ASSERT_TRUE (openWindow (unit));
+    newStep();
+    unit.getUnitTree().setProperty ("M_F0_v0", 1.0, &undoManager()); // "Right-click"
+    nqtest::runMessageLoopFor (150);
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    auto fresh = std::make_unique<NQVantorAudioProcessor>();
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto loaded = fresh->modMainTree.getChildWithName ("M_F0_");
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ ((double) loaded["M_F0_v0"], 1.0);
+}
+
 // Unit presets carry the curve; loading one takes only the curve.
 TEST_F (ShaperFixture, UnitPresetsMoveOnlyTheCurveBetweenUnits)
 {

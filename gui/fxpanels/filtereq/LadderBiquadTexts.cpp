@@ -1,4 +1,4 @@
-#include "gui/fxpanels/filtereq/FilterDrivePitchTexts.h"
+#include "gui/fxpanels/filtereq/LadderBiquadTexts.h"
 
 #include <cmath>
 
