@@ -70,8 +70,9 @@ namespace
 
     template <auto member> constexpr auto bp = at<&D::bandPass, member>;
 
-    // BP1 and BP2 start at their host parameters' defaults, while a damaged
-    // value has always given the values of the field list (which swaps them).
+    // BP1 and BP2 start at their host parameters' defaults, while a
+    // non-finite stored value has always given the section's listed initial
+    // values, which swap them (withFallback keeps that).
     constexpr std::array<Row, 22> bandPass{ {
         F::choice ('a', bp<&Bp::mode>, 3, 0),
         F::knob ('b', bp<&Bp::bp1>, 0.33f).withFallback (0.5f),
@@ -99,7 +100,8 @@ namespace
     } };
 
     // One of the Dual model's filters; letters: power, mode, type, poles,
-    // cutoff, reso, morph, drive. A damaged power value switches either on.
+    // cutoff, reso, morph, drive. F2 starts off as its host parameter does,
+    // while a non-finite stored power value has always switched either on.
     template <std::size_t filter>
     constexpr std::array<Row, 8> dualFilter (const char (&letters)[9], bool powerOn) noexcept
     {
@@ -125,8 +127,8 @@ namespace
 
     // A crossover band: drive, pan, level, Haas, mix at five letters from
     // a, f, k; its mute, solo and bypass flags at r, s, t by digit. Level and
-    // Haas start at their host parameters' defaults, while a damaged value has
-    // always given the field list's 1 and 0.
+    // Haas start at their host parameters' defaults, while a non-finite stored
+    // value has always given the section's listed 1 and 0.
     template <std::size_t band> constexpr std::array<Row, 6> xoverBand() noexcept
     {
         constexpr auto first = static_cast<juce::juce_wchar> ('a' + 5 * band);
@@ -281,7 +283,7 @@ void FilterEngineData::handleParameterChange (const juce::String& parameterId, f
 
 FieldTable<FilterEngineData> FilterEngineData::modelFields (int modelDigit) noexcept
 {
-    constexpr std::array<Row, 0> none{};
+    static constexpr std::array<Row, 0> none{};
 
     if (const auto* table = recordAt (models, modelDigit))
         return *table;
