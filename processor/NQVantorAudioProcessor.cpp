@@ -91,6 +91,15 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
 
 NQVantorAudioProcessor::~NQVantorAudioProcessor()
 {
+    // A host may destroy the instance on a thread of its own while the
+    // message thread runs its timers (Ardour does, on the thread that closes
+    // the session; a VST3 instance on Linux has a message thread of the
+    // plug-in's own). Stopping a timer does not wait for a callback that is
+    // already running, so the message thread is parked first: a running
+    // callback ends before the park, and none starts until the whole
+    // instance is gone.
+    TeardownHold::messageThread = std::make_unique<MessageThreadAccess>();
+
     for (auto id : { ModListWatch, StartUp, ActiveSourceWatch, HostDirtyWatch, EditorReload,
                      EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate, HostWatch })
         stopTimer (id);

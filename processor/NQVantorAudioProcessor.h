@@ -5,6 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
+#include "processor/MessageThreadAccess.h"
 #include "processor/NqParamBase.h"
 #include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
@@ -21,9 +22,19 @@
 class FrameMultiTimer;
 class MainEngine;
 
+// Holds the message thread while an instance is torn down on another thread.
+// As the processor's first base it is destroyed last, so the hold taken in
+// the processor's destructor lasts until every member and base with a timer
+// (the processor's, the data handlers', the parameter state's) is gone.
+struct TeardownHold
+{
+    std::unique_ptr<MessageThreadAccess> messageThread;
+};
+
 // The processor the host talks to, and the owner of everything one instance
 // of the plug-in holds.
-class NQVantorAudioProcessor : public juce::AudioProcessor,
+class NQVantorAudioProcessor : private TeardownHold,
+                               public juce::AudioProcessor,
                                public NqParamBase,
                                public PluginSettingState
 {

@@ -5,7 +5,12 @@
 #
 #   scripts/try-hosts.sh render    the render tool's checks (both formats)
 #   scripts/try-hosts.sh ardour    Ardour 7.3 with the VST3: save, reopen, title
-#   scripts/try-hosts.sh all       both (the default)
+#   scripts/try-hosts.sh ardour-reactivate [SESSIONS]
+#                                  headless Ardour sessions switching six
+#                                  instances off and on between rolls, with
+#                                  x42's fil4 and no plug-in as controls
+#                                  (scripts/ardour-reactivate.sh)
+#   scripts/try-hosts.sh all       render and ardour (the default)
 #
 # The hosts are installed here when they are missing; they are tools for
 # trying, not project dependencies. Ardour gets a home of its own under
@@ -128,6 +133,10 @@ EOF
 case "$what" in
     render) render_checks ;;
     ardour) ardour_checks ;;
+    ardour-reactivate)
+        for kind in vst3 lv2 none; do
+            NQ_TRY_DIR="$TRY/reactivate" bash "$NQ_ROOT/scripts/ardour-reactivate.sh" "$kind" "${2:-100}" 5 | tail -1
+        done ;;
     all) render_checks; ardour_checks ;;
-    *) echo "usage: $0 [render|ardour|all]" >&2; exit 2 ;;
+    *) echo "usage: $0 [render|ardour|ardour-reactivate [SESSIONS]|all]" >&2; exit 2 ;;
 esac

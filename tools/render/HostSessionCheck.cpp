@@ -29,6 +29,8 @@ namespace HostSessionCheck
             int settleMs = 1000;
             bool withEditor = true;
             int cycles = 50;
+            bool audioThreadSwitches = false;
+            int unloads = 0;
             int blockSize = 512;
             double sampleRate = 48000.0;
         };
@@ -40,9 +42,12 @@ namespace HostSessionCheck
             "  closes its editor and runs the message loop, and counts what the plug-in tells the host: it\n"
             "  passes with none.\n"
             "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
-            "                            [--block N] [--no-editor]\n"
+            "                            [--block N] [--no-editor] [--audio-thread-switches] [--unload N]\n"
             "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
-            "  fails when a switch or a block hangs.\n"
+            "  fails when a switch or a block hangs. --audio-thread-switches makes every other switch on the\n"
+            "  audio thread, between two blocks, as Ardour does when a plug-in's buses change. --unload N then\n"
+            "  loads, runs and unloads N more instances while their timers run, as a host closing a session\n"
+            "  does; fails when an unload takes as long as a wait for an unanswering message thread.\n"
             "usage: nq-render fresh-export [--format vst3|vst2] [--plugin PATH] [--preset FILE]\n"
             "  Renders 30 s of a sine through a fresh instance as Audacity exports: the state and every\n"
             "  parameter (SVF Cutoff turned down) set, prepared, and every block rendered at once on the\n"
@@ -57,9 +62,12 @@ namespace HostSessionCheck
                 args, { options.format, options.pluginPath,
                         [&options] (const juce::String& option)
                         {
-                            if (option != "--no-editor")
+                            if (option == "--no-editor")
+                                options.withEditor = false;
+                            else if (option == "--audio-thread-switches")
+                                options.audioThreadSwitches = true;
+                            else
                                 return false;
-                            options.withEditor = false;
                             return true;
                         },
                         [&options, cwd] (const juce::String& option, const juce::String& value, bool& ok)
@@ -72,6 +80,8 @@ namespace HostSessionCheck
                                 ok = HostedPlugin::parseWholeNumber (value, 0, 60000, options.settleMs);
                             else if (option == "--cycles")
                                 ok = HostedPlugin::parseWholeNumber (value, 1, 100000, options.cycles);
+                            else if (option == "--unload")
+                                ok = HostedPlugin::parseWholeNumber (value, 0, 10000, options.unloads);
                             else if (option == "--block")
                                 ok = HostedPlugin::parseWholeNumber (value, 16, 8192, options.blockSize);
                             else
@@ -349,6 +359,7 @@ namespace HostSessionCheck
             // never during a switch: the switch takes the same lock.
             std::mutex processLock;
             std::atomic<bool> active{ true }, stop{ false };
+            std::atomic<bool> audioThreadSwitchWanted{ false }, audioThreadSwitched{ false };
             std::atomic<int> blocks{ 0 };
             std::atomic<juce::uint32> lastBlockStart{ 0 };
             juce::AudioBuffer<float> source (2, options.blockSize);
@@ -370,6 +381,13 @@ namespace HostSessionCheck
                                 lastBlockStart.store (0);
                                 ++blocks;
                             }
+                            if (audioThreadSwitchWanted.exchange (false))
+                            {
+                                instance.releaseResources();
+                                instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+                                instance.prepareToPlay (options.sampleRate, options.blockSize);
+                                audioThreadSwitched.store (true);
+                            }
                         }
                         std::this_thread::sleep_for (std::chrono::milliseconds (2));
                     }
@@ -386,9 +404,19 @@ namespace HostSessionCheck
                 // switch that waits for the message thread is seen to hang rather
                 // than to deadlock the check.
                 std::atomic<bool> switched{ false };
+                const auto onAudioThread = options.audioThreadSwitches && cycle % 2 == 1;
                 std::thread switcher (
                     [&]
                     {
+                        if (onAudioThread)
+                        {
+                            audioThreadSwitched.store (false);
+                            audioThreadSwitchWanted.store (true);
+                            while (! audioThreadSwitched.load())
+                                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                            switched.store (true);
+                            return;
+                        }
                         const std::lock_guard<std::mutex> lock (processLock);
                         instance.releaseResources();
                         active.store (false);
@@ -432,10 +460,71 @@ namespace HostSessionCheck
             window.reset();
             pump (100);
 
-            std::cout << "Reactivate: " << options.cycles << " switches, " << blocks.load() << " blocks in "
+            std::cout << "Reactivate: " << options.cycles << " switches"
+                      << (options.audioThreadSwitches ? " (every other one on the audio thread), " : ", ")
+                      << blocks.load() << " blocks in "
                       << juce::String ((juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0, 1) << " s ("
-                      << (options.withEditor ? "editor open" : "no editor") << ")\n"
-                      << "Reactivate check passed" << std::endl;
+                      << (options.withEditor ? "editor open" : "no editor") << ")" << std::endl;
+            return 0;
+        }
+
+        // A host closing a session: each instance is loaded, prepared and
+        // run, its timers are given a random while to be mid-tick, and it is
+        // unloaded. JUCE's host tears an instance down on its own message
+        // thread, which is not the plug-in's: each plug-in format runs a
+        // message thread of its own here, as under Ardour. An unload that
+        // takes as long as the plug-in's bounded wait for its message thread
+        // means that thread did not answer.
+        int runUnloads (const Options& options, const juce::File& pluginPath)
+        {
+            juce::AudioBuffer<float> buffer (3, options.blockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (69);
+            double longestMs = 0.0, totalMs = 0.0;
+            constexpr double unansweredWaitMs = 900.0; // the plug-in waits at most a second
+
+            for (int i = 0; i < options.unloads; ++i)
+            {
+                juce::String error;
+                auto plugin =
+                    HostedPlugin::load (pluginPath, options.format, options.sampleRate, options.blockSize, error);
+                if (plugin == nullptr)
+                {
+                    std::cout << "Unload check FAILED: load " << i + 1 << ": " << error << std::endl;
+                    return 1;
+                }
+                auto& instance = plugin->getInstance();
+                instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+                instance.prepareToPlay (options.sampleRate, options.blockSize);
+
+                std::thread audio (
+                    [&]
+                    {
+                        for (int b = 0; b < 8; ++b)
+                        {
+                            buffer.clear();
+                            instance.processBlock (buffer, midi);
+                        }
+                    });
+                audio.join();
+                pump (20 + random.nextInt (120));
+
+                const auto start = juce::Time::getMillisecondCounterHiRes();
+                instance.releaseResources();
+                plugin.reset();
+                const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+                longestMs = juce::jmax (longestMs, ms);
+                totalMs += ms;
+            }
+
+            std::cout << "Unloads: " << options.unloads << ", longest " << juce::String (longestMs, 1) << " ms, mean "
+                      << juce::String (totalMs / juce::jmax (1, options.unloads), 1) << " ms" << std::endl;
+            if (longestMs >= unansweredWaitMs)
+            {
+                std::cout << "Unload check FAILED: an unload waited for a message thread that did not answer"
+                          << std::endl;
+                return 1;
+            }
             return 0;
         }
 
@@ -557,6 +646,14 @@ namespace HostSessionCheck
             return runNotifications (options, *plugin, chunk, isPreset);
         if (options.command == "fresh-export")
             return runFreshExport (options, *plugin, chunk, isPreset);
-        return runReactivate (options, *plugin, chunk, isPreset);
+
+        if (const auto result = runReactivate (options, *plugin, chunk, isPreset); result != 0)
+            return result;
+        plugin.reset();
+        if (options.unloads > 0)
+            if (const auto result = runUnloads (options, renderOptions.getPluginPath()); result != 0)
+                return result;
+        std::cout << "Reactivate check passed" << std::endl;
+        return 0;
     }
 } // namespace HostSessionCheck
