@@ -1,60 +1,16 @@
 #include "model/FilterEngineData.h"
 #include "model/DefaultFill.h"
 
-#include "model/FilterFieldLimits.h"
-
 namespace
 {
-    using Scheme = UnitPropertyScheme;
+    using D = FilterEngineData;
+    using F = Fields<D>;
+    using Row = FieldRow<D>;
 
-    void store (RelaxedAtomic<bool>& field, float value) noexcept
-    {
-        field = Scheme::toBool (value);
-    }
-    void store (RelaxedAtomic<int>& field, float value) noexcept
-    {
-        field = Scheme::toInt (value);
-    }
-    void store (RelaxedAtomic<float>& field, float value) noexcept
-    {
-        field = value;
-    }
+    template <auto... steps> constexpr auto at = FieldPath<D>::to<steps...>;
 
-    // Digits 1 to 4 of a control's name are its modulation slots, so a control
-    // that cannot be modulated takes its value from digit 0 only; the default
-    // tree carries slot properties for some of them.
-    template <typename Field> void setPlain (Field& field, const juce::String& id, float value) noexcept
-    {
-        if (Scheme::lastDigit (id) == 0)
-            store (field, value);
-    }
-
-    // A field of a block addressed by the name's last digit; a digit beyond the
-    // block (a damaged state) changes nothing.
-    template <typename Block> void setIndexed (Block& block, int index, float value) noexcept
-    {
-        if (auto* field = Scheme::recordAt (block, index))
-            store (*field, value);
-    }
-
-    void setSlot (FxModSlot& slot, const juce::String& id, float value) noexcept
-    {
-        FxModSlot::applyProperty (slot, id, value);
-    }
-
-    // The letters of a block of controls that repeats per band or voice, e.g.
-    // drive, pan, level, Haas, mix of the three crossover bands at a..e, f..j, k..o.
-    struct LetterBlock
-    {
-        int group;
-        int member;
-    };
-
-    LetterBlock letterBlock (juce::juce_wchar letter, juce::juce_wchar firstLetter, int membersPerGroup) noexcept
-    {
-        const auto offset = static_cast<int> (letter - firstLetter);
-        return { offset / membersPerGroup, offset % membersPerGroup };
-    }
+    constexpr int noteKinds = 3;
+    constexpr float lastSyncDivision = 14.0f; // the modulators' tempo-sync divisions 0..14
 
     juce::Identifier xoverFlagName (int band, int flag)
     {
@@ -66,20 +22,220 @@ namespace
     const juce::Identifier rangeHighId ("A2_x0");
 } // namespace
 
+// The code of the rows whose store moves other fields too.
+struct FilterFieldRows
+{
+    static void setRangeLow (D& d, const juce::String&, float value) { d.setRangeLow (value); }
+    static void setRangeHigh (D& d, const juce::String&, float value) { d.setRangeHigh (value); }
+
+    template <int band> static void setXoverBandFlag (D& d, const juce::String& name, float value)
+    {
+        d.setXoverBandFlag (band, name, value);
+    }
+};
+
+// The tables of the model digits 0 to 7. Blocks that repeat (the Dual
+// model's two filters, the crossover's bands, the formant's vowel blocks, the
+// resonator's voices) are made by one function each from the block's index.
+namespace
+{
+    using Dual = D::DualFilterFields;
+    using Band = D::XoverBand;
+    using Vowel = D::VowelBlock;
+    using Voice = D::ResonatorVoice;
+    using Bp = D::BandPassFields;
+
+    // Section switch, model, output stage and master.
+    constexpr std::array<Row, 8> common{ {
+        F::toggle ('a', &D::sectionOn, true),
+        F::choice ('e', &D::filterType, 6, D::svfModel),
+        F::knob ('c', &D::pan, 0.5f),
+        F::knob ('d', &D::level, 1.0f),
+        F::knob ('f', &D::filterMix, 1.0f),
+        F::unit ('h', &D::masterInput, 0.5f),
+        F::unit ('i', &D::masterOutput, 0.5f),
+        F::unit ('j', &D::masterMix, 1.0f),
+    } };
+
+    constexpr std::array<Row, 8> svf{ {
+        F::knob ('a', at<&D::svf, &D::SvfFields::cutoff>, 1.0f),
+        F::knob ('b', at<&D::svf, &D::SvfFields::reso>, 0.0f),
+        F::knob ('c', at<&D::svf, &D::SvfFields::morph>, 0.0f),
+        F::knob ('d', at<&D::svf, &D::SvfFields::drive>, 0.0f),
+        F::knob ('e', at<&D::svf, &D::SvfFields::offset>, 0.5f),
+        F::knob ('f', at<&D::svf, &D::SvfFields::smooth>, 0.3f),
+        F::choice ('g', at<&D::svf, &D::SvfFields::drivePosition>, 2, 0),
+        F::choice ('h', at<&D::svf, &D::SvfFields::offsetRange>, 3, 0),
+    } };
+
+    template <auto member> constexpr auto bp = at<&D::bandPass, member>;
+
+    // BP1 and BP2 start at their host parameters' defaults, while a
+    // non-finite stored value has always given the section's listed initial
+    // values, which swap them (withFallback keeps that).
+    constexpr std::array<Row, 22> bandPass{ {
+        F::choice ('a', bp<&Bp::mode>, 3, 0),
+        F::knob ('b', bp<&Bp::bp1>, 0.33f).withFallback (0.5f),
+        F::unit ('c', bp<&Bp::bp2>, 0.5f).withFallback (0.33f),
+        F::unit ('d', bp<&Bp::bp3>, 0.66f),
+        F::knob ('e', bp<&Bp::reso>, 0.0f),
+        F::knob ('f', bp<&Bp::drive>, 0.0f),
+        F::knob ('g', bp<&Bp::spread>, 0.5f),
+        F::toggle ('h', bp<&Bp::lfoSync>, false),
+        F::choice ('i', bp<&Bp::lfoSyncKind>, noteKinds, 0),
+        F::knobIn ('j', bp<&Bp::lfoSyncDivision>, 0.0f, lastSyncDivision, 10.0f),
+        F::knob ('k', bp<&Bp::lfoRate>, 0.3f),
+        F::knob ('m', bp<&Bp::smooth>, 0.3f),
+        F::choice ('n', bp<&Bp::drivePosition>, 2, 0),
+        F::knob ('p', bp<&Bp::lfoDepth>, 0.5f),
+        F::openChoice ('r', bp<&Bp::lfoShape>),
+        F::knob ('s', bp<&Bp::envAttack>, 0.0f),
+        F::knob ('t', bp<&Bp::envRelease>, 0.3f),
+        F::knob ('u', bp<&Bp::envInputGain>, 0.5f),
+        F::knob ('v', bp<&Bp::envAmount>, 0.5f),
+        // Each end of the range moves the other one past it, in the tree too.
+        F::unit ('w', bp<&Bp::rangeLow>, 0.116784f).storedByCode (&FilterFieldRows::setRangeLow),
+        F::unit ('x', bp<&Bp::rangeHigh>, 0.8824f).storedByCode (&FilterFieldRows::setRangeHigh),
+        F::toggle ('y', bp<&Bp::lfoBipolar>, false),
+    } };
+
+    // One of the Dual model's filters; letters: power, mode, type, poles,
+    // cutoff, reso, morph, drive. F2 starts off as its host parameter does,
+    // while a non-finite stored power value has always switched either on.
+    template <std::size_t filter>
+    constexpr std::array<Row, 8> dualFilter (const char (&letters)[9], bool powerOn) noexcept
+    {
+        return { {
+            F::toggle (letters[0], at<&D::dualFilters, filter, &Dual::on>, powerOn).withFallback (1.0f),
+            F::choice (letters[1], at<&D::dualFilters, filter, &Dual::mode>, 2, 0),
+            F::choice (letters[2], at<&D::dualFilters, filter, &Dual::type>, 3, 0),
+            F::choice (letters[3], at<&D::dualFilters, filter, &Dual::poles>, 3, 2),
+            F::knob (letters[4], at<&D::dualFilters, filter, &Dual::cutoff>, 1.0f),
+            F::knob (letters[5], at<&D::dualFilters, filter, &Dual::reso>, 0.0f),
+            F::knob (letters[6], at<&D::dualFilters, filter, &Dual::morph>, 0.0f),
+            F::knob (letters[7], at<&D::dualFilters, filter, &Dual::drive>, 0.0f),
+        } };
+    }
+
+    constexpr auto dual = joinRows (dualFilter<0> ("abcsdefg", true), dualFilter<1> ("hijtklmn", false),
+                                    std::array<Row, 4>{ {
+                                        F::knob ('o', &D::dualOffset, 0.5f),
+                                        F::knob ('p', &D::dualSmooth, 0.3f),
+                                        F::knob ('r', &D::dualCutoffLink, 0.5f),
+                                        F::choice ('q', &D::dualRoute, 2, 0),
+                                    } });
+
+    // A crossover band: drive, pan, level, Haas, mix at five letters from
+    // a, f, k; its mute, solo and bypass flags at r, s, t by digit. Level and
+    // Haas start at their host parameters' defaults, while a non-finite stored
+    // value has always given the section's listed 1 and 0.
+    template <std::size_t band> constexpr std::array<Row, 6> xoverBand() noexcept
+    {
+        constexpr auto first = static_cast<juce::juce_wchar> ('a' + 5 * band);
+        return { {
+            F::knob (first, at<&D::xoverBands, band, &Band::drive>, 0.0f),
+            F::knob (first + 1, at<&D::xoverBands, band, &Band::pan>, 0.5f),
+            F::knob (first + 2, at<&D::xoverBands, band, &Band::level>, 0.5f).withFallback (1.0f),
+            F::knob (first + 3, at<&D::xoverBands, band, &Band::haas>, 0.5f).withFallback (0.0f),
+            F::knob (first + 4, at<&D::xoverBands, band, &Band::mix>, 1.0f),
+            // Mute and solo exclude each other across the bands, in the tree too.
+            F::toggle (static_cast<juce::juce_wchar> ('r' + band),
+                       at<&D::xoverBands, band, &Band::bandFlags, entryOfDigit()>, false)
+                .storedByCode (&FilterFieldRows::setXoverBandFlag<(int) band>),
+        } };
+    }
+
+    constexpr auto xover = joinRows (xoverBand<0>(), xoverBand<1>(), xoverBand<2>(),
+                                     std::array<Row, 2>{ {
+                                         F::unit ('p', &D::xoverLowPoint, 0.333333f),
+                                         F::unit ('q', &D::xoverHighPoint, 0.666666f),
+                                     } });
+
+    // A vowel block: its vowel (0 A .. 4 U) at a..d, its morph at e..h, the
+    // three vowels its morph mode blends at q..t by digit.
+    template <std::size_t block> constexpr std::array<Row, 5> vowelBlock() noexcept
+    {
+        constexpr auto blend = static_cast<juce::juce_wchar> ('q' + block);
+        return { {
+            F::knobIn (static_cast<juce::juce_wchar> ('a' + block), at<&D::vowelBlocks, block, &Vowel::vowel>, 0.0f,
+                       4.0f, static_cast<float> (block)),
+            F::knob (static_cast<juce::juce_wchar> ('e' + block), at<&D::vowelBlocks, block, &Vowel::morph>, 0.0f),
+            F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 0>, 5, 0).atDigit (0),
+            F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 1>, 5, 1).atDigit (1),
+            F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 2>, 5, 3).atDigit (2),
+        } };
+    }
+
+    constexpr auto formant =
+        joinRows (vowelBlock<0>(), vowelBlock<1>(), vowelBlock<2>(), vowelBlock<3>(),
+                  std::array<Row, 15>{ {
+                      // Per block, by digit.
+                      F::toggle ('p', at<&D::vowelBlocks, entryOfDigit(), &Vowel::morphModeOn>, false),
+                      F::choice ('u', at<&D::vowelBlocks, entryOfDigit(), &Vowel::voiceType>, 3, 0),
+                      F::knob ('i', &D::formantX, 0.5f),
+                      F::knob ('j', &D::formantY, 0.5f),
+                      F::knob ('n', &D::formantQ, 0.7f),
+                      F::knob ('o', &D::formantSmoothing, 0.3f),
+                      F::knob ('y', &D::formantGain, 0.5f),
+                      F::toggle ('v', &D::rotaryOn, false).atDigit (0),
+                      F::choice ('v', &D::rotaryDirection, 2, 0).atDigit (1),
+                      F::unit ('v', &D::rotaryPhaseStart, 0.0f).atDigit (2),
+                      F::toggle ('w', &D::rotarySync, false),
+                      F::choice ('x', &D::rotarySyncKind, noteKinds, 0),
+                      F::knobIn ('l', &D::rotarySyncSpeed, 0.0f, lastSyncDivision, 8.0f),
+                      F::knob ('k', &D::rotaryFreeSpeed, 0.3f),
+                      F::knob ('m', &D::rotaryWidth, 0.5f),
+                  } });
+
+    // A resonator voice: pitch, fine, pan, gain at four letters from b, f,
+    // j, n, r (its power is "a" with the voice's digit).
+    template <std::size_t voice>
+    constexpr std::array<Row, 4> resonatorVoice (float highestPitch, float pitch, float pan) noexcept
+    {
+        constexpr auto first = static_cast<juce::juce_wchar> ('b' + 4 * voice);
+        return { {
+            F::knobIn (first, at<&D::resonatorVoices, voice, &Voice::pitch>, 0.0f, highestPitch, pitch),
+            F::knob (first + 1, at<&D::resonatorVoices, voice, &Voice::fine>, 0.5f),
+            F::knob (first + 2, at<&D::resonatorVoices, voice, &Voice::pan>, pan),
+            F::knob (first + 3, at<&D::resonatorVoices, voice, &Voice::gain>, 0.5f),
+        } };
+    }
+
+    constexpr auto resonator =
+        joinRows (resonatorVoice<0> (72.0f, 36.0f, 0.5f), resonatorVoice<1> (48.0f, 24.0f, 0.25f),
+                  resonatorVoice<2> (48.0f, 24.0f, 0.75f), resonatorVoice<3> (48.0f, 24.0f, 0.0f),
+                  resonatorVoice<4> (48.0f, 24.0f, 1.0f),
+                  std::array<Row, 7>{ {
+                      F::toggle ('a', at<&D::resonatorVoices, entryOfDigit(), &Voice::on>, true),
+                      F::toggle ('v', &D::resonatorInputFilterOn, false).atDigit (0),
+                      F::choice ('v', &D::resonatorInputFilterType, 3, 0).atDigit (1),
+                      F::knob ('w', &D::resonatorInputCutoff, 1.0f),
+                      F::knob ('z', &D::resonatorGain, 0.5f),
+                      F::knob ('x', &D::resonatorDecay, 0.5f),
+                      F::knob ('y', &D::resonatorColor, 0.8f),
+                  } });
+
+    // The resonator's step sequencer; steps 0..9 at "f" and 10..15 at "g" by
+    // digit, in semitones.
+    constexpr std::array<Row, 7> resoSequencer{ {
+        F::toggle ('a', &D::resoSeqOn, false),
+        F::choice ('b', &D::resoSeqSize, D::numResoSeqSteps, 15),
+        F::choice ('e', &D::resoSeqDirection, 5, 0),
+        F::choice ('c', &D::resoSeqSpeed, 14, 11),
+        F::choice ('d', &D::resoSeqClockType, noteKinds, 0),
+        F::number ('f', at<&D::resoSeqSteps, entryOfDigit()>, -12.0f, 12.0f, 0.0f),
+        F::number ('g', at<&D::resoSeqSteps, entryOfDigit (10)>, -12.0f, 12.0f, 0.0f),
+    } };
+
+    constexpr std::array<FieldTable<D>, 8> models{ { common, svf, bandPass, dual, xover, formant, resonator,
+                                                     resoSequencer } };
+} // namespace
+
 FilterEngineData::FilterEngineData (juce::UndoManager* undoManagerToUse)
     : NqDataModelBase (undoManagerToUse)
 {
-    // F2 of the Dual model starts switched off, as its host parameter does.
-    dualFilters[1].on = false;
-
-    resonatorVoices[0].pitch.value = 36.0f;
-
-    const float voicePans[] = { 0.5f, 0.25f, 0.75f, 0.0f, 1.0f };
-    for (size_t v = 0; v < resonatorVoices.size(); ++v)
-        resonatorVoices[v].pan.value = voicePans[v];
-
-    for (size_t k = 0; k < vowelBlocks.size(); ++k)
-        vowelBlocks[k].vowel.value = static_cast<float> (k);
+    for (const auto& table : models)
+        table.initialise (*this);
 }
 
 FilterEngineData::~FilterEngineData()
@@ -125,445 +281,38 @@ void FilterEngineData::handleParameterChange (const juce::String& parameterId, f
     applyField (parameterId, rawValue);
 }
 
+FieldTable<FilterEngineData> FilterEngineData::modelFields (int modelDigit) noexcept
+{
+    static constexpr std::array<Row, 0> none{};
+
+    if (const auto* table = recordAt (models, modelDigit))
+        return *table;
+
+    return none;
+}
+
+const FieldRow<FilterEngineData>* FilterEngineData::findField (const juce::String& propertyName) noexcept
+{
+    return modelFields (filterModelDigit (propertyName))
+        .find (filterFieldLetter (propertyName), lastDigit (propertyName));
+}
+
 void FilterEngineData::applyField (const juce::String& parameterId, float rawValue)
 {
+    const auto* row = findField (parameterId);
+    if (row == nullptr)
+        return;
+
+    // A control that cannot be modulated takes its value from digit 0 only
+    // (the default tree carries slot properties for some of them); digits of
+    // slots, of rows of one digit and of table entries are the row's own.
+    const auto digit = lastDigit (parameterId);
+    if (row->kind != RowKind::knob && row->onlyDigit == FieldSpec::anyDigit && ! row->byDigit() && digit != 0)
+        return;
+
     // Whatever the tree or a host holds, the engines only ever see a finite
     // value in its field's range.
-    const auto value = FilterFieldLimits::apply (parameterId, rawValue);
-
-    const auto letter = filterFieldLetter (parameterId);
-
-    switch (filterModelDigit (parameterId))
-    {
-    case 0:
-        applyCommon (letter, parameterId, value);
-        break;
-    case 1:
-        applySvf (letter, parameterId, value);
-        break;
-    case 2:
-        applyBandPass (letter, parameterId, value);
-        break;
-    case 3:
-        applyDual (letter, parameterId, value);
-        break;
-    case 4:
-        applyXover (letter, parameterId, value);
-        break;
-    case 5:
-        applyFormant (letter, parameterId, value);
-        break;
-    case 6:
-        applyResonator (letter, parameterId, value);
-        break;
-    case 7:
-        applyResoSequencer (letter, parameterId, value);
-        break;
-    default:
-        break;
-    }
-}
-
-//==============================================================================
-void FilterEngineData::applyCommon (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    switch (letter)
-    {
-    case 'a':
-        setPlain (sectionOn, id, value);
-        break;
-    case 'e':
-        setPlain (filterType, id, value);
-        break;
-    case 'c':
-        setSlot (pan, id, value);
-        break;
-    case 'd':
-        setSlot (level, id, value);
-        break;
-    case 'f':
-        setSlot (filterMix, id, value);
-        break;
-    case 'h':
-        setPlain (masterInput, id, value);
-        break;
-    case 'i':
-        setPlain (masterOutput, id, value);
-        break;
-    case 'j':
-        setPlain (masterMix, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applySvf (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    switch (letter)
-    {
-    case 'a':
-        setSlot (svf.cutoff, id, value);
-        break;
-    case 'b':
-        setSlot (svf.reso, id, value);
-        break;
-    case 'c':
-        setSlot (svf.morph, id, value);
-        break;
-    case 'd':
-        setSlot (svf.drive, id, value);
-        break;
-    case 'e':
-        setSlot (svf.offset, id, value);
-        break;
-    case 'f':
-        setSlot (svf.smooth, id, value);
-        break;
-    case 'g':
-        setPlain (svf.drivePosition, id, value);
-        break;
-    case 'h':
-        setPlain (svf.offsetRange, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyBandPass (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    auto& bp = bandPass;
-
-    switch (letter)
-    {
-    case 'a':
-        setPlain (bp.mode, id, value);
-        break;
-    case 'b':
-        setSlot (bp.bp1, id, value);
-        break;
-    case 'c':
-        setPlain (bp.bp2, id, value);
-        break;
-    case 'd':
-        setPlain (bp.bp3, id, value);
-        break;
-    case 'e':
-        setSlot (bp.reso, id, value);
-        break;
-    case 'f':
-        setSlot (bp.drive, id, value);
-        break;
-    case 'g':
-        setSlot (bp.spread, id, value);
-        break;
-    case 'h':
-        setPlain (bp.lfoSync, id, value);
-        break;
-    case 'i':
-        setPlain (bp.lfoSyncKind, id, value);
-        break;
-    case 'j':
-        setSlot (bp.lfoSyncDivision, id, value);
-        break;
-    case 'k':
-        setSlot (bp.lfoRate, id, value);
-        break;
-    case 'm':
-        setSlot (bp.smooth, id, value);
-        break;
-    case 'n':
-        setPlain (bp.drivePosition, id, value);
-        break;
-    case 'p':
-        setSlot (bp.lfoDepth, id, value);
-        break;
-    case 'r':
-        setPlain (bp.lfoShape, id, value);
-        break;
-    case 's':
-        setSlot (bp.envAttack, id, value);
-        break;
-    case 't':
-        setSlot (bp.envRelease, id, value);
-        break;
-    case 'u':
-        setSlot (bp.envInputGain, id, value);
-        break;
-    case 'v':
-        setSlot (bp.envAmount, id, value);
-        break;
-    case 'w':
-        if (lastDigit (id) == 0)
-            setRangeLow (value);
-        break;
-    case 'x':
-        if (lastDigit (id) == 0)
-            setRangeHigh (value);
-        break;
-    case 'y':
-        setPlain (bp.lfoBipolar, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyDual (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    auto& f1 = dualFilters[0];
-    auto& f2 = dualFilters[1];
-
-    switch (letter)
-    {
-    case 'a':
-        setPlain (f1.on, id, value);
-        break;
-    case 'b':
-        setPlain (f1.mode, id, value);
-        break;
-    case 'c':
-        setPlain (f1.type, id, value);
-        break;
-    case 's':
-        setPlain (f1.poles, id, value);
-        break;
-    case 'd':
-        setSlot (f1.cutoff, id, value);
-        break;
-    case 'e':
-        setSlot (f1.reso, id, value);
-        break;
-    case 'f':
-        setSlot (f1.morph, id, value);
-        break;
-    case 'g':
-        setSlot (f1.drive, id, value);
-        break;
-    case 'h':
-        setPlain (f2.on, id, value);
-        break;
-    case 'i':
-        setPlain (f2.mode, id, value);
-        break;
-    case 'j':
-        setPlain (f2.type, id, value);
-        break;
-    case 't':
-        setPlain (f2.poles, id, value);
-        break;
-    case 'k':
-        setSlot (f2.cutoff, id, value);
-        break;
-    case 'l':
-        setSlot (f2.reso, id, value);
-        break;
-    case 'm':
-        setSlot (f2.morph, id, value);
-        break;
-    case 'n':
-        setSlot (f2.drive, id, value);
-        break;
-    case 'o':
-        setSlot (dualOffset, id, value);
-        break;
-    case 'p':
-        setSlot (dualSmooth, id, value);
-        break;
-    case 'r':
-        setSlot (dualCutoffLink, id, value);
-        break;
-    case 'q':
-        setPlain (dualRoute, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyXover (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    if (letter >= 'a' && letter <= 'o')
-    {
-        // Five knobs per band: drive, pan, level, Haas, mix.
-        const auto [band, member] = letterBlock (letter, 'a', 5);
-        auto& b = xoverBands[(size_t) band];
-        FxModSlot* const knobs[] = { &b.drive, &b.pan, &b.level, &b.haas, &b.mix };
-        setSlot (*knobs[member], id, value);
-        return;
-    }
-
-    switch (letter)
-    {
-    case 'p':
-        setPlain (xoverLowPoint, id, value);
-        break;
-    case 'q':
-        setPlain (xoverHighPoint, id, value);
-        break;
-    case 'r':
-        setXoverBandFlag (0, id, value);
-        break;
-    case 's':
-        setXoverBandFlag (1, id, value);
-        break;
-    case 't':
-        setXoverBandFlag (2, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyFormant (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    const auto digit = lastDigit (id);
-
-    if (letter >= 'a' && letter <= 'h')
-    {
-        // The vowels of the four blocks at a..d, their morphs at e..h.
-        const auto [kind, block] = letterBlock (letter, 'a', 4);
-        auto& vb = vowelBlocks[(size_t) block];
-        setSlot (kind == 0 ? vb.vowel : vb.morph, id, value);
-        return;
-    }
-
-    if (letter >= 'q' && letter <= 't')
-    {
-        // The three vowels that block (letter - q) blends, by digit.
-        setIndexed (vowelBlocks[(size_t) (letter - 'q')].morphVowels, digit, value);
-        return;
-    }
-
-    switch (letter)
-    {
-    case 'p':
-        if (auto* vb = recordAt (vowelBlocks, digit))
-            store (vb->morphModeOn, value);
-        break;
-    case 'u':
-        if (auto* vb = recordAt (vowelBlocks, digit))
-            store (vb->voiceType, value);
-        break;
-    case 'i':
-        setSlot (formantX, id, value);
-        break;
-    case 'j':
-        setSlot (formantY, id, value);
-        break;
-    case 'n':
-        setSlot (formantQ, id, value);
-        break;
-    case 'o':
-        setSlot (formantSmoothing, id, value);
-        break;
-    case 'y':
-        setSlot (formantGain, id, value);
-        break;
-    case 'v':
-        if (digit == 0)
-            store (rotaryOn, value);
-        else if (digit == 1)
-            store (rotaryDirection, value);
-        else if (digit == 2)
-            store (rotaryPhaseStart, value);
-        break;
-    case 'w':
-        setPlain (rotarySync, id, value);
-        break;
-    case 'x':
-        setPlain (rotarySyncKind, id, value);
-        break;
-    case 'l':
-        setSlot (rotarySyncSpeed, id, value);
-        break;
-    case 'k':
-        setSlot (rotaryFreeSpeed, id, value);
-        break;
-    case 'm':
-        setSlot (rotaryWidth, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyResonator (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    if (letter >= 'b' && letter <= 'u')
-    {
-        // Four knobs per voice: pitch, fine, pan, gain.
-        const auto [voice, member] = letterBlock (letter, 'b', 4);
-        auto& v = resonatorVoices[(size_t) voice];
-        FxModSlot* const knobs[] = { &v.pitch, &v.fine, &v.pan, &v.gain };
-        setSlot (*knobs[member], id, value);
-        return;
-    }
-
-    const auto digit = lastDigit (id);
-
-    switch (letter)
-    {
-    case 'a':
-        if (auto* v = recordAt (resonatorVoices, digit))
-            store (v->on, value);
-        break;
-    case 'v':
-        if (digit == 0)
-            store (resonatorInputFilterOn, value);
-        else if (digit == 1)
-            store (resonatorInputFilterType, value);
-        break;
-    case 'w':
-        setSlot (resonatorInputCutoff, id, value);
-        break;
-    case 'z':
-        setSlot (resonatorGain, id, value);
-        break;
-    case 'x':
-        setSlot (resonatorDecay, id, value);
-        break;
-    case 'y':
-        setSlot (resonatorColor, id, value);
-        break;
-    default:
-        break;
-    }
-}
-
-void FilterEngineData::applyResoSequencer (juce::juce_wchar letter, const juce::String& id, float value)
-{
-    const auto digit = lastDigit (id);
-
-    switch (letter)
-    {
-    case 'a':
-        setPlain (resoSeqOn, id, value);
-        break;
-    case 'b':
-        setPlain (resoSeqSize, id, value);
-        break;
-    case 'e':
-        setPlain (resoSeqDirection, id, value);
-        break;
-    case 'c':
-        setPlain (resoSeqSpeed, id, value);
-        break;
-    case 'd':
-        setPlain (resoSeqClockType, id, value);
-        break;
-    case 'f':
-        setIndexed (resoSeqSteps, digit, value);
-        break;
-    // Steps 10 to 15; a digit above 5 would reach past the sixteen steps.
-    case 'g':
-        if (digit <= 5)
-            setIndexed (resoSeqSteps, 10 + digit, value);
-        break;
-    default:
-        break;
-    }
+    row->store (*this, parameterId, row->limit (digit, rawValue));
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "model/FxModSlot.h"
 #include "model/LatestValueExchange.h"
 #include "model/NqDataModelBase.h"
+#include "model/RecordFields.h"
 #include "model/RelaxedAtomic.h"
 
 #include <array>
@@ -11,10 +12,12 @@
 #include <vector>
 
 // Follows the "filtermain" tree and the host parameters whose IDs begin with
-// A. Both roads end in applyField, which stores the value in the field named
-// by the model digit (character 1) and the field letter (character 3). Host automation writes from the audio thread and the editor
-// from the message thread, so every plain field is a relaxed atomic; the
-// engines read them at the start of their next block.
+// A. Both roads end in applyField, which limits the value by the row of its
+// field and stores it there: each model digit (character 1) has one table of
+// rows, found by the field letter (character 3). The members start at the
+// rows' initial values. Host automation writes from the audio thread and the
+// editor from the message thread, so every plain field is a relaxed atomic;
+// the engines read them at the start of their next block.
 class FilterEngineData : public NqDataModelBase
 {
 public:
@@ -30,6 +33,13 @@ public:
     void handleParameterChange (const juce::String& parameterId, float value) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+    // The rows of a model digit ("A1_" is 1, the section and master "A0_" 0);
+    // none for a digit no model has.
+    static FieldTable<FilterEngineData> modelFields (int modelDigit) noexcept;
+
+    // The row of a property ("A1_c0"), or nullptr when no field has its name.
+    static const FieldRow<FilterEngineData>* findField (const juce::String& propertyName) noexcept;
+
     //==========================================================================
     enum FilterModel
     {
@@ -44,21 +54,21 @@ public:
     RelaxedAtomic<float> tempo{ 120.0f }; // written by the main engine
 
     // Common and master ("A0_").
-    RelaxedAtomic<bool> sectionOn{ true };
-    RelaxedAtomic<int> filterType{ svfModel };
-    FxModSlot pan{ 0.5f };
-    FxModSlot level{ 1.0f };
-    FxModSlot filterMix{ 1.0f };
-    RelaxedAtomic<float> masterInput{ 0.5f };  // value x 24 - 12 dB
-    RelaxedAtomic<float> masterOutput{ 0.5f }; // value x 24 - 12 dB
-    RelaxedAtomic<float> masterMix{ 1.0f };
+    RelaxedAtomic<bool> sectionOn;
+    RelaxedAtomic<int> filterType;
+    FxModSlot pan;
+    FxModSlot level;
+    FxModSlot filterMix;
+    RelaxedAtomic<float> masterInput;  // value x 24 - 12 dB
+    RelaxedAtomic<float> masterOutput; // value x 24 - 12 dB
+    RelaxedAtomic<float> masterMix;
 
     // State-variable filter ("A1_").
     struct SvfFields
     {
-        FxModSlot cutoff{ 1.0f }, reso{ 0.0f }, morph{ 0.0f }, drive{ 0.0f }, offset{ 0.5f }, smooth{ 0.3f };
-        RelaxedAtomic<int> drivePosition{ 0 }; // 0 pre, 1 post
-        RelaxedAtomic<int> offsetRange{ 0 };   // 1, 2 or 3 octaves
+        FxModSlot cutoff, reso, morph, drive, offset, smooth;
+        RelaxedAtomic<int> drivePosition; // 0 pre, 1 post
+        RelaxedAtomic<int> offsetRange;   // 1, 2 or 3 octaves
     };
     SvfFields svf;
 
@@ -79,19 +89,19 @@ public:
     // Three band-passes ("A2_").
     struct BandPassFields
     {
-        RelaxedAtomic<float> bp2{ 0.5f };
-        RelaxedAtomic<float> bp3{ 0.66f };
-        FxModSlot bp1{ 0.33f }, reso{ 0.0f }, drive{ 0.0f }, smooth{ 0.3f }, spread{ 0.5f };
-        RelaxedAtomic<int> lfoShape{ 0 };
-        RelaxedAtomic<bool> lfoSync{ false };
-        RelaxedAtomic<int> lfoSyncKind{ 0 }; // 0 straight, 1 triplet, 2 dotted
-        FxModSlot lfoSyncDivision{ 10.0f }, lfoRate{ 0.3f }, lfoDepth{ 0.5f };
-        RelaxedAtomic<bool> lfoBipolar{ false };
-        FxModSlot envAttack{ 0.0f }, envRelease{ 0.3f }, envInputGain{ 0.5f }, envAmount{ 0.5f };
-        RelaxedAtomic<int> mode{ 0 };               // routing of the modulation to the three bands
-        RelaxedAtomic<int> drivePosition{ 0 };      // 0 pre, 1 post
-        RelaxedAtomic<float> rangeLow{ 0.116784f }; // band-pass frequency range, kept rangeLow <= rangeHigh
-        RelaxedAtomic<float> rangeHigh{ 0.8824f };
+        RelaxedAtomic<float> bp2;
+        RelaxedAtomic<float> bp3;
+        FxModSlot bp1, reso, drive, smooth, spread;
+        RelaxedAtomic<int> lfoShape;
+        RelaxedAtomic<bool> lfoSync;
+        RelaxedAtomic<int> lfoSyncKind; // 0 straight, 1 triplet, 2 dotted
+        FxModSlot lfoSyncDivision, lfoRate, lfoDepth;
+        RelaxedAtomic<bool> lfoBipolar;
+        FxModSlot envAttack, envRelease, envInputGain, envAmount;
+        RelaxedAtomic<int> mode;          // routing of the modulation to the three bands
+        RelaxedAtomic<int> drivePosition; // 0 pre, 1 post
+        RelaxedAtomic<float> rangeLow;    // band-pass frequency range, kept rangeLow <= rangeHigh
+        RelaxedAtomic<float> rangeHigh;
     };
     BandPassFields bandPass;
 
@@ -110,17 +120,17 @@ public:
     // Dual filter ("A3_"): F1 and F2, then the shared controls.
     struct DualFilterFields
     {
-        RelaxedAtomic<bool> on{ true };
-        RelaxedAtomic<int> mode{ 0 };  // 0 SVF, 1 ladder
-        RelaxedAtomic<int> type{ 0 };  // 0 LP, 1 BP, 2 HP
-        RelaxedAtomic<int> poles{ 2 }; // 0..2: 2, 3 or 4 poles
-        FxModSlot cutoff{ 1.0f }, reso{ 0.0f }, morph{ 0.0f }, drive{ 0.0f };
+        RelaxedAtomic<bool> on;
+        RelaxedAtomic<int> mode;  // 0 SVF, 1 ladder
+        RelaxedAtomic<int> type;  // 0 LP, 1 BP, 2 HP
+        RelaxedAtomic<int> poles; // 0..2: 2, 3 or 4 poles
+        FxModSlot cutoff, reso, morph, drive;
     };
     std::array<DualFilterFields, 2> dualFilters;
-    FxModSlot dualOffset{ 0.5f };
-    FxModSlot dualSmooth{ 0.3f };
-    FxModSlot dualCutoffLink{ 0.5f };  // moves both cutoffs
-    RelaxedAtomic<int> dualRoute{ 0 }; // 0 serial, 1 parallel
+    FxModSlot dualOffset;
+    FxModSlot dualSmooth;
+    FxModSlot dualCutoffLink;     // moves both cutoffs
+    RelaxedAtomic<int> dualRoute; // 0 serial, 1 parallel
 
     // The Dual engine publishes what each filter's display curve depends on
     // (audio thread); DualDisplayResponse turns it into dualDisplayCurve and
@@ -153,30 +163,30 @@ public:
 
     struct XoverBand
     {
-        std::array<RelaxedAtomic<bool>, numXoverBandFlags> bandFlags{};
-        FxModSlot drive{ 0.0f }, haas{ 0.5f }, pan{ 0.5f }, level{ 0.5f }, mix{ 1.0f };
+        std::array<RelaxedAtomic<bool>, numXoverBandFlags> bandFlags;
+        FxModSlot drive, haas, pan, level, mix;
     };
     std::array<XoverBand, 3> xoverBands;
-    RelaxedAtomic<float> xoverLowPoint{ 0.333333f };
-    RelaxedAtomic<float> xoverHighPoint{ 0.666666f };
+    RelaxedAtomic<float> xoverLowPoint;
+    RelaxedAtomic<float> xoverHighPoint;
 
     // Formant ("A5_"): four vowel blocks, then the common controls.
     struct VowelBlock
     {
-        RelaxedAtomic<bool> morphModeOn{ false };
-        RelaxedAtomic<int> voiceType{ 0 }; // 0 men, 1 women, 2 children
-        FxModSlot vowel{ 0.0f };           // 0 A, 1 E, 2 I, 3 O, 4 U
-        FxModSlot morph{ 0.0f };
-        std::array<RelaxedAtomic<int>, 3> morphVowels{ { 0, 1, 3 } };
+        RelaxedAtomic<bool> morphModeOn;
+        RelaxedAtomic<int> voiceType; // 0 men, 1 women, 2 children
+        FxModSlot vowel;              // 0 A, 1 E, 2 I, 3 O, 4 U
+        FxModSlot morph;
+        std::array<RelaxedAtomic<int>, 3> morphVowels;
     };
     std::array<VowelBlock, 4> vowelBlocks;
-    FxModSlot formantX{ 0.5f }, formantY{ 0.5f }, formantQ{ 0.7f }, formantSmoothing{ 0.3f }, formantGain{ 0.5f };
-    RelaxedAtomic<bool> rotaryOn{ false };
-    RelaxedAtomic<int> rotaryDirection{ 0 }; // 0 forward, 1 reversed
-    RelaxedAtomic<float> rotaryPhaseStart{ 0.0f };
-    RelaxedAtomic<bool> rotarySync{ false };
-    RelaxedAtomic<int> rotarySyncKind{ 0 };
-    FxModSlot rotarySyncSpeed{ 8.0f }, rotaryFreeSpeed{ 0.3f }, rotaryWidth{ 0.5f };
+    FxModSlot formantX, formantY, formantQ, formantSmoothing, formantGain;
+    RelaxedAtomic<bool> rotaryOn;
+    RelaxedAtomic<int> rotaryDirection; // 0 forward, 1 reversed
+    RelaxedAtomic<float> rotaryPhaseStart;
+    RelaxedAtomic<bool> rotarySync;
+    RelaxedAtomic<int> rotarySyncKind;
+    FxModSlot rotarySyncSpeed, rotaryFreeSpeed, rotaryWidth;
 
     // The formant engine's effective X and Y (audio thread) for the XY pad
     // (message thread). The pair travels as one value through a triple
@@ -217,34 +227,28 @@ public:
     // Resonator ("A6_"): five voices, then the common controls.
     struct ResonatorVoice
     {
-        RelaxedAtomic<bool> on{ true };
-        FxModSlot pitch{ 24.0f }, fine{ 0.5f }, pan{ 0.5f }, gain{ 0.5f };
+        RelaxedAtomic<bool> on;
+        FxModSlot pitch, fine, pan, gain;
     };
     std::array<ResonatorVoice, 5> resonatorVoices;
-    RelaxedAtomic<bool> resonatorInputFilterOn{ false };
-    RelaxedAtomic<int> resonatorInputFilterType{ 0 }; // 0 low-pass, 1 high-pass, 2 band-pass
-    FxModSlot resonatorInputCutoff{ 1.0f }, resonatorGain{ 0.5f }, resonatorDecay{ 0.5f }, resonatorColor{ 0.8f };
+    RelaxedAtomic<bool> resonatorInputFilterOn;
+    RelaxedAtomic<int> resonatorInputFilterType; // 0 low-pass, 1 high-pass, 2 band-pass
+    FxModSlot resonatorInputCutoff, resonatorGain, resonatorDecay, resonatorColor;
 
     // Resonator sequencer ("A7_").
     static constexpr int numResoSeqSteps = 16;
     RelaxedAtomic<int> resoSeqStep{ -1 }; // written by the resonator engine, -1 while off
-    RelaxedAtomic<bool> resoSeqOn{ false };
-    RelaxedAtomic<int> resoSeqSize{ 15 };
-    RelaxedAtomic<int> resoSeqDirection{ 0 };
-    RelaxedAtomic<int> resoSeqSpeed{ 11 };
-    RelaxedAtomic<int> resoSeqClockType{ 0 };
-    std::array<RelaxedAtomic<int>, numResoSeqSteps> resoSeqSteps{};
+    RelaxedAtomic<bool> resoSeqOn;
+    RelaxedAtomic<int> resoSeqSize;
+    RelaxedAtomic<int> resoSeqDirection;
+    RelaxedAtomic<int> resoSeqSpeed;
+    RelaxedAtomic<int> resoSeqClockType;
+    std::array<RelaxedAtomic<int>, numResoSeqSteps> resoSeqSteps;
 
 private:
+    friend struct FilterFieldRows; // the tables, whose special rows call the setters below
+
     void applyField (const juce::String& id, float rawValue);
-    void applyCommon (juce::juce_wchar letter, const juce::String& id, float value);
-    void applySvf (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyBandPass (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyDual (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyXover (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyFormant (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyResonator (juce::juce_wchar letter, const juce::String& id, float value);
-    void applyResoSequencer (juce::juce_wchar letter, const juce::String& id, float value);
 
     void setXoverBandFlag (int band, const juce::String& id, float value);
     void setRangeLow (float value);

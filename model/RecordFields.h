@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 // A state, a whole preset, a unit preset or a property change can carry any
@@ -79,10 +80,14 @@ struct FieldLimits
 // What a row says about its field, whatever record holds it.
 struct FieldSpec
 {
+    static constexpr int anyDigit = -1;
+
     juce::juce_wchar letter;
     RowKind kind;
-    float low, high; // inclusive
-    float initial;   // also what a non-finite value gives
+    float low, high;          // inclusive
+    float initial;            // where the member starts
+    float fallback = initial; // what a non-finite value gives
+    int onlyDigit = anyDigit; // a row of this last digit only, or of any
 
     // The value as this field may hold it; digit is the name's last digit.
     template <typename Number> Number limit (int digit, Number value) const noexcept
@@ -93,44 +98,188 @@ struct FieldSpec
         if (kind == RowKind::knob && digit != 0 && digit <= 4)
             return FieldLimits::limitSlotMember (digit, value);
 
-        return FieldLimits::limit (value, Number (low), Number (high), Number (initial));
+        return FieldLimits::limit (value, Number (low), Number (high), Number (fallback));
+    }
+
+    constexpr bool names (juce::juce_wchar nameLetter, int nameDigit) const noexcept
+    {
+        return letter == nameLetter && (onlyDigit == anyDigit || onlyDigit == nameDigit);
     }
 };
 
-// A row of a record's table: the field's description and the member it fills. A row without
-// a member names a property whose value the record's code stores itself (an
+//==============================================================================
+// Where a field lies that is no member of the record itself: in a nested
+// struct, in an entry of an array, or in the entry that the name's last digit
+// picks (a table the digit addresses). FieldPath<Record>::to<steps...> makes
+// one from its steps: a member pointer goes into a member, an integer into an
+// array's entry, entryOfDigit (offset) into the entry digit + offset (none
+// past the array's end).
+enum class DigitEntry : int
+{
+};
+
+constexpr DigitEntry entryOfDigit (int offset = 0) noexcept
+{
+    return static_cast<DigitEntry> (offset);
+}
+
+template <typename Record, typename Field> struct FieldReach
+{
+    Field* (*at) (Record&, int digit) noexcept;
+    bool byDigit; // the name's digit picks the entry
+};
+
+template <typename Record> struct FieldPath
+{
+    template <auto... steps> static auto* reach (Record& record, int digit) noexcept
+    {
+        return follow<steps...> (&record, digit);
+    }
+
+    template <auto... steps>
+    static constexpr FieldReach<Record, std::remove_pointer_t<decltype (reach<steps...> (std::declval<Record&>(), 0))>>
+        to{ &reach<steps...>, (std::is_same_v<decltype (steps), DigitEntry> || ...) };
+
+private:
+    template <auto step, auto... rest, typename Object> static auto* follow (Object* object, int digit) noexcept
+    {
+        auto* next = take<step> (*object, digit);
+
+        if constexpr (sizeof...(rest) == 0)
+            return next;
+        else
+            return next != nullptr ? follow<rest...> (next, digit) : nullptr;
+    }
+
+    template <auto step, typename Object> static auto* take (Object& object, int digit) noexcept
+    {
+        using Step = decltype (step);
+
+        if constexpr (std::is_member_object_pointer_v<Step>)
+            return &(object.*step);
+        else if constexpr (std::is_same_v<Step, DigitEntry>)
+            return UnitPropertyScheme::recordAt (object, digit + static_cast<int> (step));
+        else
+            return &object[static_cast<std::size_t> (step)];
+    }
+};
+
+// A row's field of one type: a member of the record (or of a base), a
+// FieldReach, or none.
+template <typename Record, typename Field> struct FieldRef
+{
+    Field Record::*member = nullptr;
+    FieldReach<Record, Field> reach{ nullptr, false };
+
+    constexpr FieldRef() noexcept = default;
+    constexpr FieldRef (std::nullptr_t) noexcept {}
+    template <typename Owner>
+    constexpr FieldRef (Field Owner::*ownerMember) noexcept
+        : member (ownerMember)
+    {
+    }
+    constexpr FieldRef (FieldReach<Record, Field> path) noexcept
+        : reach (path)
+    {
+    }
+
+    // Whether the row names no field of this type.
+    constexpr bool operator== (std::nullptr_t) const noexcept { return member == nullptr && reach.at == nullptr; }
+    constexpr bool operator!= (std::nullptr_t) const noexcept { return ! operator== (nullptr); }
+
+    // The field of the record the name's digit selects, or nullptr.
+    Field* in (Record& record, int digit) const noexcept
+    {
+        if (member != nullptr)
+            return &(record.*member);
+
+        return reach.at != nullptr ? reach.at (record, digit) : nullptr;
+    }
+};
+
+// A row of a record's table: the field's description and the field it fills. A row without
+// a field names a property whose value the record's code stores itself (an
 // entry of a table the name's digit addresses) or that only the panel reads.
 template <typename Record> struct FieldRow : FieldSpec
 {
-    RelaxedAtomic<bool> Record::*flag;
-    RelaxedAtomic<int> Record::*index;
-    RelaxedAtomic<float> Record::*real;
-    FxModSlot Record::*slot;
+    FieldRef<Record, RelaxedAtomic<bool>> flag;
+    FieldRef<Record, RelaxedAtomic<int>> index;
+    FieldRef<Record, RelaxedAtomic<float>> real;
+    FieldRef<Record, FxModSlot> slot;
+
+    // Code of the record that stores the already limited value in place of
+    // the row, for a field whose store moves others; nullptr: the row stores.
+    using Store = void (*) (Record&, const juce::String& name, float value);
+    Store storedBy = nullptr;
 
     void store (Record& record, const juce::String& name, float value) const noexcept
     {
-        if (flag != nullptr)
-            record.*flag = UnitPropertyScheme::toBool (value);
-        else if (index != nullptr)
-            record.*index = kind == RowKind::tableIndex
-                                ? std::clamp (UnitPropertyScheme::toInt (value), 0, static_cast<int> (high))
-                                : UnitPropertyScheme::toInt (value);
-        else if (real != nullptr)
-            record.*real = value;
-        else if (slot != nullptr)
-            FxModSlot::applyProperty (record.*slot, name, value);
+        if (storedBy != nullptr)
+        {
+            storedBy (record, name, value);
+            return;
+        }
+
+        const auto digit = UnitPropertyScheme::lastDigit (name);
+
+        if (auto* f = flag.in (record, digit))
+            *f = UnitPropertyScheme::toBool (value);
+        else if (auto* i = index.in (record, digit))
+            *i = kind == RowKind::tableIndex
+                     ? std::clamp (UnitPropertyScheme::toInt (value), 0, static_cast<int> (high))
+                     : UnitPropertyScheme::toInt (value);
+        else if (auto* r = real.in (record, digit))
+            *r = value;
+        else if (auto* s = slot.in (record, digit))
+            FxModSlot::applyProperty (*s, name, value);
     }
 
+    // Every entry a digit can pick starts at the initial value too.
     void initialise (Record& record) const noexcept
     {
-        if (flag != nullptr)
-            record.*flag = initial > 0.5f;
-        else if (index != nullptr)
-            record.*index = static_cast<int> (initial);
-        else if (real != nullptr)
-            record.*real = initial;
-        else if (slot != nullptr)
-            (record.*slot).value = initial;
+        const auto lastDigit = byDigit() ? 9 : 0;
+
+        for (int digit = 0; digit <= lastDigit; ++digit)
+        {
+            if (auto* f = flag.in (record, digit))
+                *f = initial > 0.5f;
+            else if (auto* i = index.in (record, digit))
+                *i = static_cast<int> (initial);
+            else if (auto* r = real.in (record, digit))
+                *r = initial;
+            else if (auto* s = slot.in (record, digit))
+                s->value = initial;
+        }
+    }
+
+    // Whether the name's last digit picks the entry the row fills.
+    constexpr bool byDigit() const noexcept
+    {
+        return flag.reach.byDigit || index.reach.byDigit || real.reach.byDigit || slot.reach.byDigit;
+    }
+
+    //==========================================================================
+    // The row of the one given last digit (letters whose digits name different fields).
+    constexpr FieldRow atDigit (int digitOfRow) const noexcept
+    {
+        auto row = *this;
+        row.onlyDigit = digitOfRow;
+        return row;
+    }
+
+    // A non-finite value gives another value than the initial one.
+    constexpr FieldRow withFallback (float value) const noexcept
+    {
+        auto row = *this;
+        row.fallback = value;
+        return row;
+    }
+
+    constexpr FieldRow storedByCode (Store code) const noexcept
+    {
+        auto row = *this;
+        row.storedBy = code;
+        return row;
     }
 };
 
@@ -149,10 +298,11 @@ public:
     const FieldRow<Record>* begin() const noexcept { return first; }
     const FieldRow<Record>* end() const noexcept { return first + count; }
 
-    const FieldRow<Record>* find (juce::juce_wchar letter) const noexcept
+    // The row of the letter (and of the name's last digit, for rows of one digit).
+    const FieldRow<Record>* find (juce::juce_wchar letter, int digit = FieldSpec::anyDigit) const noexcept
     {
         for (const auto& row : *this)
-            if (row.letter == letter)
+            if (row.names (letter, digit))
                 return &row;
 
         return nullptr;
@@ -162,7 +312,7 @@ public:
     // for letters no row names).
     template <typename Number> Number limit (juce::juce_wchar letter, int digit, Number value) const noexcept
     {
-        const auto* row = find (letter);
+        const auto* row = find (letter, digit);
         return row != nullptr ? row->limit (digit, value) : FieldLimits::unlisted (value);
     }
 
@@ -170,7 +320,7 @@ public:
     // no row names it.
     bool store (Record& record, juce::juce_wchar letter, const juce::String& name, float value) const noexcept
     {
-        const auto* row = find (letter);
+        const auto* row = find (letter, UnitPropertyScheme::lastDigit (name));
         if (row == nullptr)
             return false;
 
@@ -181,8 +331,10 @@ public:
     // Limits the raw value by the letter's row and stores it.
     void apply (Record& record, juce::juce_wchar letter, const juce::String& name, float rawValue) const noexcept
     {
-        if (const auto* row = find (letter))
-            row->store (record, name, row->limit (UnitPropertyScheme::lastDigit (name), rawValue));
+        const auto digit = UnitPropertyScheme::lastDigit (name);
+
+        if (const auto* row = find (letter, digit))
+            row->store (record, name, row->limit (digit, rawValue));
     }
 
     void initialise (Record& record) const noexcept
@@ -197,66 +349,62 @@ private:
 };
 
 //==============================================================================
-// Row builders. Members of a base of the record convert to the record's.
+// Row builders. A field is a member of the record or of a base of it, or a
+// FieldReach (FieldPath::to) into a nested struct or array.
 template <typename Record> struct Fields
 {
     using Row = FieldRow<Record>;
+    template <typename Field> using Ref = FieldRef<Record, Field>;
 
-    template <typename Owner>
-    static constexpr Row toggle (juce::juce_wchar letter, RelaxedAtomic<bool> Owner::*member, bool initial) noexcept
+    static constexpr Row toggle (juce::juce_wchar letter, Ref<RelaxedAtomic<bool>> field, bool initial) noexcept
     {
-        return { { letter, RowKind::toggle, 0.0f, 1.0f, initial ? 1.0f : 0.0f }, member, nullptr, nullptr, nullptr };
+        return { { letter, RowKind::toggle, 0.0f, 1.0f, initial ? 1.0f : 0.0f }, field, nullptr, nullptr, nullptr };
     }
 
-    template <typename Owner>
-    static constexpr Row choice (juce::juce_wchar letter, RelaxedAtomic<int> Owner::*member, int count,
+    static constexpr Row choice (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field, int count,
                                  int initial) noexcept
     {
         return { { letter, RowKind::choice, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial) },
                  nullptr,
-                 member,
+                 field,
                  nullptr,
                  nullptr };
     }
 
-    template <typename Owner>
-    static constexpr Row tableIndex (juce::juce_wchar letter, RelaxedAtomic<int> Owner::*member, int count,
+    // A choice whose index the engine uses directly to pick one of its
+    // tables. The only difference to choice: the store clamps it as well, so
+    // a record filled past its rows never points beyond them.
+    static constexpr Row tableIndex (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field, int count,
                                      int initial) noexcept
     {
-        return { { letter, RowKind::tableIndex, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial) },
-                 nullptr,
-                 member,
-                 nullptr,
-                 nullptr };
+        auto row = choice (letter, field, count, initial);
+        row.kind = RowKind::tableIndex;
+        return row;
     }
 
     // A mode index whose meaning the engine defines (FieldLimits::maxOpenChoice).
-    template <typename Owner>
-    static constexpr Row openChoice (juce::juce_wchar letter, RelaxedAtomic<int> Owner::*member) noexcept
+    static constexpr Row openChoice (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field) noexcept
     {
         return {
-            { letter, RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f }, nullptr, member, nullptr, nullptr
+            { letter, RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f }, nullptr, field, nullptr, nullptr
         };
     }
 
-    template <typename Owner>
-    static constexpr Row number (juce::juce_wchar letter, RelaxedAtomic<int> Owner::*member, float low, float high,
+    static constexpr Row number (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::number, low, high, initial }, nullptr, member, nullptr, nullptr };
+        return { { letter, RowKind::number, low, high, initial }, nullptr, field, nullptr, nullptr };
     }
 
-    template <typename Owner>
-    static constexpr Row number (juce::juce_wchar letter, RelaxedAtomic<float> Owner::*member, float low, float high,
+    static constexpr Row number (juce::juce_wchar letter, Ref<RelaxedAtomic<float>> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::number, low, high, initial }, nullptr, nullptr, member, nullptr };
+        return { { letter, RowKind::number, low, high, initial }, nullptr, nullptr, field, nullptr };
     }
 
-    template <typename Owner>
-    static constexpr Row unit (juce::juce_wchar letter, RelaxedAtomic<float> Owner::*member, float initial) noexcept
+    static constexpr Row unit (juce::juce_wchar letter, Ref<RelaxedAtomic<float>> field, float initial) noexcept
     {
-        return number (letter, member, 0.0f, 1.0f, initial);
+        return number (letter, field, 0.0f, 1.0f, initial);
     }
 
     // A field the record's code stores itself (an entry of a table the
@@ -280,17 +428,15 @@ template <typename Record> struct Fields
         return entry (letter, RowKind::text, 0.0f, 0.0f, 0.0f);
     }
 
-    template <typename Owner>
-    static constexpr Row knob (juce::juce_wchar letter, FxModSlot Owner::*member, float initial) noexcept
+    static constexpr Row knob (juce::juce_wchar letter, Ref<FxModSlot> field, float initial) noexcept
     {
-        return knobIn (letter, member, 0.0f, 1.0f, initial);
+        return knobIn (letter, field, 0.0f, 1.0f, initial);
     }
 
-    template <typename Owner>
-    static constexpr Row knobIn (juce::juce_wchar letter, FxModSlot Owner::*member, float low, float high,
+    static constexpr Row knobIn (juce::juce_wchar letter, Ref<FxModSlot> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::knob, low, high, initial }, nullptr, nullptr, nullptr, member };
+        return { { letter, RowKind::knob, low, high, initial }, nullptr, nullptr, nullptr, field };
     }
 };
 

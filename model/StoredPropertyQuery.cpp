@@ -1,8 +1,9 @@
 #include "model/StoredPropertyQuery.h"
 
-#include "model/FilterFieldLimits.h"
-#include "model/RecordFields.h"
+#include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
+#include "model/RecordFields.h"
+#include "model/StoredValueLimits.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/UnitPropertyScheme.h"
@@ -41,8 +42,8 @@ namespace StoredPropertyQuery
             return { Kind::number, L::applyRow (row, digit, parsed (stored)) };
         }
 
-        // A row of a record's own table (effect units, modulators, the
-        // sequencer's settings).
+        // A row of a record's own table (effect units, modulators, the filter
+        // section, the sequencer's settings).
         Answer number (const FieldSpec* field, int digit, const juce::var& stored)
         {
             if (field == nullptr)
@@ -155,7 +156,7 @@ namespace StoredPropertyQuery
             if (name.length() != 5 || name[0] != 'A' || name[2] != '_')
                 return {};
 
-            return number (FilterFieldLimits::find (name), UnitPropertyScheme::lastDigit (name), stored);
+            return number (FilterEngineData::findField (name), UnitPropertyScheme::lastDigit (name), stored);
         }
 
         // "trigseq": the track probabilities ("A6_l0" .. "A6_m5"), those of its

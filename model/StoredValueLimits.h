@@ -1,4 +1,4 @@
-// The range and default of the filter section's fields, applied where a property is parsed.
+// Limit rows keyed by family, letter and digit, for names outside the records' own tables.
 #pragma once
 
 #include "model/RecordFields.h"
@@ -12,13 +12,11 @@
 #include <iterator>
 
 // A state, a whole preset, a unit preset or a property change can carry any
-// number: "inf", "nan", 1e10, a row far past the source table. The effect,
-// modulator and sequencer records limit every value by their own rows
-// (RecordFields.h); the filter section still passes its values through one
-// family table of this kind before they reach its fields, so what the
-// engines read is always finite and within its field's range. Where stored
-// text enters the tree (a state, a preset), the same rows clean the tree
-// itself (StoredPropertyQuery).
+// number: "inf", "nan", 1e10, a row far past the source table. Every record
+// limits its values by its own rows (RecordFields.h); the load's cleaning
+// (StoredPropertyQuery) reads those, and rows of this kind for the few names
+// no record holds (the header every rack unit carries, the racks' scroll
+// position).
 //
 // A row names one field by (family, letter, digit): the family is what the
 // handler already reads from the name (effect type, filter-model digit or

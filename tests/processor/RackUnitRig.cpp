@@ -38,6 +38,20 @@ namespace nqtest
             return knobs;
         }
 
+        // The knob rows of a filter-section model, in letter order.
+        std::vector<UnitKnob> filterKnobs (int modelDigit)
+        {
+            std::vector<UnitKnob> knobs;
+            const auto rows = FilterEngineData::modelFields (modelDigit);
+
+            for (auto letter = (juce::juce_wchar) 'a'; letter <= 'z'; ++letter)
+                if (const auto* row = rows.find (letter); row != nullptr && row->kind == RowKind::knob)
+                    knobs.push_back ({ "A" + juce::String (modelDigit) + "_" + juce::String::charToString (letter),
+                                       row->low, row->high, row->initial });
+
+            return knobs;
+        }
+
         int parameterIndexOf (NQVantorAudioProcessor& p, const juce::String& name)
         {
             return p.parameterTable.paramIds.indexOf (name);
@@ -76,8 +90,8 @@ namespace nqtest
     bool factoryBuilds (int type)
     {
         auto p = std::make_unique<NQVantorAudioProcessor>();
-        return FxEngineFactory::create (type, { p->filterData, p->fxData, p->modData, p->seqData, &p->getScopeFifo() })
-               != nullptr;
+        return FxEngineFactory::create (
+                   type, { p->filterData, p->fxData, p->modData, p->seqData, &p->getScopeFifo() }) != nullptr;
     }
 
     std::vector<UnitKnob> knobsOf (const RackUnitCase& unit)
@@ -86,13 +100,10 @@ namespace nqtest
             return knobsFromLimits (unit.prefix(), [type = unit.type] (const juce::String& name, float value)
                                     { return FxDataHandler::limitUnitProperty (type, name, value); });
 
-        const auto filterLimits = [] (const juce::String& name, float value)
-        { return FilterFieldLimits::apply (name, value); };
-
-        auto knobs = knobsFromLimits (unit.prefix(), filterLimits);
+        auto knobs = filterKnobs (unit.filterModel + 1);
 
         if (unit.filterModel == 0)
-            for (auto& knob : knobsFromLimits ("A0_", filterLimits))
+            for (auto& knob : filterKnobs (0))
                 knobs.push_back (knob);
 
         return knobs;
@@ -147,7 +158,9 @@ namespace nqtest
     }
 
     RackUnitRig::RackUnitRig (const juce::String& rackOrder, double sampleRate, int blockSizeToUse, const Setup& setup)
-        : rate (sampleRate), blockSize (blockSizeToUse), owner (std::make_unique<NQVantorAudioProcessor>())
+        : rate (sampleRate)
+        , blockSize (blockSizeToUse)
+        , owner (std::make_unique<NQVantorAudioProcessor>())
     {
         auto& p = *owner;
         p.fxMainTree.setProperty (p.fxData.orderPropertyId, rackOrder, nullptr);
@@ -225,9 +238,9 @@ namespace nqtest
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (ch, i,
-                                  amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate
-                                                                + 0.7 * ch));
+                buffer.setSample (
+                    ch, i,
+                    amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate + 0.7 * ch));
 
         return buffer;
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/FxEngineFactory.h"
-#include "model/FilterFieldLimits.h"
+#include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/UnitPrefixTable.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -54,7 +54,7 @@ namespace nqtest
         float low = 0.0f, high = 1.0f, initial = 0.0f;
     };
 
-    // The unit's knobs, read from the same limit tables the data handlers
+    // The unit's knobs, read from the same field rows the data handlers
     // use, so new fields are swept without a list of their own. The filter
     // section also gets its output stage (pan, level, mix) with the first model.
     std::vector<UnitKnob> knobsOf (const RackUnitCase& unit);
