@@ -3,7 +3,6 @@
 #include "model/FilterEngineData.h"
 #include "model/FxDataHandler.h"
 #include "model/RecordFields.h"
-#include "model/StoredValueLimits.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/UnitPropertyScheme.h"
@@ -12,18 +11,18 @@ namespace StoredPropertyQuery
 {
     namespace
     {
-        using L = StoredValueLimits;
         using Kind = Answer::Kind;
 
         // The header every rack unit carries besides its controls: minimised
         // ("z0"), the two header states ("z1", "b0"). Power and the CTRL SEQ
         // track are rows of the family tables, because the handlers read them.
-        const L::Row headerRows[] = { L::toggle (L::anyFamily, 'z', false, 0), L::toggle (L::anyFamily, 'z', false, 1),
-                                      L::toggle (L::anyFamily, 'b', false, 0) };
+        constexpr FieldSpec headerRows[] = { { 'z', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 0 },
+                                             { 'z', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 1 },
+                                             { 'b', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 0 } };
 
         // Both racks keep their scroll position as a fraction of their width.
         constexpr auto viewPositionName = "viewposfactorx";
-        const L::Row viewPositionRow = L::unit (L::anyFamily, 'v', 0.0f);
+        constexpr FieldSpec viewPositionRow{ 'v', RowKind::number, 0.0f, 1.0f, 0.0f };
 
         // The stored value as the handlers read it, at full precision.
         double parsed (const juce::var& stored)
@@ -31,19 +30,8 @@ namespace StoredPropertyQuery
             return stored.toString().getDoubleValue();
         }
 
-        Answer number (const L::Row* row, int digit, const juce::var& stored)
-        {
-            if (row == nullptr)
-                return {};
-
-            if (row->kind == L::Kind::text)
-                return { Kind::text, 0.0 };
-
-            return { Kind::number, L::applyRow (row, digit, parsed (stored)) };
-        }
-
         // A row of a record's own table (effect units, modulators, the filter
-        // section, the sequencer's settings).
+        // section, the sequencer's settings) or of the few names above.
         Answer number (const FieldSpec* field, int digit, const juce::var& stored)
         {
             if (field == nullptr)
@@ -73,10 +61,13 @@ namespace StoredPropertyQuery
                    juce::CharacterFunctions::isDigit (name[prefixLength + 1]);
         }
 
-        const L::Row* headerRow (const juce::String& name, int prefixLength)
+        const FieldSpec* headerRow (const juce::String& name, int prefixLength)
         {
-            return L::find (std::begin (headerRows), std::end (headerRows), L::anyFamily, name[prefixLength],
-                            UnitPropertyScheme::lastDigit (name));
+            for (const auto& row : headerRows)
+                if (row.names (name[prefixLength], UnitPropertyScheme::lastDigit (name)))
+                    return &row;
+
+            return nullptr;
         }
 
         // "F_C0_c0": an effect unit. The filter section's unit, whose settings

@@ -1,7 +1,7 @@
 #include "model/FilterEngineData.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
-#include "model/StoredValueLimits.h"
+#include "model/RecordFields.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST (StoredValueLimits, NonFiniteTakesTheDefaultAndNumbersAreClamped)
                            { 3.5f, 3.5f },    { 0.0f, 0.0f },    { 4.0f, 4.0f },  { 1.0e-38f, 1.0e-38f } };
 
     for (const auto& c : cases)
-        EXPECT_EQ (StoredValueLimits::limit (c.value, 0.0f, 4.0f, 2.0f), c.expected) << c.value;
+        EXPECT_EQ (FieldLimits::limit (c.value, 0.0f, 4.0f, 2.0f), c.expected) << c.value;
 }
 
 TEST (StoredValueLimits, SlotRowsPastTheSourceTableNameNoSourceAndAmountsStayWithinFullScale)
@@ -44,7 +44,7 @@ TEST (StoredValueLimits, SlotRowsPastTheSourceTableNameNoSourceAndAmountsStayWit
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (StoredValueLimits::limitSlotMember (c.digit, c.value), c.expected)
+        EXPECT_EQ (FieldLimits::limitSlotMember (c.digit, c.value), c.expected)
             << "digit " << c.digit << " value " << c.value;
 }
 
@@ -173,50 +173,4 @@ TEST (StoredValueLimits, SequencerSettingsAndProbabilitiesOnlySeeFiniteValuesInT
         tree.setProperty ("A6_l2", c.text, nullptr);
         EXPECT_EQ (data.getTrackProbability (0, 2), c.expected) << c.text;
     }
-}
-
-// The sorted lookup must give the row the table's own scan gives for every
-// name: families out of order, a family's letter in several rows told apart
-// by their digit, a row for any digit after digit rows, and shared rows of
-// anyFamily that only count where the family has none of its own.
-TEST (StoredValueLimits, SortedLookupFindsTheRowTheTableScanFinds)
-{
-    using L = StoredValueLimits;
-    const L::Row table[] = {
-        L::knob (3, 'b', 0.1f),          L::choice (1, 'a', 5, 1, 0),      L::choice (1, 'a', 5, 2, 2),
-        L::unit (1, 'a', 0.7f),          L::choice (1, 'a', 5, 3, 1),      L::toggle (L::anyFamily, 'a', true),
-        L::plainIn (0, 'c', -2.0f, 2.0f, 0.5f), L::knob (L::anyFamily, 'z', 0.2f), L::toggle (3, 'b', false, 4),
-        L::openChoice (0, 'a'),          L::slotIn (2, 'z', 0.0f, 9.0f, 3.0f), L::unit (L::anyFamily, 'c', 0.3f, 5),
-    };
-    const L::SortedRows sorted{ table };
-
-    const auto same = [] (const L::Row* a, const L::Row* b)
-    {
-        if (a == nullptr || b == nullptr)
-            return a == b;
-        return a->family == b->family && a->letter == b->letter && a->digit == b->digit && a->kind == b->kind &&
-               a->low == b->low && a->high == b->high && a->fallback == b->fallback;
-    };
-
-    int found = 0;
-    for (int family = L::anyFamily; family <= 4; ++family)
-        for (const juce::juce_wchar letter : { 'a', 'b', 'c', 'y', 'z' })
-            for (int digit = L::anyDigit; digit <= 9; ++digit)
-            {
-                const auto* scanned = L::find (std::begin (table), std::end (table), family, letter, digit);
-                ASSERT_TRUE (same (sorted.find (family, letter, digit), scanned))
-                    << "family " << family << ", letter " << (char) letter << ", digit " << digit;
-                found += scanned != nullptr ? 1 : 0;
-
-                for (const auto value : { notANumber, -inf, -3.0f, 0.25f, 1.5f, 40.0f })
-                {
-                    const auto expected = L::apply (table, family, letter, digit, value);
-                    const auto actual = sorted.apply (family, letter, digit, value);
-                    ASSERT_TRUE (actual == expected || (std::isnan (actual) && std::isnan (expected)))
-                        << "family " << family << ", letter " << (char) letter << ", digit " << digit << ", value "
-                        << value;
-                }
-            }
-
-    EXPECT_GT (found, 100); // the names above mostly have a row
 }
