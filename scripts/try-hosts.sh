@@ -87,6 +87,19 @@ ardour_open()
     sleep 2
 }
 
+VST2="$NQ_BUILD/NQVantor_artefacts/RelWithDebInfo/VST/libNQ-Vantor.so"
+
+# An Xvfb screen of 1920 x 1200 of our own ($NQ_TRY_DISPLAY, or a random one);
+# sets DISPLAY and try_xvfb.
+try_xvfb()
+{
+    local display="${NQ_TRY_DISPLAY:-:$((90 + RANDOM % 100))}"
+    Xvfb "$display" -screen 0 1920x1200x24 > "$TRY/xvfb-$1.log" 2>&1 &
+    try_xvfb=$!
+    sleep 1
+    export DISPLAY="$display"
+}
+
 ardour_checks()
 {
     nq_install_packages ardour jackd2 xvfb xdotool imagemagick
@@ -100,11 +113,7 @@ ardour_checks()
     export VST3_PATH="$HOME/vst3"
     LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$HOME/vst3/NQ-Vantor.vst3"
 
-    local display=":$((90 + RANDOM % 100))"
-    Xvfb "$display" -screen 0 1920x1200x24 > "$TRY/xvfb.log" 2>&1 &
-    local xvfb=$!
-    sleep 1
-    export DISPLAY="$display"
+    try_xvfb ardour
     jackd -r -d dummy -r 48000 -p 512 > "$TRY/jackd.log" 2>&1 &
     local jack=$!
     sleep 2
@@ -133,20 +142,7 @@ EOF
         ardour_open "$TRY/sessions/$name" "$name"
     done
 
-    kill $jack $xvfb 2> /dev/null || true
-}
-
-VST2="$NQ_BUILD/NQVantor_artefacts/RelWithDebInfo/VST/libNQ-Vantor.so"
-
-# An Xvfb screen of 1920 x 1200 of our own ($NQ_TRY_DISPLAY, or a random one);
-# sets DISPLAY and try_xvfb.
-try_xvfb()
-{
-    local display="${NQ_TRY_DISPLAY:-:$((90 + RANDOM % 100))}"
-    Xvfb "$display" -screen 0 1920x1200x24 > "$TRY/xvfb-$1.log" 2>&1 &
-    try_xvfb=$!
-    sleep 1
-    export DISPLAY="$display"
+    kill $jack $try_xvfb 2> /dev/null || true
 }
 
 # With NQ_TRY_SHOTS set to a folder, a screenshot of the screen as it is.
