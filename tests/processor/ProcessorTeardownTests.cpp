@@ -60,10 +60,7 @@ namespace
     // Exit code 0: the teardown waited for the callback, then went ahead.
     [[noreturn]] void destroyFromAHostThreadDuringATimerCallback()
     {
-        auto* p = new NQVantorAudioProcessor();
-        for (auto* handler :
-             std::initializer_list<NqDataModelBase*>{ &p->filterData, &p->modData, &p->fxData, &p->seqData })
-            handler->takeChanged();
+        auto* p = new NQVantorAudioProcessor(); // built with nothing to report yet
 
         DestroyInsideTheCallback hostSide (p);
         p->valueTreeState.state.addListener (&hostSide);
