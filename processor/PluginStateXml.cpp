@@ -4,6 +4,7 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateTree.h"
 #include "processor/ProcessorTimerId.h"
+#include "shared/SafeFileWriter.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <cerrno>
@@ -444,7 +445,7 @@ juce::String PluginStateXml::toPresetText (const juce::XmlElement& element)
 
 bool PluginStateXml::writePresetFile (const juce::XmlElement& element, const juce::File& file)
 {
-    return file.replaceWithText (toPresetText (element), false, false, nullptr);
+    return SafeFileWriter::replaceWithText (file, toPresetText (element)).ok;
 }
 
 std::unique_ptr<juce::XmlElement> PluginStateXml::readPresetFile (const juce::File& file)

@@ -5,6 +5,8 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateXml.h"
 
+#include <cerrno>
+
 namespace
 {
     juce::String aboutText()
@@ -191,11 +193,12 @@ bool NQVantorAudioProcessorEditor::writePresetTo (const juce::File& target)
     processor.setPresetName (target.getFileNameWithoutExtension());
 
     const auto xml = processor.createPresetXml();
-    if (! PresetFiles::replaceWithXml (target, xml))
+    const auto written = PresetFiles::replaceWithXml (target, xml);
+    if (! written)
     {
         // The state keeps the name it had: it was not saved under the new one.
         processor.setPresetName (previousName);
-        showMessageWindow ("Preset could not be saved.", target.getFullPathName());
+        showMessageWindow ("Preset could not be saved.", written.message);
         return false;
     }
 
@@ -215,7 +218,9 @@ void NQVantorAudioProcessorEditor::savePreset (bool saveAs)
         if (! target.getFileExtension().equalsIgnoreCase (presetExtension))
             target = target.withFileExtension (presetExtension);
 
-        if (target.existsAsFile() && target.getParentDirectory().hasWriteAccess())
+        // Whether the folder takes the file is the writer's to find out: it
+        // says why when it does not.
+        if (target.existsAsFile())
             writePresetTo (target);
         else
             showPresetFolderNotFound();
@@ -257,12 +262,6 @@ void NQVantorAudioProcessorEditor::savePreset (bool saveAs)
 
 void NQVantorAudioProcessorEditor::saveUnderChosenName (const juce::File& chosen)
 {
-    if (! chosen.getParentDirectory().hasWriteAccess())
-    {
-        showFolderPermissionDenied();
-        return;
-    }
-
     // The final name first: "x" becomes "x.nqvntr", and it is that file
     // which must not be replaced unasked.
     const auto target = PresetFiles::withExtension (chosen, presetExtension);
@@ -275,7 +274,7 @@ void NQVantorAudioProcessorEditor::saveUnderChosenName (const juce::File& chosen
 
     if (target.isDirectory())
     {
-        showMessageWindow ("Preset could not be saved.", target.getFullPathName());
+        showMessageWindow ("Preset could not be saved.", SafeFileWriter::describeError (EISDIR, target));
         return;
     }
 

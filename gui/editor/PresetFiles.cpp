@@ -152,20 +152,13 @@ juce::File withExtension (const juce::File& file, const juce::String& extension)
     return file.getParentDirectory().getChildFile (file.getFileName() + extension);
 }
 
-bool replaceWithText (const juce::File& target, const juce::String& text)
+SafeFileWriter::Result replaceWithText (const juce::File& target, const juce::String& text)
 {
-    if (target.isDirectory() || ! target.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    juce::TemporaryFile temporary (target);
-
-    if (! temporary.getFile().replaceWithText (text, false, false, "\r\n"))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // Every line ends in "\r\n", as the files are shared between systems.
+    return SafeFileWriter::replaceWithText (target, text.replace ("\r\n", "\n").replace ("\n", "\r\n"));
 }
 
-bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
+SafeFileWriter::Result replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
 {
     return replaceWithText (target, xml.toString());
 }

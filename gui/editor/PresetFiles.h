@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginStateXml.h"
+#include "shared/SafeFileWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,13 +57,14 @@ namespace PresetFiles
     // (ignoring case): "x" and "x.y" get it, "x.nqvntr" and "X.NQVNTR" not.
     juce::File withExtension (const juce::File& file, const juce::String& extension);
 
-    // Writes the text to a temporary file beside target and then replaces
-    // target with it, creating missing folders: a failed write leaves the
-    // old file as it was. Returns whether target now holds the text.
-    bool replaceWithText (const juce::File& target, const juce::String& text);
+    // Replaces target with the text (line ends as "\r\n"), creating missing
+    // folders, through the one safe writer: a failed write leaves the old
+    // file as it was and says why in the result's message; a link is written
+    // where it points.
+    SafeFileWriter::Result replaceWithText (const juce::File& target, const juce::String& text);
 
     // The same for an XML element in JUCE's default text format.
-    bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml);
+    SafeFileWriter::Result replaceWithXml (const juce::File& target, const juce::XmlElement& xml);
 
     // What reading an XML file gave: the element, or why there is none.
     using XmlFileRead = PluginStateXml::XmlRead;

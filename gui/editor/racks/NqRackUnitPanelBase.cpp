@@ -599,8 +599,10 @@ void NqRackUnitPanelBase::saveUnitPreset (int mode)
         // A loaded preset that was deleted or moved since cannot be saved over.
         if (current.existsAsFile())
             writePresetFile (current);
-        else
-            showFolderPermissionDenied();
+        else if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+            editor->showMessageWindow ("Preset could not be saved.",
+                                       "The preset " + currentPresetPath + " is no longer there: it was moved or "
+                                       "deleted since it was loaded. Use \"Save as\" to save it again.");
 
         return;
     }
@@ -660,15 +662,12 @@ void NqRackUnitPanelBase::writePresetFile (const juce::File& target)
     if (xml == nullptr)
         return;
 
-    // The old file stays as it was unless the new one was written whole.
-    if (target.isDirectory() || ! PresetFiles::replaceWithXml (target, *xml))
-        showFolderPermissionDenied();
-}
-
-void NqRackUnitPanelBase::showFolderPermissionDenied()
-{
-    if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
-        editor->showFolderPermissionDenied();
+    // The old file stays as it was unless the new one was written whole;
+    // the writer says why it was not.
+    const auto written = PresetFiles::replaceWithXml (target, *xml);
+    if (! written)
+        if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
+            editor->showMessageWindow ("Preset could not be saved.", written.message);
 }
 
 void NqRackUnitPanelBase::confirmOverwrite (juce::Component* anchor)

@@ -257,9 +257,8 @@ private:
     PowerFollower powerFollower { *this };
 
     // Writes the unit's preset into target (named after its file name);
-    // a failed write shows the folder-permission message.
+    // a failed write says why and keeps the old file.
     void writePresetFile (const juce::File& target);
-    void showFolderPermissionDenied();
     void showLoadRefusal (const juce::String& reason);
     // The module-preset folder as a directory, or none when it is empty,
     // not an absolute path or missing.

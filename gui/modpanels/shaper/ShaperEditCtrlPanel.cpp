@@ -332,16 +332,7 @@ void ShaperEditCtrlPanel::writeChosenFile (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    const auto target = PresetFiles::withExtension (chosen, presetExtension);
-
-    if (! target.getParentDirectory().hasWriteAccess())
-    {
-        if (auto* editor = findParentComponentOfClass<NQVantorAudioProcessorEditor>())
-            editor->showFolderPermissionDenied();
-        return;
-    }
-
-    writePreset (target);
+    writePreset (PresetFiles::withExtension (chosen, presetExtension));
 }
 
 void ShaperEditCtrlPanel::writePreset (const juce::File& target)
@@ -354,8 +345,13 @@ void ShaperEditCtrlPanel::writePreset (const juce::File& target)
 
     const auto xml = owner->createPresetElement (target.getFileNameWithoutExtension());
 
-    if (xml != nullptr && target.getParentDirectory().hasWriteAccess() && PresetFiles::replaceWithXml (target, *xml))
+    if (xml == nullptr)
+        return;
+
+    // The old file stays as it was unless the new one was written whole;
+    // the writer says why it was not.
+    if (const auto written = PresetFiles::replaceWithXml (target, *xml))
         currentPresetPath = target.getFullPathName();
     else if (editor != nullptr)
-        editor->showFolderPermissionDenied();
+        editor->showMessageWindow ("Preset could not be saved.", written.message);
 }

@@ -1,5 +1,7 @@
 #include "gui/editor/PresetFiles.h"
 
+#include "support/FailingWrites.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -74,16 +76,17 @@ TEST (PresetFiles, AFailedReplaceKeepsTheOldFile)
     ASSERT_TRUE (PresetFiles::replaceWithText (target, "second"));
     EXPECT_EQ (target.loadFileAsString(), "second");
 
-    // A folder that cannot be written to: the old content must survive.
-    target.getParentDirectory().setReadOnly (true);
-    const bool wrote = PresetFiles::replaceWithText (target, "third");
-    target.getParentDirectory().setReadOnly (false);
-
-    if (geteuid() != 0) // root writes anyway
+    // A disk that fills up part-way (a file-size limit, which holds for root
+    // too): the old content survives and the failure says why.
     {
+        const nqtest::ScopedFileSizeLimit limit (4096);
+        const auto wrote = PresetFiles::replaceWithText (target, juce::String::repeatedString ("third\n", 4096));
         EXPECT_FALSE (wrote);
-        EXPECT_EQ (target.loadFileAsString(), "second");
+        EXPECT_TRUE (wrote.message.contains ("The disk is full")) << wrote.message;
     }
+    EXPECT_EQ (target.loadFileAsString(), "second");
+    EXPECT_EQ (nqtest::namesIn (target.getParentDirectory()), juce::StringArray ("p.nqvntr"));
+
     EXPECT_FALSE (PresetFiles::replaceWithText (t.root, "a folder is no file"));
     EXPECT_TRUE (t.root.isDirectory());
 }

@@ -7,6 +7,7 @@
 #include "gui/editor/racks/FX_UnitPanelBase.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "support/FailingWrites.h"
 #include "support/HeadlessJuce.h"
 
 #include "../MenuWalk.h"
@@ -341,7 +342,7 @@ TEST_F (UnitPresetFixture, SaveOverAsksAndWritesTheLoadedFile)
         << "no temporary file is left behind";
 }
 
-TEST_F (UnitPresetFixture, WritesThatCannotHappenShowThePermissionMessage)
+TEST_F (UnitPresetFixture, WritesThatCannotHappenSayWhy)
 {
     const auto file = write ("mine.fxhaas");
     presetMenu (*haas);
@@ -351,8 +352,8 @@ TEST_F (UnitPresetFixture, WritesThatCannotHappenShowThePermissionMessage)
     file.deleteFile();
     haas->dialogResult (NqOverWritePresetWndw::overwrite);
     ASSERT_NE (message(), nullptr);
-    EXPECT_EQ (message()->getTitle(), "Folder permission denied.");
-    EXPECT_EQ (message()->getText(), "Please check the folder permissions.");
+    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
+    EXPECT_TRUE (message()->getText().contains ("no longer there")) << message()->getText();
     EXPECT_FALSE (file.exists());
     rig.editor->closeMessageWindow();
 
@@ -361,34 +362,46 @@ TEST_F (UnitPresetFixture, WritesThatCannotHappenShowThePermissionMessage)
     const auto blocker = write ("blocker.fxhaas");
     haas->saveAsFileChosen (blocker.getChildFile ("n"));
     ASSERT_NE (message(), nullptr);
-    EXPECT_EQ (message()->getTitle(), "Folder permission denied.");
+    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
+    EXPECT_TRUE (message()->getText().contains ("does not exist")) << message()->getText();
     rig.editor->closeMessageWindow();
 
     // A folder with the preset's name cannot be written over.
     root.getChildFile ("dir.fxhaas").createDirectory();
     haas->saveAsFileChosen (root.getChildFile ("dir.fxhaas"));
-    EXPECT_NE (message(), nullptr);
+    ASSERT_NE (message(), nullptr);
+    EXPECT_TRUE (message()->getText().contains ("is a folder")) << message()->getText();
     rig.editor->closeMessageWindow();
 }
 
 TEST_F (UnitPresetFixture, AFailedSaveOverKeepsTheOldPreset)
 {
-    // A name so long that no temporary file can be made beside it: the
-    // write fails where the old file would have been deleted first.
+    // A long name leaves room for the temporary file beside it.
     const auto longName = juce::String::repeatedString ("n", 240) + ".fxhaas";
     const auto file = write (longName, "<Preset c0=\"0.5\" presetname=\"old\"/>");
     presetMenu (*haas);
     haas->loadPresetAt (indexOf (*haas, file));
     ASSERT_EQ (haas->getCurrentPresetPath(), file.getFullPathName());
+    const auto before = file.loadFileAsString();
     haas->getUnitTree().setProperty ("F_I1_c0", 0.875, nullptr);
 
-    haas->dialogResult (NqOverWritePresetWndw::overwrite);
+    // The disk fills up part-way through the write.
+    {
+        const nqtest::ScopedFileSizeLimit limit (64);
+        haas->dialogResult (NqOverWritePresetWndw::overwrite);
+    }
 
     ASSERT_NE (message(), nullptr);
-    EXPECT_EQ (message()->getTitle(), "Folder permission denied.");
-    const auto kept = readPreset (file);
-    EXPECT_DOUBLE_EQ ((double) kept.getProperty ("c0"), 0.5);
-    EXPECT_EQ (kept.getProperty ("presetname").toString(), "old");
+    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
+    EXPECT_TRUE (message()->getText().contains ("The disk is full")) << message()->getText();
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (nqtest::namesIn (root), juce::StringArray (file.getFileName())) << "a temporary file was left";
+    rig.editor->closeMessageWindow();
+
+    // With room again the same save goes through.
+    haas->dialogResult (NqOverWritePresetWndw::overwrite);
+    EXPECT_EQ (message(), nullptr);
+    EXPECT_DOUBLE_EQ ((double) readPreset (file).getProperty ("c0"), 0.875);
 }
 
 TEST_F (UnitPresetFixture, FolderChoiceKeepsTheFolderWhenCancelled)
