@@ -1,12 +1,21 @@
 #include "processor/PluginSettingState.h"
 
 #include "processor/PluginStateXml.h"
+#include "shared/SafeFileWriter.h"
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib> // realpath
 #include <limits>
+#include <set>
 #include <utility>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -221,17 +230,15 @@ juce::String PluginSettingState::defaultPresetFolder (const char* child) const
 void PluginSettingState::loadSettings()
 {
     // JUCE's properties parser takes the file as it is (any kind of file, any
-    // size, entities, any depth), so the file is first read through the
-    // checked reader; one that cannot be read is kept aside for the user
-    // before the defaults are written.
+    // size, entities, any depth, every key in it), so the file is read through
+    // the checked reader and only this plug-in's keys are taken.
     const auto location = getSettingsFileLocation();
-    if (settingsFile == nullptr && location != juce::File() && setAsideUnreadableFile (location))
-        settingsFile = std::make_unique<juce::PropertiesFile> (location, getSettingsFileOptions());
+    if (settingsFile == nullptr && location != juce::File())
+        settingsFile = readSettingsFile (location);
 
-    // Without a settings folder the defaults still apply.
+    // Without a settings file to write the defaults still apply.
     const juce::PropertySet noStoredSettings;
-    const auto& file = settingsFile != nullptr ? static_cast<const juce::PropertySet&> (*settingsFile)
-                                               : noStoredSettings;
+    const auto& file = settingsFile != nullptr ? *settingsFile : noStoredSettings;
 
     presetLocation = readPresetFolder (file, "presetLocation", defaultPresetFolder ("NQ-Vantor"));
     openGlOn = readBool (file, "openglonoff", false);
@@ -248,16 +255,135 @@ void PluginSettingState::loadSettings()
     skinMode = readInt (file, "skinmode", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-bool PluginSettingState::setAsideUnreadableFile (const juce::File& location)
+namespace
 {
-    const auto read = PluginStateXml::readXmlFile (location);
+    const juce::String settingsRootTag { "PROPERTIES" };
+    const juce::String settingsValueTag { "VALUE" };
+
+    // The plug-in's keys in the order the file lists them.
+    const juce::StringArray& settingsKeys()
+    {
+        static const auto keys = []
+        {
+            juce::StringArray list { "presetLocation", "presetLocation_mod", "openglonoff",
+                                     "window_width",   "window_height",      "window_scalefactor",
+                                     "resize_rightcorner", "skinmode" };
+            for (int i = 1; i <= PluginSettingState::numMidiMapEntries; ++i)
+                list.add ("midimap" + juce::String (i));
+            return list;
+        }();
+        return keys;
+    }
+
+    // The text JUCE's properties file writes for these values.
+    juce::String settingsText (const juce::PropertySet& values)
+    {
+        juce::XmlElement doc (settingsRootTag);
+        for (const auto& key : settingsKeys())
+        {
+            if (! values.containsKey (key))
+                continue;
+            auto* e = doc.createNewChildElement (settingsValueTag);
+            e->setAttribute ("name", key);
+            e->setAttribute ("val", values.getValue (key));
+        }
+        return doc.toString();
+    }
+
+    enum class Access
+    {
+        gone,       // nothing there any more
+        unopenable, // there, but it cannot be opened at the moment
+        opened,
+    };
+
+    // Whether the file opens now: a refusal by the reader may be the file's
+    // content or only a moment without file handles or permission.
+    Access probe (const juce::File& file)
+    {
+       #if JUCE_WINDOWS
+        if (! file.exists())
+            return Access::gone;
+        juce::FileInputStream in (file);
+        return in.openedOk() ? Access::opened : Access::unopenable;
+       #else
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? Access::gone : Access::unopenable;
+        ::close (fd);
+        return Access::opened;
+       #endif
+    }
+}
+
+bool PluginSettingState::isSettingsKey (const juce::String& key)
+{
+    // Looked up once per entry of a file that may hold any number of them.
+    static const std::set<juce::String> keys (settingsKeys().begin(), settingsKeys().end());
+    return keys.count (key) > 0;
+}
+
+std::unique_ptr<juce::PropertySet> PluginSettingState::readSettingsFile (const juce::File& location)
+{
     using Outcome = PluginStateXml::XmlRead::Outcome;
+    auto values = std::make_unique<juce::PropertySet>();
 
-    if (read.outcome == Outcome::absent || (read.xml != nullptr && read.xml->hasTagName ("PROPERTIES")))
-        return true;
+    auto read = PluginStateXml::readXmlFile (location);
+    if (read.outcome == Outcome::refused)
+    {
+        // A refusal is about the content only when the file opens now; one
+        // that opens only now is read again before anything is moved.
+        const auto access = probe (location);
+        if (access == Access::gone)
+            return values;
+        if (access == Access::unopenable)
+        {
+            settingsNotice = "The settings file " + location.getFullPathName() + " could not be opened just now. " +
+                             "The settings start from their defaults and are not saved until the plug-in is "
+                             "loaded again; the file was left as it is.";
+            return nullptr;
+        }
+        read = PluginStateXml::readXmlFile (location);
+    }
 
-    const auto reason = read.xml != nullptr ? juce::String ("It holds no settings.") : read.refusal;
+    if (read.outcome == Outcome::absent)
+        return values;
 
+    if (read.xml == nullptr || ! read.xml->hasTagName (settingsRootTag))
+    {
+        const auto reason = read.xml != nullptr ? juce::String ("It holds no settings.") : read.refusal;
+        return setAsideUnreadableFile (location, reason) ? std::move (values) : nullptr;
+    }
+
+    // Only the plug-in's own keys are taken, as JUCE's properties file takes
+    // them (the last of a repeated key wins, an element inside a value is its
+    // text); anything else in the file is dropped when it is next written.
+    int entries = 0;
+    for (auto* e = read.xml->getFirstChildElement(); e != nullptr; e = e->getNextElement())
+    {
+        ++entries;
+        if (! e->hasTagName (settingsValueTag))
+            continue;
+
+        const auto name = e->getStringAttribute ("name");
+        if (! isSettingsKey (name))
+            continue;
+
+        values->setValue (name, e->getFirstChildElement() != nullptr
+                                    ? e->getFirstChildElement()->toString (
+                                        juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                    : e->getStringAttribute ("val"));
+    }
+
+    // A file that holds exactly what would be written need not be written.
+    if (entries == values->getAllProperties().size())
+        fileText = settingsText (*values);
+
+    return values;
+}
+
+bool PluginSettingState::setAsideUnreadableFile (const juce::File& location, const juce::String& reason)
+{
     // Renamed, never copied: a FIFO or a link to a device moves as it is.
     const auto aside =
         location.getParentDirectory().getNonexistentChildFile (location.getFileName() + unreadableSuffix, {}, false);
@@ -298,10 +424,14 @@ void PluginSettingState::saveSettings()
     for (int i = 0; i < numMidiMapEntries; ++i)
         file.setValue ("midimap" + juce::String (i + 1), midiMap[(size_t) i]);
 
-    // Setting a key to its current value marks nothing, so an unchanged state
-    // writes nothing; a failed write keeps the mark and is retried next time.
-    const juce::ScopedLock lock (file.getLock());
-    file.saveIfNeeded();
+    // A state that changes nothing in the file writes nothing; a failed
+    // write keeps the file as it was and is tried again on the next save.
+    const auto text = settingsText (file);
+    if (text == fileText)
+        return;
+
+    if (SafeFileWriter::replaceWithText (getSettingsFileLocation(), text))
+        fileText = text;
 }
 
 void PluginSettingState::browseForPresetFolder()

@@ -41,15 +41,23 @@ public:
     void setWindowScaleFactor (float newScaleFactor);
     void setWindowSize (int width, int height);
 
-    // The settings file in use, or nullptr before loadSettings or when no
-    // settings folder could be found.
-    juce::PropertiesFile* getSettingsFile() const noexcept { return settingsFile.get(); }
+    // The values this instance keeps in the settings file, or nullptr before
+    // loadSettings and whenever this instance may not write the file (no
+    // settings folder, or the file could not be opened or moved aside).
+    const juce::PropertySet* getSettingsFile() const noexcept { return settingsFile.get(); }
     juce::File getSettingsFileLocation() const;
 
+    // The file is written in the XML format of JUCE's properties files with
+    // these options (root "PROPERTIES", one <VALUE name="" val=""/> a key),
+    // so files written by either keep loading; only the keys below are kept.
     static juce::PropertiesFile::Options getSettingsFileOptions();
 
-    // A settings file that cannot be read is renamed to its name plus this
-    // (a number follows when that name is taken) before defaults are written.
+    // Every key the plug-in reads or writes in its settings file.
+    static bool isSettingsKey (const juce::String& key);
+
+    // A settings file whose content cannot be read is renamed to its name
+    // plus this (a number follows when that name is taken) before defaults
+    // are written. One that cannot be opened at the moment stays as it is.
     static constexpr const char* unreadableSuffix = ".unreadable";
 
     // What the user should be told about the settings file (it was unreadable
@@ -63,7 +71,7 @@ public:
 
     const Locations locations;
 
-    std::unique_ptr<juce::PropertiesFile> settingsFile;
+    std::unique_ptr<juce::PropertySet> settingsFile;
     bool openGlOn = false;
     juce::String currentPresetFile;
     juce::String currentPresetFolder;
@@ -81,11 +89,15 @@ public:
     std::unique_ptr<juce::FileChooser> folderChooser;
 
 private:
-    // True when location may be handed to JUCE's properties file: it is
-    // missing, empty or a readable settings file, or it was unreadable and
-    // has been moved aside.
-    bool setAsideUnreadableFile (const juce::File& location);
+    // The plug-in's keys from the file at location, or nullptr when the file
+    // must not be written by this instance. Content that is no settings file
+    // is moved aside first.
+    std::unique_ptr<juce::PropertySet> readSettingsFile (const juce::File& location);
+    bool setAsideUnreadableFile (const juce::File& location, const juce::String& reason);
 
+    // The file's text as this instance last read or wrote it, so that a save
+    // that changes nothing writes nothing.
+    juce::String fileText;
     juce::String settingsNotice;
 
     juce::File presetRootFolder() const;

@@ -1,5 +1,6 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginSettingState.h"
+#include "support/FailingWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+
+#include <unistd.h>
 
 namespace
 {
@@ -458,4 +461,112 @@ TEST (SettingsLocation, ProcessorLoadsAndWritesTheSettingsFileWhenCreated)
     }
 
     file.deleteFile();
+}
+
+TEST_F (SettingsFolders, AFileFullOfForeignKeysLoadsQuicklyAndKeepsOnlyThePluginsKeys)
+{
+    // 100,000 keys no version of the plug-in ever wrote (about 3.3 MB) around
+    // a few of its own.
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n");
+    juce::StringArray lines;
+    for (int i = 0; i < 100000; ++i)
+        lines.add ("<VALUE name=\"k" + juce::String (i) + "\" val=\"value\"/>");
+    lines.insert (50000, "  <VALUE name=\"window_width\" val=\"1300\"/>");
+    lines.insert (70000, "  <VALUE name=\"skinmode\" val=\"2\"/>");
+    text << lines.joinIntoString ("\r\n") << "\r\n</PROPERTIES>\r\n";
+    writeRawSettings (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    ASSERT_GT (settingsFile().getSize(), 3 * 1000 * 1000);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto state = loadAndSave();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+    // A reader or writer that grows with the square of the keys takes
+    // minutes here; the bound is generous for a loaded machine.
+    EXPECT_LT (elapsed, 3000.0);
+    EXPECT_EQ (state->takeSettingsNotice(), juce::String());
+    EXPECT_EQ (state->windowWidth, 1300);
+
+    const auto file = readSettings();
+    ASSERT_TRUE (file.has_value());
+    EXPECT_EQ (file->size(), 136u);
+    for (const auto& [key, value] : *file)
+        EXPECT_TRUE (PluginSettingState::isSettingsKey (key)) << key;
+    EXPECT_EQ (file->at ("window_width"), "1300");
+    EXPECT_EQ (file->at ("skinmode"), "2");
+    EXPECT_LT (settingsFile().getSize(), 16 * 1024);
+}
+
+TEST_F (SettingsFolders, AFileThatCannotBeOpenedForAMomentIsKeptAndNeverWritten)
+{
+    const auto existing = root.getChildFile ("My Presets");
+    ASSERT_TRUE (existing.createDirectory());
+    writeSettings ({ { "presetLocation", existing.getFullPathName() }, { "window_width", "1300" } });
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+    auto state = std::make_unique<PluginSettingState> (locations());
+    {
+        const nqtest::ScopedNoFreeFileHandle noHandle;
+        state->loadSettings();
+    }
+
+    // Defaults in memory, and the user is told the file was left alone.
+    EXPECT_EQ (state->windowWidth, 1140);
+    EXPECT_EQ (state->presetLocation.getValue().toString(), documentsPreset ("NQ-Vantor"));
+    EXPECT_EQ (state->getSettingsFile(), nullptr);
+    EXPECT_TRUE (state->takeSettingsNotice().contains ("left as it is"));
+
+    // This instance never writes its defaults over the file, whatever changes.
+    state->setWindowScaleFactor (2.0f);
+    state->setResizeRightCorner (false);
+    state->saveSettings();
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile().loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (nqtest::namesIn (settingsFile().getParentDirectory()), juce::StringArray ("NQ-Vantor.ini"));
+
+    // The next instance finds the settings as they were.
+    const auto next = loadAndSave();
+    EXPECT_EQ (next->windowWidth, 1300);
+    EXPECT_EQ (next->presetLocation.getValue().toString(), existing.getFullPathName());
+}
+
+TEST_F (SettingsFolders, ASettingsFileThatIsALinkIsWrittenWhereItPoints)
+{
+    const auto real = root.getChildFile ("dotfiles/NQ-Vantor.ini");
+    ASSERT_TRUE (real.getParentDirectory().createDirectory());
+    writeSettings ({ { "window_width", "1300" } });
+    ASSERT_TRUE (settingsFile().moveFileTo (real));
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), settingsFile().getFullPathName().toRawUTF8()), 0);
+
+    auto state = loadAndSave();
+    EXPECT_EQ (state->windowWidth, 1300);
+    state->setWindowScaleFactor (2.0f);
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    const auto file = readSettings();
+    ASSERT_TRUE (file.has_value());
+    EXPECT_EQ (file->at ("window_scalefactor").getDoubleValue(), 2.0);
+    EXPECT_EQ (real.loadFileAsString(), settingsFile().loadFileAsString());
+}
+
+TEST_F (SettingsFolders, AFailedSaveKeepsTheOldFileAndIsTriedAgain)
+{
+    writeSettings ({ { "window_width", "1300" } });
+    auto state = loadAndSave();
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile().loadFileAsData (before));
+
+    {
+        const nqtest::ScopedFileSizeLimit limit (512);
+        state->setWindowScaleFactor (2.0f);
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile().loadFileAsData (after));
+    EXPECT_TRUE (after == before) << "a cut-off settings file";
+    EXPECT_EQ (nqtest::namesIn (settingsFile().getParentDirectory()), juce::StringArray ("NQ-Vantor.ini"));
+
+    state->saveSettings();
+    EXPECT_EQ (readSettings()->at ("window_scalefactor").getDoubleValue(), 2.0);
 }
