@@ -384,6 +384,11 @@ void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, 
 {
     PluginStateXml::load (*this, element, presetNameToSet);
     mainEngine->requestSignalReset(); // nothing the previous state left in the engines outlives it
+
+    // The name is the loaded file's whatever sections the file holds (one
+    // without a filter section would otherwise keep the previous name).
+    if (presetNameToSet.isNotEmpty() && element != nullptr && element->hasTagName (stateTag))
+        filterMainTree.setProperty ("presetname", presetNameToSet, nullptr);
     refreshProgramName();
 }
 
