@@ -9,6 +9,10 @@
 
 namespace
 {
+    // The sub-folder of the preset folder a musician's own presets go into
+    // when no other is at hand.
+    const char* const userPresetFolderName = "User";
+
     juce::String aboutText()
     {
         return juce::StringArray { "NQ-Vantor by Orvanta (c) 2026", " ",
@@ -227,15 +231,17 @@ void NQVantorAudioProcessorEditor::savePreset (bool saveAs)
         return;
     }
 
-    // A chooser given a folder that does not exist takes its last name for
-    // the file's and offers its parent: on a new installation "Save As"
-    // would suggest "NQ-Vantor" in the folder above the preset folder. So a
-    // current folder deleted since gives way to the preset folder, and the
-    // preset folder is made when it is not there yet.
+    // The menu lists the presets in the preset folder's sub-folders only, so
+    // the chooser starts in one: the current preset's when it is one of
+    // them, else "User", made when it is not there yet. (A chooser given a
+    // folder that does not exist would also take its last name for the
+    // file's and offer its parent.)
+    const auto presetRoot = getPresetFolder();
     const juce::File currentFolder (processor.currentPresetFolder);
-    const auto startFolder = processor.currentPresetFolder.isNotEmpty() && currentFolder.isDirectory()
-                                 ? currentFolder
-                                 : getPresetFolder();
+    auto startFolder = presetRoot == juce::File() ? juce::File() : presetRoot.getChildFile (userPresetFolderName);
+    if (processor.currentPresetFolder.isNotEmpty() && currentFolder.isDirectory() && presetRoot != juce::File()
+        && currentFolder.isAChildOf (presetRoot))
+        startFolder = currentFolder;
 
     if (startFolder != juce::File() && ! startFolder.exists())
         startFolder.createDirectory();

@@ -9,6 +9,7 @@
 #include "processor/NQVantorAudioProcessor.h"
 #include "processor/PluginStateXml.h"
 #include "support/AllocationCounter.h"
+#include "support/FailingWrites.h"
 #include "support/HeadlessJuce.h"
 #include "support/HostileText.h"
 
@@ -186,10 +187,11 @@ TEST_F (WholePresetFixture, SaveChoiceMenuLeadsToSaveOverOrSaveAs)
     auto& bar = editor.getMainPanel()->getPresetBar();
     EXPECT_EQ (flatten (Vantor_MenuPanel::buildSaveMenu()), (juce::StringArray { "Overwrite=1000", "Save as new=1001" }));
 
-    // "Overwrite" without a current preset asks for a name instead.
+    // "Overwrite" without a current preset asks for a name instead, in a
+    // folder the preset menu lists (files directly in the root are not).
     bar.handleSaveMenuResult (Vantor_MenuPanel::overwriteItem);
     EXPECT_EQ (chooserCalls, 1);
-    EXPECT_EQ (chooserStart, root);
+    EXPECT_EQ (chooserStart, root.getChildFile ("User"));
     bar.handleSaveMenuResult (0);
     bar.dialogResult (7);
     EXPECT_EQ (chooserCalls, 1);
@@ -735,5 +737,108 @@ TEST_F (WholePresetFixture, APresetFromTheMenuGivesTheStateAHostLoadGives)
         auto& panel = *editor.getMainPanel();
         EXPECT_EQ (panel.getModRack().getSidePanel().getPowerButton().getToggleState(), c.modOn);
         EXPECT_EQ (panel.getFxRack().getSidePanel().getPowerButton().getToggleState(), c.fxOn);
+    }
+}
+
+TEST_F (WholePresetFixture, SaveAsStartsInAFolderTheMenuListsSoTheSavedPresetIsListed)
+{
+    const auto outside = juce::File::createTempFile ("nq-outside");
+    ASSERT_TRUE (outside.createDirectory());
+
+    struct Case { const char* name; juce::File current; juce::File start; };
+    const Case cases[] {
+        { "no current preset", {}, root.getChildFile ("User") },
+        { "the current preset in a sub-folder", root.getChildFile ("Bass/Deep/D.nqvntr"), root.getChildFile ("Bass/Deep") },
+        { "the current preset directly in the preset folder", root.getChildFile ("Root.nqvntr"), root.getChildFile ("User") },
+        { "the current preset elsewhere", outside.getChildFile ("X.nqvntr"), root.getChildFile ("User") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        root.getChildFile ("User").deleteRecursively();
+        if (c.current != juce::File())
+        {
+            ASSERT_TRUE (c.current.getParentDirectory().createDirectory());
+            ASSERT_TRUE (PluginStateXml::writePresetFile (p.createPresetXml(), c.current));
+            ASSERT_TRUE (editor.loadPresetFile (c.current));
+        }
+
+        chosenFile = chooserStart = juce::File();
+        editor.savePreset (true);
+        ASSERT_EQ (chooserStart, c.start);
+        EXPECT_TRUE (chooserStart.isDirectory());
+
+        // What is saved where the chooser starts is in the menu.
+        chosenFile = chooserStart.getChildFile (juce::String ("Saved ") + juce::String (chooserCalls));
+        editor.savePreset (true);
+        const auto saved = PresetFiles::withExtension (chosenFile, ".nqvntr");
+        ASSERT_TRUE (saved.existsAsFile());
+        editor.buildPresetMenu (root, {});
+        EXPECT_TRUE (std::find (editor.presetPaths.begin(), editor.presetPaths.end(), saved.getFullPathName())
+                     != editor.presetPaths.end());
+    }
+    outside.deleteRecursively();
+}
+
+TEST_F (WholePresetFixture, TheNameShownIsTheLoadedFilesWhateverSectionsItHolds)
+{
+    const auto first = writePreset ("Sub/First.nqvntr");
+
+    struct Case { const char* name; const char* text; };
+    const Case cases[] {
+        { "Racks", "<NQVANTOR pluginVersion=\"1.15\"><fxmain F_Z0_b0=\"FX:10 80\" F_Z0_a0=\"1.0\"/>"
+                   "<modmain M_Z0_b0=\"MOD:10\"/></NQVANTOR>" },
+        { "Parameters", "<NQVANTOR pluginVersion=\"1.15\" A0_h0=\"0.25\"/>" },
+        { "Main", "<NQVANTOR><maintree lock=\"0.0\"/></NQVANTOR>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (editor.loadPresetFile (first));
+        ASSERT_EQ (presetName(), "First");
+
+        const auto file = root.getChildFile ("Sub").getChildFile (juce::String (c.name) + ".nqvntr");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        ASSERT_TRUE (editor.loadPresetFile (file));
+        EXPECT_EQ (presetName(), c.name);
+        EXPECT_EQ (p.getProgramName (0), c.name);
+
+        // "Save" writes the file the label names, and only that one.
+        const auto firstBefore = first.loadFileAsString();
+        editor.handleMenuResult (MainMenuItemId::saveOver);
+        EXPECT_EQ (takeMessage(), "");
+        EXPECT_EQ (file.loadFileAsString(), PluginStateXml::toPresetText (p.createPresetXml()));
+        EXPECT_EQ (first.loadFileAsString(), firstBefore);
+    }
+}
+
+TEST_F (WholePresetFixture, ASaveThatFailsPartWayKeepsThePresetAndSaysWhy)
+{
+    const auto current = writePreset ("Sub/Current.nqvntr");
+    ASSERT_TRUE (editor.loadPresetFile (current));
+    const auto before = current.loadFileAsString();
+    p.valueTreeState.getParameter ("A0_h0")->setValueNotifyingHost (0.8f);
+
+    for (const auto saveAs : { false, true })
+    {
+        SCOPED_TRACE (saveAs ? "Save as, replacing" : "Save");
+        chosenFile = current;
+        replaceAnswer = true;
+        {
+            // The disk fills up part-way through the write.
+            const nqtest::ScopedFileSizeLimit limit (4096);
+            editor.savePreset (saveAs);
+        }
+
+        auto* window = dynamic_cast<NqMessageWindow*> (editor.getMessageWindow());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getTitle(), "Preset could not be saved.");
+        EXPECT_TRUE (window->getText().contains ("The disk is full")) << window->getText();
+        editor.closeMessageWindow();
+
+        EXPECT_EQ (current.loadFileAsString(), before);
+        EXPECT_EQ (nqtest::namesIn (current.getParentDirectory()), juce::StringArray ("Current.nqvntr"));
+        EXPECT_EQ (presetName(), "Current");
+        EXPECT_EQ (p.currentPresetFile, current.getFullPathName());
     }
 }
