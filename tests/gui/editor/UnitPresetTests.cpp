@@ -404,6 +404,29 @@ TEST_F (UnitPresetFixture, AFailedSaveOverKeepsTheOldPreset)
     EXPECT_DOUBLE_EQ ((double) readPreset (file).getProperty ("c0"), 0.875);
 }
 
+TEST_F (UnitPresetFixture, AFailedFilterSectionSaveKeepsTheOldPreset)
+{
+    auto* filterUnit = content.findUnit (0);
+    ASSERT_NE (filterUnit, nullptr);
+    const auto file = root.getChildFile ("section.fxmfilter");
+    filterUnit->saveAsFileChosen (file);
+    presetMenu (*filterUnit);
+    filterUnit->loadPresetAt (indexOf (*filterUnit, file));
+    ASSERT_EQ (filterUnit->getCurrentPresetPath(), file.getFullPathName());
+    const auto before = file.loadFileAsString();
+
+    {
+        const nqtest::ScopedFileSizeLimit limit (256);
+        filterUnit->dialogResult (NqOverWritePresetWndw::overwrite);
+    }
+
+    ASSERT_NE (message(), nullptr);
+    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
+    EXPECT_TRUE (message()->getText().contains ("The disk is full")) << message()->getText();
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (nqtest::namesIn (root), juce::StringArray (file.getFileName()));
+}
+
 TEST_F (UnitPresetFixture, FolderChoiceKeepsTheFolderWhenCancelled)
 {
     const auto chosen = root.getChildFile ("chosen");
