@@ -2,12 +2,13 @@
 # Linux host scans there: `cmake --install BUILD --prefix P` gives
 # P/lib/vst3/NQ-Vantor.vst3 (the binary in Contents/<arch>-linux) and
 # P/lib/vst/libNQ-Vantor.so and nothing else; an install with the prefix left
-# as configured (per user) gives HOME/.vst3 and HOME/.vst (checked under
-# DESTDIR, so no real home folder is touched); --strip leaves no debug
+# as configured (per user), or with the home folder as prefix, gives the
+# installing user's HOME/.vst3 and HOME/.vst (checked with a
+# HOME of its own, so no real home folder is touched); --strip leaves no debug
 # sections in either binary; and the installed binaries render through the
 # render tool as a host loads them.
 #   cmake -DBUILD=dir -DWORK=dir -DRENDER=nq-render -DARCH=x86_64 -DOBJDUMP=objdump
-#         [-DPER_USER_HOME=dir] -P CheckInstall.cmake
+#         -P CheckInstall.cmake
 
 foreach(var BUILD WORK RENDER ARCH OBJDUMP)
     if(NOT DEFINED ${var})
@@ -59,19 +60,39 @@ if(NOT files STREQUAL expected)
     message(FATAL_ERROR "--prefix installed\n  ${files}\nwhere a host expects\n  ${expected}")
 endif()
 
-# The prefix as configured: the per-user folders, under DESTDIR.
-if(DEFINED PER_USER_HOME AND NOT PER_USER_HOME STREQUAL "")
-    set(destdir "${WORK}/destdir")
-    run_checked("${CMAKE_COMMAND}" -E env "DESTDIR=${destdir}" "${CMAKE_COMMAND}" --install "${BUILD}")
-    check_layout("${destdir}${PER_USER_HOME}/.vst3" "${destdir}${PER_USER_HOME}/.vst" "per user")
-    installed_files("${destdir}${PER_USER_HOME}" files)
-    string(REPLACE "lib/vst3/" ".vst3/" expected_user "${expected}")
-    string(REPLACE "lib/vst/" ".vst/" expected_user "${expected_user}")
-    list(SORT expected_user)
-    if(NOT files STREQUAL expected_user)
-        message(FATAL_ERROR "the per-user install gave\n  ${files}\nwhere a host expects\n  ${expected_user}")
+# The per-user folders belong to whoever installs: with a HOME other than the
+# configuring user's, the prefix left as configured and --prefix set to that
+# HOME both install into that HOME's .vst3 and .vst, and nothing lands
+# in the configuring user's folders (every path the install names is below
+# the other HOME).
+string(REPLACE "lib/vst3/" ".vst3/" expected_user "${expected}")
+string(REPLACE "lib/vst/" ".vst/" expected_user "${expected_user}")
+list(SORT expected_user)
+foreach(how IN ITEMS configured home-prefix home-prefix-slash)
+    set(home "${WORK}/home-${how}")
+    file(MAKE_DIRECTORY "${home}")
+    if(how STREQUAL "configured")
+        set(prefix_args "")
+    elseif(how STREQUAL "home-prefix")
+        set(prefix_args --prefix "${home}")
+    else()
+        set(prefix_args --prefix "${home}/")
     endif()
-endif()
+    run_checked("${CMAKE_COMMAND}" -E env "HOME=${home}" "${CMAKE_COMMAND}" --install "${BUILD}" ${prefix_args})
+    string(REGEX MATCHALL "-- (Installing|Up-to-date): [^\n]*" lines "${last_output}")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^-- [A-Za-z-]+: " "" path "${line}")
+        string(FIND "${path}" "${home}/" at)
+        if(NOT at EQUAL 0)
+            message(FATAL_ERROR "per user (${how}): installed ${path} outside the installing user's home ${home}")
+        endif()
+    endforeach()
+    check_layout("${home}/.vst3" "${home}/.vst" "per user (${how})")
+    installed_files("${home}" files)
+    if(NOT files STREQUAL expected_user)
+        message(FATAL_ERROR "the per-user install (${how}) gave\n  ${files}\nwhere the hosts expect\n  ${expected_user}")
+    endif()
+endforeach()
 
 # --strip: no debug sections left in what was installed.
 set(stripped "${WORK}/stripped")
