@@ -161,6 +161,17 @@ PluginSettingState::Locations PluginSettingState::Locations::fromSystem()
     result.documentsFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
    #if JUCE_LINUX || JUCE_BSD
+    // JUCE reads only ~/.config/user-dirs.dirs; the variable, when a user
+    // sets it to a full path, wins over that file, as desktop programs do.
+    if (const char* documents = std::getenv ("XDG_DOCUMENTS_DIR"))
+    {
+        const auto path = juce::String (juce::CharPointer_UTF8 (documents));
+        if (path.startsWithChar ('/') && ! path.containsAnyOf ("\n\r\t"))
+            result.documentsFolder = juce::File (path);
+    }
+   #endif
+
+   #if JUCE_LINUX || JUCE_BSD
     result.settingsFolder = linuxConfigFolder (result.homeFolder);
    #elif JUCE_MAC
     result.settingsFolder = juce::File ("~/Library/Application Support");

@@ -431,6 +431,38 @@ TEST (SettingsLocation, SettingsLiveInTheUserConfigurationFolder)
     }
 }
 
+TEST (SettingsLocation, PresetsFollowTheDocumentsFolderVariableWhenItIsAFullPath)
+{
+    const char* before = std::getenv ("XDG_DOCUMENTS_DIR");
+    const std::optional<juce::String> saved = before != nullptr ? std::optional<juce::String> (before) : std::nullopt;
+    unsetenv ("XDG_DOCUMENTS_DIR");
+    const auto fromUserDirs = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    struct Case { const char* value; juce::File expected; };
+    for (const auto& c : { Case { "/srv/music/Docs", juce::File ("/srv/music/Docs") },
+                           Case { "relative/Docs", fromUserDirs },
+                           Case { "", fromUserDirs },
+                           Case { nullptr, fromUserDirs } })
+    {
+        SCOPED_TRACE (c.value != nullptr ? c.value : "(unset)");
+        if (c.value != nullptr)
+            setenv ("XDG_DOCUMENTS_DIR", c.value, 1);
+        else
+            unsetenv ("XDG_DOCUMENTS_DIR");
+
+        PluginSettingState state;
+        state.loadSettings();
+        EXPECT_EQ (state.locations.documentsFolder, c.expected);
+        EXPECT_EQ (state.presetLocation.getValue().toString(),
+                   c.expected.getChildFile ("Orvanta/NQ-Vantor").getFullPathName());
+    }
+
+    if (saved.has_value())
+        setenv ("XDG_DOCUMENTS_DIR", saved->toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_DOCUMENTS_DIR");
+}
+
 TEST (SettingsLocation, ProcessorLoadsAndWritesTheSettingsFileWhenCreated)
 {
     const auto file = PluginSettingState().getSettingsFileLocation();
