@@ -107,6 +107,18 @@ namespace
 
         NqMessageWindow* message() const { return dynamic_cast<NqMessageWindow*> (rig.editor->getMessageWindow()); }
 
+        // A save that failed on a full disk: it said so, and the old file
+        // is as it was with nothing left beside it.
+        void expectFullDiskKept (const juce::File& file, const juce::String& before)
+        {
+            ASSERT_NE (message(), nullptr);
+            EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
+            EXPECT_TRUE (message()->getText().contains ("The disk is full")) << message()->getText();
+            EXPECT_EQ (file.loadFileAsString(), before);
+            EXPECT_EQ (nqtest::namesIn (root), juce::StringArray (file.getFileName())) << "a temporary file was left";
+            rig.editor->closeMessageWindow();
+        }
+
         static juce::ValueTree readPreset (const juce::File& file)
         {
             const auto xml = juce::parseXML (file);
@@ -391,12 +403,7 @@ TEST_F (UnitPresetFixture, AFailedSaveOverKeepsTheOldPreset)
         haas->dialogResult (NqOverWritePresetWndw::overwrite);
     }
 
-    ASSERT_NE (message(), nullptr);
-    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
-    EXPECT_TRUE (message()->getText().contains ("The disk is full")) << message()->getText();
-    EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_EQ (nqtest::namesIn (root), juce::StringArray (file.getFileName())) << "a temporary file was left";
-    rig.editor->closeMessageWindow();
+    expectFullDiskKept (file, before);
 
     // With room again the same save goes through.
     haas->dialogResult (NqOverWritePresetWndw::overwrite);
@@ -420,11 +427,7 @@ TEST_F (UnitPresetFixture, AFailedFilterSectionSaveKeepsTheOldPreset)
         filterUnit->dialogResult (NqOverWritePresetWndw::overwrite);
     }
 
-    ASSERT_NE (message(), nullptr);
-    EXPECT_EQ (message()->getTitle(), "Preset could not be saved.");
-    EXPECT_TRUE (message()->getText().contains ("The disk is full")) << message()->getText();
-    EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_EQ (nqtest::namesIn (root), juce::StringArray (file.getFileName()));
+    expectFullDiskKept (file, before);
 }
 
 TEST_F (UnitPresetFixture, FolderChoiceKeepsTheFolderWhenCancelled)

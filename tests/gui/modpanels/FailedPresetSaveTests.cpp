@@ -1,14 +1,10 @@
 #include "gui/editor/NqMessageWindow.h"
 #include "gui/editor/NqOverWritePresetWndw.h"
-#include "gui/editor/Plugin_MainPanel.h"
 #include "gui/modpanels/Mod_MacroPanel.h"
-#include "gui/modpanels/shaper/Mod_ShaperPanel.h"
-#include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
-#include "gui/modpanels/stepseq/Mod_StepSeqPanel.h"
-#include "gui/modpanels/stepseq/StepSeq_AdvancedPanel.h"
 #include "support/FailingWrites.h"
 
 #include "ModUnitFixture.h"
+#include "PresetBars.h"
 
 #include <gtest/gtest.h>
 
@@ -81,29 +77,19 @@ namespace
     };
 } // namespace
 
-TEST_F (FailedPresetSaves, MacroUnitPresets)
+TEST_F (FailedPresetSaves, EveryModulationRackPresetKind)
 {
     expectUnitPresetKept (insert<Mod_MacroPanel> (40));
-}
 
-TEST_F (FailedPresetSaves, StepSequencerUnitPresetsAndStepPresets)
-{
-    auto& unit = insert<Mod_StepSeqPanel> (24);
-    expectUnitPresetKept (unit);
+    auto& steps = insert<Mod_StepSeqPanel> (24);
+    expectUnitPresetKept (steps);
+    auto* stepBar = nqtest::openPresetBar (*this, steps);
+    ASSERT_NE (stepBar, nullptr);
+    expectBarPresetKept (*stepBar);
 
-    click (unit.getOpenButton());
-    ASSERT_TRUE (nqtest::runMessageLoopUntil (
-        [this] { return rig.editor->getMainPanel()->getStepSeqEditor() != nullptr; }, 2000));
-    expectBarPresetKept (rig.editor->getMainPanel()->getStepSeqEditor()->getPresetBar());
-}
-
-TEST_F (FailedPresetSaves, ShaperUnitPresetsAndShapePresets)
-{
-    auto& unit = insert<Mod_ShaperPanel> (28);
-    expectUnitPresetKept (unit);
-
-    click (unit.openButton);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil (
-        [this] { return rig.editor->getMainPanel()->getShaperEditor() != nullptr; }, 2000));
-    expectBarPresetKept (rig.editor->getMainPanel()->getShaperEditor()->presetBar);
+    auto& shaper = insert<Mod_ShaperPanel> (28);
+    expectUnitPresetKept (shaper);
+    auto* shapeBar = nqtest::openPresetBar (*this, shaper);
+    ASSERT_NE (shapeBar, nullptr);
+    expectBarPresetKept (*shapeBar);
 }

@@ -10,6 +10,7 @@
 #include "support/HostileText.h"
 
 #include "ModUnitFixture.h"
+#include "PresetBars.h"
 
 #include <gtest/gtest.h>
 
@@ -146,11 +147,9 @@ TEST_F (HostilePresetFiles, StepSequencerUnitPresetsAndStepPresets)
     auto& unit = insert<Mod_StepSeqPanel> (24);
     expectUnitPresetsRefused (unit);
 
-    click (unit.getOpenButton());
-    ASSERT_TRUE (nqtest::runMessageLoopUntil (
-        [this] { return rig.editor->getMainPanel()->getStepSeqEditor() != nullptr; }, 2000));
-    expectBarPresetsRefused (rig.editor->getMainPanel()->getStepSeqEditor()->getPresetBar(), "Preset",
-                             unit.getUnitTree());
+    auto* bar = nqtest::openPresetBar (*this, unit);
+    ASSERT_NE (bar, nullptr);
+    expectBarPresetsRefused (*bar, "Preset", unit.getUnitTree());
 }
 
 TEST_F (HostilePresetFiles, ShaperUnitPresetsAndShapePresets)
@@ -158,10 +157,9 @@ TEST_F (HostilePresetFiles, ShaperUnitPresetsAndShapePresets)
     auto& unit = insert<Mod_ShaperPanel> (28);
     expectUnitPresetsRefused (unit);
 
-    click (unit.openButton);
-    ASSERT_TRUE (nqtest::runMessageLoopUntil (
-        [this] { return rig.editor->getMainPanel()->getShaperEditor() != nullptr; }, 2000));
-    auto& bar = rig.editor->getMainPanel()->getShaperEditor()->presetBar;
+    auto* opened = nqtest::openPresetBar (*this, unit);
+    ASSERT_NE (opened, nullptr);
+    auto& bar = *opened;
     expectBarPresetsRefused (bar, "editorvt", unit.getUnitTree());
 
     // A library deeper than a walk goes: listed down to the limit, and the
