@@ -166,27 +166,30 @@ TEST_F (HostTypingFixture, ATypedNameInTheSaveAsChooserNamesTheSavedPreset)
         GTEST_SKIP() << "a native dialog exists here, so the editor's own chooser does not open";
 
     TempFolder folder;
-    rig.processor->currentPresetFolder = folder.root.getFullPathName();
+    rig.processor->presetLocation = folder.root.getFullPathName();
+    rig.processor->currentPresetFolder = juce::String();
 
     saveAsTyping ("Typed Name");
     if (HasFatalFailure())
         return;
 
-    const auto saved = folder.root.getChildFile ("Typed Name.nqvntr");
+    // Saved where the preset menu lists it: in a sub-folder of the preset folder.
+    const auto saved = folder.root.getChildFile ("User/Typed Name.nqvntr");
     ASSERT_TRUE (nqtest::runMessageLoopUntil ([&] { return saved.existsAsFile(); }, 3000));
-    EXPECT_EQ (folder.root.getNumberOfChildFiles (juce::File::findFiles), 1) << "no file under another name";
+    EXPECT_EQ (saved.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no file under another name";
     EXPECT_EQ (rig.processor->currentPresetFile, saved.getFullPathName());
 }
 
-TEST_F (HostTypingFixture, SaveAsStartsInThePresetFolderWhenItIsMissingOrTheLastFolderIsGone)
+TEST_F (HostTypingFixture, SaveAsStartsInAListedFolderWhenThePresetFolderIsMissingOrTheLastFolderIsGone)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "a native dialog exists here, so the editor's own chooser does not open";
 
     // A new installation has no preset folder yet, and the folder of the
     // preset loaded last may have been deleted since. Either way the chooser
-    // must offer the preset folder itself, not its parent with the folder's
-    // name as the file name.
+    // must offer a folder the preset menu lists ("User" below the preset
+    // folder, made when missing), not the preset folder's parent with the
+    // folder's name as the file name.
     struct Case
     {
         const char* what;
@@ -214,7 +217,7 @@ TEST_F (HostTypingFixture, SaveAsStartsInThePresetFolderWhenItIsMissingOrTheLast
         if (HasFatalFailure())
             return;
 
-        const auto saved = presetFolder.getChildFile ("First Preset.nqvntr");
+        const auto saved = presetFolder.getChildFile ("User/First Preset.nqvntr");
         EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return saved.existsAsFile(); }, 3000));
         EXPECT_EQ (folder.root.findChildFiles (juce::File::findFiles, true).size(), 1) << "no file elsewhere";
         EXPECT_FALSE (folder.root.getChildFile ("gone").exists()) << "a deleted folder is not made again";
