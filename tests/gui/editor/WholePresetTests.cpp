@@ -842,3 +842,25 @@ TEST_F (WholePresetFixture, ASaveThatFailsPartWayKeepsThePresetAndSaysWhy)
         EXPECT_EQ (p.currentPresetFile, current.getFullPathName());
     }
 }
+
+TEST_F (WholePresetFixture, SavingOverALinkedPresetUpdatesTheFileItPointsTo)
+{
+    const auto store = juce::File::createTempFile ("nq-linked-store");
+    ASSERT_TRUE (store.createDirectory());
+    const auto real = store.getChildFile ("Shared.nqvntr");
+    ASSERT_TRUE (PluginStateXml::writePresetFile (p.createPresetXml(), real));
+    const auto link = root.getChildFile ("Sub/Shared.nqvntr");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory());
+    ASSERT_EQ (::symlink (real.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (editor.loadPresetFile (link));
+    p.valueTreeState.getParameter ("A0_h0")->setValueNotifyingHost (0.8f);
+    editor.handleMenuResult (MainMenuItemId::saveOver);
+
+    EXPECT_EQ (takeMessage(), "");
+    EXPECT_TRUE (link.isSymbolicLink()) << "the link was replaced by a plain file";
+    EXPECT_EQ (real.loadFileAsString(), PluginStateXml::toPresetText (p.createPresetXml()));
+    EXPECT_EQ (nqtest::namesIn (store), juce::StringArray ("Shared.nqvntr"));
+    EXPECT_EQ (nqtest::namesIn (link.getParentDirectory()), juce::StringArray ("Shared.nqvntr"));
+    store.deleteRecursively();
+}
