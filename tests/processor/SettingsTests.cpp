@@ -529,6 +529,32 @@ TEST_F (SettingsFolders, AFileFullOfForeignKeysLoadsQuicklyAndKeepsOnlyThePlugin
     EXPECT_LT (settingsFile().getSize(), 16 * 1024);
 }
 
+TEST_F (SettingsFolders, TheFileIsWhatJucesPropertiesFileWritesAndReads)
+{
+    // Written by JUCE's properties file, read by the plug-in...
+    {
+        juce::PropertiesFile theirs (settingsFile(), PluginSettingState::getSettingsFileOptions());
+        theirs.setValue ("window_width", 1300);
+        theirs.setValue ("window_scalefactor", 1.5);
+        theirs.setValue ("foreign", "dropped");
+        ASSERT_TRUE (theirs.save());
+    }
+    auto state = loadAndSave();
+    EXPECT_EQ (state->windowWidth, 1300);
+    EXPECT_EQ (state->windowScaleFactor, 1.5f);
+
+    // ... and what the plug-in writes reads back through JUCE's, byte for
+    // byte the text JUCE would write for the same values.
+    const auto ours = settingsFile().loadFileAsString();
+    juce::PropertiesFile theirs (settingsFile(), PluginSettingState::getSettingsFileOptions());
+    EXPECT_EQ (theirs.getAllProperties().size(), 136);
+    EXPECT_EQ (theirs.getIntValue ("window_width"), 1300);
+    EXPECT_FALSE (theirs.containsKey ("foreign"));
+    theirs.setNeedsToBeSaved (true);
+    ASSERT_TRUE (theirs.save());
+    EXPECT_EQ (settingsFile().loadFileAsString(), ours);
+}
+
 TEST_F (SettingsFolders, AFileThatCannotBeOpenedForAMomentIsKeptAndNeverWritten)
 {
     const auto existing = root.getChildFile ("My Presets");
