@@ -211,7 +211,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("maintree"))
         {
-            replaceContent (processor.mainTree, juce::ValueTree::fromXml (*child), false);
+            replaceContent (processor.mainTree, StoredTreeCleaning::cleanMainTree (juce::ValueTree::fromXml (*child)),
+                            false);
             if (! processor.firstStateLoad)
                 processor.mainTree.setProperty ("lock", lockBefore, nullptr);
         }
@@ -252,8 +253,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("trigseq"))
         {
-            replaceContent (processor.trigSeqTree, cleanedNumbers (*child, StoredTreeCleaning::Area::controlSequencer),
-                            false);
+            replaceContent (processor.trigSeqTree,
+                            StoredTreeCleaning::cleanSequencer (juce::ValueTree::fromXml (*child)), false);
             processor.seqData.startTimer (GateCtrlSeqData::reloadGridTimer, 10);
             processor.seqData.startTimer (GateCtrlSeqData::readPatternsTimer, 200);
         }
