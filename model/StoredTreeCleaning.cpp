@@ -70,15 +70,43 @@ namespace StoredTreeCleaning
             }
         }
 
+        // "<stem><digits>" with at least one digit and nothing else.
+        bool isNumbered (const juce::String& name, const char* stem, int minDigits = 1, int maxDigits = 2)
+        {
+            if (! name.startsWith (stem))
+                return false;
+            const auto digits = name.length() - (int) std::strlen (stem);
+            if (digits < minDigits || digits > maxDigits)
+                return false;
+            for (int i = name.length() - digits; i < name.length(); ++i)
+                if (! juce::CharacterFunctions::isDigit (name[i]))
+                    return false;
+            return true;
+        }
+
         const juce::Identifier shapeTreeType ("editorvt");
 
         // A shaper's drawn points ("M_F0_s_x1", "M_F0_s_y1", "M_F0_s_c1", ...):
         // kept as stored when they are the shape the engine plays, otherwise
         // replaced by that shape (points with a NaN dropped, the rest limited
         // and in order), so the editor draws what plays.
-        juce::ValueTree cleanShape (const juce::ValueTree& loaded, const juce::String& unitPrefix)
+        juce::ValueTree cleanShape (const juce::ValueTree& stored, const juce::String& unitPrefix)
         {
             const auto x = unitPrefix + "s_x", y = unitPrefix + "s_y", c = unitPrefix + "s_c";
+
+            // The shape's reader counts points by its properties, so a foreign
+            // one would add points that were never drawn: only the points'
+            // own names are read.
+            juce::ValueTree loaded (stored.getType());
+            for (int i = 0; i < stored.getNumProperties(); ++i)
+            {
+                const auto name = stored.getPropertyName (i);
+                const auto text = name.toString();
+                if (isNumbered (text, x.toRawUTF8(), 1, 5) || isNumbered (text, y.toRawUTF8(), 1, 5)
+                    || isNumbered (text, c.toRawUTF8(), 1, 5))
+                    loaded.setProperty (name, stored.getProperty (name), nullptr);
+            }
+
             const auto read = readShaperTree (loaded, x, y, c);
             const auto clean = cleanedShaperPoints (read);
 
@@ -179,20 +207,6 @@ namespace StoredTreeCleaning
                     break;
                 }
             }
-        }
-
-        // "<stem><digits>" with at least one digit and nothing else.
-        bool isNumbered (const juce::String& name, const char* stem, int minDigits = 1, int maxDigits = 2)
-        {
-            if (! name.startsWith (stem))
-                return false;
-            const auto digits = name.length() - (int) std::strlen (stem);
-            if (digits < minDigits || digits > maxDigits)
-                return false;
-            for (int i = name.length() - digits; i < name.length(); ++i)
-                if (! juce::CharacterFunctions::isDigit (name[i]))
-                    return false;
-            return true;
         }
 
         bool isRackProperty (const juce::String& name, Area area)

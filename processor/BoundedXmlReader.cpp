@@ -18,7 +18,10 @@ namespace
         return juce::String ((juce::int64) bytes) + " bytes";
     }
 
-    bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
 
     bool isNameStart (unsigned char c) noexcept
     {
@@ -66,7 +69,8 @@ namespace
     {
     public:
         Reader (std::string_view source, const BoundedXmlReader::Limits& l)
-            : text (source), limits (l)
+            : text (source)
+            , limits (l)
         {
         }
 
@@ -211,8 +215,8 @@ namespace
         bool appendByte (char c)
         {
             if (value.size() >= limits.maxValueBytes)
-                return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes)
-                                 + " and is not read.",
+                return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
+                                 " and is not read.",
                              true);
             value += c;
             return true;
@@ -234,7 +238,7 @@ namespace
                 std::string_view name;
                 char character;
             };
-            static constexpr Predefined predefined[] {
+            static constexpr Predefined predefined[]{
                 { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' },
             };
             for (const auto& entity : predefined)
@@ -346,8 +350,8 @@ namespace
                 }
 
                 if (++count > limits.maxAttributesPerElement)
-                    return fail ("The file holds an element with more than "
-                                     + juce::String (limits.maxAttributesPerElement) + " attributes and is not read.",
+                    return fail ("The file holds an element with more than " +
+                                     juce::String (limits.maxAttributesPerElement) + " attributes and is not read.",
                                  true);
 
                 // The bound above keeps these linear searches short.
@@ -368,12 +372,12 @@ namespace
                 return false;
 
             if (++elements > limits.maxElements)
-                return fail ("The file holds more than " + juce::String (limits.maxElements)
-                                 + " elements and is not read.",
+                return fail ("The file holds more than " + juce::String (limits.maxElements) +
+                                 " elements and is not read.",
                              true);
             if ((int) open.size() >= limits.maxDepth)
-                return fail ("The file nests its tags deeper than " + juce::String (limits.maxDepth)
-                                 + " levels and is not read.",
+                return fail ("The file nests its tags deeper than " + juce::String (limits.maxDepth) +
+                                 " levels and is not read.",
                              true);
 
             auto* element = new juce::XmlElement (tag);
@@ -461,8 +465,8 @@ namespace
                     if (end == std::string_view::npos)
                         return failMalformed();
                     if (end - pos > limits.maxValueBytes)
-                        return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes)
-                                         + " and is not read.",
+                        return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
+                                         " and is not read.",
                                      true);
                     open.back()->addChildElement (juce::XmlElement::createTextElement (
                         juce::String::fromUTF8 (text.data() + pos, (int) (end - pos))));

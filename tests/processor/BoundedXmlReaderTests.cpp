@@ -42,7 +42,8 @@ TEST (BoundedXmlReader, TakesWellFormedTextAndBuildsTheSameTree)
         { "a byte-order mark, the declaration, comments and white space around",
           juce::String::fromUTF8 ("\xef\xbb\xbf") + "<?xml version=\"1.0\"?>\r\n<!-- c -->\n<R/>\n<!-- d -->\n",
           "<R/>" },
-        { "attributes in both quotes, spaces around =", "<R a=\"1\" b = '2'\tc\n=\"x y\"/>", "<R a=\"1\" b=\"2\" c=\"x y\"/>" },
+        { "attributes in both quotes, spaces around =", "<R a=\"1\" b = '2'\tc\n=\"x y\"/>",
+          "<R a=\"1\" b=\"2\" c=\"x y\"/>" },
         { "children and an end tag with space", "<R><a x=\"1\"/><b><c/></b ></R>", "<R><a x=\"1\"/><b><c/></b></R>" },
         { "the five entities and character references", "<R a=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#x20AC;\"/>",
           "<R a=\"&amp;&lt;&gt;&quot;'AB&#8364;\"/>" }, // as JUCE writes them
@@ -51,7 +52,8 @@ TEST (BoundedXmlReader, TakesWellFormedTextAndBuildsTheSameTree)
         { "text, and a comment and an instruction inside it", "<R>ab<!-- <x \" -->c<?p \" <y?>d</R>", "<R>abcd</R>" },
         { "a CDATA section holding markup", "<R><![CDATA[<x \"a\" & ]]></R>", "<R>&lt;x &quot;a&quot; &amp; </R>" },
         { "white space between elements is layout", "<R>\n  <a/>\n  <b/>\n</R>", "<R><a/><b/></R>" },
-        { "names with digits, dots, dashes, colons", "<R a-b.c:d_0=\"1\"><x.y-z/></R>", "<R a-b.c:d_0=\"1\"><x.y-z/></R>" },
+        { "names with digits, dots, dashes, colons", "<R a-b.c:d_0=\"1\"><x.y-z/></R>",
+          "<R a-b.c:d_0=\"1\"><x.y-z/></R>" },
         { "a non-ASCII value", juce::String::fromUTF8 ("<R n=\"Spur \xc3\xa9\"/>"), "<R n=\"Spur &#233;\"/>" },
     };
 
@@ -127,8 +129,10 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
         { "attributes beyond", "<R a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>",
           refused ("The file holds an element with more than 3 attributes and is not read.") },
         { "a value at the bound, entities decoded", "<R a=\"1234567&amp;\"/>", "<R a=\"1234567&amp;\"/>" },
-        { "a value beyond", "<R a=\"123456789\"/>", refused ("The file holds a value longer than 8 bytes and is not read.") },
-        { "a text run beyond", "<R>123456789</R>", refused ("The file holds a value longer than 8 bytes and is not read.") },
+        { "a value beyond", "<R a=\"123456789\"/>",
+          refused ("The file holds a value longer than 8 bytes and is not read.") },
+        { "a text run beyond", "<R>123456789</R>",
+          refused ("The file holds a value longer than 8 bytes and is not read.") },
         { "a CDATA section beyond", "<R><![CDATA[123456789]]></R>",
           refused ("The file holds a value longer than 8 bytes and is not read.") },
         { "the whole text beyond", "<R>" + juce::String::repeatedString (" ", 58) + "</R>",
@@ -148,7 +152,8 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
 TEST (BoundedXmlReader, NestingOfAnyDepthIsRefusedWithoutRecursionOnASmallStack)
 {
     const auto limits = PluginStateXml::readLimits();
-    const auto depthRefusal = "The file nests its tags deeper than " + juce::String (limits.maxDepth) + " levels and is not read.";
+    const auto depthRefusal =
+        "The file nests its tags deeper than " + juce::String (limits.maxDepth) + " levels and is not read.";
     const juce::String expected[HostileText::numNestingOpenings] = { malformed, malformed, depthRefusal, depthRefusal,
                                                                      malformed };
 
@@ -162,7 +167,11 @@ TEST (BoundedXmlReader, NestingOfAnyDepthIsRefusedWithoutRecursionOnASmallStack)
         struct Reader : juce::Thread
         {
             Reader (const juce::String& t, const BoundedXmlReader::Limits& l, juce::String& r, bool& d)
-                : juce::Thread ("small stack", 64 * 1024), text (t), limits (l), refusal (r), done (d)
+                : juce::Thread ("small stack", 64 * 1024)
+                , text (t)
+                , limits (l)
+                , refusal (r)
+                , done (d)
             {
             }
             void run() override

@@ -24,8 +24,8 @@
 namespace
 {
     using HostileText::nestingOpening;
-    using nqtest::stateText;
     using HostileText::numNestingOpenings;
+    using nqtest::stateText;
 
     juce::String expectedRefusal (int opening)
     {
@@ -33,8 +33,8 @@ namespace
         // the nesting behind them meets the depth bound; the other three are
         // malformed tags.
         if (opening == 2 || opening == 3)
-            return "The file nests its tags deeper than " + juce::String (PluginStateXml::maxNestingDepth)
-                   + " levels and is not read.";
+            return "The file nests its tags deeper than " + juce::String (PluginStateXml::maxNestingDepth) +
+                   " levels and is not read.";
         return "The file is not readable XML.";
     }
 
@@ -45,7 +45,8 @@ namespace
         struct Runner : juce::Thread
         {
             Runner (size_t bytes, std::function<void()> c)
-                : juce::Thread ("host thread", bytes), work (std::move (c))
+                : juce::Thread ("host thread", bytes)
+                , work (std::move (c))
             {
             }
             void run() override
@@ -82,27 +83,33 @@ namespace
 
 TEST (HostileTextNesting, HostChunksAreRefusedOnAnyStackAndChangeNothing)
 {
-    auto owner = std::make_unique<NQVantorAudioProcessor>();
-    auto& p = *owner;
-    p.valueTreeState.getParameter ("A0_f0")->setValueNotifyingHost (0.3f);
-    const auto before = stateText (p);
+    for (const auto format : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_VST })
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (format);
+        auto owner = std::make_unique<NQVantorAudioProcessor>();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto& p = *owner;
+        p.valueTreeState.getParameter ("A0_f0")->setValueNotifyingHost (0.3f);
+        const auto before = stateText (p);
 
-    for (const auto& depth : depths)
-        for (int opening = 0; opening < numNestingOpenings; ++opening)
-        {
-            SCOPED_TRACE (juce::String (depth.name) + ", " + nestingOpening (opening, "NQVANTOR", 0));
-            const auto chunk = HostileText::stateChunk (nestingOpening (opening, "NQVANTOR", depth.levels));
+        for (const auto& depth : depths)
+            for (int opening = 0; opening < numNestingOpenings; ++opening)
+            {
+                SCOPED_TRACE (juce::String (owner->getWrapperTypeDescription (format)) + ", " + depth.name + ", " +
+                              nestingOpening (opening, "NQVANTOR", 0));
+                const auto chunk = HostileText::stateChunk (nestingOpening (opening, "NQVANTOR", depth.levels));
 
-            EXPECT_EQ (PluginStateXml::readBinary (chunk.getData(), (int) chunk.getSize()).refusal,
-                       expectedRefusal (opening));
+                EXPECT_EQ (PluginStateXml::readBinary (chunk.getData(), (int) chunk.getSize()).refusal,
+                           expectedRefusal (opening));
 
-            const auto load = [&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); };
-            if (depth.stackBytes == 0)
-                load();
-            else
-                ASSERT_TRUE (runOnStack (depth.stackBytes, load));
-            EXPECT_EQ (stateText (p), before);
-        }
+                const auto load = [&] { p.setStateInformation (chunk.getData(), (int) chunk.getSize()); };
+                if (depth.stackBytes == 0)
+                    load();
+                else
+                    ASSERT_TRUE (runOnStack (depth.stackBytes, load));
+                EXPECT_EQ (stateText (p), before);
+            }
+    }
 }
 
 // The deepest state the plug-in writes itself (the shaper's points sit four
