@@ -128,6 +128,11 @@ namespace StoredTreeCleaning
             if (sameAsStored())
                 return loaded.createCopy();
 
+            // Under two points is no shape to the reader, so what remains of
+            // one is stored as none: the state read back then loads the same.
+            if (clean.size < 2)
+                return juce::ValueTree (loaded.getType());
+
             juce::ValueTree shape (loaded.getType());
             for (int i = 0; i < clean.size; ++i)
             {
