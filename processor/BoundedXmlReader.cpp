@@ -1,5 +1,6 @@
 #include "processor/BoundedXmlReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +109,9 @@ namespace
         std::unique_ptr<juce::XmlElement> root;
         std::vector<juce::XmlElement*> open;
         int elements = 0;
-        std::string value; // the attribute value or text run being decoded
+        int attributes = 0;
+        std::string value;                  // the attribute value or text run being decoded
+        std::vector<const void*> namesSeen; // the pooled names of the element being read
         BoundedXmlReader::Result refusal;
 
         //==============================================================================
@@ -291,6 +294,7 @@ namespace
         bool readAttributes (juce::XmlElement& element, bool& isEmpty)
         {
             int count = 0;
+            namesSeen.clear();
             for (;;)
             {
                 const auto before = pos;
@@ -349,15 +353,24 @@ namespace
                     ++pos;
                 }
 
+                // Adding an attribute searches the element's list, so the two
+                // bounds together bound the whole read.
+                if (++attributes > limits.maxAttributes)
+                    return fail ("The file holds more than " + juce::String (limits.maxAttributes) +
+                                     " attributes and is not read.",
+                                 true);
                 if (++count > limits.maxAttributesPerElement)
                     return fail ("The file holds an element with more than " +
                                      juce::String (limits.maxAttributesPerElement) + " attributes and is not read.",
                                  true);
 
-                // The bound above keeps these linear searches short.
+                // Names are pooled, so one name is one pointer; the bound
+                // above keeps setAttribute's own linear search short.
                 const juce::Identifier id (name);
-                if (element.hasAttribute (name))
+                const auto* pooled = id.getCharPointer().getAddress();
+                if (std::find (namesSeen.begin(), namesSeen.end(), pooled) != namesSeen.end())
                     return fail ("The file names the attribute \"" + name + "\" twice in one element and is not read.");
+                namesSeen.push_back (pooled);
                 element.setAttribute (id, takeValue());
             }
         }

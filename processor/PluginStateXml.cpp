@@ -297,6 +297,7 @@ BoundedXmlReader::Limits PluginStateXml::readLimits()
     limits.maxDepth = maxNestingDepth;
     limits.maxElements = maxElements;
     limits.maxAttributesPerElement = maxAttributesPerElement;
+    limits.maxAttributes = maxAttributes;
     limits.maxValueBytes = (std::size_t) maxValueBytes;
     limits.maxTextBytes = (std::size_t) maxHostChunkBytes;
     return limits;

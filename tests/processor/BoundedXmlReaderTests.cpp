@@ -115,6 +115,7 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
     limits.maxDepth = 4;
     limits.maxElements = 6;
     limits.maxAttributesPerElement = 3;
+    limits.maxAttributes = 5;
     limits.maxValueBytes = 8;
     limits.maxTextBytes = 64;
 
@@ -128,6 +129,10 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
         { "attributes at the bound", "<R a=\"1\" b=\"2\" c=\"3\"/>", "<R a=\"1\" b=\"2\" c=\"3\"/>" },
         { "attributes beyond", "<R a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>",
           refused ("The file holds an element with more than 3 attributes and is not read.") },
+        { "attributes in the text at the bound", "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/></R>",
+          "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/></R>" },
+        { "attributes in the text beyond", "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/><a e=\"6\"/></R>",
+          refused ("The file holds more than 5 attributes and is not read.") },
         { "a value at the bound, entities decoded", "<R a=\"1234567&amp;\"/>", "<R a=\"1234567&amp;\"/>" },
         { "a value beyond", "<R a=\"123456789\"/>",
           refused ("The file holds a value longer than 8 bytes and is not read.") },
@@ -190,4 +195,31 @@ TEST (BoundedXmlReader, NestingOfAnyDepthIsRefusedWithoutRecursionOnASmallStack)
         EXPECT_TRUE (done);
         EXPECT_EQ (refusal, expected[opening]);
     }
+}
+
+// The costliest text the bounds let through: as large as a host chunk may
+// be, every element as full of attributes as one may be. Adding an attribute
+// searches the element's list, so only the bound on the whole text's
+// attributes keeps this from taking seconds (4 s before it, 0.3 s after, on
+// the machine the bound was set on); the limit here is generous.
+TEST (BoundedXmlReader, TheCostliestTextWithinTheBoundsIsReadOrRefusedInWellUnderTheLimit)
+{
+    juce::MemoryOutputStream element;
+    element << "<e";
+    for (int i = 0; i < PluginStateXml::maxAttributesPerElement; ++i)
+        element << " a" << i << "=\"\"";
+    element << "/>";
+    const auto one = element.toString();
+
+    juce::MemoryOutputStream all;
+    all << "<R>";
+    while ((juce::int64) all.getDataSize() + one.length() + 4 < PluginStateXml::maxHostChunkBytes)
+        all << one;
+    all << "</R>";
+    const auto text = all.toString();
+
+    PluginStateXml::XmlRead read;
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { read = PluginStateXml::readXml (text); }), 3000.0);
+    EXPECT_EQ (read.refusal, "The file holds more than " + juce::String (PluginStateXml::maxAttributes) +
+                                 " attributes and is not read.");
 }
