@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -64,8 +65,11 @@ namespace
     }
 
     // One pass over the UTF-8 bytes. The open elements sit on an explicit
-    // stack; the tree owns every element from the moment it is read, so a
-    // refusal anywhere frees what was built by dropping the document element.
+    // stack, each with the children read so far; every element is owned from
+    // the moment it is read, so a refusal anywhere frees what was built.
+    // Appending a child walks the parent's list, so the children are put in
+    // place when their parent closes, each prepended from the last: linear
+    // however many children an element has.
     class Reader
     {
     public:
@@ -107,11 +111,17 @@ namespace
         const BoundedXmlReader::Limits& limits;
         std::size_t pos = 0;
         std::unique_ptr<juce::XmlElement> root;
-        std::vector<juce::XmlElement*> open;
+        struct OpenElement
+        {
+            juce::XmlElement* element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+        std::vector<OpenElement> open;
         int elements = 0;
         int attributes = 0;
-        std::string value;                  // the attribute value or text run being decoded
-        std::vector<const void*> namesSeen; // the pooled names of the element being read
+        std::string value;                          // the attribute value or text run being decoded
+        std::vector<const void*> namesSeen;         // the pooled names of the element being read
+        std::unordered_set<std::string_view> names; // every name of the text
         BoundedXmlReader::Result refusal;
 
         //==============================================================================
@@ -210,6 +220,13 @@ namespace
                 return failMalformed();
             while (pos < text.size() && isNameBody ((unsigned char) text[pos]))
                 ++pos;
+
+            // Every name goes into JUCE's global pool of names, whose inserts
+            // grow with its size: the names of one text are bounded.
+            if (names.insert (text.substr (start, pos - start)).second && (int) names.size() > limits.maxNames)
+                return fail ("The file holds more than " + juce::String (limits.maxNames) +
+                                 " different names and is not read.",
+                             true);
 
             name = juce::String::fromUTF8 (text.data() + start, (int) (pos - start));
             return juce::XmlElement::isValidXmlName (name) || failMalformed();
@@ -393,18 +410,35 @@ namespace
                                  " levels and is not read.",
                              true);
 
-            auto* element = new juce::XmlElement (tag);
+            auto owned = std::make_unique<juce::XmlElement> (tag);
+            auto* element = owned.get();
             if (open.empty())
-                root.reset (element);
+                root = std::move (owned);
             else
-                open.back()->addChildElement (element);
+                open.back().children.push_back (std::move (owned));
 
             bool isEmpty = false;
             if (! readAttributes (*element, isEmpty))
                 return false;
             if (! isEmpty)
-                open.push_back (element);
+                open.push_back ({ element, {} });
             return true;
+        }
+
+        // Puts the children of the innermost open element in place and
+        // closes it.
+        void closeElement()
+        {
+            auto& closing = open.back();
+            for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+                closing.element->prependChildElement (child->release());
+            open.pop_back();
+        }
+
+        void addText (const juce::String& content)
+        {
+            open.back().children.push_back (
+                std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
         }
 
         bool readEndTag()
@@ -414,10 +448,10 @@ namespace
             if (! readName (tag))
                 return false;
             skipSpace();
-            if (atEnd() || text[pos] != '>' || tag != open.back()->getTagName())
+            if (atEnd() || text[pos] != '>' || tag != open.back().element->getTagName())
                 return failMalformed();
             ++pos;
-            open.pop_back();
+            closeElement();
             return true;
         }
 
@@ -433,7 +467,7 @@ namespace
                     break;
                 }
             if (! onlySpace)
-                open.back()->addChildElement (juce::XmlElement::createTextElement (takeValue()));
+                addText (takeValue());
             value.clear();
         }
 
@@ -481,8 +515,7 @@ namespace
                         return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
                                          " and is not read.",
                                      true);
-                    open.back()->addChildElement (juce::XmlElement::createTextElement (
-                        juce::String::fromUTF8 (text.data() + pos, (int) (end - pos))));
+                    addText (juce::String::fromUTF8 (text.data() + pos, (int) (end - pos)));
                     pos = end + 3;
                 }
                 else if (startsWith ("<!"))

@@ -22,6 +22,7 @@ public:
         int maxElements = 100000;            // elements in the whole text, text runs not counted
         int maxAttributesPerElement = 2048;  // attributes of one element
         int maxAttributes = 100000;          // attributes in the whole text
+        int maxNames = 20000;                // different tag and attribute names in the whole text
         std::size_t maxValueBytes = 1 << 20; // one attribute value or one text run, decoded
         std::size_t maxTextBytes = 16 << 20; // the whole text as UTF-8
     };

@@ -245,3 +245,36 @@ TEST (HostileTextNesting, ASettingsFileIsKeptAsideAtConstruction)
     file.deleteFile();
     aside.deleteFile();
 }
+
+// 100,000 foreign keys (3.3 MB) made every start take minutes while JUCE's
+// properties reader took them in; beyond the reader's bound on attributes
+// the file is now kept aside at once, and the settings written afterwards
+// hold none of them.
+TEST (HostileTextNesting, ASettingsFileFloodedWithKeysIsKeptAsideAtOnce)
+{
+    const auto file = PluginSettingState().getSettingsFileLocation();
+    ASSERT_TRUE (file.getFullPathName().startsWith (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()))
+        << "tests must not write outside the temporary home folder";
+    const auto aside = file.getSiblingFile ("NQ-Vantor.ini.unreadable");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    aside.deleteFile();
+
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"window_width\" val=\"1300\"/>\n";
+    for (int i = 0; i < 100000; ++i)
+        text << "  <VALUE name=\"j" << i << "\" val=\"1\"/>\n";
+    text << "</PROPERTIES>\n";
+    ASSERT_TRUE (file.replaceWithText (text.toString()));
+
+    std::unique_ptr<NQVantorAudioProcessor> p;
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { p = std::make_unique<NQVantorAudioProcessor>(); }), 3000.0);
+    EXPECT_TRUE (p->takeSettingsNotice().contains ("more than " + juce::String (PluginStateXml::maxAttributes)));
+    EXPECT_TRUE (aside.existsAsFile());
+    p->saveSettings();
+    p.reset();
+    EXPECT_FALSE (file.loadFileAsString().contains ("\"j1\""));
+
+    file.deleteFile();
+    aside.deleteFile();
+}
