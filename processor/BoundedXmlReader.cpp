@@ -125,11 +125,9 @@ namespace
         BoundedXmlReader::Result refusal;
 
         //==============================================================================
-        bool fail (const juce::String& why, bool isBound = false, bool isDeclaration = false)
+        bool fail (const juce::String& why)
         {
             refusal.refusal = why;
-            refusal.bounded = isBound;
-            refusal.declaration = isDeclaration;
             return false;
         }
 
@@ -143,7 +141,7 @@ namespace
 
         BoundedXmlReader::Result bound (const juce::String& why)
         {
-            fail (why, true);
+            fail (why);
             return takeRefusal();
         }
 
@@ -208,7 +206,7 @@ namespace
                 if (skipped)
                     continue;
                 if (startsWith ("<!"))
-                    return fail (declarationText, false, true);
+                    return fail (declarationText);
                 return true;
             }
         }
@@ -225,8 +223,7 @@ namespace
             // grow with its size: the names of one text are bounded.
             if (names.insert (text.substr (start, pos - start)).second && (int) names.size() > limits.maxNames)
                 return fail ("The file holds more than " + juce::String (limits.maxNames) +
-                                 " different names and is not read.",
-                             true);
+                             " different names and is not read.");
 
             name = juce::String::fromUTF8 (text.data() + start, (int) (pos - start));
             return juce::XmlElement::isValidXmlName (name) || failMalformed();
@@ -236,8 +233,7 @@ namespace
         {
             if (value.size() >= limits.maxValueBytes)
                 return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
-                                 " and is not read.",
-                             true);
+                             " and is not read.");
             value += c;
             return true;
         }
@@ -374,12 +370,10 @@ namespace
                 // bounds together bound the whole read.
                 if (++attributes > limits.maxAttributes)
                     return fail ("The file holds more than " + juce::String (limits.maxAttributes) +
-                                     " attributes and is not read.",
-                                 true);
+                                 " attributes and is not read.");
                 if (++count > limits.maxAttributesPerElement)
                     return fail ("The file holds an element with more than " +
-                                     juce::String (limits.maxAttributesPerElement) + " attributes and is not read.",
-                                 true);
+                                 juce::String (limits.maxAttributesPerElement) + " attributes and is not read.");
 
                 // Names are pooled, so one name is one pointer; the bound
                 // above keeps setAttribute's own linear search short.
@@ -403,12 +397,10 @@ namespace
 
             if (++elements > limits.maxElements)
                 return fail ("The file holds more than " + juce::String (limits.maxElements) +
-                                 " elements and is not read.",
-                             true);
+                             " elements and is not read.");
             if ((int) open.size() >= limits.maxDepth)
                 return fail ("The file nests its tags deeper than " + juce::String (limits.maxDepth) +
-                                 " levels and is not read.",
-                             true);
+                             " levels and is not read.");
 
             auto owned = std::make_unique<juce::XmlElement> (tag);
             auto* element = owned.get();
@@ -513,13 +505,12 @@ namespace
                         return failMalformed();
                     if (end - pos > limits.maxValueBytes)
                         return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
-                                         " and is not read.",
-                                     true);
+                                     " and is not read.");
                     addText (juce::String::fromUTF8 (text.data() + pos, (int) (end - pos)));
                     pos = end + 3;
                 }
                 else if (startsWith ("<!"))
-                    return fail (declarationText, false, true);
+                    return fail (declarationText);
                 else if (startsWith ("</"))
                 {
                     if (! readEndTag())

@@ -30,9 +30,7 @@ public:
     struct Result
     {
         std::unique_ptr<juce::XmlElement> element; // null when refused
-        juce::String refusal;                      // a sentence for the user when refused
-        bool bounded = false;                      // the refusal is a bound, not malformed text
-        bool declaration = false;                  // the refusal is a document type or entity declaration
+        juce::String refusal;                      // a sentence for the user when refused, naming any bound
     };
 
     static Result read (const juce::String& text, const Limits& limits);
