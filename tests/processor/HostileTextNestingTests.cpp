@@ -116,11 +116,26 @@ TEST (HostileTextNesting, HostChunksAreRefusedOnAnyStackAndChangeNothing)
 // levels down) still loads from a host thread with a 64 KB stack.
 TEST (HostileTextNesting, TheDeepestOwnStateLoadsOnASmallStack)
 {
+    auto state = nqtest::fullRacksState();
+    auto* shape =
+        state->getChildByName ("modmain")->createNewChildElement ("M_F0_")->createNewChildElement ("editorvt");
+    for (int i = 1; i <= 3; ++i)
+    {
+        shape->setAttribute ("M_F0_s_x" + juce::String (i), 0.25 * (i - 1));
+        shape->setAttribute ("M_F0_s_y" + juce::String (i), 0.5);
+        shape->setAttribute ("M_F0_s_c" + juce::String (i), 0.0);
+    }
+    state->getChildByName ("trigseq")
+        ->getChildByName ("probptrn")
+        ->createNewChildElement ("ptrn1")
+        ->setAttribute ("prob1", 0.5);
+
     auto source = std::make_unique<NQVantorAudioProcessor>();
-    source->loadStateFromXml (nqtest::fullRacksState().get(), {});
+    source->loadStateFromXml (state.get(), {});
     nqtest::runMessageLoopFor (200);
     const auto chunk = nqtest::chunkOf (*source);
     const auto written = stateText (*source);
+    ASSERT_TRUE (written.contains ("<editorvt") && written.contains ("<ptrn1"));
 
     auto p = std::make_unique<NQVantorAudioProcessor>();
     ASSERT_TRUE (runOnStack (64 * 1024, [&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); }));
