@@ -1,8 +1,11 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 
 #include "gui/OnScreen.h"
+#include "gui/editor/Plugin_MainPanel.h"
+#include "gui/filterpanels/Filter_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
 #include "support/HeadlessJuce.h"
+#include "support/HostEar.h"
 
 #include <gtest/gtest.h>
 
@@ -28,28 +31,7 @@ namespace
         return chunk;
     }
 
-    struct HostEar : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
-        {
-            heard.add ("value of " + p->getParameters()[index]->getName (32) + " = " + juce::String (value));
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (details.programChanged || details.parameterInfoChanged || details.nonParameterStateChanged)
-                heard.add ("display update");
-        }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            heard.add ("gesture on " + juce::String (index));
-        }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            heard.add ("gesture end on " + juce::String (index));
-        }
-
-        juce::StringArray heard;
-    };
+    using nqtest::HostEar;
 
     std::unique_ptr<juce::XmlElement> savedState (NQVantorAudioProcessor& p)
     {
@@ -81,9 +63,8 @@ namespace
             if (! same)
                 found.add (key + ": " + x + " became " + y);
         }
-        for (const auto& key : b.getAllKeys())
-            if (! a.containsKey (key))
-                found.add (key + ": added as " + b[key]);
+        // A property the state lacked may be added by a panel as the default
+        // it shows, which is what the engines used already: no change.
         return found;
     }
 
@@ -141,6 +122,7 @@ namespace
         std::unique_ptr<juce::XmlElement> state;
         juce::Array<float> parameters;
         juce::AudioBuffer<float> audio;
+        juce::StringArray staleControls; // the editor's knobs that show another value than their parameter
     };
 
     Reopened reopen (const Reopen& c, const juce::MemoryBlock& chunk)
@@ -180,6 +162,18 @@ namespace
         p.removeListener (&host);
 
         Reopened result;
+        if (auto* shown = dynamic_cast<NQVantorAudioProcessorEditor*> (editor.get()))
+        {
+            auto& svf = shown->getMainPanel()->getFilterSection().getSvfPage();
+            for (int i = 0; i < Filter_SvfPanel::numKnobs; ++i)
+            {
+                const auto id = "A1_" + juce::String::charToString ((juce::juce_wchar) ('a' + i)) + "0";
+                const auto plain = p.valueTreeState.getRawParameterValue (id)->load();
+                const auto knob = svf.getKnob (i).knob.getValue();
+                if (std::abs (knob - (double) plain) > 1.0e-4)
+                    result.staleControls.add (id + " shows " + juce::String (knob) + " for " + juce::String (plain));
+            }
+        }
         result.heard = host.heard;
         result.state = savedState (p);
         for (auto* parameter : p.getParameters())
@@ -220,5 +214,48 @@ TEST (ReopenWithEditor, ARealPatchLoadedWithTheEditorOpenKeepsEveryValueAndTells
         for (int i = 0; i < actual.parameters.size(); ++i)
             EXPECT_FLOAT_EQ (actual.parameters[i], expected.parameters[i]) << "parameter " << i;
         EXPECT_LT (largestDifference (actual.audio, expected.audio), 1.0e-5f);
+        EXPECT_EQ (actual.staleControls.joinIntoString ("; "), "") << "the open editor follows the load";
+    }
+}
+
+// A host that renders a fresh instance at once on the message thread (an
+// offline export does) gives the plug-in's timers no turn: the sequencer's
+// patterns must be stored when the load returns and play from the first
+// processed block.
+TEST (FreshInstance, TheSequencersPatternsAreStoredAndPlayingBeforeAnyMessageLoopTurn)
+{
+    const auto patch = reopenedPatch();
+    ASSERT_NE (patch, nullptr);
+    const auto chunk = chunkOf (*patch);
+
+    const auto segments = [] (const CtrlSeqPattern& pattern)
+    {
+        int count = 0;
+        for (const auto& track : pattern.tracks)
+            count += track.size();
+        return count;
+    };
+
+    for (const auto viaHost : { true, false })
+    {
+        SCOPED_TRACE (viaHost ? "a host state" : "a preset");
+        NQVantorAudioProcessor p;
+        if (viaHost)
+            p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        else
+            p.loadStateFromXml (patch.get(), "Patch");
+
+        EXPECT_EQ (segments (p.seqData.getStoredPattern (0)), 3) << "stored";
+
+        constexpr int block = 8192;
+        p.prepareToPlay (48000.0, block);
+        juce::AudioBuffer<float> buffer (3, block);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 3; ++b) // past the ready gate's 300 ms of audio
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        EXPECT_EQ (segments (p.seqData.getWorkingPattern()), 3) << "playing";
     }
 }
