@@ -20,13 +20,13 @@ namespace
 
 void ParameterFollowers::add (Follower& follower, const juce::AudioProcessor* processor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     entries().push_back ({ &follower, processor });
 }
 
 void ParameterFollowers::remove (Follower& follower)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto& list = entries();
     list.erase (std::remove_if (list.begin(), list.end(), [&] (const Entry& e) { return e.follower == &follower; }),
                 list.end());
@@ -34,7 +34,7 @@ void ParameterFollowers::remove (Follower& follower)
 
 void ParameterFollowers::followAll (const juce::AudioProcessor& processor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     // By index: a control that follows may make its panel attach or drop
     // other controls.
     auto& list = entries();

@@ -7,7 +7,7 @@
 // without telling the editor's controls either. Every control attached to a
 // parameter is attached through one of these, which the editor asks to follow
 // after such a load: each control then reads its parameter's value and writes
-// nothing back. Message thread only.
+// nothing back. On the message thread, or a thread that holds it.
 class ParameterFollowers
 {
 public:
