@@ -6,6 +6,12 @@ namespace FiniteTreeValue
 {
     namespace
     {
+        bool isNumberText (const juce::String& text)
+        {
+            const auto trimmed = text.trim();
+            return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE");
+        }
+
         class FiniteValueSource : public juce::Value::ValueSource, private juce::Value::Listener
         {
         public:
@@ -26,8 +32,21 @@ namespace FiniteTreeValue
 
             void setValue (const juce::var& newValue) override
             {
-                if (std::isfinite (static_cast<double> (newValue)))
-                    property = newValue;
+                const auto number = static_cast<double> (newValue);
+                if (! std::isfinite (number))
+                    return;
+
+                // A widget that follows the tree writes back what it just read,
+                // as its own number type: a loaded state holds its numbers as
+                // text, and the same number written over it would be a change
+                // the host hears of (the session marked modified) though
+                // nothing changed. The same number is no write.
+                const auto stored = property.getValue();
+                if (! stored.isVoid() && ! stored.isObject() && static_cast<double> (stored) == number &&
+                    (! stored.isString() || isNumberText (stored.toString())))
+                    return;
+
+                property = newValue;
             }
 
         private:

@@ -330,11 +330,13 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
         const MessageThreadAccess access;
         {
-            // An open editor's controls follow the parameters' own notices, so
-            // with one showing the host hears of the values as before.
-            const HostLoadScope hostLoad (getActiveEditor() == nullptr);
+            // The host knows what it loads, editor open or not; an open
+            // editor's controls read the loaded values once the load is in.
+            const HostLoadScope hostLoad;
             loadStateFromXml (xml.get(), {});
         }
+        if (auto* editor = getActiveEditor())
+            editor->postCommandMessage (editorFollowParametersCommand);
 
         // What the host loaded is what it knows: the load's own changes are
         // no news to report through the change marker.
@@ -384,6 +386,12 @@ juce::XmlElement NQVantorAudioProcessor::createPresetXml()
 void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet)
 {
     PluginStateXml::load (*this, element, presetNameToSet);
+
+    // The sequencer's stored patterns reach the engine now, not when the
+    // load's re-read timers fire: a host may render a fresh instance at once
+    // on the message thread (an offline export does), and those timers would
+    // get no turn before the render ends. They stay as a harmless re-read.
+    seqData.readPatterns();
     mainEngine->requestSignalReset(); // nothing the previous state left in the engines outlives it
 
     // The name is the loaded file's whatever sections the file holds (one

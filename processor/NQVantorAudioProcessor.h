@@ -123,6 +123,7 @@ public:
     static constexpr int changeMarkerRow = 129; // "dummy", toggled so the host sees a change
     static constexpr int editorReloadCommand = 1000;
     static constexpr int editorPatternCommand = 2000;
+    static constexpr int editorFollowParametersCommand = 3000; // controls read the parameters a host load set
 
     // The filter section's and master's settings ("filtermain", A parameters).
     FilterEngineData filterData { &undoManager };

@@ -1,6 +1,7 @@
 #include "gui/editor/MasterPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 MasterPanel::MasterPanel (juce::AudioProcessorValueTreeState& parameters, juce::ValueTree mainTree,
                           PropertyBinder& binder)
@@ -19,7 +20,7 @@ MasterPanel::MasterPanel (juce::AudioProcessorValueTreeState& parameters, juce::
     setUpKnob (gainKnobs[1], "Out", "Controls the output gain", 1.55);
     setUpKnob (mixKnob, "D/W", "Adjusts the dry/wet balance", 1.4);
 
-    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using Attachment = FollowingSliderAttachment;
     attachments[0] = std::make_unique<Attachment> (parameters, "A0_h0", gainKnobs[0]);
     attachments[1] = std::make_unique<Attachment> (parameters, "A0_i0", gainKnobs[1]);
     attachments[2] = std::make_unique<Attachment> (parameters, "A0_j0", mixKnob);

@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/NqCLAF_KnobLooks.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,7 +51,7 @@ private:
     std::array<Knob, 2> gainKnobs;
     Knob mixKnob;
     juce::TextButton lockButton;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> attachments;
+    std::array<std::unique_ptr<FollowingSliderAttachment>, 3> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterPanel)
 };

@@ -4,6 +4,7 @@
 #include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/HostFocusKeeper.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -212,7 +213,9 @@ void NQVantorAudioProcessorEditor::handleCommandMessage (int commandId)
     if (mainPanel == nullptr)
         return;
 
-    if (commandId == NQVantorAudioProcessor::editorReloadCommand)
+    if (commandId == NQVantorAudioProcessor::editorFollowParametersCommand)
+        ParameterFollowers::followAll (processor);
+    else if (commandId == NQVantorAudioProcessor::editorReloadCommand)
         mainPanel->refreshAfterStateLoad();
     else if (commandId == NQVantorAudioProcessor::editorPatternCommand)
         mainPanel->refreshCtrlSeq();

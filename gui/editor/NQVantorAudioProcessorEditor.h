@@ -154,7 +154,7 @@ public:
     static constexpr int baseHeight = MainPanelLayout::baseHeight;
     static constexpr float aspectRatio = (float) baseWidth / (float) baseHeight;
     static constexpr float minimumOpeningScale = 0.4f;
-    static constexpr float minimumResizeScale = 0.55f;
+    static constexpr float minimumResizeScale = 0.5f; // the smallest size the menu offers
     static constexpr float maximumResizeScale = 4.0f;
     static constexpr int scaleSaveDelayMs = 500;
 

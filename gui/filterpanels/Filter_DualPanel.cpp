@@ -3,6 +3,7 @@
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/FilterEngineData.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace
 {
@@ -210,10 +211,9 @@ void Filter_DualPanel::attachToParameters (PropertyBinder& binder)
         knobs[k].attachToParameter (parameters, dualTree, binder, knobPrefixes[k]);
 
     for (int j = 0; j < 2; ++j)
-        powerAttachments[(size_t) j] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            parameters, powerIds[j], powerButtons[(size_t) j]);
-    routeAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A3_q0", routeButton);
+        powerAttachments[(size_t) j] =
+            std::make_unique<FollowingButtonAttachment> (parameters, powerIds[j], powerButtons[(size_t) j]);
+    routeAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A3_q0", routeButton);
 
     for (int j = 0; j < 2; ++j)
     {
@@ -231,9 +231,9 @@ void Filter_DualPanel::attachToParameters (PropertyBinder& binder)
     }
 
     for (int j = 0; j < 2; ++j)
-        if (auto* parameter = parameters.getParameter (poleIds[j]))
-            poleAttachments[(size_t) j] = std::make_unique<juce::SliderParameterAttachment> (
-                *parameter, poleSelectors[(size_t) j], parameters.undoManager);
+        if (parameters.getParameter (poleIds[j]) != nullptr)
+            poleAttachments[(size_t) j] =
+                std::make_unique<FollowingSliderAttachment> (parameters, poleIds[j], poleSelectors[(size_t) j]);
 
     for (int j = 0; j < 2; ++j)
         updatePowerDependentControls (j);

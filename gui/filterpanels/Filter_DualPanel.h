@@ -9,6 +9,7 @@
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -93,9 +94,9 @@ private:
     FilterEngineData& engineData;
     int gestureFilter = -1;
 
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 2> powerAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> routeAttachment;
-    std::array<std::unique_ptr<juce::SliderParameterAttachment>, 2> poleAttachments;
+    std::array<std::unique_ptr<FollowingButtonAttachment>, 2> powerAttachments;
+    std::unique_ptr<FollowingButtonAttachment> routeAttachment;
+    std::array<std::unique_ptr<FollowingSliderAttachment>, 2> poleAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_DualPanel)
 };

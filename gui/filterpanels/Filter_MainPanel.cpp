@@ -3,6 +3,7 @@
 
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -112,8 +113,7 @@ Filter_MainPanel::Filter_MainPanel (juce::AudioProcessorValueTreeState& paramete
     panLevel.levelKnob.attachToParameter (parameters, panLevel.tree, binder, "A0_d");
 
     setUpPowerButton();
-    powerAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A0_a0", powerButton);
+    powerAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A0_a0", powerButton);
     powerButton.onClick = [this] { applyPowerState(); };
 
     setUpMixLabel();

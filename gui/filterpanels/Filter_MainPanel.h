@@ -12,6 +12,7 @@
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -134,7 +135,7 @@ private:
     Filter_PanLevPanel panLevel;
     juce::Label mixLabel;
     NqModulatableKnob mixBox;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<FollowingButtonAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_MainPanel)
 };

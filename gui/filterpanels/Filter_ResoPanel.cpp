@@ -6,6 +6,7 @@
 #include "model/FilterEngineData.h"
 #include "model/FiniteTreeValue.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -114,14 +115,12 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
     const char* bandIds[] = { "A2_b0", "A2_c0", "A2_d0" };
     for (size_t i = 0; i < bandKnobs.size(); ++i)
     {
-        bandAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, bandIds[i],
-                                                                                                    bandKnobs[i]);
+        bandAttachments[i] = std::make_unique<FollowingSliderAttachment> (parameters, bandIds[i], bandKnobs[i]);
         bandKnobs[i].textFromValueFunction = [this] (double x) { return formatBandFrequency (x); };
     }
 
     bpModPanel.bindToTree (stateTree, binder, "A2_");
-    prePostAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A2_n0",
-                                                                                               prePostButton);
+    prePostAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A2_n0", prePostButton);
 
     const char* knobPrefixes[] = { "A2_f", "A2_e", "A2_m", "A2_g" };
     for (size_t i = 0; i < knobs.size(); ++i)

@@ -11,6 +11,7 @@
 #include "gui/lookandfeel/NqCLAF_Sliders.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,8 +88,8 @@ public:
     double rangeLowHz = 50.0, rangeHighHz = 20000.0;
     juce::ValueTree stateTree;
     juce::dsp::LookupTableTransform<double> frequencyScale;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 3> bandAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> prePostAttachment;
+    std::array<std::unique_ptr<FollowingSliderAttachment>, 3> bandAttachments;
+    std::unique_ptr<FollowingButtonAttachment> prePostAttachment;
 
 private:
     void valueChanged (juce::Value&) override;

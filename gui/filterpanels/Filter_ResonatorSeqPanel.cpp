@@ -2,10 +2,11 @@
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/FilterEngineData.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using SliderAttachment = FollowingSliderAttachment;
 
     bool isBeat (int step) { return step % 4 == 0; }
 
@@ -245,16 +246,14 @@ void Filter_ResonatorSeqPanel::bindToParameters (juce::AudioProcessorValueTreeSt
     stepBars.attachToParameters (parameters, "A7_f", "A7_g");
     clockType.attachToParameter (parameters, "A7_d0");
 
-    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A7_a0",
-                                                                                               powerButton);
+    powerAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A7_a0", powerButton);
     powerButton.onClick = [this] { updateEnablement(); };
 
     stepSizeAttachment = std::make_unique<SliderAttachment> (parameters, "A7_b0", stepSizeBox);
     speedAttachment = std::make_unique<SliderAttachment> (parameters, "A7_c0", speedBox);
     stepSizeBox.onValueChange = [this] { applyStepSize(); };
 
-    directionAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "A7_e0",
-                                                                                                     directionBox);
+    directionAttachment = std::make_unique<FollowingComboBoxAttachment> (parameters, "A7_e0", directionBox);
     updateEnablement();
     applyStepSize();
 }

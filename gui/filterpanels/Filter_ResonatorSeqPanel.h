@@ -8,6 +8,7 @@
 #include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/SliderRowForwarder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,7 +68,7 @@ private:
     std::array<juce::Slider, numSteps> steps;
     int lastActiveStep = numSteps - 1;
     SliderRowForwarder forwarder;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSteps> attachments;
+    std::array<std::unique_ptr<FollowingSliderAttachment>, numSteps> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResonatorMslider)
 };
@@ -143,9 +144,9 @@ private:
     juce::Slider speedBox;
     ClockTypeButton clockType;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> stepSizeAttachment, speedAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> directionAttachment;
+    std::unique_ptr<FollowingButtonAttachment> powerAttachment;
+    std::unique_ptr<FollowingSliderAttachment> stepSizeAttachment, speedAttachment;
+    std::unique_ptr<FollowingComboBoxAttachment> directionAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_ResonatorSeqPanel)
 };

@@ -3,6 +3,7 @@
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace Style = ComponentStyleProperties;
 
@@ -69,8 +70,7 @@ void Filter_SvfCtrlPanel::setUpDrivePositionButton()
 void Filter_SvfCtrlPanel::bindToModel (juce::AudioProcessorValueTreeState& parameters)
 {
     drivePositionAttachment.reset();
-    drivePositionAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A1_g0", drivePositionButton);
+    drivePositionAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A1_g0", drivePositionButton);
     rangeButton.attachToParameter (parameters, "A1_h0");
 }
 

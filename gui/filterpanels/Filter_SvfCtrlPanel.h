@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,7 +62,7 @@ private:
     std::array<juce::Label, 2> labels;
     juce::TextButton drivePositionButton;
     SvfRangeButton rangeButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> drivePositionAttachment;
+    std::unique_ptr<FollowingButtonAttachment> drivePositionAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_SvfCtrlPanel)
 };

@@ -2,6 +2,7 @@
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -125,8 +126,8 @@ void Formant_UnitPanel::bindToModel (juce::AudioProcessorValueTreeState& paramet
 
     vowelKnob.attachToParameter (parameters, tree, binder, vowelPrefix (unitIndex));
     morphAttachment.reset();
-    morphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        parameters, morphPrefix (unitIndex) + "0", morphSlider);
+    morphAttachment =
+        std::make_unique<FollowingSliderAttachment> (parameters, morphPrefix (unitIndex) + "0", morphSlider);
     morphSlots.bindToTree (tree, binder, morphPrefix (unitIndex));
 
     for (int k = 0; k < 3; ++k)

@@ -8,6 +8,7 @@
 #include "gui/widgets/FxModKnob.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,7 +61,7 @@ private:
     juce::SharedResourcePointer<NqCLAF_LabelNoBg> labelLook;
     juce::SharedResourcePointer<NqCLAF_DirButtonNoBg> buttonLook;
     int unitIndex = 0;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphAttachment;
+    std::unique_ptr<FollowingSliderAttachment> morphAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Formant_UnitPanel)
 };

@@ -2,6 +2,7 @@
 
 #include "gui/filterpanels/Filter_ResoPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 ResoModeButton::ResoModeButton()
 {
@@ -57,8 +58,7 @@ void ResoModeButton::attachToParameter (juce::AudioProcessorValueTreeState& para
 {
     modeSlider.removeListener (this);
     modeAttachment.reset();
-    modeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId,
-                                                                                              modeSlider);
+    modeAttachment = std::make_unique<FollowingSliderAttachment> (parameters, parameterId, modeSlider);
     modeSlider.addListener (this);
 
     currentIndex = juce::jlimit (0, 2, (int) modeSlider.getValue());

@@ -2,6 +2,7 @@
 
 #include "gui/editor/NqGuiBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,7 +59,7 @@ private:
     int currentIndex = 0;
     juce::Slider modeSlider;
     std::array<juce::TextButton, 3> buttons;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> modeAttachment;
+    std::unique_ptr<FollowingSliderAttachment> modeAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResoModeButton)
 };

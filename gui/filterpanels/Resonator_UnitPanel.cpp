@@ -2,6 +2,7 @@
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -107,7 +108,7 @@ void Resonator_UnitBoxPanel::attachToParameter (juce::AudioProcessorValueTreeSta
 {
     value.setParameterID (prefix + "0");
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, prefix + "0", value);
+    attachment = std::make_unique<FollowingSliderAttachment> (parameters, prefix + "0", value);
     modSlots.bindToTree (tree, binder, prefix);
 }
 
@@ -222,8 +223,8 @@ void Resonator_UnitPanel::bindToModel (juce::AudioProcessorValueTreeState& param
     numberLabel.setText (juce::String (unitIndex + 1), juce::dontSendNotification);
 
     powerAttachment.reset();
-    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        parameters, powerParameterId (unitIndex), powerButton);
+    powerAttachment =
+        std::make_unique<FollowingButtonAttachment> (parameters, powerParameterId (unitIndex), powerButton);
     showPowerText();
 
     auto& pitch = boxes[pitchBox];

@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/widgets/FxModKnob.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,7 +60,7 @@ public:
     PairOfModKnobs modSlots;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<FollowingSliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Resonator_UnitBoxPanel)
 };
@@ -112,7 +113,7 @@ private:
     juce::Label numberLabel;
     juce::TextButton powerButton;
     std::array<Resonator_UnitBoxPanel, numBoxes> boxes;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<FollowingButtonAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Resonator_UnitPanel)
 };

@@ -37,14 +37,16 @@ void NqCLAF_ModSelButton::drawButtonBackground (juce::Graphics& g, juce::Button&
 
 void NqCLAF_ModSelButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    if (! button.isEnabled())
-        return;
-
     const auto& props = button.getProperties();
     const auto face = props.getWithDefault ("fontface", "Bold").toString();
     const auto fraction = (float) (double) props.getWithDefault ("fontsize", 0.7);
-    const auto colour = button.findColour (isOn (button) ? juce::TextButton::textColourOnId
-                                                         : juce::TextButton::textColourOffId);
+
+    // A catalogue entry that cannot be chosen (its type is already in the
+    // rack) still names its type, dimmed: a blank box tells nobody what it is.
+    const auto colour =
+        ! button.isEnabled()
+            ? button.findColour (juce::TextButton::textColourOffId).withMultipliedAlpha (disabledTextAlpha)
+            : button.findColour (isOn (button) ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
 
     drawFaceText (g, button.getButtonText(), face, button.getLocalBounds().toFloat(), fraction, colour,
                   juce::Justification::centred);

@@ -25,6 +25,7 @@ public:
     static bool isOn (const juce::Button& button);
 
     static constexpr juce::uint32 outlineArgb = 0xff101010;
+    static constexpr float disabledTextAlpha = 0.4f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqCLAF_ModSelButton)

@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace
 {
@@ -193,8 +194,7 @@ void MacroUnitPanel::bindToModel (juce::ValueTree tree, PropertyBinder& binder, 
         auto& parameters = editor->getProcessor().valueTreeState;
         knob.attachToParameterWithoutID (parameters, tree, binder, p + "e");
         buttonAttachment.reset();
-        buttonAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, p + "f0", button);
+        buttonAttachment = std::make_unique<FollowingButtonAttachment> (parameters, p + "f0", button);
     }
 
     button.setButtonText (number);

@@ -8,6 +8,7 @@
 #include "gui/widgets/MomentaryButton.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -84,7 +85,7 @@ private:
     juce::SharedResourcePointer<NqCLAF_MacroKnob> knobLook;
     juce::SharedResourcePointer<NqCLAF_MacroButton> buttonLook;
     juce::DrawablePath outline;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
+    std::unique_ptr<FollowingButtonAttachment> buttonAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroUnitPanel)
 };

@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/widgets/RealtimeModifiers.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace
 {
@@ -122,8 +123,7 @@ void NqModulatableKnob::attachToParameterWithoutID (juce::AudioProcessorValueTre
                                                     const juce::String& prefix)
 {
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, prefix + "0",
-                                                                                          knob);
+    attachment = std::make_unique<FollowingSliderAttachment> (parameters, prefix + "0", knob);
     bindSlots (tree, binder, prefix);
 }
 

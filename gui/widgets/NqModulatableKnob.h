@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/NqCLAF_Base.h"
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/widgets/FxModKnob.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -112,7 +113,7 @@ public:
     juce::Label label;
     std::array<FxModKnob, 3> slots;
     juce::Colour backgroundColour { 0xff202020 };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<FollowingSliderAttachment> attachment;
 
 private:
     void bindSlots (juce::ValueTree tree, PropertyBinder& binder, const juce::String& slotPrefix);

@@ -2,6 +2,7 @@
 #include "gui/filterpanels/Filter_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -106,7 +107,7 @@ void SelectorRow::attachSliderToParameter (juce::AudioProcessorValueTreeState& p
 {
     valueSlider.getValueObject().removeListener (this);
     attachment.reset();
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, valueSlider);
+    attachment = std::make_unique<FollowingSliderAttachment> (parameters, parameterId, valueSlider);
     showIndex (juce::jlimit (0, lastShownIndex, truncatedIndex (valueSlider.getValue())));
     valueSlider.getValueObject().addListener (this);
 }

@@ -3,6 +3,7 @@
 #include "gui/OnScreen.h"
 #include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
+#include "support/HostEar.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,7 @@
 // the state, prepares the plug-in, the user opens the editor) must send none.
 namespace
 {
-    // What a host wrapper hears: JUCE's wrappers listen to the processor.
-    struct HostEar : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor* p, int index, float value) override
-        {
-            heard.add ("value of " + p->getParameters()[index]->getName (32) + " = " + juce::String (value));
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            if (! details.latencyChanged || details.programChanged || details.parameterInfoChanged ||
-                details.nonParameterStateChanged)
-                heard.add ("display update");
-        }
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-        {
-            heard.add ("gesture on " + juce::String (index));
-        }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            heard.add ("gesture end on " + juce::String (index));
-        }
-
-        juce::StringArray heard;
-    };
+    using nqtest::HostEar;
 
     juce::MemoryBlock savedSession()
     {

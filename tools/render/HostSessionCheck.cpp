@@ -29,6 +29,7 @@ namespace HostSessionCheck
             juce::File presetFile; // or a whole preset, wrapped as the host's chunk
             int settleMs = 1000;
             bool withEditor = true;
+            bool editorOpenAtLoad = false;
             int cycles = 50;
             bool audioThreadSwitches = false;
             int unloads = 0;
@@ -38,10 +39,13 @@ namespace HostSessionCheck
 
         const char* usage =
             "usage: nq-render host-notifications [--format vst3|vst2] [--plugin PATH] [--state FILE | --preset FILE]\n"
-            "                                    [--settle-ms N] [--no-editor]\n"
+            "                                    [--settle-ms N] [--no-editor | --editor-open-at-load]\n"
             "  Restores the state (default: the plug-in's own default state), prepares the plug-in, opens and\n"
             "  closes its editor and runs the message loop, and counts what the plug-in tells the host: it\n"
-            "  passes with none.\n"
+            "  passes with none, and with every parameter still at the value the state gave it.\n"
+            "  --editor-open-at-load opens the editor before the state arrives and keeps it open, as a host\n"
+            "  reopening a session saved with the plug-in's window open does; the host then sets every\n"
+            "  parameter to the value it read back, as Ardour restores its controls.\n"
             "usage: nq-render reactivate [--format vst3|vst2] [--plugin PATH] [--preset FILE] [--cycles N]\n"
             "                            [--block N] [--no-editor] [--audio-thread-switches] [--unload N]\n"
             "  Switches the plug-in off and on N times while an audio thread processes and the editor is open;\n"
@@ -52,7 +56,8 @@ namespace HostSessionCheck
             "usage: nq-render fresh-export [--format vst3|vst2] [--plugin PATH] [--preset FILE]\n"
             "  Renders 30 s of a sine through a fresh instance as Audacity exports: the state and every\n"
             "  parameter (SVF Cutoff turned down) set, prepared, and every block rendered at once on the\n"
-            "  message thread; passes when no more than the first 300 ms come out unprocessed.\n";
+            "  message thread; passes when no more than the first 300 ms come out unprocessed and the audio\n"
+            "  equals that of an instance whose message loop ran after the load.\n";
 
         juce::String parse (const juce::StringArray& args, Options& options)
         {
@@ -65,6 +70,8 @@ namespace HostSessionCheck
                         {
                             if (option == "--no-editor")
                                 options.withEditor = false;
+                            else if (option == "--editor-open-at-load")
+                                options.editorOpenAtLoad = true;
                             else if (option == "--audio-thread-switches")
                                 options.audioThreadSwitches = true;
                             else
@@ -298,6 +305,15 @@ namespace HostSessionCheck
             if (defaultState)
                 instance.getStateInformation (chunk);
 
+            // A session saved with the plug-in's window open: the host builds
+            // the editor, then hands the instance its state.
+            std::unique_ptr<EditorWindow> openAtLoad;
+            if (options.editorOpenAtLoad)
+            {
+                openAtLoad = std::make_unique<EditorWindow> (instance);
+                pump (300);
+            }
+
             NotificationCounter counter (instance);
             instance.addListener (&counter);
 
@@ -306,6 +322,16 @@ namespace HostSessionCheck
             counter.setHostRereading (options.format == RenderOptions::Format::vst3);
             restore (instance, options.format, chunk, isPreset);
             counter.setHostRereading (false);
+
+            // What the state gave every parameter; a host that restores its
+            // own controls sets each one back to the value it read.
+            juce::Array<float> loaded;
+            for (auto* parameter : instance.getParameters())
+                loaded.add (parameter->getValue());
+            if (options.editorOpenAtLoad)
+                for (auto* parameter : instance.getParameters())
+                    parameter->setValue (parameter->getValue());
+
             counter.setStage ("prepare");
             RenderPlayHead playHead (options.sampleRate);
             if (options.format == RenderOptions::Format::vst3)
@@ -317,8 +343,15 @@ namespace HostSessionCheck
             for (int b = 0; b < 8; ++b)
                 plugin.process (silence, 0, options.blockSize);
 
-            bool editorOpened = false;
-            if (options.withEditor)
+            bool editorOpened = openAtLoad != nullptr && openAtLoad->isOpen();
+            if (openAtLoad != nullptr)
+            {
+                counter.setStage ("editor open");
+                pump (options.settleMs);
+                counter.setStage ("editor close");
+                openAtLoad.reset();
+            }
+            else if (options.withEditor)
             {
                 counter.setStage ("editor open");
                 EditorWindow window (instance);
@@ -333,15 +366,27 @@ namespace HostSessionCheck
             pump (options.settleMs);
             instance.removeListener (&counter);
 
+            juce::StringArray changed;
+            const auto parameters = instance.getParameters();
+            for (int i = 0; i < parameters.size() && i < loaded.size(); ++i)
+                if (std::abs (parameters[i]->getValue() - loaded[i]) > 1.0e-6f)
+                    changed.add ("'" + parameters[i]->getName (64) + "' " + juce::String (loaded[i]) + " became " +
+                                 juce::String (parameters[i]->getValue()));
+
             std::cout << "Host notifications: " << counter.getCount() << " (state "
                       << (defaultState ? "default" : (isPreset ? "from a preset" : "from a host chunk")) << ", "
-                      << (editorOpened ? "editor opened and closed" : "no editor")
+                      << (editorOpened ? (options.editorOpenAtLoad ? "editor open while the state loaded"
+                                                                   : "editor opened and closed")
+                                       : "no editor")
                       << "; values the host re-read: " << counter.getHostRereads()
                       << ", latency restarts: " << counter.getLatencyRestarts() << ")\n";
             for (const auto& line : counter.getLog())
                 std::cout << "  " << line << "\n";
+            std::cout << "Values changed since the load: " << changed.size() << "\n";
+            for (const auto& line : changed)
+                std::cout << "  " << line << "\n";
             std::cout << std::flush;
-            return counter.getCount() == 0 ? 0 : 1;
+            return counter.getCount() == 0 && changed.isEmpty() ? 0 : 1;
         }
 
         int runReactivate (const Options& options, HostedPlugin& plugin, const juce::MemoryBlock& chunk, bool isPreset)
@@ -529,30 +574,29 @@ namespace HostSessionCheck
             return 0;
         }
 
-        int runFreshExport (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset)
+        // The calls Audacity 3.2 makes on the instance it creates for an
+        // export: the stored chunk, then every parameter's current value (here
+        // with the cutoff turned down, as a user would in the editor), then
+        // activation and the blocks, all on the one thread that would also run
+        // the plug-in's messages, which gets no turn meanwhile. With settleMs
+        // the message loop runs that long after the chunk, as it would for an
+        // instance that had been open a while.
+        juce::AudioBuffer<float> renderExport (const Options& options, juce::AudioPluginInstance& instance,
+                                               const juce::MemoryBlock& chunk, bool isPreset, int settleMs,
+                                               juce::String& error)
         {
-            auto& instance = plugin.getInstance();
-            if (chunk.isEmpty())
-            {
-                chunk = HostedPlugin::readPluginChunk (instance, options.format);
-                isPreset = true; // the plug-in's own chunk, put in the host's container
-            }
-
-            // The calls Audacity 3.2 makes on the instance it creates for an
-            // export: the stored chunk, then every parameter's current value
-            // (here with the cutoff turned down, as a user would in the
-            // editor), then activation and the blocks, all on the one thread
-            // that would also run the plug-in's messages, which gets no turn
-            // meanwhile.
             restore (instance, options.format, chunk, isPreset);
+            if (settleMs > 0)
+                pump (settleMs);
+
             juce::AudioProcessorParameter* cutoff = nullptr;
             for (auto* parameter : instance.getParameters())
                 if (parameter->getName (64) == "SVF Cutoff")
                     cutoff = parameter;
             if (cutoff == nullptr)
             {
-                std::cerr << "nq-render: no parameter named 'SVF Cutoff'" << std::endl;
-                return 1;
+                error = "no parameter named 'SVF Cutoff'";
+                return {};
             }
             for (auto* parameter : instance.getParameters())
                 parameter->setValue (parameter == cutoff ? 0.15f : parameter->getValue());
@@ -564,11 +608,10 @@ namespace HostSessionCheck
 
             const auto channels =
                 juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-            juce::AudioBuffer<float> buffer (channels, blockSize), dry (channels, blockSize);
+            const auto total = (int) (seconds * options.sampleRate) / blockSize * blockSize;
+            juce::AudioBuffer<float> buffer (channels, blockSize), output (2, total);
             juce::MidiBuffer midi;
-            const auto total = (int) (seconds * options.sampleRate);
             const auto omega = juce::MathConstants<double>::twoPi * 440.0 / options.sampleRate;
-            int unprocessedSamples = 0, firstProcessed = -1;
 
             for (int start = 0; start < total; start += blockSize)
             {
@@ -576,28 +619,68 @@ namespace HostSessionCheck
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < blockSize; ++i)
                         buffer.setSample (ch, i, (float) (0.8 * std::sin (omega * (start + i))));
-
-                dry.makeCopyOf (buffer, true);
                 instance.processBlock (buffer, midi);
-
-                auto same = true;
-                for (int i = 0; i < blockSize && same; ++i)
-                    same = buffer.getSample (0, i) == dry.getSample (0, i);
-                if (same)
-                    unprocessedSamples += blockSize;
-                else if (firstProcessed < 0)
-                    firstProcessed = start;
+                for (int ch = 0; ch < 2; ++ch)
+                    output.copyFrom (ch, start, buffer, ch, 0, blockSize);
             }
             instance.releaseResources();
+            return output;
+        }
 
-            const auto unprocessedSeconds = unprocessedSamples / options.sampleRate;
-            std::cout << "Fresh export: " << juce::String (unprocessedSeconds, 3) << " s of " << seconds
-                      << " s unprocessed, processed from " << juce::String (firstProcessed / options.sampleRate, 3)
-                      << " s" << std::endl;
+        int runFreshExport (const Options& options, HostedPlugin& plugin, juce::MemoryBlock chunk, bool isPreset,
+                            const juce::File& pluginPath)
+        {
+            auto& instance = plugin.getInstance();
+            if (chunk.isEmpty())
+            {
+                chunk = HostedPlugin::readPluginChunk (instance, options.format);
+                isPreset = true; // the plug-in's own chunk, put in the host's container
+            }
+
+            juce::String error;
+            const auto fresh = renderExport (options, instance, chunk, isPreset, 0, error);
+            if (error.isNotEmpty())
+            {
+                std::cerr << "nq-render: " << error << std::endl;
+                return 1;
+            }
+
+            // Unprocessed where the output is the input, sample for sample.
+            const auto omega = juce::MathConstants<double>::twoPi * 440.0 / options.sampleRate;
+            int firstProcessed = -1;
+            for (int i = 0; i < fresh.getNumSamples() && firstProcessed < 0; ++i)
+                if (fresh.getSample (0, i) != (float) (0.8 * std::sin (omega * i)))
+                    firstProcessed = i;
+            const auto seconds = fresh.getNumSamples() / options.sampleRate;
+            const auto unprocessedSeconds =
+                (firstProcessed < 0 ? fresh.getNumSamples() : firstProcessed) / options.sampleRate;
+            std::cout << "Fresh export: " << juce::String (unprocessedSeconds, 3) << " s of "
+                      << juce::String (seconds, 1) << " s unprocessed" << std::endl;
 
             // The gate's 300 ms, rounded up to whole blocks.
+            constexpr int blockSize = 8192;
             const auto allowed = std::ceil (0.3 * options.sampleRate / blockSize) * blockSize / options.sampleRate;
-            const auto passed = firstProcessed >= 0 && unprocessedSeconds <= allowed + 1.0e-9;
+            auto passed = firstProcessed >= 0 && unprocessedSeconds <= allowed + 1.0e-9;
+
+            // What the state sets must reach the engines with the load itself:
+            // an instance whose message loop ran after the load (its deferred
+            // re-reads done) renders the same from the first processed block.
+            auto settledPlugin =
+                HostedPlugin::load (pluginPath, options.format, options.sampleRate, options.blockSize, error);
+            if (settledPlugin == nullptr)
+            {
+                std::cerr << "nq-render: " << error << std::endl;
+                return 1;
+            }
+            const auto settled = renderExport (options, settledPlugin->getInstance(), chunk, isPreset, 500, error);
+            float largest = 0.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = juce::jmax (0, firstProcessed); i < fresh.getNumSamples(); ++i)
+                    largest = juce::jmax (largest, std::abs (fresh.getSample (ch, i) - settled.getSample (ch, i)));
+            std::cout << "Fresh against settled instance: largest difference " << juce::String (largest, 6)
+                      << std::endl;
+            passed = passed && largest <= 1.0e-5f;
+
             std::cout << (passed ? "Fresh-export check passed" : "Fresh-export check FAILED") << std::endl;
             return passed ? 0 : 1;
         }
@@ -646,7 +729,7 @@ namespace HostSessionCheck
         if (options.command == "host-notifications")
             return runNotifications (options, *plugin, chunk, isPreset);
         if (options.command == "fresh-export")
-            return runFreshExport (options, *plugin, chunk, isPreset);
+            return runFreshExport (options, *plugin, chunk, isPreset, renderOptions.getPluginPath());
 
         if (const auto result = runReactivate (options, *plugin, chunk, isPreset); result != 0)
             return result;

@@ -5,6 +5,7 @@
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "model/PropertyBinder.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 FX_MainFilterPanel::FX_MainFilterPanel (int type, FxDataHandler& data)
     : FX_UnitPanelBase (type, data)
@@ -59,8 +60,7 @@ void FX_MainFilterPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder
     {
         auto& parameters = editor->getProcessor().valueTreeState;
         powerAttachment.reset();
-        powerAttachment =
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "A0_a0", powerButton);
+        powerAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "A0_a0", powerButton);
         modelSelector.attachToParameter (parameters, "A0_e0");
     }
 

@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,7 +42,7 @@ private:
     juce::SharedResourcePointer<NqCLAF_CircleArrowButton> circleArrowLook;
     juce::SharedResourcePointer<NqCLAF_LfoButton> lfoButtonLook;
     FilterTypeButton modelSelector{ true };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+    std::unique_ptr<FollowingButtonAttachment> powerAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainFilterPanel)
 };

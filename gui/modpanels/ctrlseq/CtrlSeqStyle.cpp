@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/widgets/RateCtrlPanel.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 namespace CtrlSeqStyle
 {
@@ -59,13 +60,12 @@ namespace CtrlSeqStyle
     }
 
     void attachTempoControls (juce::AudioProcessorValueTreeState& parameters, const TempoControls& controls,
-                              std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& syncAttachment,
+                              std::unique_ptr<FollowingButtonAttachment>& syncAttachment,
                               SliderAttachments& sliderAttachments)
     {
-        using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+        using SliderAttachment = FollowingSliderAttachment;
 
-        syncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "S_b0",
-                                                                                                 controls.syncButton);
+        syncAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "S_b0", controls.syncButton);
         controls.clockType.attachToParameter (parameters, "S_c0");
 
         sliderAttachments.clear();

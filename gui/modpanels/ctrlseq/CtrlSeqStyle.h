@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/widgets/FollowingAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ClockTypeButton;
@@ -44,12 +46,12 @@ namespace CtrlSeqStyle
         juce::Slider& size;
     };
 
-    using SliderAttachments = std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>>;
+    using SliderAttachments = std::vector<std::unique_ptr<FollowingSliderAttachment>>;
 
     // Attaches "S_b0" .. "S_f0" and "S_h0" and sets each box's text function;
     // the shuffle box draws bipolar.
     void attachTempoControls (juce::AudioProcessorValueTreeState& parameters, const TempoControls& controls,
-                              std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& syncAttachment,
+                              std::unique_ptr<FollowingButtonAttachment>& syncAttachment,
                               SliderAttachments& sliderAttachments);
 
     // Shows either the synced rate with the clock type or the free rate.

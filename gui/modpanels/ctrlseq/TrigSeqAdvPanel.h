@@ -15,6 +15,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqTrackColumns.h"
 #include "gui/widgets/DdItem.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -128,7 +129,7 @@ private:
     juce::Rectangle<float> handleColumn;
     juce::ValueTree trigSeqTree;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
+    std::unique_ptr<FollowingButtonAttachment> syncAttachment;
     CtrlSeqStyle::SliderAttachments sliderAttachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigSeqAdvPanel)

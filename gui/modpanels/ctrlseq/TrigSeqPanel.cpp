@@ -5,6 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/PropertyBinder.h"
 #include "model/TrigSeqPatternEntry.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <cmath>
 
@@ -285,8 +286,7 @@ void TrigSeqPanel::bindToModel (juce::AudioProcessorValueTreeState& parameters, 
 {
     trigSeqTree = tree;
     centerPanel.bindToModel (parameters, binder, tree);
-    powerAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "S_g0", powerButton);
+    powerAttachment = std::make_unique<FollowingButtonAttachment> (parameters, "S_g0", powerButton);
     CtrlSeqStyle::attachTempoControls (parameters, tempoControls(), syncAttachment, sliderAttachments);
     updateRateVisibility();
     powerStateChanged();

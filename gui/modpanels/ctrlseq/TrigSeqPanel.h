@@ -10,6 +10,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqStepLed.h"
 #include "gui/widgets/DdItem.h"
 #include "gui/widgets/SelectorButtonRows.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -133,7 +134,7 @@ private:
     TrigSeq_CenterPanel centerPanel;
     juce::ValueTree trigSeqTree;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment, syncAttachment;
+    std::unique_ptr<FollowingButtonAttachment> powerAttachment, syncAttachment;
     CtrlSeqStyle::SliderAttachments sliderAttachments;
     int refreshCount = 0;
 

@@ -2,6 +2,7 @@
 
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 TrigSeqPatternButton::TrigSeqPatternButton()
 {
@@ -58,8 +59,7 @@ void TrigSeqPatternButton::attachToParameter (juce::AudioProcessorValueTreeState
 {
     patternSlider.getValueObject().removeListener (this);
     patternAttachment.reset();
-    patternAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, patternSlider);
+    patternAttachment = std::make_unique<FollowingSliderAttachment> (parameters, parameterId, patternSlider);
 
     selectedIndex = juce::jlimit (0, 11, (int) patternSlider.getValue());
     snapButtons[(size_t) selectedIndex]->setToggleState (true, juce::dontSendNotification);

@@ -3,6 +3,7 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/editor/SnapButtonBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
+#include "gui/widgets/FollowingAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,7 +55,7 @@ private:
     int selectedIndex = 0;
     juce::Slider patternSlider;
     std::array<std::unique_ptr<SnapButtonBase>, 12> snapButtons;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> patternAttachment;
+    std::unique_ptr<FollowingSliderAttachment> patternAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigSeqPatternButton)
 };

@@ -86,6 +86,56 @@ TEST (AddMenuContent, TheEffectCatalogueListsItsNineColumns)
     EXPECT_EQ (entry.getProperties()["outlinecolor"].toString(), "ffc5c5c5");
 }
 
+// A type already in the rack cannot be chosen again, but its entry still
+// names it: drawn, a disabled entry differs from the same entry without text,
+// and its text is dimmer than an enabled entry's.
+TEST (AddMenuContent, AnEntryWhoseTypeIsInUseStillShowsItsName)
+{
+    const auto brightest = [] (juce::Button& button)
+    {
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+        float brightness = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                brightness = juce::jmax (brightness, image.getPixelAt (x, y).getPerceivedBrightness());
+        return brightness;
+    };
+
+    bool available[56];
+    std::fill (std::begin (available), std::end (available), true);
+    available[7] = false; // the chorus in the effect rack
+    available[1] = false; // LFO 1 in the modulation rack
+    FxAddMenuContent2 effects (696, 311, juce::Colours::white, nullptr, available);
+    ModAddMenuContent2 modulators (580, 311, juce::Colours::white, nullptr, available);
+
+    struct Case
+    {
+        const char* what;
+        AddMenuContentBase& content;
+        int width, inUse, free;
+    };
+    for (const auto& c : { Case{ "Chorus", effects, 696, 7, 8 }, Case{ "LFO 1", modulators, 580, 1, 2 } })
+    {
+        SCOPED_TRACE (c.what);
+        c.content.setSize (c.width, 311);
+        auto& inUse = c.content.getEntry (c.inUse);
+        ASSERT_FALSE (inUse.isEnabled());
+        ASSERT_FALSE (inUse.getBounds().isEmpty());
+        const auto text = inUse.getButtonText();
+        ASSERT_TRUE (text.isNotEmpty());
+
+        const auto withText = brightest (inUse);
+        inUse.setButtonText ({});
+        const auto blank = brightest (inUse);
+        inUse.setButtonText (text);
+        EXPECT_GT (withText, blank + 0.1f) << "the name is drawn";
+
+        auto& free = c.content.getEntry (c.free);
+        ASSERT_TRUE (free.isEnabled());
+        EXPECT_LT (withText, brightest (free)) << "dimmer than an entry that can be chosen";
+    }
+}
+
 TEST (AddMenuContent, TheModulatorCatalogueNumbersItsColouredColumns)
 {
     bool available[56];

@@ -110,23 +110,24 @@ TEST (EditorScale, OpeningScaleRule)
         EXPECT_EQ (NQVantorAudioProcessorEditor::openingScale (unusable), 1.0f) << unusable;
 }
 
-TEST_F (EditorFixture, ResizeLimitsKeepTheAspectBetween55And400Percent)
+// The corner reaches every size the menu offers, down to its 50 %.
+TEST_F (EditorFixture, ResizeLimitsKeepTheAspectBetween50And400Percent)
 {
     auto owner = std::make_unique<NQVantorAudioProcessor>();
     const auto editor = openEditor (*owner);
     auto* constrainer = editor->getConstrainer();
     ASSERT_NE (constrainer, nullptr);
 
-    EXPECT_EQ (constrainer->getMinimumWidth(), 638);
-    EXPECT_EQ (constrainer->getMinimumHeight(), 418);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 580);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 380);
     EXPECT_EQ (constrainer->getMaximumWidth(), 4640);
     EXPECT_EQ (constrainer->getMaximumHeight(), 3040);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1160.0 / 760.0, 1.0e-6);
     EXPECT_TRUE (editor->isResizable());
 
     struct Case { int width, height; int expectedWidth, expectedHeight; };
-    for (const auto& c : { Case { 1276, 836, 1276, 836 }, Case { 100, 60, 638, 418 }, Case { 9000, 6000, 4640, 3040 },
-                           Case { 2320, 760, 2320, 1520 } })
+    for (const auto& c : { Case{ 1276, 836, 1276, 836 }, Case{ 100, 60, 580, 380 }, Case{ 580, 380, 580, 380 },
+                           Case{ 638, 418, 638, 418 }, Case{ 9000, 6000, 4640, 3040 }, Case{ 2320, 760, 2320, 1520 } })
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
         editor->setBoundsConstrained ({ 0, 0, c.width, c.height });
