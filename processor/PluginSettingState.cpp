@@ -22,6 +22,17 @@ namespace
     const juce::String companyFolderName { "Orvanta" };
     const juce::String productName { "NQ-Vantor" };
 
+    // The settings file is flat (one element of two attributes per key), so
+    // its total of attributes is bounded by the file's size rather than by the
+    // bound a state's deep trees need: a file grown with foreign keys up to
+    // that size is still read, and its own keys kept.
+    BoundedXmlReader::Limits settingsReadLimits()
+    {
+        auto limits = PluginStateXml::readLimits();
+        limits.maxAttributes = 2 * limits.maxElements;
+        return limits;
+    }
+
     // The settings file is hand-editable text, so a value only counts when it
     // really is a number; anything else falls back to the key's default.
     bool isNumberText (const juce::String& text, bool allowFraction)
@@ -339,7 +350,7 @@ std::unique_ptr<juce::PropertySet> PluginSettingState::readSettingsFile (const j
     using Outcome = PluginStateXml::XmlRead::Outcome;
     auto values = std::make_unique<juce::PropertySet>();
 
-    auto read = PluginStateXml::readXmlFile (location);
+    auto read = PluginStateXml::readXmlFile (location, settingsReadLimits());
     if (read.outcome == Outcome::refused)
     {
         // A refusal is about the content only when the file opens now; one
@@ -354,7 +365,7 @@ std::unique_ptr<juce::PropertySet> PluginSettingState::readSettingsFile (const j
                              "loaded again; the file was left as it is.";
             return nullptr;
         }
-        read = PluginStateXml::readXmlFile (location);
+        read = PluginStateXml::readXmlFile (location, settingsReadLimits());
     }
 
     if (read.outcome == Outcome::absent)

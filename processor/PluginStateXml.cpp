@@ -307,10 +307,15 @@ BoundedXmlReader::Limits PluginStateXml::readLimits()
 
 PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
 {
+    return readXml (text, readLimits());
+}
+
+PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text, const BoundedXmlReader::Limits& limits)
+{
     if (! text.containsNonWhitespaceChars())
         return XmlRead{ nullptr, "The file is empty.", XmlRead::Outcome::absent };
 
-    auto read = BoundedXmlReader::read (text, readLimits());
+    auto read = BoundedXmlReader::read (text, limits);
     if (read.element == nullptr)
         return refuse (read.refusal);
 
@@ -318,6 +323,11 @@ PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
 }
 
 PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)
+{
+    return readXmlFile (file, readLimits());
+}
+
+PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file, const BoundedXmlReader::Limits& limits)
 {
     try
     {
@@ -336,7 +346,7 @@ PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)
         if (text.isEmpty() && data.getDataSize() > 0)
             return refuse ("The file is not readable XML.");
 
-        return readXml (text);
+        return readXml (text, limits);
     }
     catch (const std::exception&)
     {

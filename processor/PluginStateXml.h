@@ -70,12 +70,14 @@ public:
     // document type or entity declaration, a duplicated attribute, malformed
     // text and text beyond a bound are refused with a sentence saying why.
     static XmlRead readXml (const juce::String& text);
+    static XmlRead readXml (const juce::String& text, const BoundedXmlReader::Limits& limits);
     static BoundedXmlReader::Limits readLimits();
 
     // The same for a file, which is opened only when it is a regular file
     // (after links), so a device, FIFO or folder never blocks or streams, and
     // read only up to maxFileBytes. Never throws.
     static XmlRead readXmlFile (const juce::File& file);
+    static XmlRead readXmlFile (const juce::File& file, const BoundedXmlReader::Limits& limits);
 
     // The host chunk: JUCE's binary wrapper around the XML text, refused
     // beyond maxHostChunkBytes and otherwise read as readXml reads.

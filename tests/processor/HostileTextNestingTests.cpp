@@ -262,10 +262,10 @@ TEST (HostileTextNesting, ASettingsFileIsKeptAsideAtConstruction)
 }
 
 // 100,000 foreign keys (3.3 MB) made every start take minutes while JUCE's
-// properties reader took them in; beyond the reader's bound on attributes
-// the file is now kept aside at once, and the settings written afterwards
-// hold none of them.
-TEST (HostileTextNesting, ASettingsFileFloodedWithKeysIsKeptAsideAtOnce)
+// properties reader took them in; the file is now read at once, its own key
+// taken, nothing moved aside, and the settings written afterwards hold none
+// of the foreign keys.
+TEST (HostileTextNesting, ASettingsFileFloodedWithKeysLoadsAtOnceAndKeepsOnlyItsOwnKeys)
 {
     const auto file = PluginSettingState().getSettingsFileLocation();
     ASSERT_TRUE (file.getFullPathName().startsWith (
@@ -284,11 +284,14 @@ TEST (HostileTextNesting, ASettingsFileFloodedWithKeysIsKeptAsideAtOnce)
 
     std::unique_ptr<NQVantorAudioProcessor> p;
     EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { p = std::make_unique<NQVantorAudioProcessor>(); }), 3000.0);
-    EXPECT_TRUE (p->takeSettingsNotice().contains ("more than " + juce::String (PluginStateXml::maxAttributes)));
-    EXPECT_TRUE (aside.existsAsFile());
+    EXPECT_EQ (p->takeSettingsNotice(), juce::String());
+    EXPECT_FALSE (aside.existsAsFile());
+    EXPECT_EQ (p->windowWidth, 1300);
     p->saveSettings();
     p.reset();
-    EXPECT_FALSE (file.loadFileAsString().contains ("\"j1\""));
+    const auto written = file.loadFileAsString();
+    EXPECT_FALSE (written.contains ("\"j1\""));
+    EXPECT_TRUE (written.contains ("<VALUE name=\"window_width\" val=\"1300\"/>"));
 
     file.deleteFile();
     aside.deleteFile();
