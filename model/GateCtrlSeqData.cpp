@@ -52,16 +52,12 @@ FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
 {
     using F = Fields<GateCtrlSeqData>;
     using D = GateCtrlSeqData;
-    static constexpr std::array<FieldRow<D>, 8> rows{ {
-        F::toggle ('g', &D::seqOn, false),
-        F::toggle ('b', &D::syncOn, true),
-        F::choice ('c', &D::clockType, 3, 0),
-        F::choice ('d', &D::syncSpeed, 14, 11),
-        F::unit ('e', &D::freeSpeed, 0.5f),
-        F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
-        F::choice ('h', &D::patternLength, 32, 15),
-        F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
-    } };
+    static constexpr std::array rows{
+        F::toggle ('g', &D::seqOn, false),          F::toggle ('b', &D::syncOn, true),
+        F::choice ('c', &D::clockType, 3, 0),       F::choice ('d', &D::syncSpeed, 14, 11),
+        F::unit ('e', &D::freeSpeed, 0.5f),         F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
+        F::choice ('h', &D::patternLength, 32, 15), F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
+    };
     return rows;
 }
 
@@ -137,6 +133,23 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
         const auto track = lastDigit (name) + (fieldLetter == 'm' ? 10 : 0);
         setTrackProbability (selectedPattern.get(), track, unitControlValue (tree, property));
     }
+
+    // A track's name that a load removed gets its default back at once, as
+    // the panel gives it when it binds: a window open during the load shows
+    // names, not sixteen blank rows. A name the user emptied stays empty.
+    if (tree == boundTree && name.length() == 5 && name.startsWith ("A6_") &&
+        (fieldLetter == 'j' || fieldLetter == 'k'))
+        if (const auto track = checkedIndex (lastDigit (name) + (fieldLetter == 'k' ? 10 : 0), numTracks))
+            if (! tree.hasProperty (property))
+            {
+                const DefaultFill filling;
+                tree.setProperty (property, defaultTrackName (*track), nullptr);
+            }
+}
+
+juce::String GateCtrlSeqData::defaultTrackName (int track)
+{
+    return "Track" + juce::String (track + 1);
 }
 
 void GateCtrlSeqData::timerCallback (int timerId)

@@ -119,6 +119,9 @@ public:
     // letter no row names, 0 for a non-finite one).
     static float limitSetting (const juce::String& parameterId, float value) noexcept;
 
+    // The name a track (0..15) shows where the state holds none.
+    static juce::String defaultTrackName (int track);
+
     // A stored track probability: 0..1, a non-finite one is 1 (always plays).
     static constexpr FieldSpec probabilityField{ 'p', RowKind::number, 0.0f, 1.0f, 1.0f };
 

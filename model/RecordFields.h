@@ -38,6 +38,11 @@ struct FieldLimits
     // Limits of a modulation source row and amount (slot digits 1/3 and 2/4).
     static constexpr int maxSourceRow = 56;
 
+    // The last division a synced-rate knob names ("128/1" .. "1/64"): a
+    // stored division is kept to what the knob can show, though the rate
+    // helper plays one more.
+    static constexpr float lastShownDivision = 13.0f;
+
     // A mode index whose meaning the engine defines: kept non-negative and
     // small; the engine still limits it to its own table.
     static constexpr float maxOpenChoice = 31.0f;
@@ -212,12 +217,14 @@ template <typename Record> struct FieldRow : FieldSpec
     using Store = void (*) (Record&, const juce::String& name, float value);
     Store storedBy = nullptr;
 
-    void store (Record& record, const juce::String& name, float value) const noexcept
+    // Stores an already limited value; false when the row has no field (a
+    // property only the panel reads) or the digit picks no entry.
+    bool store (Record& record, const juce::String& name, float value) const noexcept
     {
         if (storedBy != nullptr)
         {
             storedBy (record, name, value);
-            return;
+            return true;
         }
 
         const auto digit = UnitPropertyScheme::lastDigit (name);
@@ -232,6 +239,10 @@ template <typename Record> struct FieldRow : FieldSpec
             *r = value;
         else if (auto* s = slot.in (record, digit))
             FxModSlot::applyProperty (*s, name, value);
+        else
+            return false;
+
+        return true;
     }
 
     // Every entry a digit can pick starts at the initial value too.
@@ -317,15 +328,11 @@ public:
     }
 
     // Stores an already limited value in the field of the letter; false when
-    // no row names it.
+    // no row names it or its row stores nothing.
     bool store (Record& record, juce::juce_wchar letter, const juce::String& name, float value) const noexcept
     {
         const auto* row = find (letter, UnitPropertyScheme::lastDigit (name));
-        if (row == nullptr)
-            return false;
-
-        row->store (record, name, value);
-        return true;
+        return row != nullptr && row->store (record, name, value);
     }
 
     // Limits the raw value by the letter's row and stores it.
@@ -439,6 +446,38 @@ template <typename Record> struct Fields
         return { { letter, RowKind::knob, low, high, initial }, nullptr, nullptr, nullptr, field };
     }
 };
+
+// Where a fresh unit's panel puts a field that the record starts elsewhere
+// (the record's start holds only until the unit is added): a damaged stored
+// value must sound like the fresh unit, so it gives this value instead.
+struct FreshValue
+{
+    juce::juce_wchar letter;
+    float value;
+};
+
+// The rows with the fresh values of the given letters as their fallback. A
+// letter no row has is a mistake in the table: it stops the compile.
+template <typename Row, std::size_t size, std::size_t count>
+constexpr std::array<Row, size> withFreshValues (std::array<Row, size> rows, const FreshValue (&values)[count])
+{
+    for (const auto& fresh : values)
+    {
+        bool named = false;
+        for (auto& row : rows)
+        {
+            if (row.letter == fresh.letter)
+            {
+                row.fallback = fresh.value;
+                named = true;
+            }
+        }
+
+        if (! named)
+            throw "a fresh value for a letter no row has";
+    }
+    return rows;
+}
 
 // The rows of several parts (a shared header, a shared base, the record's
 // own) as one table.

@@ -59,14 +59,6 @@ namespace
 TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
 {
     const std::set<std::string> deliberate = {
-        // The rate control names fourteen divisions, "128/1" to "1/64"; the
-        // record keeps every division the rate helper plays, up to "1/128".
-        "M_A#_j0: range 0..13 against 0..14",
-        "M_B#_j0: range 0..13 against 0..14",
-        "M_E#_j0: range 0..13 against 0..14",
-        "M_F#_j0: range 0..13 against 0..14",
-        "M_G#_j0: range 0..13 against 0..14",
-        "M_I#_j0: range 0..13 against 0..14",
         // The step sequencer's, shaper's and gate sequencer's synced rate
         // shows the free rate's slots (one modulation for whichever rate is
         // in use); the record still reads slots of its own, which nothing
@@ -159,4 +151,32 @@ TEST_F (PanelRecordRowsInEditor, EveryMacroHostControlEditsAFieldOfItsKindRangeA
     nqtest::rows::expectOnlyListed (found, deliberate);
     for (int macro = 0; macro < 8; ++macro)
         EXPECT_EQ ((float) p.modData.macros[(size_t) macro].knob.value, 0.5f) << macro;
+}
+
+// Every property a modulator panel writes, on binding and on its reset,
+// comes back from a state or a unit preset: the load's cleaning drops none.
+TEST (PanelRecordRows, EveryPropertyAModulatorPanelOrItsResetWritesLoadsBack)
+{
+    juce::UndoManager undo;
+    ModDataHandler data (&undo);
+    PropertyBinder binder;
+    binder.undoManager = &undo;
+    int checked = 0;
+
+    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+    {
+        std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
+        if (panel == nullptr)
+            continue;
+
+        juce::ValueTree modMain ("modmain");
+        panel->setSize (400, 300);
+        panel->bindToModel (modMain, binder);
+        checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                           std::to_string (type) + " bound");
+        panel->resetToDefaults();
+        checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                           std::to_string (type) + " reset");
+    }
+    EXPECT_GT (checked, 300);
 }
