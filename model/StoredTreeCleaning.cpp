@@ -1,8 +1,11 @@
 #include "model/StoredTreeCleaning.h"
 
+#include "model/GateCtrlSeqData.h"
 #include "model/ShaperShapeTree.h"
+#include "model/TrigSeqPatternEntry.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace StoredTreeCleaning
 {
@@ -67,15 +70,43 @@ namespace StoredTreeCleaning
             }
         }
 
+        // "<stem><digits>" with at least one digit and nothing else.
+        bool isNumbered (const juce::String& name, const char* stem, int minDigits = 1, int maxDigits = 2)
+        {
+            if (! name.startsWith (stem))
+                return false;
+            const auto digits = name.length() - (int) std::strlen (stem);
+            if (digits < minDigits || digits > maxDigits)
+                return false;
+            for (int i = name.length() - digits; i < name.length(); ++i)
+                if (! juce::CharacterFunctions::isDigit (name[i]))
+                    return false;
+            return true;
+        }
+
         const juce::Identifier shapeTreeType ("editorvt");
 
         // A shaper's drawn points ("M_F0_s_x1", "M_F0_s_y1", "M_F0_s_c1", ...):
         // kept as stored when they are the shape the engine plays, otherwise
         // replaced by that shape (points with a NaN dropped, the rest limited
         // and in order), so the editor draws what plays.
-        juce::ValueTree cleanShape (const juce::ValueTree& loaded, const juce::String& unitPrefix)
+        juce::ValueTree cleanShape (const juce::ValueTree& stored, const juce::String& unitPrefix)
         {
             const auto x = unitPrefix + "s_x", y = unitPrefix + "s_y", c = unitPrefix + "s_c";
+
+            // The shape's reader counts points by its properties, so a foreign
+            // one would add points that were never drawn: only the points'
+            // own names are read.
+            juce::ValueTree loaded (stored.getType());
+            for (int i = 0; i < stored.getNumProperties(); ++i)
+            {
+                const auto name = stored.getPropertyName (i);
+                const auto text = name.toString();
+                if (isNumbered (text, x.toRawUTF8(), 1, 5) || isNumbered (text, y.toRawUTF8(), 1, 5)
+                    || isNumbered (text, c.toRawUTF8(), 1, 5))
+                    loaded.setProperty (name, stored.getProperty (name), nullptr);
+            }
+
             const auto read = readShaperTree (loaded, x, y, c);
             const auto clean = cleanedShaperPoints (read);
 
@@ -96,6 +127,11 @@ namespace StoredTreeCleaning
 
             if (sameAsStored())
                 return loaded.createCopy();
+
+            // Under two points is no shape to the reader, so what remains of
+            // one is stored as none: the state read back then loads the same.
+            if (clean.size < 2)
+                return juce::ValueTree (loaded.getType());
 
             juce::ValueTree shape (loaded.getType());
             for (int i = 0; i < clean.size; ++i)
@@ -149,6 +185,49 @@ namespace StoredTreeCleaning
 
             return unit;
         }
+
+        // Copies the properties of loaded that keep says are its own into
+        // tree, cleaned. Setting searches the properties already set, which
+        // are only the kept ones, so this stays linear in what was loaded.
+        template <typename Keep>
+        void copyOwnProperties (const juce::ValueTree& loaded, juce::ValueTree& tree, Area area, Keep&& keep)
+        {
+            for (int i = 0; i < loaded.getNumProperties(); ++i)
+            {
+                const auto name = loaded.getPropertyName (i);
+                const auto nameText = name.toString();
+                if (! keep (nameText))
+                    continue;
+
+                const auto& stored = loaded.getProperty (name);
+                double clean = 0.0;
+                switch (fateOf (area, nameText, stored, clean))
+                {
+                case Fate::drop:
+                case Fate::keep:
+                    tree.setProperty (name, stored, nullptr);
+                    break;
+                case Fate::replace:
+                    tree.setProperty (name, clean, nullptr);
+                    break;
+                }
+            }
+        }
+
+        bool isRackProperty (const juce::String& name, Area area)
+        {
+            const auto* header = area == Area::modulationRack ? "M_Z0_" : "F_Z0_";
+            return name == "viewposfactorx" || name == juce::String (header) + "a0" || name == juce::String (header) + "b0";
+        }
+
+        bool isSequencerProperty (const juce::String& name)
+        {
+            if (name == "pattern" || name == "A6_a0")
+                return true;
+            if (name.length() == 5 && name.startsWith ("A6_") && juce::String ("jklm").containsChar (name[3]))
+                return juce::CharacterFunctions::isDigit (name[4]);
+            return name.length() == 4 && name.startsWith ("S_") && GateCtrlSeqData::findSetting (name) != nullptr;
+        }
     } // namespace
 
     juce::var cleanValue (Area area, const juce::String& propertyName, const juce::var& stored)
@@ -170,14 +249,57 @@ namespace StoredTreeCleaning
 
     juce::ValueTree cleanRack (const juce::ValueTree& loaded, Area area)
     {
-        auto rack = loaded.createCopy();
-        cleanOwnNumbers (rack, area);
+        juce::ValueTree rack (loaded.getType());
+        copyOwnProperties (loaded, rack, area, [area] (const juce::String& name) { return isRackProperty (name, area); });
 
-        rack.removeAllChildren (nullptr);
         for (const auto& child : loaded)
             rack.appendChild (cleanUnit (child, area), nullptr);
 
         return rack;
+    }
+
+    juce::ValueTree cleanMainTree (const juce::ValueTree& loaded)
+    {
+        juce::ValueTree tree (loaded.getType());
+        if (loaded.hasProperty ("lock"))
+            tree.setProperty ("lock", loaded.getProperty ("lock"), nullptr);
+        return tree;
+    }
+
+    juce::ValueTree cleanSequencer (const juce::ValueTree& loaded)
+    {
+        constexpr auto area = Area::controlSequencer;
+        juce::ValueTree seq (loaded.getType());
+        copyOwnProperties (loaded, seq, area, isSequencerProperty);
+
+        for (const auto& child : loaded)
+        {
+            const auto type = child.getType().toString();
+
+            // A grid pattern: every property the sequencer reads as an entry.
+            if (isNumbered (type, "gridptrn"))
+            {
+                juce::ValueTree grid (child.getType());
+                copyOwnProperties (child, grid, area, [&child] (const juce::String& name)
+                                   { return TrigSeqPatternEntry::parse (child.getProperty (name)).has_value(); });
+                seq.appendChild (grid, nullptr);
+            }
+            else if (type == "probptrn")
+            {
+                juce::ValueTree rows (child.getType());
+                for (const auto& row : child)
+                    if (isNumbered (row.getType().toString(), "ptrn"))
+                    {
+                        juce::ValueTree kept (row.getType());
+                        copyOwnProperties (row, kept, area,
+                                           [] (const juce::String& name) { return isNumbered (name, "prob"); });
+                        rows.appendChild (kept, nullptr);
+                    }
+                seq.appendChild (rows, nullptr);
+            }
+        }
+
+        return seq;
     }
 
     void cleanNumbers (juce::ValueTree tree, Area area)

@@ -22,10 +22,19 @@ namespace StoredTreeCleaning
     juce::var cleanValue (Area area, const juce::String& propertyName, const juce::var& stored);
 
     // A rack tree as loaded ("fxmain" or "modmain"), for copying into the
-    // model: each unit tree keeps only its own properties, cleaned (so a save
-    // costs what the units hold, however much was loaded); the rack's own
-    // properties and the units' children (a shaper's points) are kept.
+    // model: the rack keeps only its own properties (order, power, scroll
+    // position) and each unit tree only its own, cleaned, so a save costs what
+    // the units hold, however much was loaded; the units' children (a
+    // shaper's points) are kept, a shape cleaned to the points it plays.
     juce::ValueTree cleanRack (const juce::ValueTree& loaded, Area area);
+
+    // "maintree" as loaded, keeping only what the plug-in stores there.
+    juce::ValueTree cleanMainTree (const juce::ValueTree& loaded);
+
+    // "trigseq" as loaded: its own settings, track names and probabilities,
+    // the grid patterns' entries and the probability rows, cleaned; foreign
+    // properties and children are dropped.
+    juce::ValueTree cleanSequencer (const juce::ValueTree& loaded);
 
     // The numbers of a tree and its children cleaned in place ("filtermain",
     // "trigseq", a filter-section preset); nothing is removed, because the

@@ -323,7 +323,8 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // damaged one.
     try
     {
-        const auto xml = PluginStateXml::fromBinary (data, sizeInBytes);
+        const auto read = PluginStateXml::readBinary (data, sizeInBytes);
+        const auto& xml = read.xml;
         if (xml == nullptr)
             return;
 

@@ -1,4 +1,5 @@
 #include "processor/PluginStateXml.h"
+#include "processor/BoundedXmlReader.h"
 #include "engine/MainEngine.h"
 #include "model/StoredTreeCleaning.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -62,59 +63,6 @@ namespace
     {
         const auto loaded = juce::ValueTree::fromXml (source);
         return loaded.isValid() ? StoredTreeCleaning::cleanRack (loaded, area) : loaded;
-    }
-
-    // Whether XML text opens elements deeper than maxDepth, scanned without
-    // recursion. Quotes inside tags are honoured so "/>" in an attribute does
-    // not count as a close; comments and declarations are not elements.
-    bool nestsDeeperThan (const juce::String& text, int maxDepth)
-    {
-        int depth = 0;
-        bool inTag = false, closingTag = false;
-        juce::juce_wchar quote = 0, previous = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-
-            if (inTag)
-            {
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                    continue;
-                }
-                if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                    continue;
-                }
-                if (c == '>')
-                {
-                    inTag = false;
-                    if (closingTag)
-                        depth = juce::jmax (0, depth - 1);
-                    else if (previous != '/' && ++depth > maxDepth)
-                        return true;
-                    continue;
-                }
-                if (! juce::CharacterFunctions::isWhitespace (c))
-                    previous = c;
-                continue;
-            }
-
-            if (c == '<')
-            {
-                const auto next = *p;
-                if (next == '?' || next == '!')
-                    continue;
-                inTag = true;
-                closingTag = next == '/';
-                previous = 0;
-            }
-        }
-        return false;
     }
 
     using XmlRead = PluginStateXml::XmlRead;
@@ -263,7 +211,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("maintree"))
         {
-            replaceContent (processor.mainTree, juce::ValueTree::fromXml (*child), false);
+            replaceContent (processor.mainTree, StoredTreeCleaning::cleanMainTree (juce::ValueTree::fromXml (*child)),
+                            false);
             if (! processor.firstStateLoad)
                 processor.mainTree.setProperty ("lock", lockBefore, nullptr);
         }
@@ -304,8 +253,8 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("trigseq"))
         {
-            replaceContent (processor.trigSeqTree, cleanedNumbers (*child, StoredTreeCleaning::Area::controlSequencer),
-                            false);
+            replaceContent (processor.trigSeqTree,
+                            StoredTreeCleaning::cleanSequencer (juce::ValueTree::fromXml (*child)), false);
             processor.seqData.startTimer (GateCtrlSeqData::reloadGridTimer, 10);
             processor.seqData.startTimer (GateCtrlSeqData::readPatternsTimer, 200);
         }
@@ -342,25 +291,15 @@ void PluginStateXml::migrateDelayUnits (juce::ValueTree fxMain)
     }
 }
 
-bool PluginStateXml::nestsTooDeeply (const juce::String& text)
+BoundedXmlReader::Limits PluginStateXml::readLimits()
 {
-    return nestsDeeperThan (text, maxNestingDepth);
-}
-
-bool PluginStateXml::declaresDocumentType (const juce::String& text)
-{
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        if (p.getAndAdvance() != '<' || *p != '!')
-            continue;
-
-        // "<!-" opens a comment and "<![" a CDATA section; a letter after
-        // "<!" begins a declaration (DOCTYPE, ENTITY, ELEMENT, ATTLIST).
-        const auto next = p[1];
-        if (next != '-' && next != '[')
-            return true;
-    }
-    return false;
+    BoundedXmlReader::Limits limits;
+    limits.maxDepth = maxNestingDepth;
+    limits.maxElements = maxElements;
+    limits.maxAttributesPerElement = maxAttributesPerElement;
+    limits.maxValueBytes = (std::size_t) maxValueBytes;
+    limits.maxTextBytes = (std::size_t) maxHostChunkBytes;
+    return limits;
 }
 
 PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
@@ -368,17 +307,11 @@ PluginStateXml::XmlRead PluginStateXml::readXml (const juce::String& text)
     if (! text.containsNonWhitespaceChars())
         return XmlRead{ nullptr, "The file is empty.", XmlRead::Outcome::absent };
 
-    if (declaresDocumentType (text))
-        return refuse ("The file declares a document type or entities, which are never read.");
+    auto read = BoundedXmlReader::read (text, readLimits());
+    if (read.element == nullptr)
+        return refuse (read.refusal);
 
-    if (nestsTooDeeply (text))
-        return refuse ("The file nests its tags too deeply to be read.");
-
-    auto xml = juce::parseXML (text);
-    if (xml == nullptr)
-        return refuse ("The file is not readable XML.");
-
-    return XmlRead{ std::move (xml), {}, XmlRead::Outcome::read };
+    return XmlRead{ std::move (read.element), {}, XmlRead::Outcome::read };
 }
 
 PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)
@@ -408,31 +341,31 @@ PluginStateXml::XmlRead PluginStateXml::readXmlFile (const juce::File& file)
     }
 }
 
-std::unique_ptr<juce::XmlElement> PluginStateXml::parseText (const juce::String& text)
-{
-    return readXml (text).xml;
-}
-
-std::unique_ptr<juce::XmlElement> PluginStateXml::fromBinary (const void* data, int sizeInBytes)
+PluginStateXml::XmlRead PluginStateXml::readBinary (const void* data, int sizeInBytes)
 {
     // JUCE's wrapper: magic "VC2!", a 32-bit little-endian text length, the
     // UTF-8 text. The same checks as juce::AudioProcessor::getXmlFromBinary,
-    // with the text checked before any parse.
+    // and the size bounded before the text is copied.
+    const auto notState = [] { return refuse ("The host's data is not a state of this plug-in."); };
     if (data == nullptr || sizeInBytes <= 8)
-        return {};
+        return notState();
+
+    if ((juce::int64) sizeInBytes > maxHostChunkBytes)
+        return refuse ("The host's data is larger than " + juce::String (maxHostChunkBytes / (1024 * 1024))
+                       + " MB and is not read.");
 
     constexpr juce::uint32 magic = 0x21324356;
     const auto* bytes = static_cast<const char*> (data);
     if (juce::ByteOrder::littleEndianInt (bytes) != magic)
-        return {};
+        return notState();
 
     // The length is a signed 32-bit field, as JUCE reads it: 0x80000000 and
     // above are negative and rejected.
     const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
-        return {};
+        return notState();
 
-    return parseText (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, length)));
+    return readXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, length)));
 }
 
 juce::String PluginStateXml::toPresetText (const juce::XmlElement& element)

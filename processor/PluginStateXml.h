@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/BoundedXmlReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -19,9 +21,17 @@ public:
     // modulation slots where the synced time's slots are read now.
     static constexpr double delaySlotMigrationVersion = 1.01999998;
 
-    // Our own states nest a handful of levels; anything deeper is not ours,
-    // and parsing it recursively could exhaust a host thread's stack.
-    static constexpr int maxNestingDepth = 64;
+    // Bounds of what outside text may hold, each far above the plug-in's own
+    // states, presets and settings (they nest 4 levels, the root holds about
+    // 130 attributes, a full rack a few hundred elements). Text beyond any of
+    // them is refused whole before it reaches the model.
+    static constexpr int maxNestingDepth = 32;
+    static constexpr int maxElements = 200000;
+    static constexpr int maxAttributesPerElement = 2048;
+    static constexpr juce::int64 maxValueBytes = 1024 * 1024;
+
+    // The largest host chunk taken; the plug-in's own are well under 1 MB.
+    static constexpr juce::int64 maxHostChunkBytes = 16 * 1024 * 1024;
 
     static void write (NQVantorAudioProcessor& processor, juce::XmlElement& element);
     static void load (NQVantorAudioProcessor& processor, const juce::XmlElement* element,
@@ -51,30 +61,20 @@ public:
     };
 
     // The one reader of outside XML text (host chunks, every preset kind, the
-    // settings file). A document type or entity declaration is refused before
-    // any parse (JUCE's parser expands entities recursively and as often as
-    // they are named), and so is text nested deeper than maxNestingDepth.
+    // settings file), through BoundedXmlReader within the bounds above: a
+    // document type or entity declaration, a duplicated attribute, malformed
+    // text and text beyond a bound are refused with a sentence saying why.
     static XmlRead readXml (const juce::String& text);
+    static BoundedXmlReader::Limits readLimits();
 
     // The same for a file, which is opened only when it is a regular file
     // (after links), so a device, FIFO or folder never blocks or streams, and
     // read only up to maxFileBytes. Never throws.
     static XmlRead readXmlFile (const juce::File& file);
 
-    // The host chunk: JUCE's binary wrapper around the XML text. Returns null
-    // for anything that is not a well-formed element readXml accepts.
-    static std::unique_ptr<juce::XmlElement> fromBinary (const void* data, int sizeInBytes);
-
-    // readXml's element, or null.
-    static std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
-
-    // Whether the text opens elements deeper than maxNestingDepth; scanned
-    // without recursion, so any text can be checked safely.
-    static bool nestsTooDeeply (const juce::String& text);
-
-    // Whether the text holds a markup declaration ("<!DOCTYPE", "<!ENTITY"
-    // and the like; comments and CDATA sections are not declarations).
-    static bool declaresDocumentType (const juce::String& text);
+    // The host chunk: JUCE's binary wrapper around the XML text, refused
+    // beyond maxHostChunkBytes and otherwise read as readXml reads.
+    static XmlRead readBinary (const void* data, int sizeInBytes);
 
     // Whole-preset files: the same element as text with "\r\n" line ends.
     static juce::String toPresetText (const juce::XmlElement& element);

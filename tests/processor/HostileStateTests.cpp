@@ -1,6 +1,7 @@
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/OnScreen.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateXml.h"
 #include "support/FullRacksState.h"
 #include "support/HeadlessJuce.h"
 #include "support/ProcessorState.h"
@@ -196,8 +197,10 @@ TEST (HostileStates, ForeignPropertiesAreDroppedSoASaveStaysFast)
     const auto clean = savedState (*reference);
     ASSERT_NE (clean, nullptr);
 
+    // As many as the reader takes on one element (one left for the foreign
+    // letter below); more are refused whole.
     auto& chorus = elementAt (state, "fxmain/F_C0_");
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; chorus.getNumAttributes() < PluginStateXml::maxAttributesPerElement - 1; ++i)
         chorus.setAttribute ("junk" + juce::String (i), i);
     elementAt (state, "modmain/M_E0_").setAttribute ("M_E0_zz", "1");
     elementAt (state, "fxmain/F_C0_").setAttribute ("F_C0_q3", "1"); // a letter the chorus has not

@@ -20,12 +20,11 @@ namespace
         p.setParameterValue (98, 0.0f);
         p.setParameterValue (5, 0.3f);
         p.mainTree.setProperty ("lock", 0.0, nullptr);
-        p.mainTree.setProperty ("extra", "kept", nullptr);
         p.filterMainTree.setProperty ("presetname", "Edited", nullptr);
         p.modMainTree.setProperty ("viewposfactorx", 0.75, nullptr);
         p.fxMainTree.appendChild (juce::ValueTree ("F_B0_", { { "F_B0_k1", 3.0 } }), nullptr);
         p.trigSeqTree.setProperty ("pattern", 4, nullptr);
-        p.trigSeqTree.appendChild (juce::ValueTree ("gridptrn2", { { "G_1", 0.5 } }), nullptr);
+        p.trigSeqTree.appendChild (juce::ValueTree ("gridptrn2", { { "G_1", "1_4_4" } }), nullptr);
     }
 }
 

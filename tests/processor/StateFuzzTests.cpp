@@ -146,9 +146,9 @@ TEST (StateFuzz, DamagedChunksLeaveASoundState)
                                .replace ("pattern=\"0\"", "pattern=\"1e300\""));
           },
           Expect::loadedInRange },
-        { "10 MB attribute",
+        { "10 MB attribute, beyond the bound of one value",
           [] (auto& valid) { return wrap (replaceAttribute (valid, "A1_a0", juce::String::repeatedString ("9", 10 * 1024 * 1024))); },
-          Expect::loadedInRange },
+          Expect::unchanged },
     };
 
     const auto valid = validStateText();

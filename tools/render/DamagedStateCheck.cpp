@@ -315,29 +315,46 @@ namespace
             return index % hostileEvery == hostileEvery - 1;
         }
 
-        // The state text of a hostile index: deep and doubling entities, and
-        // a valid state behind a document type or an entity declaration.
+        // The elements of a state that a flood of foreign attributes lands on.
+        const char* const floodedTags[] = { "NQVANTOR", "maintree", "filtermain", "fxmain", "modmain", "trigseq" };
+
+        // The state text of a hostile index, each refused whole: deep and
+        // doubling entities; a valid state behind a document type or an
+        // entity declaration; the five nesting openings at 100,000 levels;
+        // 100,000 or 200,000 foreign attributes on one element; a valid state
+        // with one of its attributes named twice.
+        constexpr int numHostileKinds = 4 + HostileText::numNestingOpenings + 3;
+
         juce::MemoryBlock chunk (int index, const juce::XmlElement& validState)
         {
             static const auto deep = HostileText::entityNesting ("NQVANTOR");
             static const auto doubling = HostileText::doublingEntities ("NQVANTOR");
             const auto valid = validState.toString (juce::XmlElement::TextFormat().withoutHeader());
+            const auto round = index / hostileEvery;
+            const auto kind = round % numHostileKinds;
+            const auto tag = floodedTags[(round / numHostileKinds) % (int) std::size (floodedTags)];
 
             juce::String text;
-            switch ((index / hostileEvery) % 4)
-            {
-            case 0:
+            if (kind == 0)
                 text = deep;
-                break;
-            case 1:
+            else if (kind == 1)
                 text = doubling;
-                break;
-            case 2:
+            else if (kind == 2)
                 text = "<!DOCTYPE NQVANTOR [<!ENTITY x \"1\">]>\n" + valid;
-                break;
-            default:
+            else if (kind == 3)
                 text = "<!ENTITY a \"<a/>\">\n" + valid;
-                break;
+            else if (kind < 4 + HostileText::numNestingOpenings)
+                text = HostileText::nestingOpening (kind - 4, "NQVANTOR", 100000);
+            else if (kind < 4 + HostileText::numNestingOpenings + 2)
+                text = HostileText::floodAttributes (valid, tag, kind == 4 + HostileText::numNestingOpenings ? 100000 : 200000);
+            else
+            {
+                // The first attribute of the element named again with a raw value.
+                const auto open = "<" + juce::String (tag) + " ";
+                const auto at = valid.indexOf (open);
+                const auto name = at < 0 ? juce::String() : valid.substring (at + open.length()).upToFirstOccurrenceOf ("=", false, false);
+                text = name.isEmpty() ? "<NQVANTOR a=\"1\" a=\"nan\"/>"
+                                      : valid.replaceSection (at + open.length(), 0, name + "=\"nan\" ");
             }
 
             return HostileText::stateChunk (text);
@@ -356,7 +373,8 @@ namespace
             {
                #if ! JUCE_WINDOWS // the cases need the XDG folder, links and FIFOs
                 static const char* const kinds[] = { "none",        "entity nesting",    "doubling entities",
-                                                     "nested tags", "link to /dev/zero", "FIFO" };
+                                                     "nested tags", "link to /dev/zero", "FIFO",
+                                                     "a nesting opening" };
                 kind = kinds[seed % (int) std::size (kinds)];
 
                 const auto config = folder.getFile();
@@ -371,6 +389,8 @@ namespace
                     file.replaceWithText (HostileText::doublingEntities ("PROPERTIES"));
                 else if (k == "nested tags")
                     file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 400000));
+                else if (k == "a nesting opening")
+                    file.replaceWithText (HostileText::nestingOpening (seed / (int) std::size (kinds), "PROPERTIES", 100000));
                 else if (k == "link to /dev/zero")
                     ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8());
                 else if (k == "FIFO")
@@ -559,6 +579,35 @@ namespace
         return found;
     }
 
+    // Where two saved states first differ ("path@name: a / b"), or empty.
+    juce::String firstDifference (const juce::XmlElement& a, const juce::XmlElement& b, const juce::String& path = {})
+    {
+        const auto here = path + a.getTagName();
+        if (! a.hasTagName (b.getTagName()))
+            return here + ": element " + b.getTagName();
+        for (int i = 0; i < juce::jmax (a.getNumAttributes(), b.getNumAttributes()); ++i)
+        {
+            const auto name = i < a.getNumAttributes() ? a.getAttributeName (i) : b.getAttributeName (i);
+            if (a.getStringAttribute (name) != b.getStringAttribute (name) || a.hasAttribute (name) != b.hasAttribute (name))
+                return here + "@" + name + ": \"" + a.getStringAttribute (name) + "\" / \"" + b.getStringAttribute (name) + "\"";
+        }
+        if (a.getNumChildElements() != b.getNumChildElements())
+            return here + ": " + juce::String (a.getNumChildElements()) + " / " + juce::String (b.getNumChildElements()) + " children";
+        for (int i = 0; i < a.getNumChildElements(); ++i)
+            if (const auto d = firstDifference (*a.getChildElement (i), *b.getChildElement (i), here + "/"); d.isNotEmpty())
+                return d;
+        return {};
+    }
+
+    juce::String firstDifference (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        const auto x = juce::AudioProcessor::getXmlFromBinary (a.getData(), (int) a.getSize());
+        const auto y = juce::AudioProcessor::getXmlFromBinary (b.getData(), (int) b.getSize());
+        if (x == nullptr || y == nullptr)
+            return "a state that cannot be read";
+        return firstDifference (*x, *y);
+    }
+
     juce::String checkEditor (juce::AudioPluginInstance& instance, RenderOptions::Format format)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
@@ -676,6 +725,7 @@ int run (const juce::StringArray& args)
         return chunk;
     };
 
+    constexpr int readBackEvery = 5;
     BlockCheck total;
     int failedStates = settingsKept ? 0 : 1, editorFailures = 0, editorsOpened = 0;
 
@@ -701,6 +751,22 @@ int run (const juce::StringArray& args)
                 std::cout << "damaged state " << index << " (seed " << options.seed
                           << "): " << (hostile ? "a hostile state, " : "") << "loaded in " << juce::String (ms, 0)
                           << " ms, " << (ms > Hostile::slowLoadMs ? "too slow" : "not refused whole") << std::endl;
+            }
+
+            // What the host reads back after a load is clean already, so
+            // loading it again changes nothing.
+            if (! hostile && index % readBackEvery == 0)
+            {
+                const auto readBack = HostedPlugin::readPluginChunk (plugin->getInstance(), options.format);
+                HostedPlugin::writePluginChunk (plugin->getInstance(), options.format, readBack);
+                const auto again = HostedPlugin::readPluginChunk (plugin->getInstance(), options.format);
+                if (again != readBack)
+                {
+                    ++failedStates;
+                    std::cout << "damaged state " << index << " (seed " << options.seed
+                              << "): the state read back loads differently (" << firstDifference (readBack, again)
+                              << ")" << std::endl;
+                }
             }
 
             BlockCheck check;

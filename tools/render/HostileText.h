@@ -47,4 +47,45 @@ namespace HostileText
         out << "]>\n<" << rootTag << ">&l" << (levels - 1) << ";</" << rootTag << ">\n";
         return out.toString();
     }
+
+    // Five ways into nesting that slipped past a scan in front of a recursive
+    // parser: a comment or a processing instruction between attributes
+    // holding a quote, a comment or CDATA section holding what looks like an
+    // open tag, and a stray quote in a tag; each followed by levels of <a>.
+    constexpr int numNestingOpenings = 5;
+
+    inline juce::String nestingOpening (int opening, const juce::String& rootTag, int levels)
+    {
+        static const char* const openings[numNestingOpenings] = {
+            "<% <!--\"-->>", "<% <?\"?>>", "<%><!--<x \"-->", "<%><![CDATA[<x \"]]>", "<%><b'>",
+        };
+        return juce::String (openings[opening % numNestingOpenings]).replace ("%", rootTag)
+               + juce::String::repeatedString ("<a>", levels);
+    }
+
+    // A state's text with count attributes no tree names (j0="1" ...) on the
+    // first element of the given tag, written as text: through setAttribute
+    // the flood itself would take quadratic time. The text is returned as it
+    // was when it has no such element.
+    inline juce::String floodAttributes (const juce::String& stateText, const juce::String& tag, int count)
+    {
+        const auto open = "<" + tag;
+        for (int from = 0;;)
+        {
+            const auto at = stateText.indexOf (from, open);
+            if (at < 0)
+                return stateText;
+            const auto after = stateText[at + open.length()];
+            if (after == ' ' || after == '>' || after == '/' || after == '\r' || after == '\n')
+            {
+                juce::MemoryOutputStream out;
+                out << stateText.substring (0, at + open.length());
+                for (int i = 0; i < count; ++i)
+                    out << " j" << i << "=\"1\"";
+                out << stateText.substring (at + open.length());
+                return out.toString();
+            }
+            from = at + 1;
+        }
+    }
 } // namespace HostileText

@@ -128,7 +128,7 @@ TEST (PresetFiles, TheGuardedReaderRefusesWhatCannotBeAPresetAndSaysWhy)
     };
     const Case cases[] = {
         { "good.fxhaas", "<Preset c1=\"0.5\"><child/></Preset>", "" },
-        { "deep.fxhaas", hostileNesting(), "The file nests its tags too deeply to be read." },
+        { "deep.fxhaas", hostileNesting(), "The file nests its tags deeper than 32 levels and is not read." },
         { "blank.fxhaas", " \r\n", "The file is empty." },
         { "text.fxhaas", "this is <no xml", "The file is not readable XML." },
     };

@@ -242,7 +242,7 @@ TEST_F (UnitPresetFixture, AHostileFileIsRefusedWithAMessageAndAppliesNothing)
     EXPECT_DOUBLE_EQ ((double) tree.getProperty ("F_I1_c0"), 0.25);
     ASSERT_NE (message(), nullptr);
     EXPECT_EQ (message()->getTitle(), "Preset could not be loaded.");
-    EXPECT_EQ (message()->getText(), "The file nests its tags too deeply to be read.");
+    EXPECT_EQ (message()->getText(), "The file nests its tags deeper than 32 levels and is not read.");
 
     // A good file still loads afterwards.
     const auto good = write ("good.fxhaas", "<Preset c0=\"0.75\"/>");

@@ -384,7 +384,7 @@ TEST_F (WholePresetFixture, LoadFailuresChangeNeitherStateNorCurrentPresetNorUnd
     EXPECT_FALSE (editor.loadPresetFile (hostileFile));
     auto* window = dynamic_cast<NqMessageWindow*> (editor.getMessageWindow());
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (window->getText(), "The file nests its tags too deeply to be read.");
+    EXPECT_EQ (window->getText(), "The file nests its tags deeper than 32 levels and is not read.");
     EXPECT_EQ (takeMessage(), "Preset could not be loaded.");
     EXPECT_EQ (p.createPresetXml().toString(), stateBefore);
 
