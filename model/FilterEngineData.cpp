@@ -46,7 +46,7 @@ namespace
     using Bp = D::BandPassFields;
 
     // Section switch, model, output stage and master.
-    constexpr std::array common{
+    constexpr auto common = joinRows (std::array{
         F::toggle ('a', &D::sectionOn, true),
         F::choice ('e', &D::filterType, 6, D::svfModel),
         F::knob ('c', &D::pan, 0.5f),
@@ -55,9 +55,9 @@ namespace
         F::unit ('h', &D::masterInput, 0.5f),
         F::unit ('i', &D::masterOutput, 0.5f),
         F::unit ('j', &D::masterMix, 1.0f),
-    };
+    });
 
-    constexpr std::array svf{
+    constexpr auto svf = joinRows (std::array{
         F::knob ('a', at<&D::svf, &D::SvfFields::cutoff>, 1.0f),
         F::knob ('b', at<&D::svf, &D::SvfFields::reso>, 0.0f),
         F::knob ('c', at<&D::svf, &D::SvfFields::morph>, 0.0f),
@@ -66,14 +66,14 @@ namespace
         F::knob ('f', at<&D::svf, &D::SvfFields::smooth>, 0.3f),
         F::choice ('g', at<&D::svf, &D::SvfFields::drivePosition>, 2, 0),
         F::choice ('h', at<&D::svf, &D::SvfFields::offsetRange>, 3, 0),
-    };
+    });
 
     template <auto member> constexpr auto bp = at<&D::bandPass, member>;
 
     // Rows whose fresh value (the host parameter's default or the default
     // tree's value) differs from the record's start give that fresh value for
     // a non-finite stored one: a damaged state sounds like a fresh section.
-    constexpr std::array bandPass{
+    constexpr auto bandPass = joinRows (std::array{
         F::choice ('a', bp<&Bp::mode>, 3, 0),
         F::knob ('b', bp<&Bp::bp1>, 0.5f).withFallback (0.33f),
         F::unit ('c', bp<&Bp::bp2>, 0.33f).withFallback (0.5f),
@@ -97,7 +97,7 @@ namespace
         F::unit ('w', bp<&Bp::rangeLow>, 0.116784f).withFallback (0.1158f).storedByCode (&FilterFieldRows::setRangeLow),
         F::unit ('x', bp<&Bp::rangeHigh>, 0.8824f).withFallback (0.8843f).storedByCode (&FilterFieldRows::setRangeHigh),
         F::toggle ('y', bp<&Bp::lfoBipolar>, false),
-    };
+    });
 
     // One of the Dual model's filters; letters: power, mode, type, poles,
     // cutoff, reso, morph, drive. Both start on; a fresh section has F2 off,
@@ -216,7 +216,7 @@ namespace
 
     // The resonator's step sequencer; steps 0..9 at "f" and 10..15 at "g" by
     // digit, in semitones.
-    constexpr std::array resoSequencer{
+    constexpr auto resoSequencer = joinRows (std::array{
         F::toggle ('a', &D::resoSeqOn, false),
         F::choice ('b', &D::resoSeqSize, D::numResoSeqSteps, 15).withFallback (3.0f),
         F::choice ('e', &D::resoSeqDirection, 5, 0),
@@ -224,7 +224,7 @@ namespace
         F::choice ('d', &D::resoSeqClockType, noteKinds, 0),
         F::number ('f', at<&D::resoSeqSteps, entryOfDigit()>, -12.0f, 12.0f, 0.0f),
         F::number ('g', at<&D::resoSeqSteps, entryOfDigit (10)>, -12.0f, 12.0f, 0.0f),
-    };
+    });
 
     constexpr std::array<FieldTable<D>, 8> models{ { common, svf, bandPass, dual, xover, formant, resonator,
                                                      resoSequencer } };
@@ -303,11 +303,9 @@ void FilterEngineData::applyField (const juce::String& parameterId, float rawVal
         return;
 
     // A control that cannot be modulated takes its value from digit 0 only
-    // (the default tree carries slot properties for some of them); digits of
-    // slots, of rows of one digit and of table entries are the row's own.
+    // (the default tree carries slot properties for some of them): the row's
+    // lookup does not name the others.
     const auto digit = lastDigit (parameterId);
-    if (row->kind != RowKind::knob && row->onlyDigit == FieldSpec::anyDigit && ! row->byDigit() && digit != 0)
-        return;
 
     // Whatever the tree or a host holds, the engines only ever see a finite
     // value in its field's range.

@@ -37,7 +37,7 @@ FieldTable<ScopeParams> ScopeParams::fields() noexcept
 {
     using F = Fields<ScopeParams>;
     using R = ScopeParams;
-    static constexpr std::array rows{
+    static constexpr auto rows = joinRows (std::array{
         // The unit's CTRL SEQ box stores a track like every unit's; the scope
         // follows none.
         F::panelOnly ('0', RowKind::number, 0.0f, FxRecordHeader::maxTrack, 0.0f),
@@ -45,6 +45,6 @@ FieldTable<ScopeParams> ScopeParams::fields() noexcept
         F::openChoice ('c', &R::source),
         // The panel's own setting; the engine does not read it.
         F::panelOnly ('d', RowKind::number, 0.0f, 4.0f, 1.0f),
-    };
+    });
     return rows;
 }

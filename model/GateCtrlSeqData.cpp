@@ -29,7 +29,7 @@ GateCtrlSeqData::GateCtrlSeqData (juce::UndoManager* undoManagerToUse)
 
 GateCtrlSeqData::~GateCtrlSeqData()
 {
-    for (auto id : { reloadGridTimer, readPatternsTimer, reloadProbabilitiesTimer, requestPollTimer })
+    for (auto id : { reloadGridTimer, readPatternsTimer, reloadProbabilitiesTimer, requestPollTimer, trackNamesTimer })
         stopTimer (id);
 
     boundTree.removeListener (this);
@@ -52,18 +52,22 @@ FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
 {
     using F = Fields<GateCtrlSeqData>;
     using D = GateCtrlSeqData;
-    static constexpr std::array rows{
-        F::toggle ('g', &D::seqOn, false),          F::toggle ('b', &D::syncOn, true),
-        F::choice ('c', &D::clockType, 3, 0),       F::choice ('d', &D::syncSpeed, 14, 11),
-        F::unit ('e', &D::freeSpeed, 0.5f),         F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
-        F::choice ('h', &D::patternLength, 32, 15), F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
-    };
+    static constexpr auto rows = joinRows (std::array{
+        F::toggle ('g', &D::seqOn, false),
+        F::toggle ('b', &D::syncOn, true),
+        F::choice ('c', &D::clockType, 3, 0),
+        F::choice ('d', &D::syncSpeed, 14, 11),
+        F::unit ('e', &D::freeSpeed, 0.5f),
+        F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
+        F::choice ('h', &D::patternLength, 32, 15),
+        F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
+    });
     return rows;
 }
 
 const FieldSpec* GateCtrlSeqData::findSetting (const juce::String& parameterId) noexcept
 {
-    return settingFields().find (charAt (parameterId, 2));
+    return settingFields().find (charAt (parameterId, 2), lastDigit (parameterId));
 }
 
 float GateCtrlSeqData::limitSetting (const juce::String& parameterId, float value) noexcept
@@ -134,17 +138,28 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
         setTrackProbability (selectedPattern.get(), track, unitControlValue (tree, property));
     }
 
-    // A track's name that a load removed gets its default back at once, as
-    // the panel gives it when it binds: a window open during the load shows
-    // names, not sixteen blank rows. A name the user emptied stays empty.
+    // A track's name that a load removed gets its default back, as the
+    // panel gives it when it binds: a window open during the load shows
+    // names, not sixteen blank rows (an open label writes its emptied text
+    // back, so an empty name counts as none, as when the panel binds).
+    // Filled once the load is through, so a state that brings its names keeps
+    // them in its own order; a name the user empties stays empty until the
+    // next load or the window's next opening.
     if (tree == boundTree && name.length() == 5 && name.startsWith ("A6_") &&
-        (fieldLetter == 'j' || fieldLetter == 'k'))
-        if (const auto track = checkedIndex (lastDigit (name) + (fieldLetter == 'k' ? 10 : 0), numTracks))
-            if (! tree.hasProperty (property))
-            {
-                const DefaultFill filling;
-                tree.setProperty (property, defaultTrackName (*track), nullptr);
-            }
+        (fieldLetter == 'j' || fieldLetter == 'k') && ! tree.hasProperty (property))
+        startTimer (trackNamesTimer, reloadDelayMs);
+}
+
+void GateCtrlSeqData::fillMissingTrackNames()
+{
+    const DefaultFill filling;
+
+    for (int track = 0; track < numTracks; ++track)
+    {
+        const auto name = juce::String (track < 10 ? "A6_j" : "A6_k") + juce::String (track % 10);
+        if (boundTree.isValid() && boundTree.getProperty (name).toString().isEmpty())
+            boundTree.setProperty (name, defaultTrackName (track), nullptr);
+    }
 }
 
 juce::String GateCtrlSeqData::defaultTrackName (int track)
@@ -169,6 +184,11 @@ void GateCtrlSeqData::timerCallback (int timerId)
     case reloadProbabilitiesTimer:
         stopTimer (reloadProbabilitiesTimer);
         reloadCurrentProbabilities();
+        break;
+
+    case trackNamesTimer:
+        stopTimer (trackNamesTimer);
+        fillMissingTrackNames();
         break;
 
     case requestPollTimer:

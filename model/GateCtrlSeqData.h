@@ -29,7 +29,8 @@ public:
         reloadGridTimer = 0,          // re-reads the edited grids
         readPatternsTimer = 1,        // re-reads every grid and probability row
         reloadProbabilitiesTimer = 2, // re-reads the selected pattern's probabilities
-        requestPollTimer = 3          // serves requests raised off the message thread
+        requestPollTimer = 3,         // serves requests raised off the message thread
+        trackNamesTimer = 4           // gives removed track names their default back
     };
 
     explicit GateCtrlSeqData (juce::UndoManager* undoManagerToUse);
@@ -142,6 +143,7 @@ public:
 
 private:
     void reloadCurrentGrid();
+    void fillMissingTrackNames();
     void reloadCurrentProbabilities();
 
     // Parses the grid child of pattern p; the caller hands it over.

@@ -15,6 +15,10 @@ namespace
                            F::toggle ('a', &Record::power, true) };
     }
 
+    // An entry of a step table by the name's digit, and from entry 10 on.
+    template <auto table> constexpr auto step = FieldPath<StepSeqUnitRecord>::to<table, entryOfDigit()>;
+    template <auto table> constexpr auto upperStep = FieldPath<StepSeqUnitRecord>::to<table, entryOfDigit (10)>;
+
     // The tempo-sync controls every clocked modulator shares.
     template <typename Record> constexpr auto syncRows (bool sync, float division) noexcept
     {
@@ -84,9 +88,8 @@ FieldTable<XyUnitRecord> XyUnitRecord::fields() noexcept
     return rows;
 }
 
-// The step tables (l/m levels, q/r connections, s/t shapes; the second
-// letter of each pair addresses the entries from 10 on) are stored by the
-// handler by the name's digit; their rows give the limits only.
+// The step tables (l/m levels, q/r connections, s/t shapes): the name's
+// digit picks the entry, the second letter of each pair the entries from 10 on.
 FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
 {
     using F = Fields<StepSeqUnitRecord>;
@@ -102,12 +105,12 @@ FieldTable<StepSeqUnitRecord> StepSeqUnitRecord::fields() noexcept
                                                F::knob ('g', &R::output, 1.0f),
                                                F::number ('d', &R::startStep, 0.0f, lastStep, 0.0f),
                                                F::number ('e', &R::endStep, 0.0f, lastStep, lastStep),
-                                               F::entry ('l', RowKind::number, 0.0f, 1.0f, 0.0f),
-                                               F::entry ('m', RowKind::number, 0.0f, 1.0f, 0.0f),
-                                               F::entry ('q', RowKind::toggle, 0.0f, 1.0f, 0.0f),
-                                               F::entry ('r', RowKind::toggle, 0.0f, 1.0f, 0.0f),
-                                               F::entry ('s', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
-                                               F::entry ('t', RowKind::choice, 0.0f, (float) maxStepShape, 0.0f),
+                                               F::number ('l', step<&R::stepLevels>, 0.0f, 1.0f, 0.0f),
+                                               F::number ('m', upperStep<&R::stepLevels>, 0.0f, 1.0f, 0.0f),
+                                               F::toggle ('q', step<&R::connections>, false),
+                                               F::toggle ('r', upperStep<&R::connections>, false),
+                                               F::tableIndex ('s', step<&R::stepShapes>, maxStepShape + 1, 0),
+                                               F::tableIndex ('t', upperStep<&R::stepShapes>, maxStepShape + 1, 0),
                                                F::panelOnly ('w', RowKind::toggle, 0.0f, 1.0f, 0.0f),
                                            });
     return rows;
@@ -152,7 +155,7 @@ FieldTable<MacroRecord> MacroRecord::fields() noexcept
 {
     using F = Fields<MacroRecord>;
     using R = MacroRecord;
-    static constexpr std::array rows{
+    static constexpr auto rows = joinRows (std::array{
         F::number ('0', &R::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
         F::toggle ('c', &R::power, true),
         F::toggle ('d', &R::bipolar, false),
@@ -164,27 +167,28 @@ FieldTable<MacroRecord> MacroRecord::fields() noexcept
         // The macro's name and the panel's own switch.
         F::text ('g'),
         F::panelOnly ('i', RowKind::toggle, 0.0f, 1.0f, 1.0f),
-    };
+    });
     return rows;
 }
 
-// The gates (l: steps 0..9, m: steps 10..15) are stored by the handler by
-// the name's digit; their rows give the limits only.
+// The gates (l: steps 0..9, m: steps 10..15, by the name's digit); a gate is
+// on above 0.5.
 FieldTable<GateSeqUnitRecord> GateSeqUnitRecord::fields() noexcept
 {
     using F = Fields<GateSeqUnitRecord>;
     using R = GateSeqUnitRecord;
-    static constexpr auto rows = joinRows (unitHeaderRows<R>(), syncRows<R> (true, 11.0f),
-                                           std::array{
-                                               F::knob ('k', &R::freeRate, 0.5f),
-                                               F::choice ('d', &R::direction, 10, 0),
-                                               F::toggle ('e', &R::reverse, false),
-                                               F::number ('c', &R::length, 1.0f, 16.0f, 16.0f),
-                                               F::knobIn ('n', &R::shuffle, -1.0f, 1.0f, 0.0f),
-                                               F::knob ('o', &R::probability, 1.0f),
-                                               F::entry ('l', RowKind::number, 0.0f, 1.0f, 0.0f),
-                                               F::entry ('m', RowKind::number, 0.0f, 1.0f, 0.0f),
-                                           });
+    static constexpr auto rows =
+        joinRows (unitHeaderRows<R>(), syncRows<R> (true, 11.0f),
+                  std::array{
+                      F::knob ('k', &R::freeRate, 0.5f),
+                      F::choice ('d', &R::direction, 10, 0),
+                      F::toggle ('e', &R::reverse, false),
+                      F::number ('c', &R::length, 1.0f, 16.0f, 16.0f),
+                      F::knobIn ('n', &R::shuffle, -1.0f, 1.0f, 0.0f),
+                      F::knob ('o', &R::probability, 1.0f),
+                      F::number ('l', FieldPath<R>::to<&R::gates, entryOfDigit()>, 0.0f, 1.0f, 0.0f),
+                      F::number ('m', FieldPath<R>::to<&R::gates, entryOfDigit (10)>, 0.0f, 1.0f, 0.0f),
+                  });
     return rows;
 }
 

@@ -202,9 +202,8 @@ template <typename Record, typename Field> struct FieldRef
     }
 };
 
-// A row of a record's table: the field's description and the field it fills. A row without
-// a field names a property whose value the record's code stores itself (an
-// entry of a table the name's digit addresses) or that only the panel reads.
+// A row of a record's table: the field's description and the one field it
+// fills, or none for a property only the panel reads (Fields::panelOnly).
 template <typename Record> struct FieldRow : FieldSpec
 {
     FieldRef<Record, RelaxedAtomic<bool>> flag;
@@ -261,6 +260,35 @@ template <typename Record> struct FieldRow : FieldSpec
             else if (auto* s = slot.in (record, digit))
                 s->value = initial;
         }
+    }
+
+    // The one rule for a name's last digit: a row of one digit takes that
+    // digit; a knob its value (0) and its slot members (1 to 4); a row whose
+    // entry the digit picks any digit; every other row 0 only, so the apply
+    // and the load's cleaning take and keep the same names. Without a digit
+    // (anyDigit) any row of the letter answers.
+    constexpr bool names (juce::juce_wchar nameLetter, int nameDigit) const noexcept
+    {
+        if (letter != nameLetter)
+            return false;
+
+        if (nameDigit == anyDigit)
+            return true;
+
+        if (onlyDigit != anyDigit)
+            return onlyDigit == nameDigit;
+
+        return kind == RowKind::knob || byDigit() || nameDigit == 0;
+    }
+
+    bool noField = false; // says it fills no field (Fields::panelOnly)
+
+    // One field, or none where the row says so: what joinRows checks of
+    // every table when it is compiled.
+    constexpr bool isWellFormed() const noexcept
+    {
+        const int fields = (flag != nullptr) + (index != nullptr) + (real != nullptr) + (slot != nullptr);
+        return noField ? fields == 0 && storedBy == nullptr : fields == 1;
     }
 
     // Whether the name's last digit picks the entry the row fills.
@@ -414,25 +442,21 @@ template <typename Record> struct Fields
         return number (letter, field, 0.0f, 1.0f, initial);
     }
 
-    // A field the record's code stores itself (an entry of a table the
-    // name's digit addresses): the row gives its limits only.
-    static constexpr Row entry (juce::juce_wchar letter, RowKind kind, float low, float high, float initial) noexcept
-    {
-        return { { letter, kind, low, high, initial }, nullptr, nullptr, nullptr, nullptr };
-    }
-
-    // A property the unit keeps for its panel and no member reads: the row
-    // names it, so a loaded state keeps it, clean.
+    // The one row with limits and no field: a property the unit keeps for
+    // its panel and no member reads. The row names it, so a loaded state
+    // keeps it, clean; storing it stores nothing.
     static constexpr Row panelOnly (juce::juce_wchar letter, RowKind kind, float low, float high,
                                     float initial) noexcept
     {
-        return entry (letter, kind, low, high, initial);
+        Row row{ { letter, kind, low, high, initial }, nullptr, nullptr, nullptr, nullptr };
+        row.noField = true;
+        return row;
     }
 
     // A name the unit keeps for its panel (a text, not a number).
     static constexpr Row text (juce::juce_wchar letter) noexcept
     {
-        return entry (letter, RowKind::text, 0.0f, 0.0f, 0.0f);
+        return panelOnly (letter, RowKind::text, 0.0f, 0.0f, 0.0f);
     }
 
     static constexpr Row knob (juce::juce_wchar letter, Ref<FxModSlot> field, float initial) noexcept
@@ -480,8 +504,9 @@ constexpr std::array<Row, size> withFreshValues (std::array<Row, size> rows, con
 }
 
 // The rows of several parts (a shared header, a shared base, the record's
-// own) as one table.
-template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std::array<Row, sizes>&... parts) noexcept
+// own) as one table; a table of one part is joinRows of it alone. A row with
+// no field that does not say so, or with several, stops the compile.
+template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std::array<Row, sizes>&... parts)
 {
     std::array<Row, (sizes + ...)> rows{};
     std::size_t next = 0;
@@ -491,5 +516,10 @@ template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std
             rows[next++] = part[i];
     };
     (append (parts), ...);
+
+    for (const auto& row : rows)
+        if (! row.isWellFormed())
+            throw "a row that fills no field without saying so, or several";
+
     return rows;
 }

@@ -100,6 +100,18 @@ TEST (StoredPropertyQuery, NamesOfNoPropertyAndTextsAreTold)
         { Area::filterSection, "presetname", Kind::text },
         { Area::filterSection, "A9_z9", Kind::none },
         { Area::controlSequencer, "A6_j0", Kind::text }, // a track name
+        // One digit rule for every area: a plain row takes digit 0 only, a
+        // knob its slot members 1 to 4, a table's entry any digit.
+        { Area::effectRack, "F_C2_j1", Kind::none }, // the vibrato's plain high-pass
+        { Area::effectRack, "F_C0_j7", Kind::none },
+        { Area::effectRack, "F_C0_c3", Kind::number }, // a slot member of a knob
+        { Area::filterSection, "A1_g1", Kind::none },
+        { Area::filterSection, "A1_a2", Kind::number },
+        { Area::filterSection, "A7_f9", Kind::number },    // a sequencer step by digit
+        { Area::modulationRack, "M_E0_l3", Kind::number }, // a step level by digit
+        { Area::modulationRack, "M_E0_d1", Kind::none },
+        { Area::modulationRack, "M_I0_m5", Kind::number }, // a gate by digit
+        { Area::modulationRack, "M_A0_c2", Kind::none },
     };
 
     for (const auto& c : cases)

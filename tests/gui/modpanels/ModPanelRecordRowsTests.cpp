@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +41,28 @@ namespace
             ++checked;
         }
         return checked;
+    }
+
+    // Every modulator panel, bound to a fresh unit of its rack as the rack binds it.
+    void forEachBoundModPanel (
+        const std::function<void (int, Mod_UnitPanelBase&, juce::ValueTree&, ModDataHandler&, PropertyBinder&)>& check)
+    {
+        juce::UndoManager undo;
+        ModDataHandler data (&undo);
+        PropertyBinder binder;
+        binder.undoManager = &undo;
+
+        for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+        {
+            std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
+            if (panel == nullptr)
+                continue;
+
+            juce::ValueTree modMain ("modmain");
+            panel->setSize (400, 300);
+            panel->bindToModel (modMain, binder);
+            check (type, *panel, modMain, data, binder);
+        }
     }
 
     // The editor windows of the step sequencer and the shaper, bound to a
@@ -81,30 +104,19 @@ TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
         "M_J#_k0: range 0..1 against -1..1",
     };
 
-    juce::UndoManager undo;
-    ModDataHandler data (&undo);
-    PropertyBinder binder;
-    binder.undoManager = &undo;
     std::set<std::string> found;
     int checked = 0;
 
-    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
-    {
-        std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
-        if (panel == nullptr)
-            continue;
+    forEachBoundModPanel (
+        [&] (int type, Mod_UnitPanelBase& panel, juce::ValueTree&, ModDataHandler& data, PropertyBinder& binder)
+        {
+            checked += compareModProperties (nqtest::probeTreeProperties ({ &panel }, panel.getUnitTree()), found);
 
-        juce::ValueTree modMain ("modmain");
-        panel->setSize (400, 300);
-        panel->bindToModel (modMain, binder);
-
-        checked += compareModProperties (nqtest::probeTreeProperties ({ panel.get() }, panel->getUnitTree()), found);
-
-        if (type >= 24 && type <= 27)
-            checked += compareWindow<StepSeq_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
-        if (type >= 28 && type <= 31)
-            checked += compareWindow<Shaper_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
-    }
+            if (type >= 24 && type <= 27)
+                checked += compareWindow<StepSeq_AdvancedPanel> (type, data, binder, panel.getPrefix(), found);
+            if (type >= 28 && type <= 31)
+                checked += compareWindow<Shaper_AdvancedPanel> (type, data, binder, panel.getPrefix(), found);
+        });
 
     EXPECT_GT (checked, 300);
     nqtest::rows::expectOnlyListed (found, deliberate);
@@ -157,26 +169,16 @@ TEST_F (PanelRecordRowsInEditor, EveryMacroHostControlEditsAFieldOfItsKindRangeA
 // comes back from a state or a unit preset: the load's cleaning drops none.
 TEST (PanelRecordRows, EveryPropertyAModulatorPanelOrItsResetWritesLoadsBack)
 {
-    juce::UndoManager undo;
-    ModDataHandler data (&undo);
-    PropertyBinder binder;
-    binder.undoManager = &undo;
     int checked = 0;
 
-    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
-    {
-        std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
-        if (panel == nullptr)
-            continue;
-
-        juce::ValueTree modMain ("modmain");
-        panel->setSize (400, 300);
-        panel->bindToModel (modMain, binder);
-        checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
-                                                           std::to_string (type) + " bound");
-        panel->resetToDefaults();
-        checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
-                                                           std::to_string (type) + " reset");
-    }
+    forEachBoundModPanel (
+        [&] (int type, Mod_UnitPanelBase& panel, juce::ValueTree& modMain, ModDataHandler&, PropertyBinder&)
+        {
+            checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                               std::to_string (type) + " bound");
+            panel.resetToDefaults();
+            checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                               std::to_string (type) + " reset");
+        });
     EXPECT_GT (checked, 300);
 }
