@@ -51,7 +51,7 @@ namespace
         F::choice ('e', &D::filterType, 6, D::svfModel),
         F::knob ('c', &D::pan, 0.5f),
         F::knob ('d', &D::level, 1.0f),
-        F::knob ('f', &D::filterMix, 0.0f).withFallback (1.0f),
+        F::knob ('f', &D::filterMix, 1.0f),
         F::unit ('h', &D::masterInput, 0.5f),
         F::unit ('i', &D::masterOutput, 0.5f),
         F::unit ('j', &D::masterMix, 1.0f),
@@ -75,8 +75,8 @@ namespace
     // a non-finite stored one: a damaged state sounds like a fresh section.
     constexpr auto bandPass = joinRows (std::array{
         F::choice ('a', bp<&Bp::mode>, 3, 0),
-        F::knob ('b', bp<&Bp::bp1>, 0.5f).withFallback (0.33f),
-        F::unit ('c', bp<&Bp::bp2>, 0.33f).withFallback (0.5f),
+        F::knob ('b', bp<&Bp::bp1>, 0.33f),
+        F::unit ('c', bp<&Bp::bp2>, 0.5f),
         F::unit ('d', bp<&Bp::bp3>, 0.66f),
         F::knob ('e', bp<&Bp::reso>, 0.0f),
         F::knob ('f', bp<&Bp::drive>, 0.0f),
@@ -100,13 +100,11 @@ namespace
     });
 
     // One of the Dual model's filters; letters: power, mode, type, poles,
-    // cutoff, reso, morph, drive. Both start on; a fresh section has F2 off,
-    // as its host parameter's default says.
+    // cutoff, reso, morph, drive. F2 starts off, as a fresh section has it.
     template <std::size_t filter> constexpr auto dualFilter (const char (&letters)[9], bool freshPower) noexcept
     {
         return std::array{
-            F::toggle (letters[0], at<&D::dualFilters, filter, &Dual::on>, true)
-                .withFallback (freshPower ? 1.0f : 0.0f),
+            F::toggle (letters[0], at<&D::dualFilters, filter, &Dual::on>, freshPower),
             F::choice (letters[1], at<&D::dualFilters, filter, &Dual::mode>, 2, 0),
             F::choice (letters[2], at<&D::dualFilters, filter, &Dual::type>, 3, 0),
             F::choice (letters[3], at<&D::dualFilters, filter, &Dual::poles>, 3, 2),
@@ -127,16 +125,16 @@ namespace
 
     // A crossover band: drive, pan, level, Haas, mix at five letters from
     // a, f, k; its mute, solo and bypass flags at r, s, t by digit. Level and
-    // Haas start at 1 and 0; a fresh section has both at their host
-    // parameters' default, 0.5.
+    // Haas start where a fresh section has them, at their host parameters'
+    // default (0 dB, no delay).
     template <std::size_t band> constexpr auto xoverBand() noexcept
     {
         constexpr auto first = static_cast<juce::juce_wchar> ('a' + 5 * band);
         return std::array{
             F::knob (first, at<&D::xoverBands, band, &Band::drive>, 0.0f),
             F::knob (first + 1, at<&D::xoverBands, band, &Band::pan>, 0.5f),
-            F::knob (first + 2, at<&D::xoverBands, band, &Band::level>, 1.0f).withFallback (0.5f),
-            F::knob (first + 3, at<&D::xoverBands, band, &Band::haas>, 0.0f).withFallback (0.5f),
+            F::knob (first + 2, at<&D::xoverBands, band, &Band::level>, 0.5f),
+            F::knob (first + 3, at<&D::xoverBands, band, &Band::haas>, 0.5f),
             F::knob (first + 4, at<&D::xoverBands, band, &Band::mix>, 1.0f),
             // Mute and solo exclude each other across the bands, in the tree too.
             F::toggle (static_cast<juce::juce_wchar> ('r' + band),

@@ -131,15 +131,21 @@ TEST (StoredTreeCleaning, CleanValuesAreKeptAsStoredAndOthersReplaced)
     };
 
     const Case cases[] = {
-        { juce::var ("0.5"), true, 0.5 },  { juce::var ("1"), true, 1.0 },        { juce::var (0.25), true, 0.25 },
-        { juce::var (1), true, 1.0 },      { juce::var (true), true, 1.0 },       { juce::var (" 0.5 "), true, 0.5 },
-        { juce::var ("nan"), false, 0.5 }, { juce::var ("0.5junk"), false, 0.5 }, { juce::var ("2"), false, 1.0 },
+        { juce::var ("0.5"), true, 0.5 },
+        { juce::var ("1"), true, 1.0 },
+        { juce::var (0.25), true, 0.25 },
+        { juce::var (1), true, 1.0 },
+        { juce::var (true), true, 1.0 },
+        { juce::var (" 0.5 "), true, 0.5 },
+        { juce::var ("nan"), false, (double) 0.738f },
+        { juce::var ("0.5junk"), false, 0.5 },
+        { juce::var ("2"), false, 1.0 },
         { juce::var (""), false, 0.0 },
     };
 
     for (const auto& c : cases)
     {
-        // The chorus's rate knob: 0..1, default 0.5.
+        // The chorus's rate knob: 0..1; a fresh chorus has it at 0.738.
         const auto value = StoredTreeCleaning::cleanValue (StoredTreeCleaning::Area::effectRack, "F_C0_c0", c.stored);
         if (c.kept)
         {

@@ -62,16 +62,6 @@ TEST (PanelRecordRows, EveryFilterSectionControlEditsAFieldOfItsKindRangeAndStar
         // section when it starts, so a fresh section starts where the host
         // parameter's default says; the record's own start never reaches an
         // engine.
-        "A0_f0: starts at 1 against 0",
-        "A2_b0: starts at 0.33 against 0.5",
-        "A2_c0: starts at 0.5 against 0.33",
-        "A3_h0: starts at 0 against 1",
-        "A4_c0: starts at 0.5 against 1",
-        "A4_d0: starts at 0.5 against 0",
-        "A4_h0: starts at 0.5 against 1",
-        "A4_i0: starts at 0.5 against 0",
-        "A4_m0: starts at 0.5 against 1",
-        "A4_n0: starts at 0.5 against 0",
         "A7_b0: starts at 3 against 15",
         "A7_c0: starts at 8 against 11",
         // Tree-only values a fresh page writes where the record starts
