@@ -145,6 +145,26 @@ namespace StoredTreeCleaning
             return shape;
         }
 
+        // Copies into tree the properties of loaded that keep (given the
+        // name and its fate) takes, cleaned. Building anew rather than
+        // removing from the loaded tree: removing and setting search the
+        // properties, so a tree with thousands of foreign ones would take
+        // quadratic time either way; the kept ones are few.
+        template <typename Keep>
+        void copyOwnProperties (const juce::ValueTree& loaded, juce::ValueTree& tree, Area area, Keep&& keep)
+        {
+            for (int i = 0; i < loaded.getNumProperties(); ++i)
+            {
+                const auto name = loaded.getPropertyName (i);
+                const auto nameText = name.toString();
+                const auto& stored = loaded.getProperty (name);
+                double clean = 0.0;
+                const auto fate = fateOf (area, nameText, stored, clean);
+                if (keep (nameText, fate))
+                    tree.setProperty (name, fate == Fate::replace ? juce::var (clean) : stored, nullptr);
+            }
+        }
+
         juce::ValueTree cleanUnit (const juce::ValueTree& loaded, Area area)
         {
             const auto type = loaded.getType().toString();
@@ -153,29 +173,7 @@ namespace StoredTreeCleaning
             // Names are not held to the unit's prefix: a macro unit ("M_H0_")
             // keeps its four macros ("M_H0_e0" .. "M_H3_e0"), the filter
             // section's unit in the effect rack ("M_A0_") its track ("A0_0").
-
-            // Built anew rather than by removing from the loaded tree: removing
-            // and setting search the properties, so a tree with tens of thousands
-            // of foreign ones would take quadratic time either way. The unit's
-            // own properties are few.
-            for (int i = 0; i < loaded.getNumProperties(); ++i)
-            {
-                const auto name = loaded.getPropertyName (i);
-                const auto& stored = loaded.getProperty (name);
-                double clean = 0.0;
-
-                switch (fateOf (area, name.toString(), stored, clean))
-                {
-                case Fate::drop:
-                    break;
-                case Fate::keep:
-                    unit.setProperty (name, stored, nullptr);
-                    break;
-                case Fate::replace:
-                    unit.setProperty (name, clean, nullptr);
-                    break;
-                }
-            }
+            copyOwnProperties (loaded, unit, area, [] (const juce::String&, Fate fate) { return fate != Fate::drop; });
 
             for (const auto& child : loaded)
                 unit.appendChild (area == Area::modulationRack && child.hasType (shapeTreeType)
@@ -184,34 +182,6 @@ namespace StoredTreeCleaning
                                   nullptr);
 
             return unit;
-        }
-
-        // Copies the properties of loaded that keep says are its own into
-        // tree, cleaned. Setting searches the properties already set, which
-        // are only the kept ones, so this stays linear in what was loaded.
-        template <typename Keep>
-        void copyOwnProperties (const juce::ValueTree& loaded, juce::ValueTree& tree, Area area, Keep&& keep)
-        {
-            for (int i = 0; i < loaded.getNumProperties(); ++i)
-            {
-                const auto name = loaded.getPropertyName (i);
-                const auto nameText = name.toString();
-                if (! keep (nameText))
-                    continue;
-
-                const auto& stored = loaded.getProperty (name);
-                double clean = 0.0;
-                switch (fateOf (area, nameText, stored, clean))
-                {
-                case Fate::drop:
-                case Fate::keep:
-                    tree.setProperty (name, stored, nullptr);
-                    break;
-                case Fate::replace:
-                    tree.setProperty (name, clean, nullptr);
-                    break;
-                }
-            }
         }
 
         bool isRackProperty (const juce::String& name, Area area)
@@ -250,7 +220,8 @@ namespace StoredTreeCleaning
     juce::ValueTree cleanRack (const juce::ValueTree& loaded, Area area)
     {
         juce::ValueTree rack (loaded.getType());
-        copyOwnProperties (loaded, rack, area, [area] (const juce::String& name) { return isRackProperty (name, area); });
+        copyOwnProperties (loaded, rack, area,
+                           [area] (const juce::String& name, Fate) { return isRackProperty (name, area); });
 
         for (const auto& child : loaded)
             rack.appendChild (cleanUnit (child, area), nullptr);
@@ -270,7 +241,7 @@ namespace StoredTreeCleaning
     {
         constexpr auto area = Area::controlSequencer;
         juce::ValueTree seq (loaded.getType());
-        copyOwnProperties (loaded, seq, area, isSequencerProperty);
+        copyOwnProperties (loaded, seq, area, [] (const juce::String& name, Fate) { return isSequencerProperty (name); });
 
         for (const auto& child : loaded)
         {
@@ -280,7 +251,7 @@ namespace StoredTreeCleaning
             if (isNumbered (type, "gridptrn"))
             {
                 juce::ValueTree grid (child.getType());
-                copyOwnProperties (child, grid, area, [&child] (const juce::String& name)
+                copyOwnProperties (child, grid, area, [&child] (const juce::String& name, Fate)
                                    { return TrigSeqPatternEntry::parse (child.getProperty (name)).has_value(); });
                 seq.appendChild (grid, nullptr);
             }
@@ -292,7 +263,7 @@ namespace StoredTreeCleaning
                     {
                         juce::ValueTree kept (row.getType());
                         copyOwnProperties (row, kept, area,
-                                           [] (const juce::String& name) { return isNumbered (name, "prob"); });
+                                           [] (const juce::String& name, Fate) { return isNumbered (name, "prob"); });
                         rows.appendChild (kept, nullptr);
                     }
                 seq.appendChild (rows, nullptr);

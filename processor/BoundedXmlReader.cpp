@@ -1,7 +1,9 @@
 #include "processor/BoundedXmlReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -63,8 +65,11 @@ namespace
     }
 
     // One pass over the UTF-8 bytes. The open elements sit on an explicit
-    // stack; the tree owns every element from the moment it is read, so a
-    // refusal anywhere frees what was built by dropping the document element.
+    // stack, each with the children read so far; every element is owned from
+    // the moment it is read, so a refusal anywhere frees what was built.
+    // Appending a child walks the parent's list, so the children are put in
+    // place when their parent closes, each prepended from the last: linear
+    // however many children an element has.
     class Reader
     {
     public:
@@ -106,17 +111,23 @@ namespace
         const BoundedXmlReader::Limits& limits;
         std::size_t pos = 0;
         std::unique_ptr<juce::XmlElement> root;
-        std::vector<juce::XmlElement*> open;
+        struct OpenElement
+        {
+            juce::XmlElement* element;
+            std::vector<std::unique_ptr<juce::XmlElement>> children;
+        };
+        std::vector<OpenElement> open;
         int elements = 0;
-        std::string value; // the attribute value or text run being decoded
+        int attributes = 0;
+        std::string value;                          // the attribute value or text run being decoded
+        std::vector<const void*> namesSeen;         // the pooled names of the element being read
+        std::unordered_set<std::string_view> names; // every name of the text
         BoundedXmlReader::Result refusal;
 
         //==============================================================================
-        bool fail (const juce::String& why, bool isBound = false, bool isDeclaration = false)
+        bool fail (const juce::String& why)
         {
             refusal.refusal = why;
-            refusal.bounded = isBound;
-            refusal.declaration = isDeclaration;
             return false;
         }
 
@@ -130,7 +141,7 @@ namespace
 
         BoundedXmlReader::Result bound (const juce::String& why)
         {
-            fail (why, true);
+            fail (why);
             return takeRefusal();
         }
 
@@ -195,7 +206,7 @@ namespace
                 if (skipped)
                     continue;
                 if (startsWith ("<!"))
-                    return fail (declarationText, false, true);
+                    return fail (declarationText);
                 return true;
             }
         }
@@ -208,6 +219,12 @@ namespace
             while (pos < text.size() && isNameBody ((unsigned char) text[pos]))
                 ++pos;
 
+            // Every name goes into JUCE's global pool of names, whose inserts
+            // grow with its size: the names of one text are bounded.
+            if (names.insert (text.substr (start, pos - start)).second && (int) names.size() > limits.maxNames)
+                return fail ("The file holds more than " + juce::String (limits.maxNames) +
+                             " different names and is not read.");
+
             name = juce::String::fromUTF8 (text.data() + start, (int) (pos - start));
             return juce::XmlElement::isValidXmlName (name) || failMalformed();
         }
@@ -216,8 +233,7 @@ namespace
         {
             if (value.size() >= limits.maxValueBytes)
                 return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
-                                 " and is not read.",
-                             true);
+                             " and is not read.");
             value += c;
             return true;
         }
@@ -291,6 +307,7 @@ namespace
         bool readAttributes (juce::XmlElement& element, bool& isEmpty)
         {
             int count = 0;
+            namesSeen.clear();
             for (;;)
             {
                 const auto before = pos;
@@ -349,15 +366,22 @@ namespace
                     ++pos;
                 }
 
+                // Adding an attribute searches the element's list, so the two
+                // bounds together bound the whole read.
+                if (++attributes > limits.maxAttributes)
+                    return fail ("The file holds more than " + juce::String (limits.maxAttributes) +
+                                 " attributes and is not read.");
                 if (++count > limits.maxAttributesPerElement)
                     return fail ("The file holds an element with more than " +
-                                     juce::String (limits.maxAttributesPerElement) + " attributes and is not read.",
-                                 true);
+                                 juce::String (limits.maxAttributesPerElement) + " attributes and is not read.");
 
-                // The bound above keeps these linear searches short.
+                // Names are pooled, so one name is one pointer; the bound
+                // above keeps setAttribute's own linear search short.
                 const juce::Identifier id (name);
-                if (element.hasAttribute (name))
+                const auto* pooled = id.getCharPointer().getAddress();
+                if (std::find (namesSeen.begin(), namesSeen.end(), pooled) != namesSeen.end())
                     return fail ("The file names the attribute \"" + name + "\" twice in one element and is not read.");
+                namesSeen.push_back (pooled);
                 element.setAttribute (id, takeValue());
             }
         }
@@ -373,25 +397,40 @@ namespace
 
             if (++elements > limits.maxElements)
                 return fail ("The file holds more than " + juce::String (limits.maxElements) +
-                                 " elements and is not read.",
-                             true);
+                             " elements and is not read.");
             if ((int) open.size() >= limits.maxDepth)
                 return fail ("The file nests its tags deeper than " + juce::String (limits.maxDepth) +
-                                 " levels and is not read.",
-                             true);
+                             " levels and is not read.");
 
-            auto* element = new juce::XmlElement (tag);
+            auto owned = std::make_unique<juce::XmlElement> (tag);
+            auto* element = owned.get();
             if (open.empty())
-                root.reset (element);
+                root = std::move (owned);
             else
-                open.back()->addChildElement (element);
+                open.back().children.push_back (std::move (owned));
 
             bool isEmpty = false;
             if (! readAttributes (*element, isEmpty))
                 return false;
             if (! isEmpty)
-                open.push_back (element);
+                open.push_back ({ element, {} });
             return true;
+        }
+
+        // Puts the children of the innermost open element in place and
+        // closes it.
+        void closeElement()
+        {
+            auto& closing = open.back();
+            for (auto child = closing.children.rbegin(); child != closing.children.rend(); ++child)
+                closing.element->prependChildElement (child->release());
+            open.pop_back();
+        }
+
+        void addText (const juce::String& content)
+        {
+            open.back().children.push_back (
+                std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (content)));
         }
 
         bool readEndTag()
@@ -401,10 +440,10 @@ namespace
             if (! readName (tag))
                 return false;
             skipSpace();
-            if (atEnd() || text[pos] != '>' || tag != open.back()->getTagName())
+            if (atEnd() || text[pos] != '>' || tag != open.back().element->getTagName())
                 return failMalformed();
             ++pos;
-            open.pop_back();
+            closeElement();
             return true;
         }
 
@@ -420,7 +459,7 @@ namespace
                     break;
                 }
             if (! onlySpace)
-                open.back()->addChildElement (juce::XmlElement::createTextElement (takeValue()));
+                addText (takeValue());
             value.clear();
         }
 
@@ -466,14 +505,12 @@ namespace
                         return failMalformed();
                     if (end - pos > limits.maxValueBytes)
                         return fail ("The file holds a value longer than " + bytesText (limits.maxValueBytes) +
-                                         " and is not read.",
-                                     true);
-                    open.back()->addChildElement (juce::XmlElement::createTextElement (
-                        juce::String::fromUTF8 (text.data() + pos, (int) (end - pos))));
+                                     " and is not read.");
+                    addText (juce::String::fromUTF8 (text.data() + pos, (int) (end - pos)));
                     pos = end + 3;
                 }
                 else if (startsWith ("<!"))
-                    return fail (declarationText, false, true);
+                    return fail (declarationText);
                 else if (startsWith ("</"))
                 {
                     if (! readEndTag())

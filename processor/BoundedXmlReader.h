@@ -21,6 +21,8 @@ public:
         int maxDepth = 32;                   // elements open at once, the document element counted
         int maxElements = 100000;            // elements in the whole text, text runs not counted
         int maxAttributesPerElement = 2048;  // attributes of one element
+        int maxAttributes = 100000;          // attributes in the whole text
+        int maxNames = 20000;                // different tag and attribute names in the whole text
         std::size_t maxValueBytes = 1 << 20; // one attribute value or one text run, decoded
         std::size_t maxTextBytes = 16 << 20; // the whole text as UTF-8
     };
@@ -28,9 +30,7 @@ public:
     struct Result
     {
         std::unique_ptr<juce::XmlElement> element; // null when refused
-        juce::String refusal;                      // a sentence for the user when refused
-        bool bounded = false;                      // the refusal is a bound, not malformed text
-        bool declaration = false;                  // the refusal is a document type or entity declaration
+        juce::String refusal;                      // a sentence for the user when refused, naming any bound
     };
 
     static Result read (const juce::String& text, const Limits& limits);

@@ -297,6 +297,8 @@ BoundedXmlReader::Limits PluginStateXml::readLimits()
     limits.maxDepth = maxNestingDepth;
     limits.maxElements = maxElements;
     limits.maxAttributesPerElement = maxAttributesPerElement;
+    limits.maxAttributes = maxAttributes;
+    limits.maxNames = maxNames;
     limits.maxValueBytes = (std::size_t) maxValueBytes;
     limits.maxTextBytes = (std::size_t) maxHostChunkBytes;
     return limits;

@@ -22,12 +22,17 @@ public:
     static constexpr double delaySlotMigrationVersion = 1.01999998;
 
     // Bounds of what outside text may hold, each far above the plug-in's own
-    // states, presets and settings (they nest 4 levels, the root holds about
-    // 130 attributes, a full rack a few hundred elements). Text beyond any of
-    // them is refused whole before it reaches the model.
+    // states, presets and settings (they nest 4 levels, a shaper's shape holds
+    // at most 768 attributes, the filter section about 430, a full state a
+    // few thousand attributes of about as many names and a few hundred
+    // elements). Text beyond any of them is
+    // refused whole before it reaches the model, and within them a read takes
+    // a fraction of a second whatever the text.
     static constexpr int maxNestingDepth = 32;
     static constexpr int maxElements = 200000;
     static constexpr int maxAttributesPerElement = 2048;
+    static constexpr int maxAttributes = 100000;
+    static constexpr int maxNames = 20000;
     static constexpr juce::int64 maxValueBytes = 1024 * 1024;
 
     // The largest host chunk taken; the plug-in's own are well under 1 MB.

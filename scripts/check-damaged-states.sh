@@ -6,7 +6,11 @@
 # beyond the clip, and that the default state afterwards sounds like the
 # default state. On the host thread the editor is opened on every 25th state
 # (NQ_EDITOR_EVERY, 0 never): it must neither crash nor keep the message
-# thread busy, and the state it leaves must hold no NaN or infinity. The
+# thread busy, and the state it leaves must hold no NaN or infinity. Every
+# 50th state is hostile text that must be refused whole (entities, nesting
+# openings 100,000 deep, floods of 100,000 and 200,000 attributes, an
+# attribute named twice), and on the host thread every fifth state the
+# plug-in read back is loaded again and must come back unchanged. The
 # states run in batches of 500 (one seed each), so a crash costs only its
 # batch and is counted apart.
 #   scripts/check-damaged-states.sh [COUNT] [more nq-render damaged-states arguments]

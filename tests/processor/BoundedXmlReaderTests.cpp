@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <functional>
 
 // The reader every outside text goes through: what it takes, what it refuses
 // and why, and that its bounds hold while it reads.
@@ -115,6 +115,8 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
     limits.maxDepth = 4;
     limits.maxElements = 6;
     limits.maxAttributesPerElement = 3;
+    limits.maxAttributes = 5;
+    limits.maxNames = 7;
     limits.maxValueBytes = 8;
     limits.maxTextBytes = 64;
 
@@ -128,6 +130,14 @@ TEST (BoundedXmlReader, EachBoundHoldsExactlyAndNamesItself)
         { "attributes at the bound", "<R a=\"1\" b=\"2\" c=\"3\"/>", "<R a=\"1\" b=\"2\" c=\"3\"/>" },
         { "attributes beyond", "<R a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>",
           refused ("The file holds an element with more than 3 attributes and is not read.") },
+        { "attributes in the text at the bound", "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/></R>",
+          "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/></R>" },
+        { "attributes in the text beyond", "<R a=\"1\" b=\"2\"><a c=\"3\"/><a c=\"4\" d=\"5\"/><a e=\"6\"/></R>",
+          refused ("The file holds more than 5 attributes and is not read.") },
+        { "names at the bound, each counted once", "<R a=\"1\"><b a=\"2\" c=\"3\"/><d/><e/></R>",
+          "<R a=\"1\"><b a=\"2\" c=\"3\"/><d/><e/></R>" },
+        { "names beyond", "<R a=\"1\"><b c=\"3\"/><d/><e/><f/><g/></R>",
+          refused ("The file holds more than 7 different names and is not read.") },
         { "a value at the bound, entities decoded", "<R a=\"1234567&amp;\"/>", "<R a=\"1234567&amp;\"/>" },
         { "a value beyond", "<R a=\"123456789\"/>",
           refused ("The file holds a value longer than 8 bytes and is not read.") },
@@ -189,5 +199,55 @@ TEST (BoundedXmlReader, NestingOfAnyDepthIsRefusedWithoutRecursionOnASmallStack)
         ASSERT_TRUE (reader.waitForThreadToExit (10000));
         EXPECT_TRUE (done);
         EXPECT_EQ (refusal, expected[opening]);
+    }
+}
+
+// The costliest texts the bounds let through. Adding an attribute searches
+// the element's list, appending a child walks the parent's, and every name
+// goes into JUCE's global pool, whose inserts grow with its size: without
+// the bounds on the whole text's attributes and names, and with children
+// appended one by one, these took 4 s, minutes and 21 s. The limit here is
+// generous; on the machine the bounds were set on each takes under 0.3 s.
+TEST (BoundedXmlReader, TheCostliestTextsWithinTheBoundsAreReadOrRefusedInWellUnderTheLimit)
+{
+    const auto elements = [] (int count, const std::function<void (juce::MemoryOutputStream&, int)>& write)
+    {
+        juce::MemoryOutputStream out;
+        out << "<R>";
+        for (int i = 0; i < count && (juce::int64) out.getDataSize() < PluginStateXml::maxHostChunkBytes - 40000; ++i)
+            write (out, i);
+        out << "</R>";
+        return out.toString();
+    };
+    const auto fullElement = [] (juce::MemoryOutputStream& out, int element, bool distinctNames)
+    {
+        out << "<e";
+        for (int i = 0; i < PluginStateXml::maxAttributesPerElement; ++i)
+            out << " a" << (distinctNames ? element * PluginStateXml::maxAttributesPerElement + i : i) << "=\"\"";
+        out << "/>";
+    };
+    const auto more = [] (int bound, const char* what)
+    { return "The file holds more than " + juce::String (bound) + " " + what + " and is not read."; };
+
+    const Case cases[] = {
+        { "a host chunk of elements full of attributes",
+          elements (1 << 30, [&] (auto& out, int e) { fullElement (out, e, false); }),
+          more (PluginStateXml::maxAttributes, "attributes") },
+        { "as many elements as may be, in one parent",
+          elements (PluginStateXml::maxElements - 1, [] (auto& out, int) { out << "<a/>"; }), "" },
+        { "attributes of names never repeated",
+          elements (1 << 30, [&] (auto& out, int e) { fullElement (out, e, true); }),
+          more (PluginStateXml::maxNames, "different names") },
+        { "elements of tags never repeated",
+          elements (PluginStateXml::maxElements - 1, [] (auto& out, int i) { out << "<t" << i << "/>"; }),
+          more (PluginStateXml::maxNames, "different names") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PluginStateXml::XmlRead read;
+        EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { read = PluginStateXml::readXml (c.text); }), 3000.0);
+        EXPECT_EQ (read.refusal, c.expected);
     }
 }

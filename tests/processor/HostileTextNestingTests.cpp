@@ -116,11 +116,26 @@ TEST (HostileTextNesting, HostChunksAreRefusedOnAnyStackAndChangeNothing)
 // levels down) still loads from a host thread with a 64 KB stack.
 TEST (HostileTextNesting, TheDeepestOwnStateLoadsOnASmallStack)
 {
+    auto state = nqtest::fullRacksState();
+    auto* shape =
+        state->getChildByName ("modmain")->createNewChildElement ("M_F0_")->createNewChildElement ("editorvt");
+    for (int i = 1; i <= 3; ++i)
+    {
+        shape->setAttribute ("M_F0_s_x" + juce::String (i), 0.25 * (i - 1));
+        shape->setAttribute ("M_F0_s_y" + juce::String (i), 0.5);
+        shape->setAttribute ("M_F0_s_c" + juce::String (i), 0.0);
+    }
+    state->getChildByName ("trigseq")
+        ->getChildByName ("probptrn")
+        ->createNewChildElement ("ptrn1")
+        ->setAttribute ("prob1", 0.5);
+
     auto source = std::make_unique<NQVantorAudioProcessor>();
-    source->loadStateFromXml (nqtest::fullRacksState().get(), {});
+    source->loadStateFromXml (state.get(), {});
     nqtest::runMessageLoopFor (200);
     const auto chunk = nqtest::chunkOf (*source);
     const auto written = stateText (*source);
+    ASSERT_TRUE (written.contains ("<editorvt") && written.contains ("<ptrn1"));
 
     auto p = std::make_unique<NQVantorAudioProcessor>();
     ASSERT_TRUE (runOnStack (64 * 1024, [&] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); }));
@@ -241,6 +256,39 @@ TEST (HostileTextNesting, ASettingsFileIsKeptAsideAtConstruction)
         EXPECT_TRUE (p->takeSettingsNotice().contains (expectedRefusal (opening)));
         p.reset();
     }
+
+    file.deleteFile();
+    aside.deleteFile();
+}
+
+// 100,000 foreign keys (3.3 MB) made every start take minutes while JUCE's
+// properties reader took them in; beyond the reader's bound on attributes
+// the file is now kept aside at once, and the settings written afterwards
+// hold none of them.
+TEST (HostileTextNesting, ASettingsFileFloodedWithKeysIsKeptAsideAtOnce)
+{
+    const auto file = PluginSettingState().getSettingsFileLocation();
+    ASSERT_TRUE (file.getFullPathName().startsWith (
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()))
+        << "tests must not write outside the temporary home folder";
+    const auto aside = file.getSiblingFile ("NQ-Vantor.ini.unreadable");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    aside.deleteFile();
+
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"window_width\" val=\"1300\"/>\n";
+    for (int i = 0; i < 100000; ++i)
+        text << "  <VALUE name=\"j" << i << "\" val=\"1\"/>\n";
+    text << "</PROPERTIES>\n";
+    ASSERT_TRUE (file.replaceWithText (text.toString()));
+
+    std::unique_ptr<NQVantorAudioProcessor> p;
+    EXPECT_LT (nqtest::hostile::millisecondsOf ([&] { p = std::make_unique<NQVantorAudioProcessor>(); }), 3000.0);
+    EXPECT_TRUE (p->takeSettingsNotice().contains ("more than " + juce::String (PluginStateXml::maxAttributes)));
+    EXPECT_TRUE (aside.existsAsFile());
+    p->saveSettings();
+    p.reset();
+    EXPECT_FALSE (file.loadFileAsString().contains ("\"j1\""));
 
     file.deleteFile();
     aside.deleteFile();

@@ -1,6 +1,7 @@
 #include "HostSessionCheck.h"
 #include "HostedPlugin.h"
 #include "RenderPlayHead.h"
+#include "processor/BoundedXmlReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -120,7 +121,7 @@ namespace HostSessionCheck
             }
             if (options.presetFile != juce::File())
             {
-                const auto xml = juce::parseXML (options.presetFile);
+                const auto xml = BoundedXmlReader::read (options.presetFile.loadFileAsString(), {}).element;
                 if (xml == nullptr)
                 {
                     error = "cannot read preset file: " + options.presetFile.getFullPathName();

@@ -7,6 +7,7 @@
 #include "RenderOptions.h"
 #include "RenderPlayHead.h"
 #include "SignalStats.h"
+#include "processor/BoundedXmlReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -149,7 +150,7 @@ namespace
 
         if (options.presetFile != juce::File())
         {
-            const auto xml = juce::parseXML (options.presetFile);
+            const auto xml = BoundedXmlReader::read (options.presetFile.loadFileAsString(), {}).element;
             if (xml == nullptr)
             {
                 error = "cannot read preset file: " + options.presetFile.getFullPathName();
