@@ -10,7 +10,7 @@ namespace
     template <auto... steps> constexpr auto at = FieldPath<D>::to<steps...>;
 
     constexpr int noteKinds = 3;
-    constexpr float lastSyncDivision = 14.0f; // the modulators' tempo-sync divisions 0..14
+    constexpr float lastSyncDivision = FieldLimits::lastShownDivision;
 
     juce::Identifier xoverFlagName (int band, int flag)
     {
@@ -46,7 +46,7 @@ namespace
     using Bp = D::BandPassFields;
 
     // Section switch, model, output stage and master.
-    constexpr std::array<Row, 8> common{ {
+    constexpr auto common = joinRows (std::array{
         F::toggle ('a', &D::sectionOn, true),
         F::choice ('e', &D::filterType, 6, D::svfModel),
         F::knob ('c', &D::pan, 0.5f),
@@ -55,9 +55,9 @@ namespace
         F::unit ('h', &D::masterInput, 0.5f),
         F::unit ('i', &D::masterOutput, 0.5f),
         F::unit ('j', &D::masterMix, 1.0f),
-    } };
+    });
 
-    constexpr std::array<Row, 8> svf{ {
+    constexpr auto svf = joinRows (std::array{
         F::knob ('a', at<&D::svf, &D::SvfFields::cutoff>, 1.0f),
         F::knob ('b', at<&D::svf, &D::SvfFields::reso>, 0.0f),
         F::knob ('c', at<&D::svf, &D::SvfFields::morph>, 0.0f),
@@ -66,24 +66,24 @@ namespace
         F::knob ('f', at<&D::svf, &D::SvfFields::smooth>, 0.3f),
         F::choice ('g', at<&D::svf, &D::SvfFields::drivePosition>, 2, 0),
         F::choice ('h', at<&D::svf, &D::SvfFields::offsetRange>, 3, 0),
-    } };
+    });
 
     template <auto member> constexpr auto bp = at<&D::bandPass, member>;
 
-    // BP1 and BP2 start at their host parameters' defaults, while a
-    // non-finite stored value has always given the section's listed initial
-    // values, which swap them (withFallback keeps that).
-    constexpr std::array<Row, 22> bandPass{ {
+    // Rows whose fresh value (the host parameter's default or the default
+    // tree's value) differs from the record's start give that fresh value for
+    // a non-finite stored one: a damaged state sounds like a fresh section.
+    constexpr auto bandPass = joinRows (std::array{
         F::choice ('a', bp<&Bp::mode>, 3, 0),
-        F::knob ('b', bp<&Bp::bp1>, 0.33f).withFallback (0.5f),
-        F::unit ('c', bp<&Bp::bp2>, 0.5f).withFallback (0.33f),
+        F::knob ('b', bp<&Bp::bp1>, 0.33f),
+        F::unit ('c', bp<&Bp::bp2>, 0.5f),
         F::unit ('d', bp<&Bp::bp3>, 0.66f),
         F::knob ('e', bp<&Bp::reso>, 0.0f),
         F::knob ('f', bp<&Bp::drive>, 0.0f),
         F::knob ('g', bp<&Bp::spread>, 0.5f),
         F::toggle ('h', bp<&Bp::lfoSync>, false),
         F::choice ('i', bp<&Bp::lfoSyncKind>, noteKinds, 0),
-        F::knobIn ('j', bp<&Bp::lfoSyncDivision>, 0.0f, lastSyncDivision, 10.0f),
+        F::knobIn ('j', bp<&Bp::lfoSyncDivision>, 0.0f, lastSyncDivision, 10.0f).withFallback (11.0f),
         F::knob ('k', bp<&Bp::lfoRate>, 0.3f),
         F::knob ('m', bp<&Bp::smooth>, 0.3f),
         F::choice ('n', bp<&Bp::drivePosition>, 2, 0),
@@ -94,19 +94,17 @@ namespace
         F::knob ('u', bp<&Bp::envInputGain>, 0.5f),
         F::knob ('v', bp<&Bp::envAmount>, 0.5f),
         // Each end of the range moves the other one past it, in the tree too.
-        F::unit ('w', bp<&Bp::rangeLow>, 0.116784f).storedByCode (&FilterFieldRows::setRangeLow),
-        F::unit ('x', bp<&Bp::rangeHigh>, 0.8824f).storedByCode (&FilterFieldRows::setRangeHigh),
+        F::unit ('w', bp<&Bp::rangeLow>, 0.116784f).withFallback (0.1158f).storedByCode (&FilterFieldRows::setRangeLow),
+        F::unit ('x', bp<&Bp::rangeHigh>, 0.8824f).withFallback (0.8843f).storedByCode (&FilterFieldRows::setRangeHigh),
         F::toggle ('y', bp<&Bp::lfoBipolar>, false),
-    } };
+    });
 
     // One of the Dual model's filters; letters: power, mode, type, poles,
-    // cutoff, reso, morph, drive. F2 starts off as its host parameter does,
-    // while a non-finite stored power value has always switched either on.
-    template <std::size_t filter>
-    constexpr std::array<Row, 8> dualFilter (const char (&letters)[9], bool powerOn) noexcept
+    // cutoff, reso, morph, drive. F2 starts off, as a fresh section has it.
+    template <std::size_t filter> constexpr auto dualFilter (const char (&letters)[9], bool freshPower) noexcept
     {
-        return { {
-            F::toggle (letters[0], at<&D::dualFilters, filter, &Dual::on>, powerOn).withFallback (1.0f),
+        return std::array{
+            F::toggle (letters[0], at<&D::dualFilters, filter, &Dual::on>, freshPower),
             F::choice (letters[1], at<&D::dualFilters, filter, &Dual::mode>, 2, 0),
             F::choice (letters[2], at<&D::dualFilters, filter, &Dual::type>, 3, 0),
             F::choice (letters[3], at<&D::dualFilters, filter, &Dual::poles>, 3, 2),
@@ -114,67 +112,67 @@ namespace
             F::knob (letters[5], at<&D::dualFilters, filter, &Dual::reso>, 0.0f),
             F::knob (letters[6], at<&D::dualFilters, filter, &Dual::morph>, 0.0f),
             F::knob (letters[7], at<&D::dualFilters, filter, &Dual::drive>, 0.0f),
-        } };
+        };
     }
 
     constexpr auto dual = joinRows (dualFilter<0> ("abcsdefg", true), dualFilter<1> ("hijtklmn", false),
-                                    std::array<Row, 4>{ {
+                                    std::array{
                                         F::knob ('o', &D::dualOffset, 0.5f),
                                         F::knob ('p', &D::dualSmooth, 0.3f),
                                         F::knob ('r', &D::dualCutoffLink, 0.5f),
                                         F::choice ('q', &D::dualRoute, 2, 0),
-                                    } });
+                                    });
 
     // A crossover band: drive, pan, level, Haas, mix at five letters from
     // a, f, k; its mute, solo and bypass flags at r, s, t by digit. Level and
-    // Haas start at their host parameters' defaults, while a non-finite stored
-    // value has always given the section's listed 1 and 0.
-    template <std::size_t band> constexpr std::array<Row, 6> xoverBand() noexcept
+    // Haas start where a fresh section has them, at their host parameters'
+    // default (0 dB, no delay).
+    template <std::size_t band> constexpr auto xoverBand() noexcept
     {
         constexpr auto first = static_cast<juce::juce_wchar> ('a' + 5 * band);
-        return { {
+        return std::array{
             F::knob (first, at<&D::xoverBands, band, &Band::drive>, 0.0f),
             F::knob (first + 1, at<&D::xoverBands, band, &Band::pan>, 0.5f),
-            F::knob (first + 2, at<&D::xoverBands, band, &Band::level>, 0.5f).withFallback (1.0f),
-            F::knob (first + 3, at<&D::xoverBands, band, &Band::haas>, 0.5f).withFallback (0.0f),
+            F::knob (first + 2, at<&D::xoverBands, band, &Band::level>, 0.5f),
+            F::knob (first + 3, at<&D::xoverBands, band, &Band::haas>, 0.5f),
             F::knob (first + 4, at<&D::xoverBands, band, &Band::mix>, 1.0f),
             // Mute and solo exclude each other across the bands, in the tree too.
             F::toggle (static_cast<juce::juce_wchar> ('r' + band),
                        at<&D::xoverBands, band, &Band::bandFlags, entryOfDigit()>, false)
                 .storedByCode (&FilterFieldRows::setXoverBandFlag<(int) band>),
-        } };
+        };
     }
 
     constexpr auto xover = joinRows (xoverBand<0>(), xoverBand<1>(), xoverBand<2>(),
-                                     std::array<Row, 2>{ {
+                                     std::array{
                                          F::unit ('p', &D::xoverLowPoint, 0.333333f),
                                          F::unit ('q', &D::xoverHighPoint, 0.666666f),
-                                     } });
+                                     });
 
     // A vowel block: its vowel (0 A .. 4 U) at a..d, its morph at e..h, the
     // three vowels its morph mode blends at q..t by digit.
-    template <std::size_t block> constexpr std::array<Row, 5> vowelBlock() noexcept
+    template <std::size_t block> constexpr auto vowelBlock() noexcept
     {
         constexpr auto blend = static_cast<juce::juce_wchar> ('q' + block);
-        return { {
+        return std::array{
             F::knobIn (static_cast<juce::juce_wchar> ('a' + block), at<&D::vowelBlocks, block, &Vowel::vowel>, 0.0f,
                        4.0f, static_cast<float> (block)),
             F::knob (static_cast<juce::juce_wchar> ('e' + block), at<&D::vowelBlocks, block, &Vowel::morph>, 0.0f),
             F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 0>, 5, 0).atDigit (0),
             F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 1>, 5, 1).atDigit (1),
             F::choice (blend, at<&D::vowelBlocks, block, &Vowel::morphVowels, 2>, 5, 3).atDigit (2),
-        } };
+        };
     }
 
     constexpr auto formant =
         joinRows (vowelBlock<0>(), vowelBlock<1>(), vowelBlock<2>(), vowelBlock<3>(),
-                  std::array<Row, 15>{ {
+                  std::array{
                       // Per block, by digit.
                       F::toggle ('p', at<&D::vowelBlocks, entryOfDigit(), &Vowel::morphModeOn>, false),
                       F::choice ('u', at<&D::vowelBlocks, entryOfDigit(), &Vowel::voiceType>, 3, 0),
                       F::knob ('i', &D::formantX, 0.5f),
                       F::knob ('j', &D::formantY, 0.5f),
-                      F::knob ('n', &D::formantQ, 0.7f),
+                      F::knob ('n', &D::formantQ, 0.7f).withFallback (0.8f),
                       F::knob ('o', &D::formantSmoothing, 0.3f),
                       F::knob ('y', &D::formantGain, 0.5f),
                       F::toggle ('v', &D::rotaryOn, false).atDigit (0),
@@ -185,27 +183,26 @@ namespace
                       F::knobIn ('l', &D::rotarySyncSpeed, 0.0f, lastSyncDivision, 8.0f),
                       F::knob ('k', &D::rotaryFreeSpeed, 0.3f),
                       F::knob ('m', &D::rotaryWidth, 0.5f),
-                  } });
+                  });
 
     // A resonator voice: pitch, fine, pan, gain at four letters from b, f,
     // j, n, r (its power is "a" with the voice's digit).
-    template <std::size_t voice>
-    constexpr std::array<Row, 4> resonatorVoice (float highestPitch, float pitch, float pan) noexcept
+    template <std::size_t voice> constexpr auto resonatorVoice (float highestPitch, float pitch, float pan) noexcept
     {
         constexpr auto first = static_cast<juce::juce_wchar> ('b' + 4 * voice);
-        return { {
+        return std::array{
             F::knobIn (first, at<&D::resonatorVoices, voice, &Voice::pitch>, 0.0f, highestPitch, pitch),
             F::knob (first + 1, at<&D::resonatorVoices, voice, &Voice::fine>, 0.5f),
             F::knob (first + 2, at<&D::resonatorVoices, voice, &Voice::pan>, pan),
             F::knob (first + 3, at<&D::resonatorVoices, voice, &Voice::gain>, 0.5f),
-        } };
+        };
     }
 
     constexpr auto resonator =
         joinRows (resonatorVoice<0> (72.0f, 36.0f, 0.5f), resonatorVoice<1> (48.0f, 24.0f, 0.25f),
                   resonatorVoice<2> (48.0f, 24.0f, 0.75f), resonatorVoice<3> (48.0f, 24.0f, 0.0f),
                   resonatorVoice<4> (48.0f, 24.0f, 1.0f),
-                  std::array<Row, 7>{ {
+                  std::array{
                       F::toggle ('a', at<&D::resonatorVoices, entryOfDigit(), &Voice::on>, true),
                       F::toggle ('v', &D::resonatorInputFilterOn, false).atDigit (0),
                       F::choice ('v', &D::resonatorInputFilterType, 3, 0).atDigit (1),
@@ -213,19 +210,19 @@ namespace
                       F::knob ('z', &D::resonatorGain, 0.5f),
                       F::knob ('x', &D::resonatorDecay, 0.5f),
                       F::knob ('y', &D::resonatorColor, 0.8f),
-                  } });
+                  });
 
     // The resonator's step sequencer; steps 0..9 at "f" and 10..15 at "g" by
     // digit, in semitones.
-    constexpr std::array<Row, 7> resoSequencer{ {
+    constexpr auto resoSequencer = joinRows (std::array{
         F::toggle ('a', &D::resoSeqOn, false),
-        F::choice ('b', &D::resoSeqSize, D::numResoSeqSteps, 15),
+        F::choice ('b', &D::resoSeqSize, D::numResoSeqSteps, 15).withFallback (3.0f),
         F::choice ('e', &D::resoSeqDirection, 5, 0),
-        F::choice ('c', &D::resoSeqSpeed, 14, 11),
+        F::choice ('c', &D::resoSeqSpeed, 14, 11).withFallback (8.0f),
         F::choice ('d', &D::resoSeqClockType, noteKinds, 0),
         F::number ('f', at<&D::resoSeqSteps, entryOfDigit()>, -12.0f, 12.0f, 0.0f),
         F::number ('g', at<&D::resoSeqSteps, entryOfDigit (10)>, -12.0f, 12.0f, 0.0f),
-    } };
+    });
 
     constexpr std::array<FieldTable<D>, 8> models{ { common, svf, bandPass, dual, xover, formant, resonator,
                                                      resoSequencer } };
@@ -304,11 +301,9 @@ void FilterEngineData::applyField (const juce::String& parameterId, float rawVal
         return;
 
     // A control that cannot be modulated takes its value from digit 0 only
-    // (the default tree carries slot properties for some of them); digits of
-    // slots, of rows of one digit and of table entries are the row's own.
+    // (the default tree carries slot properties for some of them): the row's
+    // lookup does not name the others.
     const auto digit = lastDigit (parameterId);
-    if (row->kind != RowKind::knob && row->onlyDigit == FieldSpec::anyDigit && ! row->byDigit() && digit != 0)
-        return;
 
     // Whatever the tree or a host holds, the engines only ever see a finite
     // value in its field's range.

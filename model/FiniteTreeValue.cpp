@@ -1,5 +1,7 @@
 #include "model/FiniteTreeValue.h"
 
+#include "model/UnitPropertyScheme.h"
+
 #include <cmath>
 
 namespace FiniteTreeValue
@@ -15,9 +17,10 @@ namespace FiniteTreeValue
         class FiniteValueSource : public juce::Value::ValueSource, private juce::Value::Listener
         {
         public:
-            FiniteValueSource (juce::Value target, const juce::var& fallbackValue)
+            FiniteValueSource (juce::Value target, const juce::var& fallbackValue, bool readAsToggle)
                 : property (std::move (target))
                 , fallback (fallbackValue)
+                , asToggle (readAsToggle)
             {
                 property.addListener (this);
             }
@@ -27,7 +30,13 @@ namespace FiniteTreeValue
             juce::var getValue() const override
             {
                 auto value = property.getValue();
-                return std::isfinite (static_cast<double> (value)) ? value : fallback;
+                if (! std::isfinite (static_cast<double> (value)))
+                    return fallback;
+
+                if (asToggle)
+                    return UnitPropertyScheme::toBool (UnitPropertyScheme::unitControlValue (value));
+
+                return value;
             }
 
             void setValue (const juce::var& newValue) override
@@ -56,13 +65,19 @@ namespace FiniteTreeValue
 
             juce::Value property;
             const juce::var fallback;
+            const bool asToggle;
         };
     } // namespace
 
     juce::Value of (juce::ValueTree tree, const juce::Identifier& property, juce::UndoManager* undo,
                     const juce::var& fallback)
     {
-        return juce::Value (new FiniteValueSource (tree.getPropertyAsValue (property, undo), fallback));
+        return juce::Value (new FiniteValueSource (tree.getPropertyAsValue (property, undo), fallback, false));
+    }
+
+    juce::Value toggle (juce::ValueTree tree, const juce::Identifier& property, juce::UndoManager* undo, bool fallback)
+    {
+        return juce::Value (new FiniteValueSource (tree.getPropertyAsValue (property, undo), fallback, true));
     }
 
     double number (const juce::var& value, double fallback) noexcept

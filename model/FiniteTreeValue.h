@@ -14,6 +14,11 @@ namespace FiniteTreeValue
     juce::Value of (juce::ValueTree tree, const juce::Identifier& property, juce::UndoManager* undo,
                     const juce::var& fallback);
 
+    // A tree property as a switch reads it, the way the engines do: on when
+    // its number is above 0.5 (so a stored "0.7" or 0.7 is on, 0.3 off), a
+    // non-finite number is the fallback. The switch writes true or false.
+    juce::Value toggle (juce::ValueTree tree, const juce::Identifier& property, juce::UndoManager* undo, bool fallback);
+
     // A stored number as a display may draw it: the fallback when not finite.
     double number (const juce::var& value, double fallback) noexcept;
 } // namespace FiniteTreeValue

@@ -136,7 +136,7 @@ const FieldSpec* FxDataHandler::findUnitField (int effectType, const juce::Strin
     if (effectType == filterSectionType)
     {
         static constexpr auto headerRows = FxRecordHeader::headerRows<FxRecordHeader>();
-        return FieldTable<FxRecordHeader> (headerRows).find (letter);
+        return FieldTable<FxRecordHeader> (headerRows).find (letter, lastDigit (propertyName));
     }
 
     const FieldSpec* found = nullptr;
@@ -144,7 +144,7 @@ const FieldSpec* FxDataHandler::findUnitField (int effectType, const juce::Strin
                  [&] (auto member)
                  {
                      using Record = std::remove_reference_t<decltype (std::declval<FxDataHandler&>().*member)>;
-                     found = Record::fields().find (letter);
+                     found = Record::fields().find (letter, lastDigit (propertyName));
                  });
 
     return found;

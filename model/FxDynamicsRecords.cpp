@@ -4,7 +4,7 @@ FieldTable<CompParams> CompParams::fields() noexcept
 {
     using F = Fields<CompParams>;
     using R = CompParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 7>{ {
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array{
                                                                                 F::toggle ('i', &R::autoMakeup, false),
                                                                                 F::knob ('c', &R::threshold, 0.8728f),
                                                                                 F::knob ('d', &R::ratio, 0.552f),
@@ -12,7 +12,7 @@ FieldTable<CompParams> CompParams::fields() noexcept
                                                                                 F::knob ('f', &R::mix, 1.0f),
                                                                                 F::unit ('g', &R::attack, 0.15f),
                                                                                 F::unit ('h', &R::release, 0.43f),
-                                                                            } });
+                                                                            });
     return rows;
 }
 
@@ -20,12 +20,12 @@ FieldTable<GateParams> GateParams::fields() noexcept
 {
     using F = Fields<GateParams>;
     using R = GateParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 4>{ {
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array{
                                                                                 F::knob ('c', &R::threshold, 0.5f),
                                                                                 F::knob ('d', &R::ratio, 0.5f),
                                                                                 F::unit ('e', &R::attack, 0.03f),
                                                                                 F::unit ('f', &R::release, 0.5f),
-                                                                            } });
+                                                                            });
     return rows;
 }
 
@@ -33,11 +33,11 @@ FieldTable<EnvShaperParams> EnvShaperParams::fields() noexcept
 {
     using F = Fields<EnvShaperParams>;
     using R = EnvShaperParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
+    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array{
                                                                                 F::knob ('c', &R::attack, 0.5f),
                                                                                 F::knob ('d', &R::sustain, 0.5f),
                                                                                 F::knob ('e', &R::mix, 1.0f),
-                                                                            } });
+                                                                            });
     return rows;
 }
 
@@ -45,10 +45,11 @@ FieldTable<LimiterParams> LimiterParams::fields() noexcept
 {
     using F = Fields<LimiterParams>;
     using R = LimiterParams;
-    static constexpr auto rows = joinRows (FxRecordHeader::headerRows<R>(), std::array<FieldRow<R>, 3>{ {
-                                                                                F::knob ('c', &R::threshold, 0.96138f),
-                                                                                F::knob ('e', &R::release, 0.5f),
-                                                                                F::knob ('d', &R::inGain, 0.5f),
-                                                                            } });
+    static constexpr auto rows =
+        joinRows (FxRecordHeader::headerRows<R>(), std::array{
+                                                       F::knob ('c', &R::threshold, 0.96138f).withFallback (0.84f),
+                                                       F::knob ('e', &R::release, 0.5f).withFallback (0.7f),
+                                                       F::knob ('d', &R::inGain, 0.5f),
+                                                   });
     return rows;
 }

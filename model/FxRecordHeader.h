@@ -30,11 +30,11 @@ struct FxRecordHeader
 
     // The rows every record begins with: the track (bare suffix "0") and the
     // power switch ("a").
-    template <typename Record> static constexpr std::array<FieldRow<Record>, 2> headerRows() noexcept
+    template <typename Record> static constexpr auto headerRows() noexcept
     {
         using F = Fields<Record>;
-        return { { F::number ('0', &FxRecordHeader::track, 0.0f, maxTrack, 0.0f),
-                   F::toggle ('a', &FxRecordHeader::power, true) } };
+        return std::array{ F::number ('0', &FxRecordHeader::track, 0.0f, maxTrack, 0.0f),
+                           F::toggle ('a', &FxRecordHeader::power, true) };
     }
 
     // Stores an already limited value in the field its name's letter selects.

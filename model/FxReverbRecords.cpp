@@ -8,7 +8,7 @@ namespace
         using F = Fields<Record>;
         using B = ReverbParamsBase;
 
-        return joinRows (FxRecordHeader::headerRows<Record>(), std::array<FieldRow<Record>, 9>{ {
+        return joinRows (FxRecordHeader::headerRows<Record>(), std::array{
                                                                    F::knob ('c', &B::preDelay, 0.0f),
                                                                    F::knob ('d', &B::hiDamp, 0.5f),
                                                                    F::knob ('e', &B::gain, 0.5f),
@@ -18,7 +18,7 @@ namespace
                                                                    F::knob ('i', &B::decay, 0.35f),
                                                                    F::unit ('k', &B::duckAmount, 0.0f),
                                                                    F::unit ('l', &B::duckRelease, 0.5f),
-                                                               } });
+                                                               });
     }
 } // namespace
 
@@ -32,11 +32,11 @@ FieldTable<ModVerbParams> ModVerbParams::fields() noexcept
 {
     using F = Fields<ModVerbParams>;
     using R = ModVerbParams;
-    static constexpr auto rows = joinRows (reverbRows<R>(), std::array<FieldRow<R>, 3>{ {
+    static constexpr auto rows = joinRows (reverbRows<R>(), std::array{
                                                                 F::openChoice ('m', &R::modPosition),
                                                                 F::knob ('n', &R::modRate, 0.3f),
                                                                 F::knob ('o', &R::modDepth, 0.3f),
-                                                            } });
+                                                            });
     return rows;
 }
 
@@ -44,13 +44,13 @@ FieldTable<TremVerbParams> TremVerbParams::fields() noexcept
 {
     using F = Fields<TremVerbParams>;
     using R = TremVerbParams;
-    static constexpr auto rows = joinRows (reverbRows<R>(), std::array<FieldRow<R>, 6>{ {
+    static constexpr auto rows = joinRows (reverbRows<R>(), std::array{
                                                                 F::openChoice ('m', &R::tremPosition),
                                                                 F::toggle ('q', &R::sync, false),
                                                                 F::choice ('r', &R::noteKind, noteKinds, 0),
                                                                 F::knobIn ('p', &R::syncedRate, 0.0f, 8.0f, 4.0f),
                                                                 F::knob ('n', &R::rate, 0.5f),
                                                                 F::knob ('o', &R::depth, 0.5f),
-                                                            } });
+                                                            });
     return rows;
 }

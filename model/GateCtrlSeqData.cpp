@@ -29,7 +29,7 @@ GateCtrlSeqData::GateCtrlSeqData (juce::UndoManager* undoManagerToUse)
 
 GateCtrlSeqData::~GateCtrlSeqData()
 {
-    for (auto id : { reloadGridTimer, readPatternsTimer, reloadProbabilitiesTimer, requestPollTimer })
+    for (auto id : { reloadGridTimer, readPatternsTimer, reloadProbabilitiesTimer, requestPollTimer, trackNamesTimer })
         stopTimer (id);
 
     boundTree.removeListener (this);
@@ -52,7 +52,7 @@ FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
 {
     using F = Fields<GateCtrlSeqData>;
     using D = GateCtrlSeqData;
-    static constexpr std::array<FieldRow<D>, 8> rows{ {
+    static constexpr auto rows = joinRows (std::array{
         F::toggle ('g', &D::seqOn, false),
         F::toggle ('b', &D::syncOn, true),
         F::choice ('c', &D::clockType, 3, 0),
@@ -61,13 +61,13 @@ FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
         F::number ('f', &D::shuffle, -1.0f, 1.0f, 0.0f),
         F::choice ('h', &D::patternLength, 32, 15),
         F::choice ('i', &D::selectedPattern, numStoredPatterns, 0),
-    } };
+    });
     return rows;
 }
 
 const FieldSpec* GateCtrlSeqData::findSetting (const juce::String& parameterId) noexcept
 {
-    return settingFields().find (charAt (parameterId, 2));
+    return settingFields().find (charAt (parameterId, 2), lastDigit (parameterId));
 }
 
 float GateCtrlSeqData::limitSetting (const juce::String& parameterId, float value) noexcept
@@ -137,6 +137,34 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
         const auto track = lastDigit (name) + (fieldLetter == 'm' ? 10 : 0);
         setTrackProbability (selectedPattern.get(), track, unitControlValue (tree, property));
     }
+
+    // A track's name that a load removed gets its default back, as the
+    // panel gives it when it binds: a window open during the load shows
+    // names, not sixteen blank rows (an open label writes its emptied text
+    // back, so an empty name counts as none, as when the panel binds).
+    // Filled once the load is through, so a state that brings its names keeps
+    // them in its own order; a name the user empties stays empty until the
+    // next load or the window's next opening.
+    if (tree == boundTree && name.length() == 5 && name.startsWith ("A6_") &&
+        (fieldLetter == 'j' || fieldLetter == 'k') && ! tree.hasProperty (property))
+        startTimer (trackNamesTimer, reloadDelayMs);
+}
+
+void GateCtrlSeqData::fillMissingTrackNames()
+{
+    const DefaultFill filling;
+
+    for (int track = 0; track < numTracks; ++track)
+    {
+        const auto name = juce::String (track < 10 ? "A6_j" : "A6_k") + juce::String (track % 10);
+        if (boundTree.isValid() && boundTree.getProperty (name).toString().isEmpty())
+            boundTree.setProperty (name, defaultTrackName (track), nullptr);
+    }
+}
+
+juce::String GateCtrlSeqData::defaultTrackName (int track)
+{
+    return "Track" + juce::String (track + 1);
 }
 
 void GateCtrlSeqData::timerCallback (int timerId)
@@ -156,6 +184,11 @@ void GateCtrlSeqData::timerCallback (int timerId)
     case reloadProbabilitiesTimer:
         stopTimer (reloadProbabilitiesTimer);
         reloadCurrentProbabilities();
+        break;
+
+    case trackNamesTimer:
+        stopTimer (trackNamesTimer);
+        fillMissingTrackNames();
         break;
 
     case requestPollTimer:

@@ -29,7 +29,8 @@ public:
         reloadGridTimer = 0,          // re-reads the edited grids
         readPatternsTimer = 1,        // re-reads every grid and probability row
         reloadProbabilitiesTimer = 2, // re-reads the selected pattern's probabilities
-        requestPollTimer = 3          // serves requests raised off the message thread
+        requestPollTimer = 3,         // serves requests raised off the message thread
+        trackNamesTimer = 4           // gives removed track names their default back
     };
 
     explicit GateCtrlSeqData (juce::UndoManager* undoManagerToUse);
@@ -119,6 +120,9 @@ public:
     // letter no row names, 0 for a non-finite one).
     static float limitSetting (const juce::String& parameterId, float value) noexcept;
 
+    // The name a track (0..15) shows where the state holds none.
+    static juce::String defaultTrackName (int track);
+
     // A stored track probability: 0..1, a non-finite one is 1 (always plays).
     static constexpr FieldSpec probabilityField{ 'p', RowKind::number, 0.0f, 1.0f, 1.0f };
 
@@ -139,6 +143,7 @@ public:
 
 private:
     void reloadCurrentGrid();
+    void fillMissingTrackNames();
     void reloadCurrentProbabilities();
 
     // Parses the grid child of pattern p; the caller hands it over.

@@ -80,9 +80,9 @@ namespace
         return record;
     }
 
-    template <typename Record> const FieldSpec* rowOf (juce::juce_wchar letter) noexcept
+    template <typename Record> const FieldSpec* rowOf (juce::juce_wchar letter, int digit) noexcept
     {
-        return Record::fields().find (letter);
+        return Record::fields().find (letter, digit);
     }
 
     // The rack's own switch (modulation on, "M_Z0_a0") is its only stored
@@ -91,8 +91,11 @@ namespace
     constexpr FieldSpec rackOnField{ 'a', RowKind::toggle, 0.0f, 1.0f, 1.0f };
     constexpr FieldSpec rackTrackField{ '0', RowKind::number, 0.0f, 16.0f, 0.0f };
 
-    const FieldSpec* rackRowOf (juce::juce_wchar letter) noexcept
+    const FieldSpec* rackRowOf (juce::juce_wchar letter, int digit) noexcept
     {
+        if (digit != 0)
+            return nullptr;
+
         if (letter == rackOnField.letter)
             return &rackOnField;
 
@@ -103,7 +106,7 @@ namespace
     struct KindRows
     {
         juce::juce_wchar kind;
-        const FieldSpec* (*find) (juce::juce_wchar letter) noexcept;
+        const FieldSpec* (*find) (juce::juce_wchar letter, int digit) noexcept;
         void (ModDataHandler::*apply) (const juce::String& name, float value);
     };
 
@@ -136,7 +139,7 @@ namespace
 const FieldSpec* ModDataHandler::findField (const juce::String& name) noexcept
 {
     const auto* rows = kindRowsOf (kindLetter (name));
-    return rows != nullptr ? rows->find (suffixLetter (name)) : nullptr;
+    return rows != nullptr ? rows->find (suffixLetter (name), lastDigit (name)) : nullptr;
 }
 
 float ModDataHandler::limitProperty (const juce::String& name, float value) noexcept
@@ -206,40 +209,6 @@ void ModDataHandler::applyStepSeqProperty (const juce::String& name, float value
         r->endStep = r->startStep.get();
     else if (suffix == 'e' && r->startStep > r->endStep)
         r->startStep = r->endStep.get();
-    else
-        applyStepSeqTableEntry (*r, suffix, lastDigit (name), r->fields().limit (suffix, lastDigit (name), value));
-}
-
-void ModDataHandler::applyStepSeqTableEntry (StepSeqUnitRecord& record, juce::juce_wchar suffix, int digit,
-                                             float value) noexcept
-{
-    // The second letter of each pair addresses the entries from 10 on.
-    const bool upperHalf = suffix == 'm' || suffix == 'r' || suffix == 't';
-    const auto entry = digit + (upperHalf ? 10 : 0);
-
-    switch (suffix)
-    {
-    case 'l':
-    case 'm':
-        if (auto* level = recordAt (record.stepLevels, entry))
-            *level = value;
-        break;
-
-    case 'q':
-    case 'r':
-        if (auto* connection = recordAt (record.connections, entry))
-            *connection = toBool (value);
-        break;
-
-    case 's':
-    case 't':
-        if (auto* shape = recordAt (record.stepShapes, entry))
-            *shape = std::clamp (toInt (value), 0, StepSeqUnitRecord::maxStepShape);
-        break;
-
-    default:
-        break;
-    }
 }
 
 void ModDataHandler::applyShaperProperty (const juce::String& name, float value) noexcept
@@ -268,17 +237,7 @@ void ModDataHandler::applyMacroProperty (const juce::String& name, float value) 
 
 void ModDataHandler::applyGateSeqProperty (const juce::String& name, float value) noexcept
 {
-    auto* r = applyToUnit (gateSeqUnits, name, value);
-    if (r == nullptr)
-        return;
-
-    // The gates: l holds steps 0..9, m steps 10..15, by the name's digit.
-    const auto suffix = suffixLetter (name);
-    const auto digit = lastDigit (name);
-
-    if (suffix == 'l' || suffix == 'm')
-        if (auto* gate = recordAt (r->gates, digit + (suffix == 'm' ? 10 : 0)))
-            *gate = r->fields().limit (suffix, digit, value);
+    applyToUnit (gateSeqUnits, name, value);
 }
 
 void ModDataHandler::applyMathProperty (const juce::String& name, float value) noexcept

@@ -127,7 +127,6 @@ public:
 private:
     // Raises sourceStateChanged when the name is the unit's bipolar switch.
     void noteBipolarSwitch (const juce::String& name, juce::juce_wchar bipolarLetter) noexcept;
-    void applyStepSeqTableEntry (StepSeqUnitRecord& record, juce::juce_wchar suffix, int digit, float value) noexcept;
 
     juce::CachedValue<float> modTree;
     LatestValueExchange<WantedModuleList> engineModules;

@@ -34,11 +34,11 @@ void PropertyBinder::bindButton (juce::ValueTree tree, const juce::Identifier& p
 {
     writeDefaultIfMissing (tree, property, defaultValue);
     button.getToggleStateValue().referTo (
-        FiniteTreeValue::of (tree, property, useUndo ? undoManager : nullptr, defaultValue));
+        FiniteTreeValue::toggle (tree, property, useUndo ? undoManager : nullptr, defaultValue));
 }
 
-void PropertyBinder::bindLabel (juce::ValueTree tree, const juce::Identifier& property,
-                                const juce::String& defaultText, juce::Label& label)
+void PropertyBinder::bindLabel (juce::ValueTree tree, const juce::Identifier& property, const juce::String& defaultText,
+                                juce::Label& label)
 {
     if (writeDefaultIfMissing (tree, property, defaultText))
         label.setText (defaultText, juce::dontSendNotification);

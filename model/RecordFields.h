@@ -38,6 +38,11 @@ struct FieldLimits
     // Limits of a modulation source row and amount (slot digits 1/3 and 2/4).
     static constexpr int maxSourceRow = 56;
 
+    // The last division a synced-rate knob names ("128/1" .. "1/64"): a
+    // stored division is kept to what the knob can show, though the rate
+    // helper plays one more.
+    static constexpr float lastShownDivision = 13.0f;
+
     // A mode index whose meaning the engine defines: kept non-negative and
     // small; the engine still limits it to its own table.
     static constexpr float maxOpenChoice = 31.0f;
@@ -197,9 +202,8 @@ template <typename Record, typename Field> struct FieldRef
     }
 };
 
-// A row of a record's table: the field's description and the field it fills. A row without
-// a field names a property whose value the record's code stores itself (an
-// entry of a table the name's digit addresses) or that only the panel reads.
+// A row of a record's table: the field's description and the one field it
+// fills, or none for a property only the panel reads (Fields::panelOnly).
 template <typename Record> struct FieldRow : FieldSpec
 {
     FieldRef<Record, RelaxedAtomic<bool>> flag;
@@ -212,12 +216,14 @@ template <typename Record> struct FieldRow : FieldSpec
     using Store = void (*) (Record&, const juce::String& name, float value);
     Store storedBy = nullptr;
 
-    void store (Record& record, const juce::String& name, float value) const noexcept
+    // Stores an already limited value; false when the row has no field (a
+    // property only the panel reads) or the digit picks no entry.
+    bool store (Record& record, const juce::String& name, float value) const noexcept
     {
         if (storedBy != nullptr)
         {
             storedBy (record, name, value);
-            return;
+            return true;
         }
 
         const auto digit = UnitPropertyScheme::lastDigit (name);
@@ -232,6 +238,10 @@ template <typename Record> struct FieldRow : FieldSpec
             *r = value;
         else if (auto* s = slot.in (record, digit))
             FxModSlot::applyProperty (*s, name, value);
+        else
+            return false;
+
+        return true;
     }
 
     // Every entry a digit can pick starts at the initial value too.
@@ -250,6 +260,35 @@ template <typename Record> struct FieldRow : FieldSpec
             else if (auto* s = slot.in (record, digit))
                 s->value = initial;
         }
+    }
+
+    // The one rule for a name's last digit: a row of one digit takes that
+    // digit; a knob its value (0) and its slot members (1 to 4); a row whose
+    // entry the digit picks any digit; every other row 0 only, so the apply
+    // and the load's cleaning take and keep the same names. Without a digit
+    // (anyDigit) any row of the letter answers.
+    constexpr bool names (juce::juce_wchar nameLetter, int nameDigit) const noexcept
+    {
+        if (letter != nameLetter)
+            return false;
+
+        if (nameDigit == anyDigit)
+            return true;
+
+        if (onlyDigit != anyDigit)
+            return onlyDigit == nameDigit;
+
+        return kind == RowKind::knob || byDigit() || nameDigit == 0;
+    }
+
+    bool noField = false; // says it fills no field (Fields::panelOnly)
+
+    // One field, or none where the row says so: what joinRows checks of
+    // every table when it is compiled.
+    constexpr bool isWellFormed() const noexcept
+    {
+        const int fields = (flag != nullptr) + (index != nullptr) + (real != nullptr) + (slot != nullptr);
+        return noField ? fields == 0 && storedBy == nullptr : fields == 1;
     }
 
     // Whether the name's last digit picks the entry the row fills.
@@ -317,15 +356,11 @@ public:
     }
 
     // Stores an already limited value in the field of the letter; false when
-    // no row names it.
+    // no row names it or its row stores nothing.
     bool store (Record& record, juce::juce_wchar letter, const juce::String& name, float value) const noexcept
     {
         const auto* row = find (letter, UnitPropertyScheme::lastDigit (name));
-        if (row == nullptr)
-            return false;
-
-        row->store (record, name, value);
-        return true;
+        return row != nullptr && row->store (record, name, value);
     }
 
     // Limits the raw value by the letter's row and stores it.
@@ -407,25 +442,21 @@ template <typename Record> struct Fields
         return number (letter, field, 0.0f, 1.0f, initial);
     }
 
-    // A field the record's code stores itself (an entry of a table the
-    // name's digit addresses): the row gives its limits only.
-    static constexpr Row entry (juce::juce_wchar letter, RowKind kind, float low, float high, float initial) noexcept
-    {
-        return { { letter, kind, low, high, initial }, nullptr, nullptr, nullptr, nullptr };
-    }
-
-    // A property the unit keeps for its panel and no member reads: the row
-    // names it, so a loaded state keeps it, clean.
+    // The one row with limits and no field: a property the unit keeps for
+    // its panel and no member reads. The row names it, so a loaded state
+    // keeps it, clean; storing it stores nothing.
     static constexpr Row panelOnly (juce::juce_wchar letter, RowKind kind, float low, float high,
                                     float initial) noexcept
     {
-        return entry (letter, kind, low, high, initial);
+        Row row{ { letter, kind, low, high, initial }, nullptr, nullptr, nullptr, nullptr };
+        row.noField = true;
+        return row;
     }
 
     // A name the unit keeps for its panel (a text, not a number).
     static constexpr Row text (juce::juce_wchar letter) noexcept
     {
-        return entry (letter, RowKind::text, 0.0f, 0.0f, 0.0f);
+        return panelOnly (letter, RowKind::text, 0.0f, 0.0f, 0.0f);
     }
 
     static constexpr Row knob (juce::juce_wchar letter, Ref<FxModSlot> field, float initial) noexcept
@@ -440,9 +471,42 @@ template <typename Record> struct Fields
     }
 };
 
+// Where a fresh unit's panel puts a field that the record starts elsewhere
+// (the record's start holds only until the unit is added): a damaged stored
+// value must sound like the fresh unit, so it gives this value instead.
+struct FreshValue
+{
+    juce::juce_wchar letter;
+    float value;
+};
+
+// The rows with the fresh values of the given letters as their fallback. A
+// letter no row has is a mistake in the table: it stops the compile.
+template <typename Row, std::size_t size, std::size_t count>
+constexpr std::array<Row, size> withFreshValues (std::array<Row, size> rows, const FreshValue (&values)[count])
+{
+    for (const auto& fresh : values)
+    {
+        bool named = false;
+        for (auto& row : rows)
+        {
+            if (row.letter == fresh.letter)
+            {
+                row.fallback = fresh.value;
+                named = true;
+            }
+        }
+
+        if (! named)
+            throw "a fresh value for a letter no row has";
+    }
+    return rows;
+}
+
 // The rows of several parts (a shared header, a shared base, the record's
-// own) as one table.
-template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std::array<Row, sizes>&... parts) noexcept
+// own) as one table; a table of one part is joinRows of it alone. A row with
+// no field that does not say so, or with several, stops the compile.
+template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std::array<Row, sizes>&... parts)
 {
     std::array<Row, (sizes + ...)> rows{};
     std::size_t next = 0;
@@ -452,5 +516,10 @@ template <typename Row, std::size_t... sizes> constexpr auto joinRows (const std
             rows[next++] = part[i];
     };
     (append (parts), ...);
+
+    for (const auto& row : rows)
+        if (! row.isWellFormed())
+            throw "a row that fills no field without saying so, or several";
+
     return rows;
 }

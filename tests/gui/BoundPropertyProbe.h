@@ -126,8 +126,11 @@ namespace nqtest
             if (! property.written.isString())
             {
                 const auto before = probe::readAll (widgets);
-                // A value no binding writes, so the widget that shows it is the one bound.
-                tree.setProperty (id, (double) property.written + 0.3125, nullptr);
+                // A value no binding writes, so the widget that shows it is
+                // the one bound; on the other side of 0.5, so a switch (on
+                // above 0.5) follows it too.
+                const auto written = (double) property.written;
+                tree.setProperty (id, written > 0.5 ? written - 0.6875 : written + 0.6875, nullptr);
                 probe::findFollower (widgets, before, property);
                 tree.setProperty (id, property.written, nullptr);
             }

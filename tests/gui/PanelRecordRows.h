@@ -8,6 +8,7 @@
 
 #include "model/RecordFields.h"
 #include "model/StoredPropertyQuery.h"
+#include "model/StoredTreeCleaning.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,14 @@ namespace nqtest::rows
         bool found = false;
         RowKind kind = RowKind::number;
         double low = 0.0, high = 0.0, initial = 0.0;
+        double fallback = 0.0; // what a non-finite stored value gives
     };
 
     inline RecordSide sideOf (const FieldSpec* field)
     {
         if (field == nullptr)
             return {};
-        return { true, field->kind, field->low, field->high, field->initial };
+        return { true, field->kind, field->low, field->high, field->initial, field->fallback };
     }
 
     // A rack unit's header (minimise, its states) is a property of every unit
@@ -148,6 +150,33 @@ namespace nqtest::rows
         if (panel.kind != PanelSide::Kind::slot && panel.written.has_value() &&
             (float) *panel.written != (float) record.initial)
             found.insert (name + ": starts at " + number (*panel.written) + " against " + number (record.initial));
+
+        // A damaged stored value must sound like the fresh unit.
+        if (panel.kind != PanelSide::Kind::slot && panel.written.has_value() && record.kind != RowKind::text &&
+            (float) *panel.written != (float) record.fallback)
+            found.insert (name + ": fresh " + number (*panel.written) + ", damaged gives " + number (record.fallback));
+    }
+
+    // A rack as the panels left it, loaded back through the load's cleaning:
+    // every unit keeps every property, with the value it had (a clean value
+    // stays as it is). Returns the number of properties checked.
+    inline int expectRackLoadsBackWhole (const juce::ValueTree& rack, StoredPropertyQuery::Area area,
+                                         const std::string& what)
+    {
+        const auto loaded = StoredTreeCleaning::cleanRack (rack, area);
+        int checked = 0;
+        for (const auto& unit : rack)
+        {
+            const auto back = loaded.getChildWithName (unit.getType());
+            for (int i = 0; i < unit.getNumProperties(); ++i)
+            {
+                const auto name = unit.getPropertyName (i);
+                EXPECT_TRUE (back.hasProperty (name)) << what << ": " << name.toString() << " dropped";
+                EXPECT_EQ (back[name].toString(), unit[name].toString()) << what << ": " << name.toString();
+                ++checked;
+            }
+        }
+        return checked;
     }
 
     // Every disagreement found is listed, and every listed one still occurs.

@@ -33,14 +33,13 @@ enum class FieldKind
     display  // written by the engine only: no property may touch it
 };
 
-template <typename Record>
-struct RecordField
+template <typename Record> struct RecordField
 {
     juce::String suffix; // letter and digit ("f0"), "0" for the track, empty for display fields
     FieldKind kind;
     float initial;
     std::function<float (const Record&)> scalar;
-    std::function<const FxModSlot& (const Record&)> slot;
+    std::function<const FxModSlot&(const Record&)> slot;
     std::optional<std::pair<int, int>> intRange; // limits applied when the record is filled
 
     // The values a loaded state may leave in the field: low..high as the
@@ -75,31 +74,36 @@ struct RecordField
 };
 
 // Each record type specialises this with its unit prefix, its name and its field list.
-template <typename Record>
-struct RecordTable;
+template <typename Record> struct RecordTable;
 
 //==============================================================================
 template <typename Record, typename T, typename Owner>
 RecordField<Record> scalarField (const char* suffix, FieldKind kind, float initial, RelaxedAtomic<T> Owner::*member)
 {
-    return { suffix, kind, initial, [member] (const Record& r) { return static_cast<float> ((r.*member).get()); }, {}, {} };
+    return { suffix, kind, initial, [member] (const Record& r) { return static_cast<float> ((r.*member).get()); },
+             {},     {} };
 }
 
 template <typename Record, typename Owner>
 RecordField<Record> displayFlag (bool initial, std::atomic<bool> Owner::*member)
 {
-    return { {}, FieldKind::display, initial ? 1.0f : 0.0f,
-             [member] (const Record& r) { return (r.*member).load() ? 1.0f : 0.0f; }, {}, {} };
+    return { {},
+             FieldKind::display,
+             initial ? 1.0f : 0.0f,
+             [member] (const Record& r) { return (r.*member).load() ? 1.0f : 0.0f; },
+             {},
+             {} };
 }
 
 template <typename Record, typename Owner>
 RecordField<Record> slotField (const char* letter, float initial, FxModSlot Owner::*member)
 {
-    return { letter, FieldKind::slot, initial, {}, [member] (const Record& r) -> const FxModSlot& { return r.*member; }, {} };
+    return {
+        letter, FieldKind::slot, initial, {}, [member] (const Record& r) -> const FxModSlot& { return r.*member; }, {}
+    };
 }
 
-template <typename Record>
-std::vector<RecordField<Record>> withHeader (std::vector<RecordField<Record>> own)
+template <typename Record> std::vector<RecordField<Record>> withHeader (std::vector<RecordField<Record>> own)
 {
     own.insert (own.begin(), { scalarField<Record> ("0", FieldKind::track, 0.0f, &Record::track),
                                scalarField<Record> ("a0", FieldKind::power, 1.0f, &Record::power) });
@@ -109,86 +113,85 @@ std::vector<RecordField<Record>> withHeader (std::vector<RecordField<Record>> ow
 //==============================================================================
 namespace fxrecordtest
 {
-template <typename Record>
-void appendValues (const RecordField<Record>& field, const Record& record, std::vector<float>& out)
-{
-    if (field.kind != FieldKind::slot)
+    template <typename Record>
+    void appendValues (const RecordField<Record>& field, const Record& record, std::vector<float>& out)
     {
-        out.push_back (field.scalar (record));
-        return;
+        if (field.kind != FieldKind::slot)
+        {
+            out.push_back (field.scalar (record));
+            return;
+        }
+
+        const auto& s = field.slot (record);
+        out.insert (out.end(), { s.value, s.amountA, s.amountB, static_cast<float> (s.rowA),
+                                 static_cast<float> (s.rowB), s.enabled ? 1.0f : 0.0f });
     }
 
-    const auto& s = field.slot (record);
-    out.insert (out.end(), { s.value, s.amountA, s.amountB, static_cast<float> (s.rowA),
-                             static_cast<float> (s.rowB), s.enabled ? 1.0f : 0.0f });
-}
-
-// Every stored value of the record except those of the field at skipIndex.
-template <typename Record>
-std::vector<float> snapshot (const Record& record, int skipIndex = -1)
-{
-    std::vector<float> values;
-    const auto fields = RecordTable<Record>::fields();
-
-    for (int i = 0; i < static_cast<int> (fields.size()); ++i)
-        if (i != skipIndex)
-            appendValues (fields[static_cast<size_t> (i)], record, values);
-
-    return values;
-}
-
-inline juce::String letterOf (const juce::String& suffix) { return suffix.substring (0, 1); }
-
-// The handler's record of a record type.
-template <typename Record>
-const Record& recordIn (const FxDataHandler& h)
-{
-    using H = FxDataHandler;
-    static constexpr std::tuple members {
-        &H::smpDlParams,       &H::grnDlParams,       &H::resoDlParams,     &H::modDlParams,      &H::mTapDlParams,
-        &H::filterDlParams,    &H::chorusParams,      &H::triChorusParams,  &H::vibratoParams,    &H::flangerParams,
-        &H::bbpFlangerParams,  &H::phaserParams,      &H::dualCombParams,   &H::trePanParams,     &H::biquadParams,
-        &H::ladderParams,      &H::threeBandEqParams, &H::vowelParams,      &H::tiltEqParams,     &H::lofiParams,
-        &H::clipperParams,     &H::odDistParams,      &H::wavefolderParams, &H::pulseModParams,   &H::pchShifterParams,
-        &H::freqShifterParams, &H::compParams,        &H::gateParams,       &H::envShaperParams,  &H::limiterParams,
-        &H::reverbParams,      &H::modVerbParams,     &H::tremVerbParams,   &H::utilParams,       &H::haasParams,
-        &H::bassMonoParams,    &H::scopeParams,       &H::tapeStopParams,   &H::reverseParams,    &H::repeatParams,
-        &H::envTrigParams,     &H::ringModParams,
-    };
-    return h.*std::get<Record H::*> (members);
-}
-
-// The range a loaded state may leave in a field (see RecordField::storedRange).
-template <typename Record>
-std::pair<float, float> storedRangeOf (const RecordField<Record>& field)
-{
-    if (field.storedRange.has_value())
-        return *field.storedRange;
-    return { 0.0f, field.kind == FieldKind::track ? 16.0f : 1.0f };
-}
-
-template <typename Record>
-float storedValueOf (const RecordField<Record>& field, const Record& record)
-{
-    return field.kind == FieldKind::slot ? field.slot (record).value.get() : field.scalar (record);
-}
-
-template <typename Record>
-void apply (Record& record, const juce::String& suffix, float value)
-{
-    record.applyProperty (juce::String (RecordTable<Record>::prefix) + suffix, value);
-}
-
-template <typename Record>
-void expectFieldTakesProbes (const RecordField<Record>& field, int fieldIndex)
-{
-    Record record;
-    const auto others = snapshot (record, fieldIndex);
-    const auto& suffix = field.suffix;
-    const auto read = [&] { return field.scalar (record); };
-
-    switch (field.kind)
+    // Every stored value of the record except those of the field at skipIndex.
+    template <typename Record> std::vector<float> snapshot (const Record& record, int skipIndex = -1)
     {
+        std::vector<float> values;
+        const auto fields = RecordTable<Record>::fields();
+
+        for (int i = 0; i < static_cast<int> (fields.size()); ++i)
+            if (i != skipIndex)
+                appendValues (fields[static_cast<size_t> (i)], record, values);
+
+        return values;
+    }
+
+    inline juce::String letterOf (const juce::String& suffix)
+    {
+        return suffix.substring (0, 1);
+    }
+
+    // The handler's record of a record type.
+    template <typename Record> const Record& recordIn (const FxDataHandler& h)
+    {
+        using H = FxDataHandler;
+        static constexpr std::tuple members{
+            &H::smpDlParams,       &H::grnDlParams,       &H::resoDlParams,     &H::modDlParams,
+            &H::mTapDlParams,      &H::filterDlParams,    &H::chorusParams,     &H::triChorusParams,
+            &H::vibratoParams,     &H::flangerParams,     &H::bbpFlangerParams, &H::phaserParams,
+            &H::dualCombParams,    &H::trePanParams,      &H::biquadParams,     &H::ladderParams,
+            &H::threeBandEqParams, &H::vowelParams,       &H::tiltEqParams,     &H::lofiParams,
+            &H::clipperParams,     &H::odDistParams,      &H::wavefolderParams, &H::pulseModParams,
+            &H::pchShifterParams,  &H::freqShifterParams, &H::compParams,       &H::gateParams,
+            &H::envShaperParams,   &H::limiterParams,     &H::reverbParams,     &H::modVerbParams,
+            &H::tremVerbParams,    &H::utilParams,        &H::haasParams,       &H::bassMonoParams,
+            &H::scopeParams,       &H::tapeStopParams,    &H::reverseParams,    &H::repeatParams,
+            &H::envTrigParams,     &H::ringModParams,
+        };
+        return h.*std::get<Record H::*> (members);
+    }
+
+    // The range a loaded state may leave in a field (see RecordField::storedRange).
+    template <typename Record> std::pair<float, float> storedRangeOf (const RecordField<Record>& field)
+    {
+        if (field.storedRange.has_value())
+            return *field.storedRange;
+        return { 0.0f, field.kind == FieldKind::track ? 16.0f : 1.0f };
+    }
+
+    template <typename Record> float storedValueOf (const RecordField<Record>& field, const Record& record)
+    {
+        return field.kind == FieldKind::slot ? field.slot (record).value.get() : field.scalar (record);
+    }
+
+    template <typename Record> void apply (Record& record, const juce::String& suffix, float value)
+    {
+        record.applyProperty (juce::String (RecordTable<Record>::prefix) + suffix, value);
+    }
+
+    template <typename Record> void expectFieldTakesProbes (const RecordField<Record>& field, int fieldIndex)
+    {
+        Record record;
+        const auto others = snapshot (record, fieldIndex);
+        const auto& suffix = field.suffix;
+        const auto read = [&] { return field.scalar (record); };
+
+        switch (field.kind)
+        {
         case FieldKind::track:
         case FieldKind::integer:
             for (const float probe : { 2.9f, -1.9f, 7.2f, 0.0f })
@@ -203,7 +206,8 @@ void expectFieldTakesProbes (const RecordField<Record>& field, int fieldIndex)
 
         case FieldKind::power:
         case FieldKind::toggle:
-            for (const auto& [probe, expected] : std::initializer_list<std::pair<float, float>> { { 1.0f, 1.0f }, { 0.5f, 0.0f }, { 0.51f, 1.0f }, { 0.0f, 0.0f } })
+            for (const auto& [probe, expected] : std::initializer_list<std::pair<float, float>>{
+                     { 1.0f, 1.0f }, { 0.5f, 0.0f }, { 0.51f, 1.0f }, { 0.0f, 0.0f } })
             {
                 apply (record, suffix, probe);
                 EXPECT_EQ (read(), expected) << suffix << " = " << probe;
@@ -241,26 +245,25 @@ void expectFieldTakesProbes (const RecordField<Record>& field, int fieldIndex)
 
         case FieldKind::display:
             return;
+        }
+
+        EXPECT_EQ (snapshot (record, fieldIndex), others) << suffix << " also changed another field";
     }
 
-    EXPECT_EQ (snapshot (record, fieldIndex), others) << suffix << " also changed another field";
-}
+    inline std::vector<juce::String> suffixCharacters()
+    {
+        std::vector<juce::String> result;
+        const juce::String all ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-inline std::vector<juce::String> suffixCharacters()
-{
-    std::vector<juce::String> result;
-    const juce::String all ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        for (int i = 0; i < all.length(); ++i)
+            result.push_back (all.substring (i, i + 1));
 
-    for (int i = 0; i < all.length(); ++i)
-        result.push_back (all.substring (i, i + 1));
-
-    return result;
-}
+        return result;
+    }
 } // namespace fxrecordtest
 
 //==============================================================================
-template <typename Record>
-class FxRecordFields : public ::testing::Test
+template <typename Record> class FxRecordFields : public ::testing::Test
 {
 };
 
@@ -423,7 +426,9 @@ TYPED_TEST_P (FxRecordFields, UnlistedSuffixesChangeNothing)
 }
 
 // What a damaged state, preset or property change can carry reaches the record
-// through the rack's limits: a non-finite value as the field's initial value,
+// through the rack's limits: a non-finite value as what a fresh unit holds
+// (the row's fallback, the field's initial value unless the panel starts a
+// unit elsewhere),
 // any other number inside a finite range, a source row past the table as no
 // source, an amount at most full scale.
 TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
@@ -449,6 +454,8 @@ TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
             continue;
 
         const auto letter = letterOf (field.suffix);
+        const auto* row = FxDataHandler::findUnitField (type, prefix + letter + "0");
+        const auto fresh = row != nullptr ? row->fallback : field.initial;
 
         if (field.kind != FieldKind::slot)
         {
@@ -457,7 +464,7 @@ TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
                 TypeParam record;
                 applyLimited (record, letter + "5", 0.75f); // a first, ordinary value
                 applyLimited (record, field.suffix, value);
-                EXPECT_EQ (field.scalar (record), field.initial) << field.suffix << " = " << value;
+                EXPECT_EQ (field.scalar (record), fresh) << field.suffix << " = " << value;
             }
             for (const auto value : huge)
             {
@@ -478,7 +485,7 @@ TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
                 applyLimited (record, letter + digit, value);
 
             const auto& s = field.slot (record);
-            EXPECT_EQ (s.value, field.initial) << field.suffix << " = " << value;
+            EXPECT_EQ (s.value, fresh) << field.suffix << " = " << value;
             EXPECT_EQ (s.rowA, 0);
             EXPECT_EQ (s.rowB, 0);
             EXPECT_EQ (s.amountA, 0.0f);
@@ -509,16 +516,12 @@ TYPED_TEST_P (FxRecordFields, DamagedValuesArriveFiniteAndInRange)
     }
 }
 
-REGISTER_TYPED_TEST_SUITE_P (FxRecordFields,
-                             StartAtTheirInitialValues,
-                             EachPropertySetsOnlyItsOwnField,
-                             UnlistedSuffixesChangeNothing,
-                             DamagedValuesArriveFiniteAndInRange,
+REGISTER_TYPED_TEST_SUITE_P (FxRecordFields, StartAtTheirInitialValues, EachPropertySetsOnlyItsOwnField,
+                             UnlistedSuffixesChangeNothing, DamagedValuesArriveFiniteAndInRange,
                              LoadedStatesKeepEveryValueInItsRangeAndHoldTheRestAtItsEnds);
 
 // Names the instantiated tests after the record type.
 struct FxRecordTypeNames
 {
-    template <typename Record>
-    static std::string GetName (int) { return RecordTable<Record>::name; }
+    template <typename Record> static std::string GetName (int) { return RecordTable<Record>::name; }
 };

@@ -110,3 +110,25 @@ TEST (RecordFields, ANonFiniteValueGivesTheFallbackWhereTheRowHasOne)
 
     EXPECT_EQ (table.find ('c')->limit (0, std::numeric_limits<float>::quiet_NaN()), 1.0f); // a row of limits only
 }
+
+// A store reports what it did: a row with no field stores nothing, and
+// neither does a letter no row names or an entry past the table.
+TEST (RecordFields, AStoreReportsWhetherAFieldTookTheValue)
+{
+    struct Case
+    {
+        juce::juce_wchar letter;
+        const char* name;
+        bool stored;
+    };
+    const Case cases[] = {
+        { 'a', "x_a0", true },  { 's', "x_s3", true },  { 'v', "x_v1", true },
+        { 'c', "x_c0", false }, { 'q', "x_q0", false }, { 's', "x_s9", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto r = fresh();
+        EXPECT_EQ (Record::fields().store (r, c.letter, c.name, 1.0f), c.stored) << c.name;
+    }
+}

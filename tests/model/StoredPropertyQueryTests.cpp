@@ -49,11 +49,18 @@ TEST (StoredPropertyQuery, NonFiniteSpellingsTakeTheDefaultAndFiniteNumbersTheRa
         { Area::modulationRack, "M_E0_l3", "nan", 0.0 },
         { Area::modulationRack, "M_E0_m5", "-7", 0.0 },
         { Area::modulationRack, "M_E0_d0", "inf", 0.0 },
-        { Area::modulationRack, "M_H2_e0", "-nan", 0.0 },
+        { Area::modulationRack, "M_H2_e0", "-nan", 0.5 }, // a fresh macro, its host parameter's default
+        { Area::modulationRack, "M_A0_j0", "20", 13.0 },  // the synced knob's last division
+        { Area::modulationRack, "M_I1_j0", "14", 13.0 },
         { Area::modulationRack, "viewposfactorx", "nan", 0.0 }, // the rack's scroll position
         { Area::effectRack, "viewposfactorx", "7", 1.0 },
         // The filter section: the resonator's range, the crossover's points.
-        { Area::filterSection, "A2_w0", "nan", (double) 0.116784f },
+        { Area::filterSection, "A2_w0", "nan", (double) 0.1158f }, // a fresh section's tree
+        { Area::filterSection, "A2_j0", "20", 13.0 },
+        { Area::filterSection, "A5_l0", "14", 13.0 },
+        { Area::filterSection, "A4_c0", "inf", 0.5 }, // a fresh crossover band: 0 dB, not +16
+        { Area::filterSection, "A4_d0", "nan", 0.5 }, // no Haas delay
+        { Area::filterSection, "A3_h0", "nan", 0.0 }, // Dual F2 stays off
         { Area::filterSection, "A2_x0", "1e30", 1.0 },
         { Area::filterSection, "A4_p0", "-inf", (double) 0.333333f },
         // The control sequencer's probabilities.
@@ -87,11 +94,24 @@ TEST (StoredPropertyQuery, NamesOfNoPropertyAndTextsAreTold)
         { Area::effectRack, "F_C0_c", Kind::none },
         { Area::effectRack, "A0_c0", Kind::none }, // the filter unit keeps only its header here
         { Area::effectRack, "F_C0_c0", Kind::number },
+        { Area::effectRack, "F_J3_k0", Kind::number },   // written by the envelope trigger's reset
         { Area::modulationRack, "M_Z0_b0", Kind::text }, // the module list
         { Area::modulationRack, "M_K0_a0", Kind::none },
         { Area::filterSection, "presetname", Kind::text },
         { Area::filterSection, "A9_z9", Kind::none },
         { Area::controlSequencer, "A6_j0", Kind::text }, // a track name
+        // One digit rule for every area: a plain row takes digit 0 only, a
+        // knob its slot members 1 to 4, a table's entry any digit.
+        { Area::effectRack, "F_C2_j1", Kind::none }, // the vibrato's plain high-pass
+        { Area::effectRack, "F_C0_j7", Kind::none },
+        { Area::effectRack, "F_C0_c3", Kind::number }, // a slot member of a knob
+        { Area::filterSection, "A1_g1", Kind::none },
+        { Area::filterSection, "A1_a2", Kind::number },
+        { Area::filterSection, "A7_f9", Kind::number },    // a sequencer step by digit
+        { Area::modulationRack, "M_E0_l3", Kind::number }, // a step level by digit
+        { Area::modulationRack, "M_E0_d1", Kind::none },
+        { Area::modulationRack, "M_I0_m5", Kind::number }, // a gate by digit
+        { Area::modulationRack, "M_A0_c2", Kind::none },
     };
 
     for (const auto& c : cases)
@@ -111,15 +131,21 @@ TEST (StoredTreeCleaning, CleanValuesAreKeptAsStoredAndOthersReplaced)
     };
 
     const Case cases[] = {
-        { juce::var ("0.5"), true, 0.5 },  { juce::var ("1"), true, 1.0 },        { juce::var (0.25), true, 0.25 },
-        { juce::var (1), true, 1.0 },      { juce::var (true), true, 1.0 },       { juce::var (" 0.5 "), true, 0.5 },
-        { juce::var ("nan"), false, 0.5 }, { juce::var ("0.5junk"), false, 0.5 }, { juce::var ("2"), false, 1.0 },
+        { juce::var ("0.5"), true, 0.5 },
+        { juce::var ("1"), true, 1.0 },
+        { juce::var (0.25), true, 0.25 },
+        { juce::var (1), true, 1.0 },
+        { juce::var (true), true, 1.0 },
+        { juce::var (" 0.5 "), true, 0.5 },
+        { juce::var ("nan"), false, (double) 0.738f },
+        { juce::var ("0.5junk"), false, 0.5 },
+        { juce::var ("2"), false, 1.0 },
         { juce::var (""), false, 0.0 },
     };
 
     for (const auto& c : cases)
     {
-        // The chorus's rate knob: 0..1, default 0.5.
+        // The chorus's rate knob: 0..1; a fresh chorus has it at 0.738.
         const auto value = StoredTreeCleaning::cleanValue (StoredTreeCleaning::Area::effectRack, "F_C0_c0", c.stored);
         if (c.kept)
         {

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
 } // namespace
 
 TEST (StoredValueLimits, NonFiniteTakesTheDefaultAndNumbersAreClamped)
@@ -22,8 +22,9 @@ TEST (StoredValueLimits, NonFiniteTakesTheDefaultAndNumbersAreClamped)
         float value, expected;
     };
     // Range 0..4, default 2.
-    const Case cases[] = { { notANumber, 2.0f },     { inf, 2.0f },     { -inf, 2.0f },  { 1.0e10f, 4.0f }, { -7.2e28f, 0.0f },
-                           { 3.5f, 3.5f },    { 0.0f, 0.0f },    { 4.0f, 4.0f },  { 1.0e-38f, 1.0e-38f } };
+    const Case cases[] = { { notANumber, 2.0f }, { inf, 2.0f },      { -inf, 2.0f },
+                           { 1.0e10f, 4.0f },    { -7.2e28f, 0.0f }, { 3.5f, 3.5f },
+                           { 0.0f, 0.0f },       { 4.0f, 4.0f },     { 1.0e-38f, 1.0e-38f } };
 
     for (const auto& c : cases)
         EXPECT_EQ (FieldLimits::limit (c.value, 0.0f, 4.0f, 2.0f), c.expected) << c.value;
@@ -37,9 +38,9 @@ TEST (StoredValueLimits, SlotRowsPastTheSourceTableNameNoSourceAndAmountsStayWit
         float value, expected;
     };
     const Case cases[] = {
-        { 1, 56.0f, 56.0f }, { 1, 56.9f, 56.9f }, { 1, 57.0f, 0.0f },   { 3, 1.0e10f, 0.0f }, { 3, -1.0f, 0.0f },
-        { 1, notANumber, 0.0f },    { 3, inf, 0.0f },    { 2, 0.25f, 0.25f },  { 2, 7.49771e19f, 1.0f },
-        { 4, -1.0e38f, -1.0f }, { 4, notANumber, 0.0f }, { 2, -inf, 0.0f },
+        { 1, 56.0f, 56.0f },      { 1, 56.9f, 56.9f },     { 1, 57.0f, 0.0f },      { 3, 1.0e10f, 0.0f },
+        { 3, -1.0f, 0.0f },       { 1, notANumber, 0.0f }, { 3, inf, 0.0f },        { 2, 0.25f, 0.25f },
+        { 2, 7.49771e19f, 1.0f }, { 4, -1.0e38f, -1.0f },  { 4, notANumber, 0.0f }, { 2, -inf, 0.0f },
         { 7, 9.0f, 9.0f }, // digits past 4 select nothing and are not looked at
     };
 
@@ -74,8 +75,10 @@ TEST (StoredValueLimits, FilterSectionFieldsOnlySeeFiniteValuesInTheirRange)
         { "A6_b0", 1.0e10f, 72.0f, [] (auto& d) { return d.resonatorVoices[0].pitch.value.get(); } },
         { "A6_f0", 1.0e10f, 48.0f, [] (auto& d) { return d.resonatorVoices[1].pitch.value.get(); } },
         { "A7_f3", -1.0e9f, -12.0f, [] (auto& d) { return (float) d.resoSeqSteps[3].get(); } },
-        { "A7_c0", inf, 11.0f, [] (auto& d) { return (float) d.resoSeqSpeed.get(); } },
-        { "A2_j0", 7.5e19f, 14.0f, [] (auto& d) { return d.bandPass.lfoSyncDivision.value.get(); } },
+        { "A7_c0", inf, 8.0f, // a fresh section's speed
+          [] (auto& d) { return (float) d.resoSeqSpeed.get(); } },
+        { "A2_j0", 7.5e19f, 13.0f, // the synced knob's last division
+          [] (auto& d) { return d.bandPass.lfoSyncDivision.value.get(); } },
     };
 
     for (const auto& c : cases)
@@ -129,7 +132,7 @@ TEST (StoredValueLimits, ModulatorFieldsOnlySeeFiniteValuesInTheirRange)
     // The host's macro road arrives without the tree.
     auto handler = std::make_unique<ModDataHandler> (nullptr);
     handler->applyMacroProperty ("M_H2_e0", notANumber);
-    EXPECT_EQ (handler->macros[2].knob.value.get(), 0.0f);
+    EXPECT_EQ (handler->macros[2].knob.value.get(), 0.5f); // a fresh macro's knob
     handler->applyMacroProperty ("M_H2_e0", 1.0e10f);
     EXPECT_EQ (handler->macros[2].knob.value.get(), 1.0f);
 }
@@ -163,9 +166,9 @@ TEST (StoredValueLimits, SequencerSettingsAndProbabilitiesOnlySeeFiniteValuesInT
         const char* text;
         float expected;
     };
-    for (const auto& c : { ProbabilityCase { "nan", 1.0f }, ProbabilityCase { "-inf", 1.0f },
-                           ProbabilityCase { "1e10", 1.0f }, ProbabilityCase { "-3", 0.0f },
-                           ProbabilityCase { "0.25", 0.25f } })
+    for (const auto& c :
+         { ProbabilityCase{ "nan", 1.0f }, ProbabilityCase{ "-inf", 1.0f }, ProbabilityCase{ "1e10", 1.0f },
+           ProbabilityCase{ "-3", 0.0f }, ProbabilityCase{ "0.25", 0.25f } })
     {
         GateCtrlSeqData data (nullptr);
         juce::ValueTree tree ("trigseq");

@@ -37,8 +37,8 @@ namespace
         static const std::vector<Edit> edits{
             { "fxmain/F_G0_", "F_G0_c0", "nan", (double) 0.8728f }, // compressor threshold
             { "fxmain/F_G1_", "F_G1_c0", "inf", 0.5 },              // gate threshold
-            { "fxmain/F_C0_", "F_C0_d0", "-nan", 0.5 },             // chorus knob
-            { "fxmain/F_C0_", "F_C0_e0", "NAN", 0.5 },
+            { "fxmain/F_C0_", "F_C0_d0", "-nan", (double) 0.25f },  // chorus knob, as a fresh chorus
+            { "fxmain/F_C0_", "F_C0_e0", "NAN", (double) 0.4f },
             { "fxmain/F_C0_", "F_C0_f0", "1e999", 0.0 },
             { "fxmain/F_C0_", "F_C0_g0", "-1e300", 0.0 },
             { "fxmain/F_C0_", "F_C0_c1", "1e10", 0.0 },            // a slot's source row
@@ -47,9 +47,9 @@ namespace
             { "modmain/M_A0_", "M_A0_k0", "-nan", (double) 0.3f }, // LFO knob
             { "modmain/M_E0_", "M_E0_l3", "nan", 0.0 },            // step bar
             { "modmain/M_E0_", "M_E0_m2", "inf", 0.0 },
-            { "modmain/M_E0_", "M_E0_e0", "1e30", 15.0 },         // play range end
-            { "filtermain", "A2_w0", "nan", (double) 0.116784f }, // resonator range
-            { "filtermain", "A2_x0", "-inf", (double) 0.8824f },
+            { "modmain/M_E0_", "M_E0_e0", "1e30", 15.0 },       // play range end
+            { "filtermain", "A2_w0", "nan", (double) 0.1158f }, // band-pass range, as a fresh section
+            { "filtermain", "A2_x0", "-inf", (double) 0.8843f },
             { "filtermain", "A4_p0", "nan", (double) 0.333333f }, // crossover points
             { "filtermain", "A4_q0", "1e999", (double) 0.666666f },
             { "filtermain", "A1_c2", "NAN", 0.0 }, // a filter knob's slot amount

@@ -4,6 +4,8 @@
 #include "model/PropertyBinder.h"
 #include "model/GateCtrlSeqData.h"
 
+#include <cmath>
+
 namespace TrigSeqTrackColumns
 {
     juce::Identifier trackProperty (const juce::String& prefix, char firstLetter, int track)
@@ -52,7 +54,11 @@ juce::String TrigSeqProbPanel::probabilityText (double value)
     if (const auto limited = GateCtrlSeqData::probabilityField.limit (0, (float) value); limited != (float) value)
         value = limited;
 
-    return juce::String ((int) (value * 100.0));
+    // The whole percent below the value, read at the precision a stored
+    // float has: 0.9 comes back as 0.89999998 and shows "90", 0.999 "99".
+    const auto percent = value * 100.0;
+    const auto nearest = std::round (percent);
+    return juce::String ((int) (std::abs (percent - nearest) < 1.0e-3 ? nearest : std::floor (percent)));
 }
 
 juce::String TrigSeqProbPanel::rowName (int patternIndex)
@@ -208,7 +214,7 @@ TrigSeqLabelPanel::TrigSeqLabelPanel()
         auto& label = labels[(size_t) i];
         addAndMakeVisible (label);
         label.setLookAndFeel (&labelLook.get());
-        label.setText ("Track" + juce::String (i + 1), juce::dontSendNotification);
+        label.setText (GateCtrlSeqData::defaultTrackName (i), juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
         label.setEditable (true, false, false);
         label.setColour (juce::Label::textColourId, juce::Colour (0xffeeeeee));
@@ -232,7 +238,7 @@ void TrigSeqLabelPanel::bindToModel (PropertyBinder& binder, const juce::String&
     for (int i = 0; i < 16; ++i)
     {
         auto& label = labels[(size_t) i];
-        const auto fallback = "Track" + juce::String (i + 1);
+        const auto fallback = GateCtrlSeqData::defaultTrackName (i);
         binder.bindLabel (tree, TrigSeqTrackColumns::trackProperty (prefix, 'j', i), fallback, label);
 
         // An emptied name comes back when the window is opened again.

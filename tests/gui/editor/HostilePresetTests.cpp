@@ -104,7 +104,7 @@ TEST_F (HostilePresetFixture, StepSequencerAndMacroPresetsTakeOnlyCleanNumbers)
     macros->applyPresetTree (juce::ValueTree::fromXml ("<Preset m1_e0=\"NAN\" m2_f0=\"inf\"/>"));
     nqtest::runMessageLoopFor (50);
 
-    EXPECT_EQ (p.getParameterValue (knob), 0.0f);
+    EXPECT_EQ (p.getParameterValue (knob), 0.5f); // a fresh macro's knob
     EXPECT_EQ (p.getParameterValue (button), 0.0f);
 }
 
@@ -119,6 +119,7 @@ TEST_F (HostilePresetFixture, AFilterSectionPresetReachesThePanelsClean)
 
     EXPECT_EQ (number (p.filterMainTree, "A4_p0"), (double) 0.333333f);
     EXPECT_EQ (number (p.filterMainTree, "A4_q0"), (double) 0.666666f);
-    EXPECT_EQ (number (p.filterMainTree, "A2_w0"), (double) 0.116784f);
-    EXPECT_EQ (number (p.filterMainTree, "A2_x0"), (double) 0.8824f);
+    // What a fresh section's tree holds.
+    EXPECT_EQ (number (p.filterMainTree, "A2_w0"), (double) 0.1158f);
+    EXPECT_EQ (number (p.filterMainTree, "A2_x0"), (double) 0.8843f);
 }

@@ -6,6 +6,7 @@
 #include "gui/PanelRecordRows.h"
 #include "gui/filterpanels/FilterPageRig.h"
 #include "gui/filterpanels/Filter_MainPanel.h"
+#include "model/FilterEngineData.h"
 #include "model/StoredPropertyQuery.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ namespace
     }
 
     // The row behind a name, as the query shows it: a name it keeps, its
-    // limits (the clean values of numbers far outside), its start (the clean
-    // value of NaN), and whether it is a knob (its digit 1 names a slot's
-    // source, which a row past the table empties, and digit 2 an amount).
+    // limits (the clean values of numbers far outside), its start (the
+    // record's), what a damaged value gives (the clean value of NaN), and whether it is a knob (its digit 1 names a
+    // slot's source, which a row past the table empties, and digit 2 an amount).
     nqtest::rows::RecordSide rowOf (const juce::String& name)
     {
         nqtest::rows::RecordSide side;
@@ -47,7 +48,9 @@ namespace
         side.kind = knob ? RowKind::knob : RowKind::number;
         side.low = stored (name, -1.0e9).value;
         side.high = stored (name, 1.0e9).value;
-        side.initial = stored (name, "nan").value;
+        side.fallback = stored (name, "nan").value;
+        const auto* row = FilterEngineData::findField (name);
+        side.initial = row != nullptr ? row->initial : side.fallback;
         return side;
     }
 } // namespace
@@ -59,29 +62,24 @@ TEST (PanelRecordRows, EveryFilterSectionControlEditsAFieldOfItsKindRangeAndStar
         // section when it starts, so a fresh section starts where the host
         // parameter's default says; the record's own start never reaches an
         // engine.
-        "A2_b0: starts at 0.33 against 0.5",
-        "A2_c0: starts at 0.5 against 0.33",
-        "A3_h0: starts at 0 against 1",
-        "A4_c0: starts at 0.5 against 1",
-        "A4_d0: starts at 0.5 against 0",
-        "A4_h0: starts at 0.5 against 1",
-        "A4_i0: starts at 0.5 against 0",
-        "A4_m0: starts at 0.5 against 1",
-        "A4_n0: starts at 0.5 against 0",
         "A7_b0: starts at 3 against 15",
         "A7_c0: starts at 8 against 11",
         // Tree-only values a fresh page writes where the record starts
         // elsewhere: the formant's Q and the rotation's clock type ("D").
         "A5_n0: starts at 0.8 against 0.7",
         "A5_x0: starts at 2 against 0",
-        // The band-pass LFO's and the rotation's synced rates: fourteen named
-        // divisions on the panel, every division the rate helper plays in the
-        // record; the synced knob shows the free rate's slots (one modulation
-        // for whichever rate is in use).
+        // A page bound to a tree that lacks these writes its own loader
+        // default; a fresh section's tree holds another value, which is what
+        // a damaged value gives (checked through a state load elsewhere).
+        "A2_j0: fresh 10, damaged gives 11",
+        "A2_w0: fresh 0.116784, damaged gives 0.1158",
+        "A2_x0: fresh 0.8824, damaged gives 0.8843",
+        "A5_x0: fresh 2, damaged gives 0",
+        // The band-pass LFO's and the rotation's synced rates: the synced
+        // knob shows the free rate's slots (one modulation for whichever rate
+        // is in use).
         "A2_j0: number edits a knob",
-        "A2_j0: range 0..13 against 0..14",
         "A5_l0: number edits a knob",
-        "A5_l0: range 0..13 against 0..14",
         // The LFO's eight waveforms; the record keeps any small mode index
         // the engine limits to its own table.
         "A2_r0: range 0..7 against 0..31",

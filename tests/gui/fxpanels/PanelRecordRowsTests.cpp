@@ -27,7 +27,8 @@ namespace
         bool found = false;
         RowKind kind = RowKind::number;
         float low = 0.0f, high = 0.0f, initial = 0.0f;
-        bool integer = false; // stored in an int member
+        float fallback = 0.0f; // what a non-finite stored value gives
+        bool integer = false;  // stored in an int member
     };
 
     RowView rowOf (int type, juce::juce_wchar letter)
@@ -39,7 +40,7 @@ namespace
             {
                 using Record = std::remove_reference_t<decltype (std::declval<FxDataHandler&>().*member)>;
                 if (const auto* row = Record::fields().find (letter))
-                    view = { true, row->kind, row->low, row->high, row->initial, row->index != nullptr };
+                    view = { true, row->kind, row->low, row->high, row->initial, row->fallback, row->index != nullptr };
             });
         return view;
     }
@@ -261,6 +262,13 @@ TEST (PanelRecordRows, EveryEffectControlEditsAFieldOfItsKindRangeAndStart)
                     found.insert (
                         describe (type, control.suffix,
                                   "starts at " + juce::String (written) + " against " + juce::String (row.initial)));
+
+                // A damaged stored value sounds like the fresh unit, never
+                // like the record's own start: no exceptions.
+                if (const auto written = (float) (double) unitTree[juce::Identifier (property)];
+                    written != row.fallback)
+                    ADD_FAILURE() << type << " " << control.suffix << ": fresh " << written << ", damaged gives "
+                                  << row.fallback;
             }
         });
 
@@ -316,4 +324,30 @@ TEST (PanelRecordRows, EveryEffectPropertyBoundBesideTheControlTableIsAFieldOfIt
 
     EXPECT_GT (checked, 50);
     nqtest::rows::expectOnlyListed (found, deliberate);
+}
+
+// Every property an effect panel writes, on binding and on its reset, comes
+// back from a state or a unit preset: the load's cleaning drops none.
+TEST (PanelRecordRows, EveryPropertyAnEffectPanelOrItsResetWritesLoadsBack)
+{
+    juce::UndoManager undo;
+    FxDataHandler data (&undo);
+    PropertyBinder binder;
+    binder.undoManager = &undo;
+    int checked = 0;
+
+    for (int type = 1; type < FxDataHandler::numUnitTypes; ++type)
+    {
+        std::unique_ptr<FX_UnitPanelBase> panel (createFxUnitPanel (type, data));
+        ASSERT_NE (panel, nullptr) << type;
+        juce::ValueTree fxMain ("fxmain");
+        panel->setSize (400, 300);
+        panel->bindToModel (fxMain, binder);
+        checked += nqtest::rows::expectRackLoadsBackWhole (fxMain, StoredPropertyQuery::Area::effectRack,
+                                                           std::to_string (type) + " bound");
+        panel->resetToDefaults();
+        checked += nqtest::rows::expectRackLoadsBackWhole (fxMain, StoredPropertyQuery::Area::effectRack,
+                                                           std::to_string (type) + " reset");
+    }
+    EXPECT_GT (checked, 1000);
 }

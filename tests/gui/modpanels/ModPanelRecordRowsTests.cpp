@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -42,6 +43,28 @@ namespace
         return checked;
     }
 
+    // Every modulator panel, bound to a fresh unit of its rack as the rack binds it.
+    void forEachBoundModPanel (
+        const std::function<void (int, Mod_UnitPanelBase&, juce::ValueTree&, ModDataHandler&, PropertyBinder&)>& check)
+    {
+        juce::UndoManager undo;
+        ModDataHandler data (&undo);
+        PropertyBinder binder;
+        binder.undoManager = &undo;
+
+        for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
+        {
+            std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
+            if (panel == nullptr)
+                continue;
+
+            juce::ValueTree modMain ("modmain");
+            panel->setSize (400, 300);
+            panel->bindToModel (modMain, binder);
+            check (type, *panel, modMain, data, binder);
+        }
+    }
+
     // The editor windows of the step sequencer and the shaper, bound to a
     // fresh unit tree as their unit's panel opens them.
     template <typename Window>
@@ -59,14 +82,6 @@ namespace
 TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
 {
     const std::set<std::string> deliberate = {
-        // The rate control names fourteen divisions, "128/1" to "1/64"; the
-        // record keeps every division the rate helper plays, up to "1/128".
-        "M_A#_j0: range 0..13 against 0..14",
-        "M_B#_j0: range 0..13 against 0..14",
-        "M_E#_j0: range 0..13 against 0..14",
-        "M_F#_j0: range 0..13 against 0..14",
-        "M_G#_j0: range 0..13 against 0..14",
-        "M_I#_j0: range 0..13 against 0..14",
         // The step sequencer's, shaper's and gate sequencer's synced rate
         // shows the free rate's slots (one modulation for whichever rate is
         // in use); the record still reads slots of its own, which nothing
@@ -89,30 +104,19 @@ TEST (PanelRecordRows, EveryModulatorControlEditsAFieldOfItsKindRangeAndStart)
         "M_J#_k0: range 0..1 against -1..1",
     };
 
-    juce::UndoManager undo;
-    ModDataHandler data (&undo);
-    PropertyBinder binder;
-    binder.undoManager = &undo;
     std::set<std::string> found;
     int checked = 0;
 
-    for (int type = 0; type < ModUnitTypeTable::numTypes; ++type)
-    {
-        std::unique_ptr<Mod_UnitPanelBase> panel (createModUnitPanel (type, &data));
-        if (panel == nullptr)
-            continue;
+    forEachBoundModPanel (
+        [&] (int type, Mod_UnitPanelBase& panel, juce::ValueTree&, ModDataHandler& data, PropertyBinder& binder)
+        {
+            checked += compareModProperties (nqtest::probeTreeProperties ({ &panel }, panel.getUnitTree()), found);
 
-        juce::ValueTree modMain ("modmain");
-        panel->setSize (400, 300);
-        panel->bindToModel (modMain, binder);
-
-        checked += compareModProperties (nqtest::probeTreeProperties ({ panel.get() }, panel->getUnitTree()), found);
-
-        if (type >= 24 && type <= 27)
-            checked += compareWindow<StepSeq_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
-        if (type >= 28 && type <= 31)
-            checked += compareWindow<Shaper_AdvancedPanel> (type, data, binder, panel->getPrefix(), found);
-    }
+            if (type >= 24 && type <= 27)
+                checked += compareWindow<StepSeq_AdvancedPanel> (type, data, binder, panel.getPrefix(), found);
+            if (type >= 28 && type <= 31)
+                checked += compareWindow<Shaper_AdvancedPanel> (type, data, binder, panel.getPrefix(), found);
+        });
 
     EXPECT_GT (checked, 300);
     nqtest::rows::expectOnlyListed (found, deliberate);
@@ -159,4 +163,22 @@ TEST_F (PanelRecordRowsInEditor, EveryMacroHostControlEditsAFieldOfItsKindRangeA
     nqtest::rows::expectOnlyListed (found, deliberate);
     for (int macro = 0; macro < 8; ++macro)
         EXPECT_EQ ((float) p.modData.macros[(size_t) macro].knob.value, 0.5f) << macro;
+}
+
+// Every property a modulator panel writes, on binding and on its reset,
+// comes back from a state or a unit preset: the load's cleaning drops none.
+TEST (PanelRecordRows, EveryPropertyAModulatorPanelOrItsResetWritesLoadsBack)
+{
+    int checked = 0;
+
+    forEachBoundModPanel (
+        [&] (int type, Mod_UnitPanelBase& panel, juce::ValueTree& modMain, ModDataHandler&, PropertyBinder&)
+        {
+            checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                               std::to_string (type) + " bound");
+            panel.resetToDefaults();
+            checked += nqtest::rows::expectRackLoadsBackWhole (modMain, StoredPropertyQuery::Area::modulationRack,
+                                                               std::to_string (type) + " reset");
+        });
+    EXPECT_GT (checked, 300);
 }

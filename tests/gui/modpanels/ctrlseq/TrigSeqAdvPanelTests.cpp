@@ -210,6 +210,53 @@ TEST_F (EditorWindowFixture, ProbabilitiesAreStoredPerPatternOnceADragStops)
     EXPECT_EQ (probabilities.getBar (5).getTextFromValue (probabilities.getBar (5).getValue()), "99");
 }
 
+// A stored probability reads as the whole percent it holds, though the
+// stored float is a hair below it (0.9 is 0.89999998).
+TEST (TrigSeqProbabilityText, ShowsTheWholePercentAStoredValueHolds)
+{
+    struct Case
+    {
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { (double) 0.9f, "90" },  { (double) 0.29f, "29" },
+        { (double) 0.57f, "57" }, { (double) 0.01f, "1" },
+        { 0.999, "99" },          { 0.995, "99" },
+        { 1.0, "100" },           { 0.0, "0" },
+        { 1.7, "100" },           { -0.2, "0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (TrigSeqProbPanel::probabilityText (c.value), c.shown) << c.value;
+}
+
+// A state whose sequencer holds no track names, loaded with the window
+// open: every row shows its default name, and the tree holds it.
+TEST_F (EditorWindowFixture, TrackNamesComeBackWhenALoadedStateHasNone)
+{
+    auto state = rig.processor->createPresetXml();
+    auto* seq = state.getChildByName ("trigseq");
+    ASSERT_NE (seq, nullptr);
+    for (int i = 0; i < 16; ++i)
+        seq->removeAttribute (i < 10 ? "A6_j" + juce::String (i) : "A6_k" + juce::String (i - 10));
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (state, chunk);
+    rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+    nqtest::runMessageLoopFor (300);
+
+    auto* shown = rig.editor->getMainPanel()->getTrigSeqEditor();
+    ASSERT_NE (shown, nullptr);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ (shown->getTrackNames().getLabel (i).getText(), "Track" + juce::String (i + 1)) << i;
+        EXPECT_EQ (
+            tree()[juce::Identifier (i < 10 ? "A6_j" + juce::String (i) : "A6_k" + juce::String (i - 10))].toString(),
+            "Track" + juce::String (i + 1))
+            << i;
+    }
+}
+
 TEST_F (EditorWindowFixture, AnEmptiedTrackNameReturnsWhenTheWindowOpensAgain)
 {
     auto& label = window->getTrackNames().getLabel (2);

@@ -450,3 +450,34 @@ TEST_F (GateSeqFixture, ThePlayingCellIsFilledWithTheMarkerColour)
     }
     p.releaseResources();
 }
+
+// A cell reads its stored value as the engine does, on above 0.5, whatever
+// the value's type: a preset may hold text, a number or a bool.
+TEST_F (GateSeqFixture, ACellIsDrawnOnExactlyWhenTheEnginePlaysIt)
+{
+    struct Case
+    {
+        juce::var stored;
+        bool on;
+    };
+    const Case cases[] = {
+        { "0.7", true }, { "0.3", false }, { 0.7, true },    { 0.3, false }, { "1", true },
+        { 1, true },     { true, true },   { false, false }, { 0.5, false }, { "0.51", true },
+    };
+
+    auto& panel = unit();
+    auto& grid = panel.getGrid();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored.toString());
+        panel.getUnitTree().setProperty (panel.getPrefix() + "l3", c.stored, nullptr);
+        nqtest::runMessageLoopFor (20);
+        EXPECT_EQ (grid.getCell (3).getToggleState(), c.on);
+        EXPECT_EQ (p.modData.gateSeqUnits[0].gates[3].get() > 0.5f, c.on);
+    }
+
+    // The loaded text stays as stored until the user clicks the cell.
+    panel.getUnitTree().setProperty (panel.getPrefix() + "l3", "0.7", nullptr);
+    nqtest::runMessageLoopFor (20);
+    EXPECT_EQ (panel.getUnitTree()[juce::Identifier (panel.getPrefix() + "l3")].toString(), "0.7");
+}
