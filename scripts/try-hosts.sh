@@ -197,7 +197,8 @@ ardour_notice_ok()
     local w x y
     for w in $(xdotool search --onlyvisible --name "" 2> /dev/null); do
         [ -z "$(xdotool getwindowname "$w" 2> /dev/null)" ] || continue
-        eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=')"
+        WIDTH=0 HEIGHT=0 # a window gone meanwhile has neither
+        eval "$(xdotool getwindowgeometry --shell "$w" 2> /dev/null | grep -E '^(WIDTH|HEIGHT)=')"
         [ "$WIDTH" -ge 300 ] && [ "$WIDTH" -le 700 ] && [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -le 250 ] || continue
         x=$((WIDTH - 56)); y=$((HEIGHT - 25))
         xdotool mousemove --window "$w" "$x" "$y" click 1 > /dev/null 2>&1 || true
