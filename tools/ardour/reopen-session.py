@@ -13,12 +13,12 @@
                                       (nq-render --preset), to render it
 """
 import base64
-import re
 import struct
 import sys
 import xml.etree.ElementTree as ET
 
 VST2_ID = str(0x4E713530)  # the plug-in code "Nq50" as a VST2 unique id
+VST2_PARAMETERS = 130  # the VST3 has one more, the host's bypass switch
 
 
 def insert(root):
@@ -52,6 +52,12 @@ def to_vst2(src, dst):
     xml = state_xml(proc)
     proc.set("type", "lxvst")
     proc.set("unique-id", VST2_ID)
+    # Ardour drops a lane for a parameter the VST2 lacks; so does this copy.
+    automation = proc.find("Automation")
+    for lane in list(automation if automation is not None else []):
+        index = lane.get("automation-id", "").replace("parameter-", "")
+        if index.isdigit() and int(index) >= VST2_PARAMETERS:
+            automation.remove(lane)
     old = proc.find("vst3")
     if old is not None:
         proc.remove(old)
@@ -63,8 +69,14 @@ def to_vst2(src, dst):
 def values(path):
     proc = insert(ET.parse(path).getroot())
     out = []
-    for name, value in re.findall(rb'(\w+)="([^"]*)"', state_xml(proc)):
-        out.append("state %s %s" % (name.decode(), value.decode("utf-8", "replace")))
+    def walk(element, path):
+        for name, value in element.attrib.items():
+            out.append("state %s/%s %s" % (path, name, value))
+        for child in element:
+            walk(child, path + "/" + child.tag)
+
+    state = ET.fromstring(state_xml(proc))
+    walk(state, state.tag)
     for port in proc.iter("Port"):
         out.append("port %s %s" % (port.get("id"), port.get("value")))
     for lane in proc.iter("AutomationList"):
