@@ -21,7 +21,7 @@
 #                                  preset name, save, reopen, title
 #   scripts/try-hosts.sh audacity  Audacity 3.2.4 with the VST2 as a real-time
 #                                  effect: exports measured, typed preset name
-#   scripts/try-hosts.sh all       render, ardour, qtractor and audacity
+#   scripts/try-hosts.sh all       render, ardour, ardour-reopen, qtractor and audacity
 #                                  (the default)
 #
 # The hosts are installed here when they are missing; they are tools for
@@ -303,6 +303,15 @@ ardour_reopen_checks()
     done
     sox -m -v 1 "$TRY/reopen-$fmt/saved.wav" -v -1 "$TRY/reopen-$fmt/after.wav" -n stat 2>&1 |
         sed -n 's/^Maximum amplitude: */  render of the state before and after: largest difference /p'
+}
+
+# ardour_reopen_checks for each format given, the window open and closed.
+ardour_reopen_all()
+{
+    local fmt window
+    for fmt in "$@"; do
+        for window in open closed; do ardour_reopen_checks "$fmt" "$window"; done
+    done
 }
 
 # With NQ_TRY_SHOTS set to a folder, a screenshot of the screen as it is.
@@ -618,16 +627,14 @@ audacity_checks()
 case "$what" in
     render) render_checks ;;
     ardour) ardour_checks ;;
-    ardour-reopen)
-        for fmt in ${2:-vst3 vst2}; do
-            for window in open closed; do ardour_reopen_checks "$fmt" "$window"; done
-        done ;;
+    ardour-reopen) ardour_reopen_all ${2:-vst3 vst2} ;;
     ardour-reactivate)
         for kind in vst3 lv2 none; do
             NQ_TRY_DIR="$TRY/reactivate" bash "$NQ_ROOT/scripts/ardour-reactivate.sh" "$kind" "${2:-100}" 5 | tail -1
         done ;;
     qtractor) qtractor_checks ;;
     audacity) audacity_checks ;;
-    all) render_checks; ardour_checks; qtractor_checks; audacity_checks ;;
+    all)
+        render_checks; ardour_checks; ardour_reopen_all vst3 vst2; qtractor_checks; audacity_checks ;;
     *) echo "usage: $0 [render|ardour|ardour-reopen [vst3|vst2]|ardour-reactivate [SESSIONS]|qtractor|audacity|all]" >&2; exit 2 ;;
 esac
