@@ -6,6 +6,12 @@
 #
 #   scripts/try-hosts.sh render    the render tool's checks (both formats)
 #   scripts/try-hosts.sh ardour    Ardour 7.3 with the VST3: save, reopen, title
+#   scripts/try-hosts.sh ardour-reopen [vst3|vst2]
+#                                  the session in ../shared/repro/ardour-reopen
+#                                  ($NQ_REPRO) reopened in Ardour, plug-in
+#                                  window open and closed, both formats (the
+#                                  VST2 session made from it): title, values
+#                                  and a render of the state before and after
 #   scripts/try-hosts.sh ardour-reactivate [SESSIONS]
 #                                  headless Ardour sessions switching six
 #                                  instances off and on between rolls, with
@@ -15,14 +21,16 @@
 #                                  preset name, save, reopen, title
 #   scripts/try-hosts.sh audacity  Audacity 3.2.4 with the VST2 as a real-time
 #                                  effect: exports measured, typed preset name
-#   scripts/try-hosts.sh all       render, ardour, qtractor and audacity
+#   scripts/try-hosts.sh all       render, ardour, ardour-reopen, qtractor and audacity
 #                                  (the default)
 #
 # The hosts are installed here when they are missing; they are tools for
 # trying, not project dependencies. Ardour gets a home of its own under
 # $NQ_TRY_DIR (default /tmp/nq-try-hosts), so the user's settings and plug-in
-# caches are left alone. The Ardour steps click its dialogs at fixed places on
-# a 1920 x 1200 screen: they are made for the Xvfb screen started here.
+# caches are left alone; its first start there indexes the plug-in (its Lua
+# session tool finds only what the GUI has indexed). The Ardour steps click
+# its dialogs at places measured from each dialog's corner, so they follow
+# the dialog wherever it opens.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 what="${1:-all}"
@@ -30,6 +38,7 @@ TRY="${NQ_TRY_DIR:-/tmp/nq-try-hosts}"
 RENDER="$NQ_BUILD/tools/render/nq_render_artefacts/RelWithDebInfo/nq-render"
 VST3="$NQ_BUILD/NQVantor_artefacts/RelWithDebInfo/VST3/NQ-Vantor.vst3"
 PRESET="$NQ_ROOT/tools/render/EditorCostFullRacks.nqvntr"
+REPRO="${NQ_REPRO:-$NQ_ROOT/../shared/repro/ardour-reopen}"
 mkdir -p "$TRY"
 
 render_checks()
@@ -65,12 +74,8 @@ ardour_open()
             break
         fi
         if [ "$i" -gt 8 ]; then
-            # "Engine I/O device has changed": OK; the audio set-up: JACK, Connect.
-            xdotool mousemove 1131 640 click 1 > /dev/null 2>&1 || true
-            if [ -n "$(window_named "Audio/MIDI Setup")" ]; then
-                xdotool mousemove 967 458 click 1; sleep 1; xdotool mousemove 919 480 click 1; sleep 1
-                xdotool mousemove 1247 760 click 1
-            fi
+            ardour_engine
+            ardour_notice_ok
         fi
     done
     sleep 20
@@ -102,21 +107,21 @@ try_xvfb()
 
 ardour_checks()
 {
-    nq_install_packages ardour jackd2 xvfb xdotool imagemagick
+    nq_install_packages ardour jackd2 xvfb xdotool imagemagick sox python3
     [ -d "$VST3" ] || { echo "build the VST3 first (scripts/run-tests.sh)" >&2; exit 1; }
 
-    export HOME="$TRY/ardour-home"
-    rm -rf "$HOME" "$TRY/sessions"
-    mkdir -p "$HOME/.config/ardour7" "$HOME/vst3" "$TRY/sessions"
-    touch "$HOME/.config/ardour7/.a7" # no first-run wizard
-    cp -r "$VST3" "$HOME/vst3/"
-    export VST3_PATH="$HOME/vst3"
-    LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$HOME/vst3/NQ-Vantor.vst3"
+    ardour_home vst3
+    rm -rf "$TRY/sessions" "$TRY/prime"
+    mkdir -p "$TRY/sessions"
 
     try_xvfb ardour
     jackd -r -d dummy -r 48000 -p 512 > "$TRY/jackd.log" 2>&1 &
     local jack=$!
     sleep 2
+    # Ardour's Lua session tool finds only plug-ins the GUI has indexed: a
+    # first start of the GUI with a session that names the plug-in does that.
+    ardour_repro_session vst3 "$TRY/prime"
+    ardour_prime "$TRY/prime/ard1.ardour"
 
     # Two sessions made headless with Ardour's Lua session tool: one track
     # with the plug-in, and the same without it as the control.
@@ -143,6 +148,170 @@ EOF
     done
 
     kill $jack $try_xvfb 2> /dev/null || true
+}
+
+# Clicks at a place inside the first window named $1, measured from its
+# top-left corner, so the click follows the window wherever it opens.
+click_in() { local w; w=$(window_named "$1"); [ -n "$w" ] && xdotool mousemove --window "$w" "$2" "$3" click 1 > /dev/null 2>&1; }
+
+# A home for the GUI Ardour with one plug-in format ($1: vst3 or vst2): the
+# bundle where Ardour looks (~/.vst3, or ~/.vst added to its Linux VST path),
+# no first-run wizard. Ardour's own index is made by its GUI (ardour_prime).
+ardour_home()
+{
+    export HOME="$TRY/ardour-$1-home"
+    rm -rf "$HOME"
+    mkdir -p "$HOME/.config/ardour7"
+    touch "$HOME/.config/ardour7/.a7"
+    if [ "$1" = vst3 ]; then
+        mkdir -p "$HOME/.vst3"; cp -r "$VST3" "$HOME/.vst3/"
+    else
+        mkdir -p "$HOME/.vst"; cp "$VST2" "$HOME/.vst/"
+        cat > "$HOME/.config/ardour7/config" <<CEOF
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="plugin-path-lxvst" value="$HOME/.vst"/>
+    <Option name="use-vst3" value="0"/>
+  </Config>
+</Ardour>
+CEOF
+    fi
+}
+
+# Ardour's audio set-up, when it shows: JACK, "Connect to JACK".
+ardour_engine()
+{
+    [ -n "$(window_named "Audio/MIDI Setup")" ] || return 0
+    sleep 2
+    click_in "Audio/MIDI Setup" 286 50; sleep 1 # the audio system's list
+    click_in "Audio/MIDI Setup" 238 72; sleep 2 # JACK
+    click_in "Audio/MIDI Setup" 566 352; sleep 3 # Connect to JACK
+}
+
+# Ardour's nameless notice that the session was last opened with another
+# audio device (the Lua tool's dummy backend): its OK sits 56,25 from its
+# lower right corner. It is the only small nameless window Ardour shows.
+ardour_notice_ok()
+{
+    local w x y
+    for w in $(xdotool search --onlyvisible --name "" 2> /dev/null); do
+        [ -z "$(xdotool getwindowname "$w" 2> /dev/null)" ] || continue
+        WIDTH=0 HEIGHT=0 # a window gone meanwhile has neither
+        eval "$(xdotool getwindowgeometry --shell "$w" 2> /dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+        [ "$WIDTH" -ge 300 ] && [ "$WIDTH" -le 700 ] && [ "$HEIGHT" -ge 60 ] && [ "$HEIGHT" -le 250 ] || continue
+        x=$((WIDTH - 56)); y=$((HEIGHT - 25))
+        xdotool mousemove --window "$w" "$x" "$y" click 1 > /dev/null 2>&1 || true
+    done
+}
+
+# The first start in a new home: the audio set-up and, when the session names a plug-in Ardour has not
+# indexed yet, its offer to scan (Yes). The session is left unsaved.
+ardour_prime()
+{
+    local session="$1" pid
+    (ardour "$session" > "$TRY/ardour-prime.log" 2>&1 &)
+    for i in $(seq 1 60); do
+        sleep 1
+        ardour_engine
+        if [ -n "$(window_named "Missing Plugins")" ]; then
+            click_in "Missing Plugins" 328 128; sleep 10 # Yes: scan now
+            break
+        fi
+        [ -n "$(window_named " - Ardour")" ] && [ "$i" -gt 30 ] && break
+    done
+    pid=$(pgrep -f "ardour-7.*$session" || true)
+    [ -n "$pid" ] && kill $pid
+    sleep 3
+}
+
+# The repro session ($REPRO) in the folder $2 for the plug-in format $1,
+# writable, with the track's audio it names (two 30 s mono files).
+ardour_repro_session()
+{
+    local fmt="$1" dir="$2" c
+    mkdir -p "$dir/interchange/ard1/audiofiles"
+    if [ "$fmt" = vst3 ]; then
+        cp "$REPRO/session.ardour" "$dir/ard1.ardour"
+    else
+        python3 "$NQ_ROOT/tools/ardour/reopen-session.py" vst2 "$REPRO/session.ardour" "$dir/ard1.ardour"
+    fi
+    chmod -R u+w "$dir"
+    for c in L R; do
+        sox -n -r 48000 -b 32 -e float -c 1 "$dir/interchange/ard1/audiofiles/chords-2%$c.wav" \
+            synth 30 sine "$([ $c = L ] && echo 220 || echo 330)" vol 0.3
+    done
+}
+
+# The repro session reopened ($1: vst3 or vst2) with the plug-in's window
+# open as saved, or with "closed" as $2 the same session saved with the
+# window closed: Ardour opens the session (and the window), the session is
+# saved, and the plug-in's values, Ardour's copy of them, the automation
+# lanes and a render of the state before and after are compared.
+ardour_reopen_checks()
+{
+    local fmt="$1" window="${2:-open}" dir="$TRY/reopen-$1/ard1" tool="$NQ_ROOT/tools/ardour/reopen-session.py" title w pid
+    nq_install_packages ardour jackd2 xvfb xdotool openbox sox python3 imagemagick
+    [ -d "$VST3" ] && [ -f "$VST2" ] || { echo "build the plug-ins first (scripts/run-tests.sh)" >&2; exit 1; }
+    [ -x "$RENDER" ] || { echo "build nq-render first (scripts/run-tests.sh)" >&2; exit 1; }
+    ardour_home "$fmt"
+    rm -rf "$TRY/reopen-$fmt"
+    ardour_repro_session "$fmt" "$dir"
+    [ "$window" = closed ] && sed -i 's/\(<Window name="P-[0-9]*-[0-9]*" visible=\)"1"/\1"0"/' "$dir/ard1.ardour"
+    cp "$dir/ard1.ardour" "$TRY/reopen-$fmt/saved.ardour"
+
+    try_xvfb "reopen-$fmt"
+    openbox > "$TRY/openbox-$fmt.log" 2>&1 &
+    local wm=$!
+    jackd -r -d dummy -r 48000 -p 512 > "$TRY/jackd-$fmt.log" 2>&1 &
+    local jack=$!
+    sleep 2
+    ardour_prime "$dir/ard1.ardour"
+    cp "$TRY/reopen-$fmt/saved.ardour" "$dir/ard1.ardour"
+
+    # The pointer rests where the window opens over the filter's display
+    # (the session keeps the window at 600,300): a window mapped under it
+    # gets crossing and motion events, and those must change nothing.
+    xdotool mousemove 1050 545
+    (ardour "$dir/ard1.ardour" > "$TRY/ardour-reopen-$fmt.log" 2>&1 &)
+    for i in $(seq 1 60); do sleep 1; ardour_engine; [ -n "$(window_named " - Ardour")" ] && break; done
+    sleep 20
+    title=$(xdotool search --name " - Ardour" getwindowname %@ 2>/dev/null | head -1 || true)
+    echo "Ardour, $fmt, window $window: title after reopening '$title'; plug-in window: '$(xdotool search --name "NQ-Vantor.*VST" getwindowname %@ 2> /dev/null | head -1 || true)'"
+    try_shot "reopen-$fmt"
+    if [ -n "$(window_named "Missing Plugins")" ]; then echo "Ardour did not find the $fmt plug-in" >&2; fi
+    w=$(window_named " - Ardour")
+    [ -n "$w" ] && { xdotool key --window "$w" ctrl+s; sleep 4; }
+    pid=$(pgrep -f "ardour-7.*$dir/ard1.ardour" || true)
+    [ -n "$pid" ] && kill $pid
+    sleep 2
+    kill $jack $wm $try_xvfb 2> /dev/null || true
+
+    python3 "$tool" values "$TRY/reopen-$fmt/saved.ardour" > "$TRY/reopen-$fmt/before.txt"
+    python3 "$tool" values "$dir/ard1.ardour" > "$TRY/reopen-$fmt/after.txt"
+    # A value only in the saved session was lost or changed by the reopen; one
+    # only after it is a default the plug-in writes and the session lacked.
+    echo "$fmt: $(wc -l < "$TRY/reopen-$fmt/before.txt") stored values; lost or changed by the reopen:" \
+        "$(diff "$TRY/reopen-$fmt/before.txt" "$TRY/reopen-$fmt/after.txt" | grep -c '^<' || true)"
+    diff "$TRY/reopen-$fmt/before.txt" "$TRY/reopen-$fmt/after.txt" | grep '^[<>]' | head -20 || true
+    for when in saved after; do
+        local file="$TRY/reopen-$fmt/saved.ardour"
+        [ $when = after ] && file="$dir/ard1.ardour"
+        python3 "$tool" preset "$file" "$TRY/reopen-$fmt/$when.nqvntr"
+        xvfb-run -a "$RENDER" --format "$fmt" --preset "$TRY/reopen-$fmt/$when.nqvntr" --seconds 4 --float \
+            --out "$TRY/reopen-$fmt/$when.wav" > /dev/null 2>&1
+    done
+    sox -m -v 1 "$TRY/reopen-$fmt/saved.wav" -v -1 "$TRY/reopen-$fmt/after.wav" -n stat 2>&1 |
+        sed -n 's/^Maximum amplitude: */  render of the state before and after: largest difference /p'
+}
+
+# ardour_reopen_checks for each format given, the window open and closed.
+ardour_reopen_all()
+{
+    local fmt window
+    for fmt in "$@"; do
+        for window in open closed; do ardour_reopen_checks "$fmt" "$window"; done
+    done
 }
 
 # With NQ_TRY_SHOTS set to a folder, a screenshot of the screen as it is.
@@ -458,12 +627,14 @@ audacity_checks()
 case "$what" in
     render) render_checks ;;
     ardour) ardour_checks ;;
+    ardour-reopen) ardour_reopen_all ${2:-vst3 vst2} ;;
     ardour-reactivate)
         for kind in vst3 lv2 none; do
             NQ_TRY_DIR="$TRY/reactivate" bash "$NQ_ROOT/scripts/ardour-reactivate.sh" "$kind" "${2:-100}" 5 | tail -1
         done ;;
     qtractor) qtractor_checks ;;
     audacity) audacity_checks ;;
-    all) render_checks; ardour_checks; qtractor_checks; audacity_checks ;;
-    *) echo "usage: $0 [render|ardour|ardour-reactivate [SESSIONS]|qtractor|audacity|all]" >&2; exit 2 ;;
+    all)
+        render_checks; ardour_checks; ardour_reopen_all vst3 vst2; qtractor_checks; audacity_checks ;;
+    *) echo "usage: $0 [render|ardour|ardour-reopen [vst3|vst2]|ardour-reactivate [SESSIONS]|qtractor|audacity|all]" >&2; exit 2 ;;
 esac
