@@ -145,6 +145,13 @@ Result replaceWithData (const juce::File& target, const void* data, size_t numBy
     if (const auto error = makeFolders (folder))
         return failure (error, destination);
 
+    // Only a plain file is ever replaced: a link that ends at a device, a pipe
+    // or a socket (a settings file pointed at /dev/null) would otherwise have
+    // that node swapped for a regular file, for every program that uses it.
+    if (struct stat present {}; ::stat (destination.getFullPathName().toRawUTF8(), &present) == 0
+                                && ! S_ISREG (present.st_mode))
+        return failure (notPlainFileError, destination);
+
     juce::File temporary;
     const auto fd = openTemporary (folder, destination, temporary);
     if (fd < 0)
@@ -215,6 +222,8 @@ juce::String describeError (int error, const juce::File& file)
             return "The folder " + folder + " does not exist and could not be made.";
         case EISDIR:
             return file.getFullPathName() + " is a folder, not a file.";
+        case notPlainFileError:
+            return file.getFullPathName() + " is a device, a pipe or a socket, not a file, and is left as it is.";
         case ELOOP:
             return file.getFullPathName() + " is a link that leads round in a circle.";
         case EMFILE:

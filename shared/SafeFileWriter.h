@@ -33,6 +33,10 @@ namespace SafeFileWriter
     // A chain longer than the system allows gives an empty file.
     juce::File resolveLinks (const juce::File& target);
 
+    // The error of a target that exists but is no plain file (a device, a
+    // pipe, a socket): it is never replaced. No system error has this number.
+    constexpr int notPlainFileError = -1;
+
     // A sentence for the user about a failed write of file (disk full, no
     // permission, read-only disk, and the system's own words otherwise).
     juce::String describeError (int error, const juce::File& file);

@@ -221,6 +221,30 @@ TEST (SafeFileWriter, ALinkIsWrittenWhereItPointsAndStaysALink)
     EXPECT_EQ (nqtest::namesIn (presets), namesBefore);
 }
 
+TEST (SafeFileWriter, ALinkToADeviceOrPipeLeavesItAsItIs)
+{
+    // A settings file or preset pointed at /dev/null must never turn that
+    // node into a regular file; a pipe stands in for the device here.
+    TempFolder t;
+    const auto pipe = t.root.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = t.root.getChildFile ("linked.ini");
+    ASSERT_EQ (::symlink (pipe.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    for (const auto& target : { pipe, link })
+    {
+        SCOPED_TRACE (target.getFileName().toStdString());
+        const auto result = SafeFileWriter::replaceWithText (target, "content");
+        EXPECT_FALSE (result);
+        EXPECT_TRUE (result.message.contains ("not a file")) << result.message;
+
+        struct stat info {};
+        ASSERT_EQ (::stat (pipe.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    }
+    EXPECT_EQ (t.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "a temporary file was left";
+}
+
 TEST (SafeFileWriter, AReplacedFileKeepsItsPermissions)
 {
     TempFolder t;
