@@ -141,6 +141,10 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
 
 void GateCtrlSeqData::timerCallback (int timerId)
 {
+    const InstanceGuard::Callback callback (callbackGuard);
+    if (! callback)
+        return;
+
     switch (timerId)
     {
     case reloadGridTimer:

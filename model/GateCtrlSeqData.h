@@ -6,6 +6,7 @@
 #include "model/RelaxedAtomic.h"
 #include "model/SidechainKey.h"
 #include "model/TrackSegment.h"
+#include "shared/InstanceGuard.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -40,6 +41,10 @@ public:
     void handleParameterChange (const juce::String& parameterId, float value) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerId) override;
+
+    // The owning instance's guard, taken by the timer callbacks (none when
+    // the handler is used on its own).
+    InstanceGuard* callbackGuard = nullptr;
 
     // Re-reads all twelve grids and the probability rows from the tree.
     // Message thread.

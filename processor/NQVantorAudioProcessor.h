@@ -5,7 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
-#include "processor/MessageThreadAccess.h"
+#include "shared/InstanceGuard.h"
 #include "processor/NqParamBase.h"
 #include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
@@ -22,13 +22,13 @@
 class FrameMultiTimer;
 class MainEngine;
 
-// Holds the message thread while an instance is torn down on another thread.
-// As the processor's first base it is destroyed last, so the hold taken in
-// the processor's destructor lasts until every member and base with a timer
-// (the processor's, the data handlers', the parameter state's) is gone.
+// The instance's guard between its timer callbacks, the host's state calls
+// and its teardown. As the processor's first base it is destroyed last, so a
+// callback that starts while the members go still finds it, sees the
+// teardown and returns.
 struct TeardownHold
 {
-    std::unique_ptr<MessageThreadAccess> messageThread;
+    InstanceGuard instanceGuard;
 };
 
 // The processor the host talks to, and the owner of everything one instance
@@ -182,6 +182,7 @@ private:
     // thread the timer needs (an export right after activating a fresh
     // instance) passes at most that much through instead of all of it.
     std::atomic<juce::int64> samplesPassedThrough { 0 };
+    std::atomic<bool> prepared { false }; // set by the first prepareToPlay
 
     SteppedParameterEcho steppedEcho;
 
