@@ -117,6 +117,12 @@ public:
     ScopeFifo& getScopeFifo() noexcept { return scopeFifo; }
     MainEngine& getMainEngine() noexcept;
 
+    // Keeps the instance's message-thread work and the host's state calls
+    // apart (see InstanceGuard): work on the state trees from the message
+    // thread outside the instance's own timers, such as an edit, holds an
+    // InstanceGuard::Callback on it.
+    InstanceGuard& getInstanceGuard() noexcept { return instanceGuard; }
+
     static constexpr int numModulationChannels = 56;
     static constexpr float outputClipLevel = 20.0f;
     static constexpr double readyGateSeconds = 0.3;

@@ -75,11 +75,8 @@ TEST (StateCallWithEditor, AHostHoldingTheMessageLockGetsItsStateCallsAsFastAsWi
     p.setRateAndBufferSizeDetails (48000.0, 256);
     p.prepareToPlay (48000.0, 256);
 
-    nqtest::ignoreXErrors();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    auto editor = nqtest::openEditorOnScreen (p);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
     nqtest::runMessageLoopFor (300);
 
     onAHostThread (p, false); // the first load's one-off work is not what is compared
