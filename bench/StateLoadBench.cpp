@@ -93,6 +93,9 @@ namespace
             return times[times.size() / 2];
         }
 
+        int worstAt = -1;                // the block of the load that cost most (last iteration)
+        bool worstWhileClearing = false; // whether it was one of the clearing blocks
+
         juce::MemoryBlock chunk = fullRacksChunk();
         std::unique_ptr<NQVantorAudioProcessor> processor = std::make_unique<NQVantorAudioProcessor>();
         juce::AudioPlayHead::PositionInfo position;
@@ -127,6 +130,11 @@ namespace
         }
 
         report (state, worstOfAll, normal);
+        if (racks.worstAt >= 0)
+        {
+            state.counters["worst_at"] = racks.worstAt;
+            state.counters["worst_clearing"] = racks.worstWhileClearing ? 1.0 : 0.0;
+        }
     }
 
     void fullRacksLoadWorstBlock (benchmark::State& state)
@@ -138,7 +146,16 @@ namespace
 
                        double worst = 0.0;
                        for (int i = 0; i < blocksPerLoad; ++i)
-                           worst = std::max (worst, racks.block());
+                       {
+                           const auto clearing = racks.processor->getMainEngine().isClearingSignalState();
+                           const auto cost = racks.block();
+                           if (cost > worst)
+                           {
+                               worst = cost;
+                               racks.worstAt = i;
+                               racks.worstWhileClearing = clearing;
+                           }
+                       }
                        return worst;
                    });
     }

@@ -113,6 +113,7 @@ void MainEngine::reset() noexcept
 
     loopRestartPending = false;
     transportStopped = false;
+    playedSinceReset = false;
 
     // The master's dry line and the rack's input line are cleared alike.
     restArmed = false;
@@ -154,6 +155,7 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
     }
 
     runControlSequencer (numSamples);
+    playedSinceReset = true;
 
     applyGain (inputGain, context);
 
@@ -393,8 +395,16 @@ void MainEngine::updateMasterSection() noexcept
         // At the bottom of the fade nothing is heard, so clearing the
         // engines there after a state load cannot click; the output comes
         // back once the last of them is cleared.
+        // Engines that have played nothing since they were prepared or
+        // reset hold little; they are cleared at once, so the output starts
+        // as it would have without the load.
         if (signalResetRequested.exchange (false, std::memory_order_acq_rel))
-            clearStep = 0;
+        {
+            if (playedSinceReset)
+                clearStep = 0;
+            else
+                clearSignalState();
+        }
 
         if (clearStep < 0)
             fadeGain.setGainLinear (1.0f);

@@ -178,6 +178,7 @@ private:
     std::atomic<bool> fadeRequested{ true };
     std::atomic<bool> signalResetRequested{ false };
     int clearStep = -1; // the next step of a spread signal reset, -1 when none runs
+    bool playedSinceReset = false; // a block ran the racks since the last reset (or prepare)
 
     NqVantor_ModEngineHandler modEngineHandler;
     NqVantor_FxEngineHandler fxEngineHandler;

@@ -44,7 +44,7 @@ public:
 
     // The owning instance's guard, taken by the timer callbacks (none when
     // the handler is used on its own).
-    InstanceGuard* callbackGuard = nullptr;
+    void setCallbackGuard (InstanceGuard* guard) noexcept { callbackGuard = guard; }
 
     // Re-reads all twelve grids and the probability rows from the tree.
     // Message thread.
@@ -174,6 +174,8 @@ private:
 
     juce::dsp::AudioBlock<float> sidechainBlock;
     SidechainKey sidechainKey;
+
+    InstanceGuard* callbackGuard = nullptr; // last, after everything the handler records
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateCtrlSeqData)
 };

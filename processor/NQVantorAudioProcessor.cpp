@@ -66,7 +66,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
     propertyBinder.undoManager = &undoManager;
-    seqData.callbackGuard = &instanceGuard;
+    seqData.setCallbackGuard (&instanceGuard);
     takeBusChannels(); // the base class announced its buses before this class was there to hear it
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
     mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
