@@ -67,6 +67,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
 {
     propertyBinder.undoManager = &undoManager;
     seqData.setCallbackGuard (&instanceGuard);
+    steppedEcho.setCallbackGuard (&instanceGuard);
     takeBusChannels(); // the base class announced its buses before this class was there to hear it
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
     mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
@@ -88,6 +89,11 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
 
     steppedEcho.attach (*this, parameterTable.discreteIndices);
     refreshProgramName();
+
+    // The parameter state flushes the host parameters into its tree, through
+    // the undo manager, from a timer of its own that no guard of ours could
+    // wrap; the host watch runs that flush instead, under the guard.
+    parameterStateTimer().stopTimer();
 
     startTimer (StartUp, 1000);
     startTimer (HostDirtyWatch, 1000);
@@ -283,6 +289,22 @@ void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, i
         mainEngine->process (context, position);
     else
         mainEngine->process (context, positionAfter (position, startSample, processSpec.sampleRate));
+}
+
+juce::Timer& NQVantorAudioProcessor::parameterStateTimer() noexcept
+{
+    // The parameter state's timer is a private base of it; only its callback
+    // (the flush) and its start and stop are used.
+    return (juce::Timer&) valueTreeState;
+}
+
+void NQVantorAudioProcessor::flushParameterState()
+{
+    // The callback flushes and starts its timer again; it is stopped right
+    // after, on this thread, so it never fires outside the guard.
+    auto& timer = parameterStateTimer();
+    timer.timerCallback();
+    timer.stopTimer();
 }
 
 MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept
@@ -489,6 +511,7 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
 
             steppedEcho.announcePending();
             refreshProgramName();
+            flushParameterState();
 
             // The modulation rack's flags every other tick: their 100 ms.
             if (modRackWatched && (++hostWatchTicks % 2) == 0)

@@ -167,6 +167,11 @@ private:
     void takeBusChannels() noexcept;
     BusChannels busChannels;
 
+    // The parameter state's own flush timer, stopped for good; the host watch
+    // runs the flush under the instance's guard.
+    juce::Timer& parameterStateTimer() noexcept;
+    void flushParameterState();
+
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
 
     juce::Value modRackSignal, sharedValue2, activeSourceSignal, sharedValue4;
