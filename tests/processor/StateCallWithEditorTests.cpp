@@ -10,7 +10,8 @@
 
 // A VST3 host built on JUCE holds its own message-manager lock around
 // get/setStateInformation, on a thread of its own, and the plug-in's messages
-// are dispatched by that host's interface thread, which the lock holds up. A
+// are dispatched by that host's interface thread, which the lock holds up
+// (played here by a message that parks the message thread). A
 // state call must then neither deadlock nor wait for the message thread: it
 // costs what the same call costs while the message thread runs freely.
 namespace
@@ -25,45 +26,51 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - start;
     }
 
-    // Runs `call` on a host thread while the message loop runs (when
-    // `messageThreadHeld` is false) or while yet another thread holds the
-    // message-manager lock for the whole call. Returns the call's time, or a
-    // negative value when it did not end within a generous limit.
+    // Parks the message thread, as a host's own message-manager lock does,
+    // until released (or a generous limit passes).
+    struct ParkTheMessageThread final : juce::CallbackMessage
+    {
+        ParkTheMessageThread (juce::WaitableEvent& parkedEvent, juce::WaitableEvent& releaseEvent)
+            : parked (parkedEvent)
+            , release (releaseEvent)
+        {
+        }
+
+        void messageCallback() override
+        {
+            parked.signal();
+            release.wait (30000);
+        }
+
+        juce::WaitableEvent& parked;
+        juce::WaitableEvent& release;
+    };
+
+    // One save and load on a host thread while the message loop runs (when
+    // `messageThreadHeld` is false) or while the message thread is parked for
+    // the whole call. Returns the call's time, or a negative value when it
+    // did not end within a generous limit.
     double onAHostThread (NQVantorAudioProcessor& p, bool messageThreadHeld)
     {
-        std::atomic<bool> locked{ false }, callDone{ false }, released{ false };
+        juce::WaitableEvent parked, release;
+        std::atomic<bool> callDone{ false };
         std::atomic<double> elapsed{ -1.0 };
 
-        std::thread lockHolder;
         if (messageThreadHeld)
-            lockHolder = std::thread (
-                [&]
-                {
-                    const juce::MessageManagerLock lock;
-                    locked.store (true);
-                    const auto end = juce::Time::getMillisecondCounter() + 30000;
-                    while (! callDone.load() && juce::Time::getMillisecondCounter() < end)
-                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                    released.store (true);
-                });
-        else
-            released.store (true);
+            (new ParkTheMessageThread (parked, release))->post();
 
         std::thread host (
             [&]
             {
-                while (messageThreadHeld && ! locked.load())
-                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                if (messageThreadHeld)
+                    parked.wait (30000);
                 elapsed.store (saveAndLoadMs (p));
                 callDone.store (true);
+                release.signal();
             });
 
-        // Pumps so the lock holder gets the message thread; from then on the
-        // loop stays parked until the holder lets go.
-        const auto ended = nqtest::runMessageLoopUntil ([&] { return callDone.load() && released.load(); }, 60000);
+        const auto ended = nqtest::runMessageLoopUntil ([&] { return callDone.load(); }, 60000);
         host.join();
-        if (lockHolder.joinable())
-            lockHolder.join();
         return ended ? elapsed.load() : -1.0;
     }
 } // namespace
