@@ -113,6 +113,7 @@ void MainEngine::reset() noexcept
 
     loopRestartPending = false;
     transportStopped = false;
+    playedSinceReset = false;
 
     // The master's dry line and the rack's input line are cleared alike.
     restArmed = false;
@@ -147,7 +148,14 @@ void MainEngine::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
     updateMasterSection();
 
+    if (clearStep >= 0)
+    {
+        continueSignalClear (block);
+        return;
+    }
+
     runControlSequencer (numSamples);
+    playedSinceReset = true;
 
     applyGain (inputGain, context);
 
@@ -310,7 +318,40 @@ void MainEngine::clearSignalState() noexcept
 {
     modEngineHandler.reset();
     fxEngineHandler.clearSignalState();
+    clearMasterStages();
+}
 
+void MainEngine::continueSignalClear (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // Nothing runs while the engines are cleared, so none of them takes in
+    // what another one still holds from the previous state.
+    block.clear();
+
+    const auto modSteps = modEngineHandler.getNumResetSteps();
+    const auto fxSteps = fxEngineHandler.getNumClearSteps();
+
+    for (auto left = clearStepsPerBlock ((int) block.getNumSamples()); left > 0; --left, ++clearStep)
+    {
+        if (clearStep < modSteps)
+        {
+            modEngineHandler.resetStep (clearStep);
+        }
+        else if (clearStep < modSteps + fxSteps)
+        {
+            fxEngineHandler.clearSignalStateStep (clearStep - modSteps);
+        }
+        else
+        {
+            clearMasterStages();
+            clearStep = -1;
+            fadeGain.setGainLinear (1.0f);
+            return;
+        }
+    }
+}
+
+void MainEngine::clearMasterStages() noexcept
+{
     inputGain.reset();
     outputGain.reset();
     masterMixer.reset();
@@ -352,11 +393,21 @@ void MainEngine::updateMasterSection() noexcept
     if (! fadeGain.isSmoothing() && fadeTarget <= 0.001f && fadeTarget != 1.0f)
     {
         // At the bottom of the fade nothing is heard, so clearing the
-        // engines there after a state load cannot click.
+        // engines there after a state load cannot click; the output comes
+        // back once the last of them is cleared.
+        // Engines that have played nothing since they were prepared or
+        // reset hold little; they are cleared at once, so the output starts
+        // as it would have without the load.
         if (signalResetRequested.exchange (false, std::memory_order_acq_rel))
-            clearSignalState();
+        {
+            if (playedSinceReset)
+                clearStep = 0;
+            else
+                clearSignalState();
+        }
 
-        fadeGain.setGainLinear (1.0f);
+        if (clearStep < 0)
+            fadeGain.setGainLinear (1.0f);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -55,7 +56,9 @@ public:
     // Any thread, after a state load: fades out, clears the signal state of
     // every engine (filters, delay and reverb lines, modulators) and the
     // master stages at the bottom of the fade, and fades back in, so nothing
-    // a previous state left in them outlives it.
+    // a previous state left in them outlives it. The clearing is spread over
+    // silent blocks in which the racks do not run, a few engines a block, so
+    // no block costs much more than a normal one.
     void requestSignalReset() noexcept
     {
         signalResetRequested.store (true, std::memory_order_release);
@@ -65,6 +68,13 @@ public:
     // Clears the signal state of both racks and the master stages, leaving
     // transport, sequencer and fade as they are.
     void clearSignalState() noexcept;
+
+    // Whether a signal reset is being spread over blocks right now.
+    bool isClearingSignalState() const noexcept { return clearStep >= 0; }
+
+    // Engines a spread signal reset clears in a block of this many samples.
+    static int clearStepsPerBlock (int numSamples) noexcept { return std::max (1, numSamples / samplesPerClearStep); }
+    static constexpr int samplesPerClearStep = 32;
 
     // On by default: in blocks where nothing moved, the master section keeps
     // its settings instead of setting them again, a control sequencer resting
@@ -117,6 +127,12 @@ private:
     void handTempoOver (float bpm) noexcept;
     void followHostLoop (double ppq, const juce::AudioPlayHead::LoopPoints& loop, int numSamples) noexcept;
     void updateMasterSection() noexcept;
+
+    // One silent block of a spread signal reset: the next steps of it (see
+    // clearStepsPerBlock); the last one clears the master stages and lets the
+    // output fade back in from the next block.
+    void continueSignalClear (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void clearMasterStages() noexcept;
     // Whether the gain touched the block.
     static bool applyGain (juce::dsp::Gain<float>& gain,
                            const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
@@ -161,6 +177,8 @@ private:
     // Raised by the state loader on the message thread, taken by the next block.
     std::atomic<bool> fadeRequested{ true };
     std::atomic<bool> signalResetRequested{ false };
+    int clearStep = -1; // the next step of a spread signal reset, -1 when none runs
+    bool playedSinceReset = false; // a block ran the racks since the last reset (or prepare)
 
     NqVantor_ModEngineHandler modEngineHandler;
     NqVantor_FxEngineHandler fxEngineHandler;

@@ -81,6 +81,22 @@ void NqVantor_FxEngineHandler::clearSignalState() noexcept
     resetRack (true);
 }
 
+void NqVantor_FxEngineHandler::clearSignalStateStep (int step) noexcept
+{
+    const auto& engines = engineList.getEngines();
+
+    if (step == 0)
+    {
+        modData.previousBlockLength = 0;
+        engineList.getModulationBlock().clear();
+        rackMixer.reset();
+    }
+    else if (step > 0 && static_cast<size_t> (step - 1) < engines.size())
+    {
+        engines[static_cast<size_t> (step - 1)]->clearSignalState();
+    }
+}
+
 void NqVantor_FxEngineHandler::resetRack (bool clearSignals) noexcept
 {
     modData.previousBlockLength = 0;

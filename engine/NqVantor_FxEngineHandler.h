@@ -65,6 +65,12 @@ public:
     // load), where a reset lets a filter that is playing carry on.
     void clearSignalState() noexcept;
 
+    // The same in steps, for a caller that spreads the work over blocks in
+    // which the rack does not run: step 0 clears the modulation buffer and
+    // the rack mixer, step i > 0 the signal state of engine i - 1.
+    int getNumClearSteps() const noexcept { return 1 + static_cast<int> (engineList.getEngines().size()); }
+    void clearSignalStateStep (int step) noexcept;
+
     // Sums the engines' latencies; a change is stored and flagged.
     void updateLatency() noexcept;
 

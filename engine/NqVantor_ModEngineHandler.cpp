@@ -57,6 +57,21 @@ void NqVantor_ModEngineHandler::reset() noexcept
         engine->reset();
 }
 
+void NqVantor_ModEngineHandler::resetStep (int step) noexcept
+{
+    const auto& engines = engineList.getEngines();
+
+    if (step == 0)
+    {
+        modData.previousBlockLength = 0;
+        clearedWhileOff = false;
+    }
+    else if (step > 0 && static_cast<size_t> (step - 1) < engines.size())
+    {
+        engines[static_cast<size_t> (step - 1)]->reset();
+    }
+}
+
 void NqVantor_ModEngineHandler::restartEngines() noexcept
 {
     clearedWhileOff = false;

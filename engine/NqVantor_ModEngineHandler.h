@@ -83,6 +83,12 @@ public:
     // resets every engine.
     void reset() noexcept override;
 
+    // The same in steps, for a caller that spreads the work over blocks in
+    // which the rack does not run: step 0 forgets the previous block's
+    // length, step i > 0 resets engine i - 1.
+    int getNumResetSteps() const noexcept { return 1 + static_cast<int> (engineList.getEngines().size()); }
+    void resetStep (int step) noexcept;
+
     // Every engine in list order; the main engine calls it when the host
     // jumps back inside a loop.
     void restartEngines() noexcept;

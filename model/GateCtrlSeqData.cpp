@@ -169,6 +169,10 @@ juce::String GateCtrlSeqData::defaultTrackName (int track)
 
 void GateCtrlSeqData::timerCallback (int timerId)
 {
+    const InstanceGuard::Callback callback (callbackGuard);
+    if (! callback)
+        return;
+
     switch (timerId)
     {
     case reloadGridTimer:

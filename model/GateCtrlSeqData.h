@@ -6,6 +6,7 @@
 #include "model/RelaxedAtomic.h"
 #include "model/SidechainKey.h"
 #include "model/TrackSegment.h"
+#include "shared/InstanceGuard.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -41,6 +42,10 @@ public:
     void handleParameterChange (const juce::String& parameterId, float value) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerId) override;
+
+    // The owning instance's guard, taken by the timer callbacks (none when
+    // the handler is used on its own).
+    void setCallbackGuard (InstanceGuard* guard) noexcept { callbackGuard = guard; }
 
     // Re-reads all twelve grids and the probability rows from the tree.
     // Message thread.
@@ -174,6 +179,8 @@ private:
 
     juce::dsp::AudioBlock<float> sidechainBlock;
     SidechainKey sidechainKey;
+
+    InstanceGuard* callbackGuard = nullptr; // last, after everything the handler records
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GateCtrlSeqData)
 };

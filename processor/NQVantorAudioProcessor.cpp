@@ -2,7 +2,6 @@
 #include "processor/HostLoadScope.h"
 #include "processor/DenormalsFlushedForBlock.h"
 #include "processor/FilterSectionPresetTree.h"
-#include "processor/MessageThreadAccess.h"
 #include "processor/PluginStateXml.h"
 #include "processor/ProcessorTimerId.h"
 #include "engine/MainEngine.h"
@@ -67,6 +66,8 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
     propertyBinder.undoManager = &undoManager;
+    seqData.setCallbackGuard (&instanceGuard);
+    steppedEcho.setCallbackGuard (&instanceGuard);
     takeBusChannels(); // the base class announced its buses before this class was there to hear it
     mainEngine = std::make_unique<MainEngine> (filterData, modData, fxData, seqData, scopeFifo);
     mainEngine->setOutputClip (outputClipLevel); // in the pass of its non-finite check
@@ -89,6 +90,11 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
     steppedEcho.attach (*this, parameterTable.discreteIndices);
     refreshProgramName();
 
+    // The parameter state flushes the host parameters into its tree, through
+    // the undo manager, from a timer of its own that no guard of ours could
+    // wrap; the host watch runs that flush instead, under the guard.
+    parameterStateTimer().stopTimer();
+
     startTimer (StartUp, 1000);
     startTimer (HostDirtyWatch, 1000);
     startTimer (UndoRedoState, 1000);
@@ -101,10 +107,9 @@ NQVantorAudioProcessor::~NQVantorAudioProcessor()
     // message thread runs its timers (Ardour does, on the thread that closes
     // the session; a VST3 instance on Linux has a message thread of the
     // plug-in's own). Stopping a timer does not wait for a callback that is
-    // already running, so the message thread is parked first: a running
-    // callback ends before the park, and none starts until the whole
-    // instance is gone.
-    TeardownHold::messageThread = std::make_unique<MessageThreadAccess>();
+    // already running, so the teardown waits for it on the instance's own
+    // guard, however long it runs; callbacks that start later return at once.
+    instanceGuard.beginTeardown();
 
     for (auto id : { ModListWatch, StartUp, ActiveSourceWatch, HostDirtyWatch, EditorReload,
                      EditorPatternRefresh, ClearUndo, UndoRedoState, ReadyGate, HostWatch })
@@ -142,6 +147,7 @@ void NQVantorAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockS
         setLatencySamples (rack.latencySamples);
     }
 
+    prepared.store (true, std::memory_order_release);
     startTimer (ReadyGate, 300);
 }
 
@@ -176,8 +182,10 @@ void NQVantorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     {
         // 300 ms of audio count as the gate's 300 ms when the message thread
         // has not run its timer by then (it may be the thread rendering).
-        const auto passed = samplesPassedThrough.fetch_add (numSamples, std::memory_order_relaxed);
-        if ((double) passed < processSpec.sampleRate * readyGateSeconds)
+        // Blocks before any prepare count nothing: the rate is not known yet.
+        const auto counted = prepared.load (std::memory_order_acquire);
+        const auto passed = counted ? samplesPassedThrough.fetch_add (numSamples, std::memory_order_relaxed) : 0;
+        if (! counted || (double) passed < processSpec.sampleRate * readyGateSeconds)
         {
             if (monoInput)
                 buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
@@ -283,6 +291,22 @@ void NQVantorAudioProcessor::processChunk (juce::dsp::AudioBlock<float> block, i
         mainEngine->process (context, positionAfter (position, startSample, processSpec.sampleRate));
 }
 
+juce::Timer& NQVantorAudioProcessor::parameterStateTimer() noexcept
+{
+    // The parameter state's timer is a private base of it; only its callback
+    // (the flush) and its start and stop are used.
+    return (juce::Timer&) valueTreeState;
+}
+
+void NQVantorAudioProcessor::flushParameterState()
+{
+    // The callback flushes and starts its timer again; it is stopped right
+    // after, on this thread, so it never fires outside the guard.
+    auto& timer = parameterStateTimer();
+    timer.timerCallback();
+    timer.stopTimer();
+}
+
 MainEngine& NQVantorAudioProcessor::getMainEngine() noexcept
 {
     return *mainEngine;
@@ -307,7 +331,7 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     juce::XmlElement xml (stateTag);
     {
-        const MessageThreadAccess access;
+        const InstanceGuard::StateCall stateCall (instanceGuard);
         steppedEcho.settleBeforeSave();
         writeStateToXml (xml);
     }
@@ -318,7 +342,7 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Data that does not unwrap to an element leaves everything as it was.
-    // The chunk is parsed before the message thread is held off. No exception
+    // The chunk is parsed before the timer callbacks are held off. No exception
     // may reach the host: a chunk too large for memory is refused like any
     // damaged one.
     try
@@ -328,7 +352,7 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (xml == nullptr)
             return;
 
-        const MessageThreadAccess access;
+        const InstanceGuard::StateCall stateCall (instanceGuard);
         {
             // The host knows what it loads, editor open or not; an open
             // editor's controls read the loaded values once the load is in.
@@ -413,6 +437,11 @@ void NQVantorAudioProcessor::migrateDelayUnits (juce::ValueTree fxMain)
 
 void NQVantorAudioProcessor::timerCallback (int timerId)
 {
+    // Apart from the host's state calls, and nothing once the teardown began.
+    const InstanceGuard::Callback callback (instanceGuard);
+    if (! callback)
+        return;
+
     // Every toggle changes the value, so the listeners always hear it.
     const auto toggle = [] (juce::Value& value) { value = 1 - (int) value.getValue(); };
 
@@ -496,6 +525,7 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
 
             steppedEcho.announcePending();
             refreshProgramName();
+            flushParameterState();
 
             // The modulation rack's flags every other tick: their 100 ms.
             if (modRackWatched && (++hostWatchTicks % 2) == 0)

@@ -5,7 +5,7 @@
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
 #include "model/PropertyBinder.h"
-#include "processor/MessageThreadAccess.h"
+#include "shared/InstanceGuard.h"
 #include "processor/NqParamBase.h"
 #include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
@@ -22,13 +22,13 @@
 class FrameMultiTimer;
 class MainEngine;
 
-// Holds the message thread while an instance is torn down on another thread.
-// As the processor's first base it is destroyed last, so the hold taken in
-// the processor's destructor lasts until every member and base with a timer
-// (the processor's, the data handlers', the parameter state's) is gone.
+// The instance's guard between its timer callbacks, the host's state calls
+// and its teardown. As the processor's first base it is destroyed last, so a
+// callback that starts while the members go still finds it, sees the
+// teardown and returns.
 struct TeardownHold
 {
-    std::unique_ptr<MessageThreadAccess> messageThread;
+    InstanceGuard instanceGuard;
 };
 
 // The processor the host talks to, and the owner of everything one instance
@@ -117,6 +117,12 @@ public:
     ScopeFifo& getScopeFifo() noexcept { return scopeFifo; }
     MainEngine& getMainEngine() noexcept;
 
+    // Keeps the instance's message-thread work and the host's state calls
+    // apart (see InstanceGuard): work on the state trees from the message
+    // thread outside the instance's own timers, such as an edit, holds an
+    // InstanceGuard::Callback on it.
+    InstanceGuard& getInstanceGuard() noexcept { return instanceGuard; }
+
     static constexpr int numModulationChannels = 56;
     static constexpr float outputClipLevel = 20.0f;
     static constexpr double readyGateSeconds = 0.3;
@@ -162,6 +168,11 @@ private:
     void takeBusChannels() noexcept;
     BusChannels busChannels;
 
+    // The parameter state's own flush timer, stopped for good; the host watch
+    // runs the flush under the instance's guard.
+    juce::Timer& parameterStateTimer() noexcept;
+    void flushParameterState();
+
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 2 };
 
     juce::Value modRackSignal, sharedValue2, activeSourceSignal, sharedValue4;
@@ -183,6 +194,7 @@ private:
     // thread the timer needs (an export right after activating a fresh
     // instance) passes at most that much through instead of all of it.
     std::atomic<juce::int64> samplesPassedThrough { 0 };
+    std::atomic<bool> prepared { false }; // set by the first prepareToPlay
 
     SteppedParameterEcho steppedEcho;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/InstanceGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -25,6 +27,10 @@ public:
 
     // Listens to the processor's parameters at the given indexes.
     void attach (juce::AudioProcessor& processor, const juce::Array<int>& steppedIndexes);
+
+    // The owning instance's guard: the announcements the message thread makes
+    // on its own stay apart from the host's state calls.
+    void setCallbackGuard (InstanceGuard* guard) noexcept { callbackGuard = guard; }
     void detach();
 
     // Message thread: tells the host the stored step of every parameter that
@@ -54,7 +60,12 @@ public:
     void settleBeforeSave();
 
 private:
-    void handleAsyncUpdate() override { announcePending(); }
+    void handleAsyncUpdate() override
+    {
+        const InstanceGuard::Callback callback (callbackGuard);
+        if (callback)
+            announcePending();
+    }
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
@@ -65,6 +76,8 @@ private:
     // before every state call), short enough that a host's own later set of
     // the same value is taken as it stands.
     static constexpr juce::uint32 loadWatchMs = 250;
+
+    InstanceGuard* callbackGuard = nullptr;
 
     std::vector<juce::AudioProcessorParameter*> parameters; // by processor index; null when not stepped
     std::unique_ptr<std::atomic<bool>[]> pending;

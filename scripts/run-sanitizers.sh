@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and tests under the sanitizers, each in a build folder of its own:
 #   scripts/run-sanitizers.sh [asan|tsan]
-#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer (NQ_SANITIZE):
-#                the whole suite, unit tests and renders through both binaries
+#   build-asan/  AddressSanitizer (with leak detection) and
+#                UndefinedBehaviorSanitizer (NQ_SANITIZE): the whole suite,
+#                unit tests and renders through both binaries
 #   build-tsan/  ThreadSanitizer (NQ_SANITIZE_THREAD): the tests that run
 #                threads against each other, the state stress test among them
 # Any sanitizer report fails the run. "asan" or "tsan" as first argument runs
@@ -15,6 +16,8 @@ nq_install_packages "${NQ_BUILD_PACKAGES[@]}" "${NQ_TEST_PACKAGES[@]}"
 # Tests whose threads meet the message thread or each other.
 NQ_THREADED_TESTS="StateThreading.*:FxEngineHandler.RackOrders*:FxDataHandler.ListsReachTheAudioThreadComplete"
 NQ_THREADED_TESTS+=":*Thread*:*Concurren*"
+# The scope shown while audio plays: the audio thread's hand-over to the display.
+NQ_THREADED_TESTS+=":TriggeredScope.ShowsTheScopeWhileAnAudioThreadPlays"
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
     echo "== AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
@@ -23,7 +26,7 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     cmake --build "$NQ_BUILD" -j "$NQ_JOBS"
     (
         cd "$NQ_BUILD"
-        export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
+        export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
         xvfb-run -a ctest --output-on-failure -j "$NQ_JOBS"
     )

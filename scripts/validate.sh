@@ -23,19 +23,7 @@
 # pluginval's own 600 s limit for one test) is taken as hung: the stacks of
 # its threads go to its log folder as <check>.stacks (when gdb is installed)
 # before it is ended, so a hang can be told apart from a slow machine.
-#
-# Known fault of the validator, not of the plug-in: pluginval 1.0.3 is built on
-# JUCE 7.0.5, whose MessageManagerLock can signal the event of a lock its
-# caller has already left (the message thread is preempted between raising
-# the lock's flags and signalling its event, while the caller sees the flags,
-# runs, returns and reuses that stack). Its VST3 host takes such a lock from
-# its test thread for every parameter text, so on a loaded machine about 1 in
-# 30 shuffled VST3 runs ends in "Fuzz parameters" or "Parameters", either
-# hung in pthread_mutex_lock/pthread_cond_broadcast on the message thread or
-# aborted by glibc ("mutex->__data.__owner == 0"). The stacks show it: the
-# validator's message thread inside the lock's message callback, its test
-# thread waiting in a newer lock, the plug-in's threads idle. Such a failure
-# is still reported; look at the stacks before taking it for a plug-in fault.
+# A failure is taken as the plug-in's until the stacks show otherwise.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mode=repeated

@@ -1,11 +1,11 @@
 #include "shared/ScopeFifo.h"
 
+#include <algorithm>
 #include <cmath>
 
 ScopeFifo::ScopeFifo (int capacity)
-    : fifo (capacity), buffer (1, capacity)
+    : fifo (capacity), ring ((size_t) juce::jmax (1, capacity), true)
 {
-    buffer.clear();
 }
 
 int ScopeFifo::samplesHeldFor (int maximumBlockSize, double sampleRate) noexcept
@@ -22,8 +22,7 @@ void ScopeFifo::prepare (int maximumBlockSize, double sampleRate)
 {
     const auto capacity = samplesHeldFor (maximumBlockSize, sampleRate) + 1;
     fifo.setTotalSize (capacity);
-    buffer.setSize (1, capacity);
-    buffer.clear();
+    ring.calloc ((size_t) capacity);
 }
 
 bool ScopeFifo::push (const float* samples, int count) noexcept
@@ -37,9 +36,9 @@ bool ScopeFifo::push (const float* samples, int count) noexcept
     if (size1 + size2 < count)
         return false;
 
-    buffer.copyFrom (0, start1, samples, size1);
+    std::copy_n (samples, size1, ring.get() + start1);
     if (size2 > 0)
-        buffer.copyFrom (0, start2, samples + size1, size2);
+        std::copy_n (samples + size1, size2, ring.get() + start2);
 
     fifo.finishedWrite (size1 + size2);
     return true;
@@ -56,16 +55,13 @@ bool ScopeFifo::pull (juce::AudioBuffer<float>& destination, int count) noexcept
     if (size1 + size2 < count)
         return false;
 
-    const auto channels = juce::jmin (buffer.getNumChannels(), destination.getNumChannels());
-    if (destination.getNumSamples() < count)
+    if (destination.getNumChannels() < 1 || destination.getNumSamples() < count)
         return false;
 
-    for (int ch = channels; --ch >= 0;)
-    {
-        destination.copyFrom (ch, 0, buffer, ch, start1, size1);
-        if (size2 > 0)
-            destination.copyFrom (ch, size1, buffer, ch, start2, size2);
-    }
+    // The destination is the reader's own: its flags are no one else's.
+    destination.copyFrom (0, 0, ring.get() + start1, size1);
+    if (size2 > 0)
+        destination.copyFrom (0, size1, ring.get() + start2, size2);
 
     fifo.finishedRead (size1 + size2);
     return true;

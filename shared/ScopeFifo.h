@@ -4,7 +4,10 @@
 
 // Single-producer, single-consumer sample queue from the scope effect (audio
 // thread) to the scope display (message thread). Push and pull are
-// all-or-nothing, so the display never sees half a block.
+// all-or-nothing, so the display never sees half a block. The samples live in
+// a plain float ring that only the AbstractFifo's positions index, so the two
+// threads share nothing but those positions' atomics (no flags of a buffer
+// class, which every write would set and every read would test).
 class ScopeFifo
 {
 public:
@@ -34,7 +37,7 @@ public:
 
 private:
     juce::AbstractFifo fifo;
-    juce::AudioBuffer<float> buffer;
+    juce::HeapBlock<float> ring;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeFifo)
 };

@@ -57,10 +57,8 @@ FxModKnob::FxModKnob()
 
     updateFromSource();
 
-    juce::Timer::callAfterDelay (connectRetryMs, [safe = juce::Component::SafePointer<FxModKnob> (this)] {
-        if (safe != nullptr)
-            safe->connect();
-    });
+    // The knob's own timer, so nothing is left pending once the knob is gone.
+    startTimer (connectTimer, connectRetryMs);
 
     outline.setFill (juce::FillType (juce::Colour (0xffffffff)));
     addChildComponent (outline);

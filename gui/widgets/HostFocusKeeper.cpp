@@ -3,79 +3,48 @@
 HostFocusKeeper::HostFocusKeeper (juce::Component& ownerToWatch)
     : owner (ownerToWatch)
 {
-    auto& desktop = juce::Desktop::getInstance();
-    desktop.addFocusChangeListener (this);
-    desktop.addGlobalMouseListener (this);
+    follow (owner);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 HostFocusKeeper::~HostFocusKeeper()
 {
-    disarm();
-    auto& desktop = juce::Desktop::getInstance();
-    desktop.removeGlobalMouseListener (this);
-    desktop.removeFocusChangeListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    for (auto* component : followed)
+        component->removeComponentListener (this);
 }
 
-void HostFocusKeeper::armFromFocus()
+bool HostFocusKeeper::takesText (const juce::Component& component) noexcept
 {
-    auto* text = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-    if (text == nullptr || text == field.getComponent() || text->isReadOnly() || ! text->isShowing() ||
-        ! owner.isParentOf (text))
+    return dynamic_cast<const juce::TextInputTarget*> (&component) != nullptr;
+}
+
+void HostFocusKeeper::follow (juce::Component& component)
+{
+    if (! followed.insert (&component).second)
         return;
 
-    disarm();
-    field = text;
-    armedAt = juce::Time::getMillisecondCounter();
-    takenBack = 0;
-    text->addKeyListener (this);
+    component.addComponentListener (this);
+    if (! takesText (component))
+        component.setWantsKeyboardFocus (false);
+
+    for (auto* child : component.getChildren())
+        follow (*child);
 }
 
-void HostFocusKeeper::disarm()
+void HostFocusKeeper::componentChildrenChanged (juce::Component& component)
 {
-    if (auto* text = field.getComponent())
-        text->removeKeyListener (this);
-    field = nullptr;
+    for (auto* child : component.getChildren())
+        follow (*child);
 }
 
-void HostFocusKeeper::mouseDown (const juce::MouseEvent&)
+void HostFocusKeeper::componentBeingDeleted (juce::Component& component)
 {
-    // Global listeners hear a click after its component did: a field that
-    // focuses itself on the press already holds the focus here.
-    disarm();
-    armFromFocus();
-}
-
-void HostFocusKeeper::mouseUp (const juce::MouseEvent&)
-{
-    // An editable label opens its field on the release.
-    armFromFocus();
-}
-
-bool HostFocusKeeper::keyPressed (const juce::KeyPress&, juce::Component*)
-{
-    // The user types: from here on, where the focus goes is the user's doing.
-    disarm();
-    return false;
+    followed.erase (&component);
 }
 
 void HostFocusKeeper::globalFocusChanged (juce::Component* focused)
 {
-    auto* text = field.getComponent();
-
-    if (text == nullptr || focused == text)
-        return;
-
-    const auto keep = focused != nullptr && juce::Time::getMillisecondCounter() - armedAt <= keepMs &&
-                      text->isShowing() && focused->getPeer() == text->getPeer() &&
-                      ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && ++takenBack <= maxTakeBacks;
-    if (! keep)
-    {
-        disarm();
-        return;
-    }
-
-    // The window system may report the focus arriving more than once (an
-    // embedding host's own notice and the server's), so the field stays
-    // watched for the rest of the time.
-    text->grabKeyboardFocus();
+    if (focused != nullptr && ! takesText (*focused) && (focused == &owner || owner.isParentOf (focused)))
+        focused->setWantsKeyboardFocus (false);
 }

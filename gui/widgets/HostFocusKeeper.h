@@ -2,42 +2,45 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Keeps the keyboard focus on a text field that a click gave it to, inside a
-// host's window. There the plug-in's window holds no keyboard focus until a
-// click in it asks for it, and the window system's word that the focus
-// arrived comes after the click: JUCE then hands the focus back to whatever
-// held it when the window last lost it (a dialog around the field, a button),
-// and the field that the click had just focused hears nothing of it, so keys
-// go elsewhere. The keeper gives the focus back to the field when it moves
-// away within keepMs of the click to another component of the same window,
-// with no click or key of the user's in between (a few times at most); a
-// field that lost the focus to another window (the user went to the host)
-// is left alone.
-class HostFocusKeeper : private juce::FocusChangeListener, private juce::MouseListener, private juce::KeyListener
+#include <set>
+
+// The editor's keyboard-focus policy: only components that take text (text
+// fields, which editable labels and combo boxes open) take the keyboard
+// focus; buttons, sliders, lists and every other control leave it where it
+// is. Inside a host's window the plug-in's window holds no keyboard focus
+// until a click in it asks for it, and the window system's notice that the
+// focus arrived comes after the click, however late the host sends it: JUCE
+// then hands the focus back to the component that held it when the window
+// last lost it, if that one still wants it. With no button or other control
+// ever holding it, that is the field the user typed in last, or nothing, and
+// a field that a click has just focused keeps it.
+//
+// The policy is set on the owner's whole hierarchy when the keeper is made
+// and on every component added to it later (panels, windows and the file
+// chooser opened inside the editor), following the components' own
+// notices; nothing depends on a clock.
+class HostFocusKeeper : private juce::ComponentListener, private juce::FocusChangeListener
 {
 public:
-    // Watches the text fields inside `owner` for as long as the keeper lives.
+    // Applies the policy to `owner` and everything inside it, for as long as
+    // the keeper lives.
     explicit HostFocusKeeper (juce::Component& owner);
     ~HostFocusKeeper() override;
 
-    static constexpr juce::uint32 keepMs = 1000;
-    static constexpr int maxTakeBacks = 4;
+    // Whether the component takes typed text (and so keeps the focus).
+    static bool takesText (const juce::Component& component) noexcept;
 
 private:
-    void globalFocusChanged (juce::Component* focused) override;
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void follow (juce::Component& component);
+    void componentChildrenChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
 
-    // Takes the focused component as the field to keep when it is a text
-    // field of the owner that takes typing.
-    void armFromFocus();
-    void disarm();
+    // A control that asked for the focus again after the policy reached it
+    // (an editable label's own setting) is turned back at its first focus.
+    void globalFocusChanged (juce::Component* focused) override;
 
     juce::Component& owner;
-    juce::Component::SafePointer<juce::TextEditor> field;
-    juce::uint32 armedAt = 0;
-    int takenBack = 0;
+    std::set<juce::Component*> followed;
 
     JUCE_DECLARE_NON_COPYABLE (HostFocusKeeper)
 };

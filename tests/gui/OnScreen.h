@@ -1,6 +1,10 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <dlfcn.h>
+
+#include <memory>
 
 // Putting components on screen in a test: without a window manager (as under
 // xvfb-run) JUCE asks the X server for window-manager properties that do not
@@ -25,5 +29,20 @@ namespace nqtest
         }();
 
         (void) installed;
+    }
+
+    // The processor's editor in a window of its own on the screen, as a host
+    // shows it.
+    template <typename Processor>
+    std::unique_ptr<juce::AudioProcessorEditor> openEditorOnScreen (Processor& processor)
+    {
+        ignoreXErrors();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+        return editor;
     }
 }

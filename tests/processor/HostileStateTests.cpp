@@ -208,12 +208,15 @@ TEST (HostileStates, ForeignPropertiesAreDroppedSoASaveStaysFast)
     auto p = std::make_unique<NQVantorAudioProcessor>();
     loadChunk (*p, state);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // What a save walks is what the load kept: the unit that carried the
+    // foreign attributes holds exactly the properties the clean unit holds.
+    const auto loadedChorus = p->fxMainTree.getChildWithName ("F_C0_");
+    const auto cleanChorus = reference->fxMainTree.getChildWithName ("F_C0_");
+    ASSERT_TRUE (loadedChorus.isValid() && cleanChorus.isValid());
+    EXPECT_EQ (loadedChorus.getNumProperties(), cleanChorus.getNumProperties());
+
     juce::MemoryBlock chunk;
     p->getStateInformation (chunk);
-    p->getStateInformation (chunk);
-    const auto perSave = (juce::Time::getMillisecondCounterHiRes() - start) / 2.0;
-    EXPECT_LT (perSave, 250.0);
 
     const auto saved = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
     ASSERT_NE (saved, nullptr);

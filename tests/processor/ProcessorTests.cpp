@@ -240,6 +240,36 @@ TEST (Processor, BlockBeforePrepareStartsTheGateAndPassesThrough)
     EXPECT_TRUE (nqtest::runMessageLoopUntil ([&] { return p.isReadyToProcess(); }, 10000));
 }
 
+// Blocks that come before any prepare know no rate: they pass through and
+// count nothing toward the gate's 300 ms, which are counted from the prepare
+// on at the prepared rate.
+TEST (Processor, BlocksBeforePrepareLeaveTheGateShutAndCountNothing)
+{
+    auto owner = std::make_unique<NQVantorAudioProcessor>(); // too large for the stack
+    auto& p = *owner;
+    constexpr int blockSize = 32;
+    juce::AudioBuffer<float> buffer (3, blockSize), original (3, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto untouchedBlock = [&]
+    {
+        fillRamp (buffer, 30.0f); // beyond the clip level: untouched only while the gate is closed
+        original.makeCopyOf (buffer);
+        p.processBlock (buffer, midi);
+        return buffer.getSample (0, blockSize - 1) == original.getSample (0, blockSize - 1);
+    };
+
+    for (int block = 0; block < 100; ++block) // 3,200 samples, no rate known
+        ASSERT_TRUE (untouchedBlock()) << "block " << block << " before the prepare";
+    EXPECT_FALSE (p.isReadyToProcess());
+
+    p.prepareToPlay (48000.0, blockSize);
+    const auto gateBlocks = (int) std::ceil (0.3 * 48000.0 / blockSize);
+    for (int block = 0; block <= gateBlocks; ++block)
+        EXPECT_EQ (untouchedBlock(), block < gateBlocks) << "block " << block << " after the prepare";
+    EXPECT_TRUE (p.isReadyToProcess());
+}
+
 // A host that sets a stepped parameter between two steps hears the stored
 // step back, so what it reads is what a saved state restores.
 TEST (Processor, SteppedParametersSetBetweenStepsAnnounceTheirStep)

@@ -32,11 +32,8 @@ TEST (ProcessorWithEditor, FullRacksPlayWithoutAllocatingOrLockingWhileTheEditor
                                                48000.0, blockSize));
     ASSERT_EQ (nqtest::rackTypes (p).size(), (size_t) FxDataHandler::numUnitTypes);
 
-    nqtest::ignoreXErrors();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    auto editor = nqtest::openEditorOnScreen (p);
     ASSERT_NE (editor, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
     nqtest::runMessageLoopFor (300);
 
     std::atomic<bool> stop { false };

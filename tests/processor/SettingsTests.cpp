@@ -263,7 +263,7 @@ TEST_F (SettingsFolders, UnreadableFileLoadsDefaultsAndIsRewrittenSound)
         // the user is told where (an empty file holds nothing to keep).
         juce::MemoryBlock kept;
         EXPECT_EQ (aside.loadFileAsData (kept), c.content.getSize() > 0);
-        EXPECT_TRUE (kept == c.content);
+        EXPECT_TRUE (kept.getSize() == c.content.getSize() && (kept.getSize() == 0 || kept == c.content)); // memcmp never sees an empty block's null data
         const auto notice = state->takeSettingsNotice();
         EXPECT_EQ (notice.contains (aside.getFullPathName()), c.content.getSize() > 0) << notice;
         EXPECT_EQ (state->takeSettingsNotice(), juce::String()) << "told once";

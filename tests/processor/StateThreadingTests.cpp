@@ -107,14 +107,18 @@ TEST (StateThreading, LoadsAndSavesFromAHostThreadWhileTheMessageThreadAndAudioR
     });
 
     // The message thread meanwhile runs every timer and changes parameters
-    // and trees the way the editor does, for as many host loads as it takes
-    // (counted, not timed, so a slow machine only makes it take longer).
+    // and trees the way the editor does, each edit under the instance's
+    // guard, for as many host loads as it takes (counted, not timed, so a
+    // slow machine only makes it take longer).
     juce::Random random (9);
     while (loads.load() < 12)
     {
-        p.setParameterValue (random.nextInt (p.parameterIds.size()), 0.0f);
-        p.modMainTree.setProperty ("M_Z0_b0", random.nextBool() ? "MOD:10" : "MOD:20 30", &p.undoManager);
-        p.copySequencerPattern (0, random.nextInt (12));
+        {
+            const InstanceGuard::Callback edit (p.getInstanceGuard());
+            p.setParameterValue (random.nextInt (p.parameterIds.size()), 0.0f);
+            p.modMainTree.setProperty ("M_Z0_b0", random.nextBool() ? "MOD:10" : "MOD:20 30", &p.undoManager);
+            p.copySequencerPattern (0, random.nextInt (12));
+        }
         nqtest::runMessageLoopFor (3);
     }
 

@@ -95,11 +95,15 @@ namespace
             nqtest::runMessageLoopFor (100);
         }
 
-        // Click a field in a window that the host holds the focus of.
-        void clickFromHost (juce::Component& target)
+        // Click a field in a window that the host holds the focus of. The
+        // host's notice that the focus arrived may come late (its interface
+        // thread busy): the message loop runs that long in between.
+        void clickFromHost (juce::Component& target, int noticeDelayMs = 0)
         {
             hostTakesFocus();
             click (target);
+            if (noticeDelayMs > 0)
+                nqtest::runMessageLoopFor (noticeDelayMs);
             focusArrives();
         }
 
@@ -233,22 +237,37 @@ TEST_F (HostTypingFixture, ATrackNameTypedAfterAClickRenamesTheTrack)
     ASSERT_NE (window, nullptr);
     nqtest::runMessageLoopFor (100);
 
-    // The last thing the user clicked in the plug-in before going to the
-    // host holds the window's focus when it comes back.
-    auto* button = findChild<juce::Button> (*window, [] (juce::Button& b) { return b.getWantsKeyboardFocus(); });
-    ASSERT_NE (button, nullptr);
-    button->grabKeyboardFocus();
+    // Nothing but a text field takes the keyboard focus, however the window
+    // was built or opened.
+    EXPECT_EQ (findChild<juce::Button> (*window, [] (juce::Button& b) { return b.getWantsKeyboardFocus(); }), nullptr)
+        << "a button of the window takes the keyboard focus";
 
-    auto& label = window->getTrackNames().getLabel (2);
-    host->clickFromHost (label);
-    auto* field = label.getCurrentTextEditor();
-    ASSERT_NE (field, nullptr) << "a click opens the name's field";
-    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    struct Case
+    {
+        int noticeDelayMs; // the host's focus notice after the click
+        int track;
+        const char* name;
+    };
+    for (const auto& c : { Case{ 0, 2, "Snare" }, Case{ 1500, 3, "Late Hat" } })
+    {
+        SCOPED_TRACE (testing::Message() << "focus notice " << c.noticeDelayMs << " ms after the click");
 
-    field->selectAll();
-    host->type ("Snare");
-    host->press (juce::KeyPress::returnKey);
-    EXPECT_EQ (label.getText(), "Snare");
+        // A button asks for the focus (as one does when a window opens), and
+        // the host takes the focus from the plug-in's window after that.
+        if (auto* button = findChild<juce::Button> (*window))
+            button->grabKeyboardFocus();
+
+        auto& label = window->getTrackNames().getLabel (c.track);
+        host->clickFromHost (label, c.noticeDelayMs);
+        auto* field = label.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr) << "a click opens the name's field, and it stays open";
+        EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+        field->selectAll();
+        host->type (c.name);
+        host->press (juce::KeyPress::returnKey);
+        EXPECT_EQ (label.getText(), c.name);
+    }
 }
 
 TEST_F (HostTypingFixture, AFieldLeftForAnotherWindowIsNotCalledBack)

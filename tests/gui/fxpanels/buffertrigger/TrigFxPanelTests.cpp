@@ -206,7 +206,8 @@ TEST (TapeStopPanel, SyncedTimeTextsFollowTheClockRow)
     {
         rig.setProperty ("d0", c.division);
         rig.setProperty ("g0", c.clock);
-        nqtest::runMessageLoopFor (150); // the N/T/D row takes the stored type after 100 ms
+        // The N/T/D row takes the stored type on a timer of its own.
+        nqtest::runMessageLoopUntil ([&] { return rig.text ("d", c.division) == c.text; }, 10000);
         EXPECT_EQ (rig.text ("d", c.division), c.text) << c.division << " " << c.clock;
     }
     EXPECT_EQ (panel.time.syncedKnob.knob.getMaximum(), 6.0);
@@ -301,7 +302,7 @@ TEST (ReplayPanels, SyncedTimeAndIdentities)
     {
         reverse.setProperty ("d0", division);
         reverse.setProperty ("g0", clock);
-        nqtest::runMessageLoopFor (150);
+        nqtest::runMessageLoopUntil ([&, d = division, t = text] { return reverse.text ("d", d) == t; }, 10000);
         EXPECT_EQ (reverse.text ("d", division), text);
     }
     EXPECT_EQ (panel.time.syncedKnob.knob.getMaximum(), 7.0);

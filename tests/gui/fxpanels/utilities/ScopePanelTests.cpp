@@ -6,7 +6,9 @@
 #include "../DynamicsUtilityRig.h"
 #include "processor/RackUnitRig.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace nqtest;
 
@@ -328,4 +330,68 @@ TEST (TriggeredScope, DrawsConsecutiveSamplesAtEveryBlockSize)
         EXPECT_EQ (jumps, 0);
         EXPECT_NEAR (ys.front(), 50.0f, 1.0f) << "starts at the ramp's rising crossing";
     }
+}
+
+// The scope shown while audio plays: the processor's audio thread pushes
+// into the hand-over while the message thread drains it into a trace on
+// the screen, as long as it takes for many frames of both to meet. The
+// threads share only the hand-over's positions (a thread checker run proves
+// it); the trace shows what was played.
+TEST (TriggeredScope, ShowsTheScopeWhileAnAudioThreadPlays)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 32;
+    nqtest::RackUnitRig rig ("FX:" + juce::String ((scopeType + 1) * 10), rate, blockSize);
+    auto& p = rig.processor();
+
+    nqtest::ignoreXErrors();
+    juce::Component owner;
+    TriggeredScope scope;
+    owner.addAndMakeVisible (scope);
+    owner.setSize (202, 102);
+    scope.setBounds (owner.getLocalBounds());
+    scope.setSource (&p.getScopeFifo());
+    owner.addToDesktop (0);
+    owner.setVisible (true);
+
+    std::atomic<bool> stop{ false };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (3, blockSize);
+            juce::MidiBuffer midi;
+            for (int phase = 0; ! stop.load();)
+            {
+                for (int i = 0; i < blockSize; ++i, ++phase)
+                    for (int ch = 0; ch < 3; ++ch)
+                        buffer.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi
+                                                                          * ((double) phase + 0.5) / 200.0));
+                p.processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::yield();
+            }
+        });
+
+    // Frames of the display meanwhile, until both sides have run for long.
+    int frames = 0;
+    const auto met = nqtest::runMessageLoopUntil (
+        [&]
+        {
+            scope.drain();
+            ++frames;
+            return frames >= 60 && blocks.load() >= 2000;
+        },
+        60000);
+    stop = true;
+    audio.join();
+    scope.drain();
+    owner.removeFromDesktop();
+
+    ASSERT_TRUE (met) << frames << " frames, " << blocks.load() << " blocks";
+    const auto bounds = scope.getTraceLine().getBounds();
+    EXPECT_EQ (bounds.getWidth(), 199.0f) << "one point a pixel";
+    EXPECT_GT (bounds.getHeight(), 20.0f) << "the sine's swing, not a flat line";
+    EXPECT_LE (bounds.getBottom(), 102.0f);
+    EXPECT_GE (bounds.getY(), 0.0f);
 }
