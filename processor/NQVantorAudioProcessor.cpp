@@ -350,7 +350,22 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
         const auto read = PluginStateXml::readBinary (data, sizeInBytes);
         const auto& xml = read.xml;
         if (xml == nullptr)
+        {
+            // Nothing given is nothing to report; anything else refused is
+            // told over the editor, now or when it next opens, so a session
+            // that comes back with defaults says why.
+            if (read.outcome == PluginStateXml::XmlRead::Outcome::refused && sizeInBytes > 0)
+            {
+                {
+                    const juce::SpinLock::ScopedLockType lock (hostStateNoticeLock);
+                    hostStateNotice = "The state the host gave could not be read. " + read.refusal
+                                      + " The plug-in kept the settings it had.";
+                }
+                if (auto* editor = getActiveEditor())
+                    editor->postCommandMessage (editorStateNoticeCommand);
+            }
             return;
+        }
 
         const InstanceGuard::StateCall stateCall (instanceGuard);
         {
@@ -373,6 +388,12 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
     catch (const std::exception&)
     {
     }
+}
+
+juce::String NQVantorAudioProcessor::takeHostStateNotice()
+{
+    const juce::SpinLock::ScopedLockType lock (hostStateNoticeLock);
+    return std::exchange (hostStateNotice, {});
 }
 
 const juce::String NQVantorAudioProcessor::getProgramName (int)

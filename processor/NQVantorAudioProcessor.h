@@ -130,6 +130,11 @@ public:
     static constexpr int editorReloadCommand = 1000;
     static constexpr int editorPatternCommand = 2000;
     static constexpr int editorFollowParametersCommand = 3000; // controls read the parameters a host load set
+    static constexpr int editorStateNoticeCommand = 4000;      // a host state was refused: say why
+
+    // Why the last state the host gave was refused (empty when none was),
+    // taken once by the editor that shows it; any thread may refuse a state.
+    juce::String takeHostStateNotice();
 
     // The filter section's and master's settings ("filtermain", A parameters).
     FilterEngineData filterData { &undoManager };
@@ -217,6 +222,9 @@ private:
     void refreshProgramName();
     juce::SpinLock programNameLock;
     juce::String programName;
+
+    juce::SpinLock hostStateNoticeLock;
+    juce::String hostStateNotice;
 
     // Points into the data handlers and the blocks above, so it is created
     // after them and deleted before them.

@@ -92,6 +92,7 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     // file it set aside is reported by the first editor that opens.
     if (const auto notice = processor.takeSettingsNotice(); notice.isNotEmpty())
         showMessageWindow ("Settings file could not be read.", notice);
+    showHostStateNotice();
 }
 
 NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
@@ -219,6 +220,14 @@ void NQVantorAudioProcessorEditor::handleCommandMessage (int commandId)
         mainPanel->refreshAfterStateLoad();
     else if (commandId == NQVantorAudioProcessor::editorPatternCommand)
         mainPanel->refreshCtrlSeq();
+    else if (commandId == NQVantorAudioProcessor::editorStateNoticeCommand)
+        showHostStateNotice();
+}
+
+void NQVantorAudioProcessorEditor::showHostStateNotice()
+{
+    if (const auto notice = processor.takeHostStateNotice(); notice.isNotEmpty())
+        showMessageWindow ("Host state could not be read.", notice);
 }
 
 bool NQVantorAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)

@@ -136,6 +136,9 @@ public:
     void showMessage (const juce::String& title, const juce::String& text, float fontFactor);
     void showMessageWindow (const juce::String& title, const juce::String& text);
     void closeMessageWindow();
+
+    // The processor's notice of a refused host state, shown once.
+    void showHostStateNotice();
     juce::Component* getMessageWindow() const noexcept { return messageWindow.get(); }
     // "Folder permission denied." over "Please check the folder permissions."
     void showFolderPermissionDenied();

@@ -108,8 +108,46 @@ TEST (HostileTextNesting, HostChunksAreRefusedOnAnyStackAndChangeNothing)
                 else
                     ASSERT_TRUE (runOnStack (depth.stackBytes, load));
                 EXPECT_EQ (stateText (p), before);
+                EXPECT_TRUE (p.takeHostStateNotice().contains (expectedRefusal (opening)));
             }
     }
+}
+
+// A session that comes back with the plug-in's settings unchanged says why:
+// an editor already open shows the refusal once the message loop turns, and
+// one opened later shows what was refused before it opened.
+TEST (HostileTextNesting, ARefusedHostStateIsToldOverTheEditor)
+{
+    const auto chunk = HostileText::stateChunk (nestingOpening (0, "NQVANTOR", 1000));
+    const auto shownText = [] (nqtest::EditorRig& rig) {
+        auto* window = dynamic_cast<NqMessageWindow*> (rig.editor->getMessageWindow());
+        return window != nullptr ? window->getText() : juce::String();
+    };
+
+    {
+        nqtest::EditorRig rig;
+        EXPECT_EQ (shownText (rig), juce::String());
+        rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        nqtest::runMessageLoopUntil ([&] { return shownText (rig).isNotEmpty(); }, 5000);
+        EXPECT_TRUE (shownText (rig).contains (expectedRefusal (0))) << shownText (rig);
+    }
+
+    {
+        NQVantorAudioProcessor p;
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        auto* ours = dynamic_cast<NQVantorAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (ours, nullptr);
+        auto* window = dynamic_cast<NqMessageWindow*> (ours->getMessageWindow());
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (window->getText().contains (expectedRefusal (0))) << window->getText();
+        editor.reset();
+    }
+
+    // Nothing given is nothing to tell.
+    NQVantorAudioProcessor p;
+    p.setStateInformation (nullptr, 0);
+    EXPECT_EQ (p.takeHostStateNotice(), juce::String());
 }
 
 // The deepest state the plug-in writes itself (the shaper's points sit four
