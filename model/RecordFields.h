@@ -175,6 +175,10 @@ template <typename Record, typename Field> struct FieldRef
 {
     Field Record::*member = nullptr;
     FieldReach<Record, Field> reach{ nullptr, false };
+    // Set with a reach: the compile-time row checks ask this instead of
+    // comparing the reach's function address with null, which instrumented
+    // (sanitizer) builds cannot fold at compile time.
+    bool reached = false;
 
     constexpr FieldRef() noexcept = default;
     constexpr FieldRef (std::nullptr_t) noexcept {}
@@ -185,11 +189,12 @@ template <typename Record, typename Field> struct FieldRef
     }
     constexpr FieldRef (FieldReach<Record, Field> path) noexcept
         : reach (path)
+        , reached (true)
     {
     }
 
     // Whether the row names no field of this type.
-    constexpr bool operator== (std::nullptr_t) const noexcept { return member == nullptr && reach.at == nullptr; }
+    constexpr bool operator== (std::nullptr_t) const noexcept { return member == nullptr && ! reached; }
     constexpr bool operator!= (std::nullptr_t) const noexcept { return ! operator== (nullptr); }
 
     // The field of the record the name's digit selects, or nullptr.
