@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace StoredTreeCleaning
 {
@@ -13,22 +14,38 @@ namespace StoredTreeCleaning
     {
         using Kind = StoredPropertyQuery::Answer::Kind;
 
-        // Whether the stored value already is the clean number: a number equal to
-        // it, or a text that is that number and nothing else.
-        bool holdsExactly (const juce::var& stored, double clean)
+        // The number a stored value is: a number, or a text that is a number
+        // and nothing else ("0.5", "nan", "-inf", "1e999"); nothing otherwise.
+        std::optional<double> storedNumber (const juce::var& stored)
         {
             if (stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool())
-                return static_cast<double> (stored) == clean;
+                return static_cast<double> (stored);
 
             if (! stored.isString())
-                return false;
+                return std::nullopt;
 
             const auto text = stored.toString();
             const auto start = text.getCharPointer().findEndOfWhitespace();
             auto end = start;
             const auto value = juce::CharacterFunctions::readDoubleValue (end);
 
-            return end != start && end.findEndOfWhitespace().isEmpty() && value == clean;
+            if (end != start && end.findEndOfWhitespace().isEmpty())
+                return value;
+
+            return std::nullopt;
+        }
+
+        // Whether the stored value already is the clean number.
+        bool holdsExactly (const juce::var& stored, double clean)
+        {
+            const auto number = storedNumber (stored);
+            return number.has_value() && *number == clean;
+        }
+
+        bool readsAsNonFinite (const juce::var& stored)
+        {
+            const auto number = storedNumber (stored);
+            return number.has_value() && ! std::isfinite (*number);
         }
 
         enum class Fate
@@ -279,5 +296,18 @@ namespace StoredTreeCleaning
 
         for (auto child : tree)
             cleanNumbers (child, area);
+    }
+
+    void settleUnreadNumbers (juce::ValueTree tree, Area area, const juce::ValueTree& fresh)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            const auto stored = tree.getProperty (name);
+            double unused = 0.0;
+
+            if (fateOf (area, name.toString(), stored, unused) == Fate::drop && readsAsNonFinite (stored))
+                tree.setProperty (name, fresh.getProperty (name, 0), nullptr);
+        }
     }
 } // namespace StoredTreeCleaning

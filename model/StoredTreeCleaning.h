@@ -40,4 +40,10 @@ namespace StoredTreeCleaning
     // "trigseq", a filter-section preset); nothing is removed, because the
     // readers of these trees take only the names they know.
     void cleanNumbers (juce::ValueTree tree, Area area);
+
+    // A tree can hold names no property reads (the default tree of the filter
+    // section has them), which cleanNumbers leaves as they are. A number
+    // there that is not finite takes the value fresh holds under that name,
+    // 0 when fresh has none, so the damage is gone before a save writes it.
+    void settleUnreadNumbers (juce::ValueTree tree, Area area, const juce::ValueTree& fresh);
 } // namespace StoredTreeCleaning

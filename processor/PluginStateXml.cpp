@@ -220,8 +220,11 @@ void PluginStateXml::load (NQVantorAudioProcessor& processor, const juce::XmlEle
 
         if (auto* child = element->getChildByName ("filtermain"))
         {
-            NqParamBase::mergeExistingProperties (cleanedNumbers (*child, StoredTreeCleaning::Area::filterSection),
-                                                  processor.filterMainTree);
+            auto section = cleanedNumbers (*child, StoredTreeCleaning::Area::filterSection);
+            if (section.isValid())
+                StoredTreeCleaning::settleUnreadNumbers (section, StoredTreeCleaning::Area::filterSection,
+                                                         PluginStateTree::createFilterMainTree());
+            NqParamBase::mergeExistingProperties (section, processor.filterMainTree);
             if (presetName.isNotEmpty())
                 processor.filterMainTree.setProperty ("presetname", presetName, nullptr);
 

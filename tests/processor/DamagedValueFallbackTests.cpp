@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -104,6 +105,44 @@ TEST (DamagedValueFallback, FilterSectionRowsLoadAsAFreshSectionHoldsThemThrough
         EXPECT_FLOAT_EQ ((float) cleanedFilterValue (c.name, "nan"), (float) freshValue);
         EXPECT_FLOAT_EQ ((float) cleanedFilterValue (c.name, "-inf"), (float) freshValue);
         EXPECT_FLOAT_EQ (c.read (fresh), (float) freshValue);
+    }
+}
+
+// The section's tree also holds names no row reads (the slot digits of its
+// choice rows, "A1_g1" .. "A1_h4"): a damaged number there must not reach
+// the model either, or every later save writes it out again.
+TEST (DamagedValueFallback, EveryFilterSectionNumberDamagedAtOnceSavesAsAFreshSection)
+{
+    NQVantorAudioProcessor fresh;
+    const auto freshTree = fresh.filterMainTree.createCopy();
+
+    for (const auto* damaged : { "nan", "-inf", "1e999" })
+    {
+        SCOPED_TRACE (damaged);
+        NQVantorAudioProcessor p;
+        auto state = p.createPresetXml();
+        auto* section = state.getChildByName ("filtermain");
+        ASSERT_NE (section, nullptr);
+
+        for (int i = 0; i < section->getNumAttributes(); ++i)
+            if (section->getAttributeName (i) != "presetname")
+                section->setAttribute (section->getAttributeName (i), damaged);
+        load (p, state);
+
+        const auto saved = p.createPresetXml();
+        const auto* savedSection = saved.getChildByName ("filtermain");
+        ASSERT_NE (savedSection, nullptr);
+
+        for (int i = 0; i < savedSection->getNumAttributes(); ++i)
+        {
+            const auto name = savedSection->getAttributeName (i);
+            const auto value = savedSection->getAttributeValue (i);
+            EXPECT_TRUE (std::isfinite (value.getDoubleValue())) << name << " = " << value;
+
+            // A name no row reads comes back as the fresh tree holds it.
+            if (StoredTreeCleaning::cleanValue (Area::filterSection, name, value).isVoid() && freshTree.hasProperty (name))
+                EXPECT_EQ (value, freshTree[juce::Identifier (name)].toString()) << name;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "model/StoredTreeCleaning.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateTree.h"
 
 namespace FilterSectionUnitPresets
 {
@@ -26,6 +27,8 @@ namespace FilterSectionUnitPresets
             // A preset file is outside input: the panels take clean numbers only.
             auto cleaned = preset.createCopy();
             StoredTreeCleaning::cleanNumbers (cleaned, StoredTreeCleaning::Area::filterSection);
+            StoredTreeCleaning::settleUnreadNumbers (cleaned, StoredTreeCleaning::Area::filterSection,
+                                                     PluginStateTree::createFilterMainTree());
             mainPanel->getFilterSection().bindFilterPanels (cleaned);
         }
     }
