@@ -25,12 +25,12 @@ namespace
 // The code of the rows whose store moves other fields too.
 struct FilterFieldRows
 {
-    static void setRangeLow (D& d, const juce::String&, float value) { d.setRangeLow (value); }
-    static void setRangeHigh (D& d, const juce::String&, float value) { d.setRangeHigh (value); }
+    static void setRangeLow (D& d, const StoredName&, float value) { d.setRangeLow (value); }
+    static void setRangeHigh (D& d, const StoredName&, float value) { d.setRangeHigh (value); }
 
-    template <int band> static void setXoverBandFlag (D& d, const juce::String& name, float value)
+    template <int band> static void setXoverBandFlag (D& d, const StoredName& name, float value)
     {
-        d.setXoverBandFlag (band, name, value);
+        d.setXoverBandFlag (band, name.digit, value);
     }
 };
 
@@ -288,32 +288,39 @@ FieldTable<FilterEngineData> FilterEngineData::modelFields (int modelDigit) noex
     return none;
 }
 
+StoredName FilterEngineData::readName (const juce::String& propertyName) noexcept
+{
+    return StoredName::read (StoredName::Area::filterSection, propertyName);
+}
+
+const FieldRow<FilterEngineData>* FilterEngineData::findField (const StoredName& name) noexcept
+{
+    return modelFields (name.unit).find (name);
+}
+
 const FieldRow<FilterEngineData>* FilterEngineData::findField (const juce::String& propertyName) noexcept
 {
-    return modelFields (filterModelDigit (propertyName))
-        .find (filterFieldLetter (propertyName), lastDigit (propertyName));
+    return findField (readName (propertyName));
 }
 
 void FilterEngineData::applyField (const juce::String& parameterId, float rawValue)
 {
-    const auto* row = findField (parameterId);
-    if (row == nullptr)
-        return;
-
     // A control that cannot be modulated takes its value from digit 0 only
     // (the default tree carries slot properties for some of them): the row's
     // lookup does not name the others.
-    const auto digit = lastDigit (parameterId);
+    const auto name = readName (parameterId);
+    const auto* row = findField (name);
+    if (row == nullptr)
+        return;
 
     // Whatever the tree or a host holds, the engines only ever see a finite
     // value in its field's range.
-    row->store (*this, parameterId, row->limit (digit, rawValue));
+    row->store (*this, name, row->limit (name.digit, rawValue));
 }
 
 //==============================================================================
-void FilterEngineData::setXoverBandFlag (int band, const juce::String& id, float value)
+void FilterEngineData::setXoverBandFlag (int band, int flag, float value)
 {
-    const auto flag = lastDigit (id);
     auto* target = recordAt (xoverBands[(size_t) band].bandFlags, flag);
 
     if (target == nullptr)

@@ -38,7 +38,11 @@ public:
     static FieldTable<FilterEngineData> modelFields (int modelDigit) noexcept;
 
     // The row of a property ("A1_c0"), or nullptr when no field has its name.
+    static const FieldRow<FilterEngineData>* findField (const StoredName& name) noexcept;
     static const FieldRow<FilterEngineData>* findField (const juce::String& propertyName) noexcept;
+
+    // A name of the filter section's tree or one of its host parameters, read.
+    static StoredName readName (const juce::String& propertyName) noexcept;
 
     //==========================================================================
     enum FilterModel
@@ -250,7 +254,7 @@ private:
 
     void applyField (const juce::String& id, float rawValue);
 
-    void setXoverBandFlag (int band, const juce::String& id, float value);
+    void setXoverBandFlag (int band, int flag, float value);
     void setRangeLow (float value);
     void setRangeHigh (float value);
 

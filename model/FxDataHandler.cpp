@@ -43,24 +43,24 @@ void FxDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     if (! DefaultFill::isRaised())
         markChanged();
 
-    const auto name = property.toString();
+    const auto name = readName (property.toString());
 
-    if (kindLetter (name) == 'Z')
+    if (name.kind == 'Z')
     {
         applyRackProperty (name, unitControlValue (tree, property));
         return;
     }
 
-    // The filter section's unit keeps only its CTRL SEQ track here, under
-    // exactly this name; its other settings live in the filter section's own
-    // tree, and other names with "_" third ("A0_z0") are not the track.
-    if (name == filterSectionTrackId)
+    // The filter section's unit keeps only its CTRL SEQ track here ("A0_0");
+    // its other settings live in the filter section's own tree.
+    if (name.form == StoredName::Form::filterUnit)
     {
-        filterSectionTrack = toInt (unitControlValue (tree, property));
+        if (name.isFilterUnitTrack())
+            filterSectionTrack = toInt (unitControlValue (tree, property));
         return;
     }
 
-    const auto type = effectTypeOfProperty (name);
+    const auto type = effectType (name);
 
     if (type > filterSectionType)
         applyUnitProperty (type, name, unitControlValue (tree, property));
@@ -77,9 +77,9 @@ void FxDataHandler::applyAllProperties (const juce::ValueTree& tree)
         applyAllProperties (child);
 }
 
-void FxDataHandler::applyRackProperty (const juce::String& propertyName, float value)
+void FxDataHandler::applyRackProperty (const StoredName& name, float value)
 {
-    switch (suffixLetter (propertyName))
+    switch (name.letter)
     {
         case 'a': rackOn = toBool (value); break;
         case 'b': parseRackOrder(); break;
@@ -87,7 +87,17 @@ void FxDataHandler::applyRackProperty (const juce::String& propertyName, float v
     }
 }
 
+StoredName FxDataHandler::readName (const juce::String& propertyName) noexcept
+{
+    return StoredName::read (StoredName::Area::effectRack, propertyName);
+}
+
 int FxDataHandler::effectTypeOfProperty (const juce::String& propertyName) noexcept
+{
+    return effectType (readName (propertyName));
+}
+
+int FxDataHandler::effectType (const StoredName& name) noexcept
 {
     struct Family
     {
@@ -104,8 +114,8 @@ int FxDataHandler::effectTypeOfProperty (const juce::String& propertyName) noexc
     };
     constexpr int ringModType = 42;
 
-    const auto letter = kindLetter (propertyName);
-    const auto digit = unitIndex (propertyName);
+    const auto letter = name.kind;
+    const auto digit = name.unit;
 
     if (letter == 'E' && digit == 5)
         return ringModType;
@@ -117,43 +127,47 @@ int FxDataHandler::effectTypeOfProperty (const juce::String& propertyName) noexc
     return -1;
 }
 
-void FxDataHandler::applyUnitProperty (int effectType, const juce::String& propertyName, float rawValue)
+void FxDataHandler::applyUnitProperty (int type, const StoredName& name, float rawValue)
 {
     // Whatever the tree holds, the record only ever sees a finite value in
     // its field's range.
-    visitRecord (effectType,
-                 [this, &propertyName, rawValue] (auto member)
+    visitRecord (type,
+                 [this, &name, rawValue] (auto member)
                  {
                      auto& record = this->*member;
-                     record.fields().apply (record, suffixLetter (propertyName), propertyName, rawValue);
+                     record.fields().apply (record, name, rawValue);
                  });
 }
 
-const FieldSpec* FxDataHandler::findUnitField (int effectType, const juce::String& propertyName) noexcept
+const FieldSpec* FxDataHandler::findUnitField (int type, const StoredName& name) noexcept
 {
-    const auto letter = suffixLetter (propertyName);
-
-    if (effectType == filterSectionType)
+    if (type == filterSectionType)
     {
         static constexpr auto headerRows = FxRecordHeader::headerRows<FxRecordHeader>();
-        return FieldTable<FxRecordHeader> (headerRows).find (letter, lastDigit (propertyName));
+        return FieldTable<FxRecordHeader> (headerRows).find (name);
     }
 
     const FieldSpec* found = nullptr;
-    visitRecord (effectType,
+    visitRecord (type,
                  [&] (auto member)
                  {
                      using Record = std::remove_reference_t<decltype (std::declval<FxDataHandler&>().*member)>;
-                     found = Record::fields().find (letter, lastDigit (propertyName));
+                     found = Record::fields().find (name);
                  });
 
     return found;
 }
 
-float FxDataHandler::limitUnitProperty (int effectType, const juce::String& propertyName, float value) noexcept
+const FieldSpec* FxDataHandler::findUnitField (int type, const juce::String& propertyName) noexcept
 {
-    const auto* field = findUnitField (effectType, propertyName);
-    return field != nullptr ? field->limit (lastDigit (propertyName), value) : FieldLimits::unlisted (value);
+    return findUnitField (type, readName (propertyName));
+}
+
+float FxDataHandler::limitUnitProperty (int type, const juce::String& propertyName, float value) noexcept
+{
+    const auto name = readName (propertyName);
+    const auto* field = findUnitField (type, name);
+    return field != nullptr ? field->limit (name.digit, value) : FieldLimits::unlisted (value);
 }
 
 //==============================================================================

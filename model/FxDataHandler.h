@@ -60,16 +60,20 @@ public:
     void applyAllProperties (const juce::ValueTree& tree);
 
     // Rack-level properties "F_Z0_a0" (rack on) and "F_Z0_b0" (rack order).
-    void applyRackProperty (const juce::String& propertyName, float value);
+    void applyRackProperty (const StoredName& name, float value);
 
     // Stores a unit property in the record of the given effect type (1..42),
     // limited by the record's row for its letter; other types are ignored.
-    void applyUnitProperty (int effectType, const juce::String& propertyName, float value);
+    void applyUnitProperty (int effectType, const StoredName& name, float value);
 
     // The row of the record of the given effect type that names this
     // property, or nullptr. Type 0, the filter section's unit, has the rows
     // every unit begins with (track and power) and no others.
+    static const FieldSpec* findUnitField (int effectType, const StoredName& name) noexcept;
     static const FieldSpec* findUnitField (int effectType, const juce::String& propertyName) noexcept;
+
+    // A name of this rack's trees, read.
+    static StoredName readName (const juce::String& propertyName) noexcept;
 
     // The value the record of the given effect type may store for this
     // property, by the same rows (a finite value for any other type or
@@ -142,6 +146,7 @@ public:
     // The effect type addressed by a unit property name ("F_C5_d2" gives 12),
     // or -1 when its family letter or digit names no effect unit.
     static int effectTypeOfProperty (const juce::String& propertyName) noexcept;
+    static int effectType (const StoredName& name) noexcept;
 
     //==========================================================================
     // Audio thread: when a rack order was published since the last call,
@@ -172,7 +177,6 @@ public:
     RelaxedAtomic<float> tempoReciprocal { 1.0f / 120.0f };
 
     const juce::String orderPropertyId { "F_Z0_b0" };
-    static constexpr const char* filterSectionTrackId = "A0_0";
 
     // One record per effect type, named after the type.
     SmpDlParams smpDlParams;              // 1

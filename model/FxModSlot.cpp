@@ -8,9 +8,9 @@ void FxModSlot::updateEnabled() noexcept
     enabled = (rowA > 0 && amountA != 0.0f) || (rowB > 0 && amountB != 0.0f);
 }
 
-void FxModSlot::applyProperty (FxModSlot& slot, const juce::String& propertyName, float newValue) noexcept
+void FxModSlot::applyProperty (FxModSlot& slot, int nameDigit, float newValue) noexcept
 {
-    switch (UnitPropertyScheme::lastDigit (propertyName))
+    switch (nameDigit)
     {
     case 0:
         slot.value = newValue;

@@ -18,10 +18,10 @@ struct FxModSlot
     RelaxedAtomic<int> rowB{ 0 };
     RelaxedAtomic<bool> enabled{ false }; // the parameter is modulated at all
 
-    // Sets the member selected by the last digit of the property name (a non
-    // digit reads 0, digits 5 to 9 select nothing). Rows are stored as given;
-    // the evaluation ignores rows outside 1..56.
-    static void applyProperty (FxModSlot& slot, const juce::String& propertyName, float newValue) noexcept;
+    // Sets the member selected by the last digit of the property's name
+    // (StoredName::digit; digits 5 to 9 select nothing). Rows are stored as
+    // given; the evaluation ignores rows outside 1..56.
+    static void applyProperty (FxModSlot& slot, int nameDigit, float newValue) noexcept;
 
     void updateEnabled() noexcept;
 };

@@ -65,14 +65,25 @@ FieldTable<GateCtrlSeqData> GateCtrlSeqData::settingFields() noexcept
     return rows;
 }
 
+StoredName GateCtrlSeqData::readName (const juce::String& name) noexcept
+{
+    return StoredName::read (StoredName::Area::controlSequencer, name);
+}
+
+const FieldSpec* GateCtrlSeqData::findSetting (const StoredName& name) noexcept
+{
+    return settingFields().find (name);
+}
+
 const FieldSpec* GateCtrlSeqData::findSetting (const juce::String& parameterId) noexcept
 {
-    return settingFields().find (charAt (parameterId, 2), lastDigit (parameterId));
+    return findSetting (readName (parameterId));
 }
 
 float GateCtrlSeqData::limitSetting (const juce::String& parameterId, float value) noexcept
 {
-    return settingFields().limit (charAt (parameterId, 2), lastDigit (parameterId), value);
+    const auto name = readName (parameterId);
+    return settingFields().limit (name.letter, name.digit, value);
 }
 
 void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, float rawValue)
@@ -82,10 +93,10 @@ void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, fl
     if (juce::MessageManager::existsAndIsCurrentThread())
         markChanged();
 
-    const auto letter = charAt (parameterId, 2);
-    settingFields().apply (*this, letter, parameterId, rawValue);
+    const auto name = readName (parameterId);
+    settingFields().apply (*this, name, rawValue);
 
-    if (letter == 'i')
+    if (name.letter == 'i')
     {
         // Starting a timer takes locks and may allocate, which the audio
         // thread must not do; the poll timer serves it from there.
@@ -103,9 +114,9 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     if (! DefaultFill::isRaised())
         markChanged();
 
-    const auto name = property.toString();
+    const auto text = property.toString();
 
-    if (name.startsWithChar ('G'))
+    if (text.startsWithChar ('G'))
     {
         if (const auto edited = patternIndexOfGrid (tree))
             gridsToReload[(size_t) *edited] = true;
@@ -121,20 +132,19 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     if (const auto parent = tree.getParent(); parent.hasType ("probptrn") && parent.getParent() == boundTree)
     {
         const auto pattern = tree.getType().toString().fromFirstOccurrenceOf ("ptrn", false, false);
-        const auto track = name.fromFirstOccurrenceOf ("prob", false, false);
+        const auto name = readName (text);
 
-        if (tree.getType().toString().startsWith ("ptrn") && name.startsWith ("prob") &&
-            pattern.containsOnly ("0123456789") && track.containsOnly ("0123456789") && pattern.isNotEmpty() &&
-            track.isNotEmpty())
-            setTrackProbability (pattern.getIntValue() - 1, track.getIntValue() - 1, unitControlValue (tree, property));
+        if (tree.getType().toString().startsWith ("ptrn") && name.form == StoredName::Form::rowProbability &&
+            pattern.containsOnly ("0123456789") && pattern.isNotEmpty() && name.track >= 0)
+            setTrackProbability (pattern.getIntValue() - 1, name.track - 1, unitControlValue (tree, property));
         return;
     }
 
-    const auto fieldLetter = charAt (name, 3);
+    const auto name = readName (text);
 
-    if (tree == boundTree && (fieldLetter == 'l' || fieldLetter == 'm'))
+    if (tree == boundTree && name.form == StoredName::Form::trackProbability)
     {
-        const auto track = lastDigit (name) + (fieldLetter == 'm' ? 10 : 0);
+        const auto track = name.digit + (name.letter == 'm' ? 10 : 0);
         setTrackProbability (selectedPattern.get(), track, unitControlValue (tree, property));
     }
 
@@ -145,8 +155,7 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     // Filled once the load is through, so a state that brings its names keeps
     // them in its own order; a name the user empties stays empty until the
     // next load or the window's next opening.
-    if (tree == boundTree && name.length() == 5 && name.startsWith ("A6_") &&
-        (fieldLetter == 'j' || fieldLetter == 'k') && ! tree.hasProperty (property))
+    if (tree == boundTree && name.form == StoredName::Form::trackName && ! tree.hasProperty (property))
         startTimer (trackNamesTimer, reloadDelayMs);
 }
 

@@ -104,7 +104,7 @@ public:
 
     RelaxedAtomic<float> publishedRate{ 0.0f }; // written by the engine
 
-    // Host parameters "S_b0" to "S_i0", by the letter at character 2; their
+    // Host parameters "S_b0" to "S_i0", by their letter; their
     // rows (settingFields) give each one's range and initial value.
     RelaxedAtomic<int> selectedPattern;
     std::atomic<bool> patternChanged{ true };
@@ -119,7 +119,11 @@ public:
     static FieldTable<GateCtrlSeqData> settingFields() noexcept;
 
     // The row of a setting ("S_d0" the sync division), or nullptr.
+    static const FieldSpec* findSetting (const StoredName& name) noexcept;
     static const FieldSpec* findSetting (const juce::String& parameterId) noexcept;
+
+    // A name of the sequencer's tree or one of its host parameters, read.
+    static StoredName readName (const juce::String& name) noexcept;
 
     // The value a setting may hold, by the same rows (a finite value for a
     // letter no row names, 0 for a non-finite one).

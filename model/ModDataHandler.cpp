@@ -2,6 +2,7 @@
 #include "model/DefaultFill.h"
 
 #include "model/ShaperShapeTree.h"
+#include "model/UnitHeaderRows.h"
 
 #include "shared/ModSourceId.h"
 
@@ -65,17 +66,15 @@ void ModDataHandler::bindToTree (juce::ValueTree modMainTree)
 //==============================================================================
 namespace
 {
-    using Scheme = UnitPropertyScheme;
-
     // Limits the value by the row of the name's letter and stores it in the
     // record of the name's unit digit; returns that record, or nullptr for a
     // digit beyond the records (which changes nothing).
-    template <typename Records> auto* applyToUnit (Records& records, const juce::String& name, float rawValue) noexcept
+    template <typename Records> auto* applyToUnit (Records& records, const StoredName& name, float rawValue) noexcept
     {
-        auto* record = Scheme::recordAt (records, Scheme::unitIndex (name));
+        auto* record = UnitPropertyScheme::recordAt (records, name.unit);
 
         if (record != nullptr)
-            record->fields().apply (*record, Scheme::suffixLetter (name), name, rawValue);
+            record->fields().apply (*record, name, rawValue);
 
         return record;
     }
@@ -88,26 +87,12 @@ namespace
     // The rack's own switch (modulation on, "M_Z0_a0") is its only stored
     // number the handler reads; the module list ("M_Z0_b0") is a text it
     // parses. A track under the rack's prefix is named like every unit's.
-    constexpr FieldSpec rackOnField{ 'a', RowKind::toggle, 0.0f, 1.0f, 1.0f };
-    constexpr FieldSpec rackTrackField{ '0', RowKind::number, 0.0f, 16.0f, 0.0f };
-
-    const FieldSpec* rackRowOf (juce::juce_wchar letter, int digit) noexcept
-    {
-        if (digit != 0)
-            return nullptr;
-
-        if (letter == rackOnField.letter)
-            return &rackOnField;
-
-        return letter == rackTrackField.letter ? &rackTrackField : nullptr;
-    }
-
     // Each kind letter's rows and the handler's applier for it.
     struct KindRows
     {
         juce::juce_wchar kind;
         const FieldSpec* (*find) (juce::juce_wchar letter, int digit) noexcept;
-        void (ModDataHandler::*apply) (const juce::String& name, float value);
+        void (ModDataHandler::*apply) (const StoredName& name, float value);
     };
 
     using H = ModDataHandler;
@@ -123,7 +108,7 @@ namespace
         { 'H', rowOf<MacroRecord>, &H::applyMacroProperty },
         { 'I', rowOf<GateSeqUnitRecord>, &H::applyGateSeqProperty },
         { 'J', rowOf<MathUnitRecord>, &H::applyMathProperty },
-        { 'Z', rackRowOf, &H::applyRackProperty },
+        { 'Z', UnitHeaderRows::rackRow, &H::applyRackProperty },
     };
 
     const KindRows* kindRowsOf (juce::juce_wchar kind) noexcept
@@ -136,16 +121,27 @@ namespace
     }
 } // namespace
 
-const FieldSpec* ModDataHandler::findField (const juce::String& name) noexcept
+const FieldSpec* ModDataHandler::findField (const StoredName& name) noexcept
 {
-    const auto* rows = kindRowsOf (kindLetter (name));
-    return rows != nullptr ? rows->find (suffixLetter (name), lastDigit (name)) : nullptr;
+    const auto* rows = kindRowsOf (name.kind);
+    return rows != nullptr ? rows->find (name.letter, name.digit) : nullptr;
 }
 
-float ModDataHandler::limitProperty (const juce::String& name, float value) noexcept
+const FieldSpec* ModDataHandler::findField (const juce::String& name) noexcept
 {
+    return findField (readName (name));
+}
+
+float ModDataHandler::limitProperty (const juce::String& propertyName, float value) noexcept
+{
+    const auto name = readName (propertyName);
     const auto* field = findField (name);
-    return field != nullptr ? field->limit (lastDigit (name), value) : FieldLimits::unlisted (value);
+    return field != nullptr ? field->limit (name.digit, value) : FieldLimits::unlisted (value);
+}
+
+StoredName ModDataHandler::readName (const juce::String& name) noexcept
+{
+    return StoredName::read (StoredName::Area::modulationRack, name);
 }
 
 void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -153,12 +149,12 @@ void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (! DefaultFill::isRaised())
         markChanged();
 
-    const auto name = property.toString();
+    const auto name = readName (property.toString());
     const auto value = unitControlValue (tree, property);
 
     // Each applier limits the value by its record's rows, so whatever the
     // tree holds, the records only ever see a finite value in its field's range.
-    if (const auto* rows = kindRowsOf (kindLetter (name)))
+    if (const auto* rows = kindRowsOf (name.kind))
         (this->*rows->apply) (name, value);
 }
 
@@ -166,35 +162,35 @@ void ModDataHandler::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 // Each applier finds the unit's record by the unit digit (ignoring an index
 // beyond the records) and stores the value in the field of the suffix letter.
 
-void ModDataHandler::noteBipolarSwitch (const juce::String& name, juce::juce_wchar bipolarLetter) noexcept
+void ModDataHandler::noteBipolarSwitch (const StoredName& name, juce::juce_wchar bipolarLetter) noexcept
 {
-    if (suffixLetter (name) == bipolarLetter)
+    if (name.letter == bipolarLetter)
         sourceStateChanged.store (true, std::memory_order_release);
 }
 
-void ModDataHandler::applyLfoProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyLfoProperty (const StoredName& name, float value) noexcept
 {
     if (applyToUnit (lfoUnits, name, value) != nullptr)
         noteBipolarSwitch (name, 'c');
 }
 
-void ModDataHandler::applyRndProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyRndProperty (const StoredName& name, float value) noexcept
 {
     if (applyToUnit (rndUnits, name, value) != nullptr)
         noteBipolarSwitch (name, 'c');
 }
 
-void ModDataHandler::applyEnvfProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyEnvfProperty (const StoredName& name, float value) noexcept
 {
     applyToUnit (envfUnits, name, value);
 }
 
-void ModDataHandler::applyXyProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyXyProperty (const StoredName& name, float value) noexcept
 {
     applyToUnit (xyUnits, name, value);
 }
 
-void ModDataHandler::applyStepSeqProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyStepSeqProperty (const StoredName& name, float value) noexcept
 {
     auto* r = applyToUnit (stepSeqUnits, name, value);
     if (r == nullptr)
@@ -202,7 +198,7 @@ void ModDataHandler::applyStepSeqProperty (const juce::String& name, float value
 
     noteBipolarSwitch (name, 'c');
 
-    const auto suffix = suffixLetter (name);
+    const auto suffix = name.letter;
 
     // The play range never inverts: moving one end past the other drags it along.
     if (suffix == 'd' && r->endStep < r->startStep)
@@ -211,18 +207,23 @@ void ModDataHandler::applyStepSeqProperty (const juce::String& name, float value
         r->startStep = r->endStep.get();
 }
 
-void ModDataHandler::applyShaperProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyShaperProperty (const StoredName& name, float value) noexcept
 {
     if (applyToUnit (shaperUnits, name, value) != nullptr)
         noteBipolarSwitch (name, 'c');
 }
 
-void ModDataHandler::applyTwodLfoProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyTwodLfoProperty (const StoredName& name, float value) noexcept
 {
     applyToUnit (twodLfoUnits, name, value);
 }
 
 void ModDataHandler::applyMacroProperty (const juce::String& name, float value) noexcept
+{
+    applyMacroProperty (readName (name), value);
+}
+
+void ModDataHandler::applyMacroProperty (const StoredName& name, float value) noexcept
 {
     // Host parameters reach this without the tree listener; the rows limit
     // the value on both roads.
@@ -231,27 +232,27 @@ void ModDataHandler::applyMacroProperty (const juce::String& name, float value) 
 
     noteBipolarSwitch (name, 'd');
 
-    if (suffixLetter (name) == 'y')
+    if (name.letter == 'y')
         moduleListChanged.store (true, std::memory_order_release);
 }
 
-void ModDataHandler::applyGateSeqProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyGateSeqProperty (const StoredName& name, float value) noexcept
 {
     applyToUnit (gateSeqUnits, name, value);
 }
 
-void ModDataHandler::applyMathProperty (const juce::String& name, float value) noexcept
+void ModDataHandler::applyMathProperty (const StoredName& name, float value) noexcept
 {
     applyToUnit (mathUnits, name, value);
 }
 
-void ModDataHandler::applyRackProperty (const juce::String& name, float value)
+void ModDataHandler::applyRackProperty (const StoredName& name, float value)
 {
-    const auto letter = suffixLetter (name);
+    const auto letter = name.letter;
 
     if (letter == 'a')
     {
-        modulationOn = toBool (rackOnField.limit (0, value));
+        modulationOn = toBool (UnitHeaderRows::power.limit (0, value));
     }
     else if (letter == 'b')
     {

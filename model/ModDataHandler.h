@@ -46,27 +46,32 @@ public:
     // Also called by the processor for the host macro parameters, possibly on
     // the audio thread; that road does not mark the state changed.
     void applyMacroProperty (const juce::String& name, float value) noexcept;
+    void applyMacroProperty (const StoredName& name, float value) noexcept;
 
     // Each takes the value as the tree or the host holds it and limits it by
     // the rows of the unit's record.
-    void applyLfoProperty (const juce::String& name, float value) noexcept;
-    void applyRndProperty (const juce::String& name, float value) noexcept;
-    void applyEnvfProperty (const juce::String& name, float value) noexcept;
-    void applyXyProperty (const juce::String& name, float value) noexcept;
-    void applyStepSeqProperty (const juce::String& name, float value) noexcept;
-    void applyShaperProperty (const juce::String& name, float value) noexcept;
-    void applyTwodLfoProperty (const juce::String& name, float value) noexcept;
-    void applyGateSeqProperty (const juce::String& name, float value) noexcept;
-    void applyMathProperty (const juce::String& name, float value) noexcept;
-    void applyRackProperty (const juce::String& name, float value);
+    void applyLfoProperty (const StoredName& name, float value) noexcept;
+    void applyRndProperty (const StoredName& name, float value) noexcept;
+    void applyEnvfProperty (const StoredName& name, float value) noexcept;
+    void applyXyProperty (const StoredName& name, float value) noexcept;
+    void applyStepSeqProperty (const StoredName& name, float value) noexcept;
+    void applyShaperProperty (const StoredName& name, float value) noexcept;
+    void applyTwodLfoProperty (const StoredName& name, float value) noexcept;
+    void applyGateSeqProperty (const StoredName& name, float value) noexcept;
+    void applyMathProperty (const StoredName& name, float value) noexcept;
+    void applyRackProperty (const StoredName& name, float value);
 
     // The row of the record a modulation property names ("M_A0_k0" the
     // LFO's k), or nullptr.
+    static const FieldSpec* findField (const StoredName& name) noexcept;
     static const FieldSpec* findField (const juce::String& name) noexcept;
 
     // The value that record may store, by the same row (a finite value for a
     // letter no row names, 0 for a non-finite one).
     static float limitProperty (const juce::String& name, float value) noexcept;
+
+    // A name of this rack's tree, read.
+    static StoredName readName (const juce::String& name) noexcept;
 
     // Message thread: parses moduleListCache into wantedModules and hands the
     // list to the engine handler.
@@ -126,7 +131,7 @@ public:
 
 private:
     // Raises sourceStateChanged when the name is the unit's bipolar switch.
-    void noteBipolarSwitch (const juce::String& name, juce::juce_wchar bipolarLetter) noexcept;
+    void noteBipolarSwitch (const StoredName& name, juce::juce_wchar bipolarLetter) noexcept;
 
     juce::CachedValue<float> modTree;
     LatestValueExchange<WantedModuleList> engineModules;

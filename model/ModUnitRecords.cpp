@@ -1,18 +1,17 @@
 #include "model/ModUnitRecords.h"
 
+#include "model/UnitHeaderRows.h"
+
 namespace
 {
     constexpr int noteKinds = 3;
     constexpr float lastDivision = FieldLimits::lastShownDivision;
     constexpr float lastStep = static_cast<float> (StepSeqUnitRecord::numSteps - 1);
-    constexpr float maxTrack = 16.0f;
 
     // The track and the power switch every unit but the macros begins with.
     template <typename Record> constexpr auto unitHeaderRows() noexcept
     {
-        using F = Fields<Record>;
-        return std::array{ F::number ('0', &Record::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
-                           F::toggle ('a', &Record::power, true) };
+        return UnitHeaderRows::rows<Record> (&Record::ctrlSeqTrack, &Record::power);
     }
 
     // An entry of a step table by the name's digit, and from entry 10 on.
@@ -156,7 +155,7 @@ FieldTable<MacroRecord> MacroRecord::fields() noexcept
     using F = Fields<MacroRecord>;
     using R = MacroRecord;
     static constexpr auto rows = joinRows (std::array{
-        F::number ('0', &R::ctrlSeqTrack, 0.0f, maxTrack, 0.0f),
+        UnitHeaderRows::trackRow<R> (&R::ctrlSeqTrack),
         F::toggle ('c', &R::power, true),
         F::toggle ('d', &R::bipolar, false),
         F::choice ('h', &R::mode, 2, 0),

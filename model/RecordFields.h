@@ -3,6 +3,7 @@
 
 #include "model/FxModSlot.h"
 #include "model/RelaxedAtomic.h"
+#include "model/StoredName.h"
 #include "model/UnitPropertyScheme.h"
 
 #include <juce_core/juce_core.h>
@@ -218,12 +219,12 @@ template <typename Record> struct FieldRow : FieldSpec
 
     // Code of the record that stores the already limited value in place of
     // the row, for a field whose store moves others; nullptr: the row stores.
-    using Store = void (*) (Record&, const juce::String& name, float value);
+    using Store = void (*) (Record&, const StoredName& name, float value);
     Store storedBy = nullptr;
 
     // Stores an already limited value; false when the row has no field (a
     // property only the panel reads) or the digit picks no entry.
-    bool store (Record& record, const juce::String& name, float value) const noexcept
+    bool store (Record& record, const StoredName& name, float value) const noexcept
     {
         if (storedBy != nullptr)
         {
@@ -231,7 +232,7 @@ template <typename Record> struct FieldRow : FieldSpec
             return true;
         }
 
-        const auto digit = UnitPropertyScheme::lastDigit (name);
+        const auto digit = name.digit;
 
         if (auto* f = flag.in (record, digit))
             *f = UnitPropertyScheme::toBool (value);
@@ -242,7 +243,7 @@ template <typename Record> struct FieldRow : FieldSpec
         else if (auto* r = real.in (record, digit))
             *r = value;
         else if (auto* s = slot.in (record, digit))
-            FxModSlot::applyProperty (*s, name, value);
+            FxModSlot::applyProperty (*s, digit, value);
         else
             return false;
 
@@ -360,21 +361,22 @@ public:
         return row != nullptr ? row->limit (digit, value) : FieldLimits::unlisted (value);
     }
 
-    // Stores an already limited value in the field of the letter; false when
-    // no row names it or its row stores nothing.
-    bool store (Record& record, juce::juce_wchar letter, const juce::String& name, float value) const noexcept
+    // The row of the name's letter and digit.
+    const FieldRow<Record>* find (const StoredName& name) const noexcept { return find (name.letter, name.digit); }
+
+    // Stores an already limited value in the field the name's letter and
+    // digit select; false when no row names it or its row stores nothing.
+    bool store (Record& record, const StoredName& name, float value) const noexcept
     {
-        const auto* row = find (letter, UnitPropertyScheme::lastDigit (name));
+        const auto* row = find (name);
         return row != nullptr && row->store (record, name, value);
     }
 
-    // Limits the raw value by the letter's row and stores it.
-    void apply (Record& record, juce::juce_wchar letter, const juce::String& name, float rawValue) const noexcept
+    // Limits the raw value by the row of the name's letter and stores it.
+    void apply (Record& record, const StoredName& name, float rawValue) const noexcept
     {
-        const auto digit = UnitPropertyScheme::lastDigit (name);
-
-        if (const auto* row = find (letter, digit))
-            row->store (record, name, row->limit (digit, rawValue));
+        if (const auto* row = find (name))
+            row->store (record, name, row->limit (name.digit, rawValue));
     }
 
     void initialise (Record& record) const noexcept

@@ -5,23 +5,16 @@
 #include "model/RecordFields.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
-#include "model/UnitPropertyScheme.h"
+#include "model/UnitHeaderRows.h"
 
 namespace StoredPropertyQuery
 {
     namespace
     {
         using Kind = Answer::Kind;
-
-        // The header every rack unit carries besides its controls: minimised
-        // ("z0"), the two header states ("z1", "b0"). Power and the CTRL SEQ
-        // track are rows of the family tables, because the handlers read them.
-        constexpr FieldSpec headerRows[] = { { 'z', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 0 },
-                                             { 'z', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 1 },
-                                             { 'b', RowKind::toggle, 0.0f, 1.0f, 0.0f, 0.0f, 0 } };
+        using Form = StoredName::Form;
 
         // Both racks keep their scroll position as a fraction of their width.
-        constexpr auto viewPositionName = "viewposfactorx";
         constexpr FieldSpec viewPositionRow{ 'v', RowKind::number, 0.0f, 1.0f, 0.0f };
 
         // The stored value as the handlers read it, at full precision.
@@ -48,106 +41,60 @@ namespace StoredPropertyQuery
             return { Kind::text, 0.0 };
         }
 
-        // "<suffix letter><digit>" or the bare "0" after a prefix of the given
-        // length: the only shapes a unit's own property has.
-        bool hasUnitSuffix (const juce::String& name, int prefixLength)
+        // A unit's own row, or else one of the header its panel keeps.
+        Answer unitOrHeader (const FieldSpec* row, const StoredName& name, const juce::var& stored)
         {
-            const auto length = name.length();
-
-            if (length == prefixLength + 1)
-                return name[prefixLength] == '0';
-
-            return length == prefixLength + 2 && juce::CharacterFunctions::isLetter (name[prefixLength]) &&
-                   juce::CharacterFunctions::isDigit (name[prefixLength + 1]);
+            return number (row != nullptr ? row : UnitHeaderRows::panelRow (name.letter, name.digit), name.digit,
+                           stored);
         }
 
-        const FieldSpec* headerRow (const juce::String& name, int prefixLength)
+        // "F_C0_c0": an effect unit. The filter section's unit keeps its
+        // track and power in the rows every unit has.
+        Answer effectRack (const StoredName& name, const juce::var& stored)
         {
-            for (const auto& row : headerRows)
-                if (row.names (name[prefixLength], UnitPropertyScheme::lastDigit (name)))
-                    return &row;
-
-            return nullptr;
-        }
-
-        // "F_C0_c0": an effect unit. The filter section's unit, whose settings
-        // live in "filtermain", keeps its header under the tree's own prefix
-        // ("M_A0_z0") and its track as "A0_0".
-        Answer effectRack (const juce::String& name, const juce::var& stored)
-        {
-            constexpr int unitPrefixLength = 5, filterUnitPrefixLength = 3;
-
-            if (name == viewPositionName)
+            if (name.form == Form::viewPosition)
                 return number (&viewPositionRow, 0, stored);
 
-            if (name.startsWith ("M_A0_"))
-                return hasUnitSuffix (name, unitPrefixLength) && name[unitPrefixLength] != '0'
-                           ? effectRack ("A0_" + name.substring (unitPrefixLength), stored)
-                           : Answer();
-
-            if (name.startsWith ("A0_"))
+            if (name.form == Form::filterUnit)
             {
-                if (! hasUnitSuffix (name, filterUnitPrefixLength))
-                    return {};
+                if (name.letter == UnitHeaderRows::track.letter || name.letter == UnitHeaderRows::power.letter)
+                    return number (FxDataHandler::findUnitField (FxDataHandler::filterSectionType, name), name.digit,
+                                   stored);
 
-                // Read by the effect table's positions, as the rows shared by
-                // every unit (track, power) are keyed there.
-                const auto suffix = name[filterUnitPrefixLength];
-                if (suffix == '0' || suffix == 'a')
-                    return number (FxDataHandler::findUnitField (FxDataHandler::filterSectionType,
-                                                                 "F_A0_" + name.substring (filterUnitPrefixLength)),
-                                   UnitPropertyScheme::lastDigit (name), stored);
-
-                return number (headerRow (name, filterUnitPrefixLength), UnitPropertyScheme::lastDigit (name), stored);
+                return unitOrHeader (nullptr, name, stored);
             }
 
-            const auto type = FxDataHandler::effectTypeOfProperty (name);
-
-            if (type <= FxDataHandler::filterSectionType || ! name.startsWith ("F_") || name[4] != '_' ||
-                ! hasUnitSuffix (name, unitPrefixLength))
+            const auto type = FxDataHandler::effectType (name);
+            if (name.form != Form::unitProperty || type <= FxDataHandler::filterSectionType)
                 return {};
 
-            const auto digit = UnitPropertyScheme::lastDigit (name);
-            if (const auto* row = FxDataHandler::findUnitField (type, name))
-                return number (row, digit, stored);
-
-            return number (headerRow (name, unitPrefixLength), digit, stored);
+            return unitOrHeader (FxDataHandler::findUnitField (type, name), name, stored);
         }
 
         // "M_A0_k0"; the rack's own "M_Z0_a0" and module list "M_Z0_b0".
-        Answer modulationRack (const juce::String& name, const juce::var& stored)
+        Answer modulationRack (const StoredName& name, const juce::var& stored)
         {
-            constexpr int prefixLength = 5;
-            const auto kind = UnitPropertyScheme::kindLetter (name);
-
-            if (name == viewPositionName)
+            if (name.form == Form::viewPosition)
                 return number (&viewPositionRow, 0, stored);
 
-            if (! name.startsWith ("M_") || name[4] != '_' || ! hasUnitSuffix (name, prefixLength))
+            if (name.form != Form::unitProperty)
                 return {};
 
-            if (kind == 'Z')
-                return name == "M_Z0_b0" ? text() : number (ModDataHandler::findField (name), 0, stored);
+            if (name.kind == 'Z')
+                return name.isRackSetting ('b') ? text() : number (ModDataHandler::findField (name), 0, stored);
 
-            if (kind < 'A' || kind > 'J' || ! juce::CharacterFunctions::isDigit (name[3]))
-                return {};
-
-            const auto digit = UnitPropertyScheme::lastDigit (name);
-            if (const auto* row = ModDataHandler::findField (name))
-                return number (row, digit, stored);
-
-            return number (headerRow (name, prefixLength), digit, stored);
+            return unitOrHeader (ModDataHandler::findField (name), name, stored);
         }
 
-        Answer filterSection (const juce::String& name, const juce::var& stored)
+        Answer filterSection (const StoredName& name, const juce::var& stored)
         {
-            if (name == "presetname")
+            if (name.form == Form::presetName)
                 return text();
 
-            if (name.length() != 5 || name[0] != 'A' || name[2] != '_')
+            if (name.form != Form::unitProperty)
                 return {};
 
-            return number (FilterEngineData::findField (name), UnitPropertyScheme::lastDigit (name), stored);
+            return number (FilterEngineData::findField (name), name.digit, stored);
         }
 
         // "trigseq": the track probabilities ("A6_l0" .. "A6_m5"), those of its
@@ -155,33 +102,38 @@ namespace StoredPropertyQuery
         // settings ("S_b0", host parameters) are numbers; the track names, the
         // grid patterns (texts the handler parses itself) and the rest are
         // kept as stored.
-        Answer controlSequencer (const juce::String& name, const juce::var& stored)
+        Answer controlSequencer (const StoredName& name, const juce::var& stored)
         {
-            if (name.startsWith ("prob") || name.startsWith ("A6_l") || name.startsWith ("A6_m"))
+            if (name.form == Form::trackProbability || name.form == Form::rowProbability)
                 return number (&GateCtrlSeqData::probabilityField, 0, stored);
 
-            if (name.length() == 4 && name.startsWith ("S_"))
+            if (name.form == Form::sequencerSetting)
                 if (const auto* row = GateCtrlSeqData::findSetting (name))
-                    return number (row, UnitPropertyScheme::lastDigit (name), stored);
+                    return number (row, name.digit, stored);
 
             return text();
         }
     } // namespace
 
-    Answer query (Area area, const juce::String& propertyName, const juce::var& stored)
+    Answer query (const StoredName& name, const juce::var& stored)
     {
-        switch (area)
+        switch (name.area)
         {
         case Area::effectRack:
-            return effectRack (propertyName, stored);
+            return effectRack (name, stored);
         case Area::modulationRack:
-            return modulationRack (propertyName, stored);
+            return modulationRack (name, stored);
         case Area::filterSection:
-            return filterSection (propertyName, stored);
+            return filterSection (name, stored);
         case Area::controlSequencer:
-            return controlSequencer (propertyName, stored);
+            return controlSequencer (name, stored);
         }
 
         return {};
+    }
+
+    Answer query (Area area, const juce::String& propertyName, const juce::var& stored)
+    {
+        return query (StoredName::read (area, propertyName), stored);
     }
 } // namespace StoredPropertyQuery

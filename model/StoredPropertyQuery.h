@@ -3,6 +3,8 @@
 // properties.
 #pragma once
 
+#include "model/StoredName.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 // The one place where the cleaning of loaded trees reads the field tables.
@@ -14,13 +16,7 @@
 namespace StoredPropertyQuery
 {
     // The trees whose properties are named by the tables.
-    enum class Area
-    {
-        effectRack,      // a unit tree under "fxmain" ("F_C0_", "A0_"), names "F_C0_c0"
-        modulationRack,  // a unit tree under "modmain" ("M_A0_"), names "M_A0_k0"
-        filterSection,   // "filtermain" and the filter-section preset trees, names "A1_c0"
-        controlSequencer // "trigseq", its patterns and probability rows
-    };
+    using Area = StoredName::Area;
 
     struct Answer
     {
@@ -38,5 +34,6 @@ namespace StoredPropertyQuery
     // The clean value of the stored property of the area's unit, or that the
     // name is none of that unit's properties. Texts (order strings, names) and
     // the stored value of a number are read as the handlers read them.
+    Answer query (const StoredName& name, const juce::var& stored);
     Answer query (Area area, const juce::String& propertyName, const juce::var& stored);
 } // namespace StoredPropertyQuery

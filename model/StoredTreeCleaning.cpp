@@ -55,9 +55,11 @@ namespace StoredTreeCleaning
             replace
         };
 
-        Fate fateOf (Area area, const juce::String& propertyName, const juce::var& stored, double& clean)
+        using Form = StoredName::Form;
+
+        Fate fateOf (const StoredName& name, const juce::var& stored, double& clean)
         {
-            const auto answer = StoredPropertyQuery::query (area, propertyName, stored);
+            const auto answer = StoredPropertyQuery::query (name, stored);
             clean = answer.value;
 
             switch (answer.kind)
@@ -82,12 +84,13 @@ namespace StoredTreeCleaning
                 const auto name = tree.getPropertyName (i);
                 double clean = 0.0;
 
-                if (fateOf (area, name.toString(), tree.getProperty (name), clean) == Fate::replace)
+                if (fateOf (StoredName::read (area, name.toString()), tree.getProperty (name), clean) == Fate::replace)
                     tree.setProperty (name, clean, nullptr);
             }
         }
 
-        // "<stem><digits>" with at least one digit and nothing else.
+        // "<stem><digits>" with at least one digit and nothing else: a tree's
+        // type ("gridptrn3") or a shape point's name ("M_F0_s_x12").
         bool isNumbered (const juce::String& name, const char* stem, int minDigits = 1, int maxDigits = 2)
         {
             if (! name.startsWith (stem))
@@ -163,7 +166,7 @@ namespace StoredTreeCleaning
         }
 
         // Copies into tree the properties of loaded that keep (given the
-        // name and its fate) takes, cleaned. Building anew rather than
+        // name, as read, and its fate) takes, cleaned. Building anew rather than
         // removing from the loaded tree: removing and setting search the
         // properties, so a tree with thousands of foreign ones would take
         // quadratic time either way; the kept ones are few.
@@ -173,11 +176,11 @@ namespace StoredTreeCleaning
             for (int i = 0; i < loaded.getNumProperties(); ++i)
             {
                 const auto name = loaded.getPropertyName (i);
-                const auto nameText = name.toString();
+                const auto read = StoredName::read (area, name.toString());
                 const auto& stored = loaded.getProperty (name);
                 double clean = 0.0;
-                const auto fate = fateOf (area, nameText, stored, clean);
-                if (keep (nameText, fate))
+                const auto fate = fateOf (read, stored, clean);
+                if (keep (name, read, fate))
                     tree.setProperty (name, fate == Fate::replace ? juce::var (clean) : stored, nullptr);
             }
         }
@@ -190,7 +193,8 @@ namespace StoredTreeCleaning
             // Names are not held to the unit's prefix: a macro unit ("M_H0_")
             // keeps its four macros ("M_H0_e0" .. "M_H3_e0"), the filter
             // section's unit in the effect rack ("M_A0_") its track ("A0_0").
-            copyOwnProperties (loaded, unit, area, [] (const juce::String&, Fate fate) { return fate != Fate::drop; });
+            copyOwnProperties (loaded, unit, area,
+                               [] (const juce::Identifier&, const StoredName&, Fate fate) { return fate != Fate::drop; });
 
             for (const auto& child : loaded)
                 unit.appendChild (area == Area::modulationRack && child.hasType (shapeTreeType)
@@ -201,19 +205,21 @@ namespace StoredTreeCleaning
             return unit;
         }
 
-        bool isRackProperty (const juce::String& name, Area area)
+        // The rack's switch, its order or module list, its scroll position.
+        bool isRackProperty (const StoredName& name)
         {
-            const auto* header = area == Area::modulationRack ? "M_Z0_" : "F_Z0_";
-            return name == "viewposfactorx" || name == juce::String (header) + "a0" || name == juce::String (header) + "b0";
+            return name.form == Form::viewPosition || name.isRackSetting ('a') || name.isRackSetting ('b');
         }
 
-        bool isSequencerProperty (const juce::String& name)
+        bool isSequencerProperty (const StoredName& name)
         {
-            if (name == "pattern" || name == "A6_a0")
-                return true;
-            if (name.length() == 5 && name.startsWith ("A6_") && juce::String ("jklm").containsChar (name[3]))
-                return juce::CharacterFunctions::isDigit (name[4]);
-            return name.length() == 4 && name.startsWith ("S_") && GateCtrlSeqData::findSetting (name) != nullptr;
+            if (name.form == Form::trackName || name.form == Form::trackProbability)
+                return name.exact;
+
+            if (name.form == Form::sequencerSetting)
+                return GateCtrlSeqData::findSetting (name) != nullptr;
+
+            return name.form == Form::sequencerState;
         }
     } // namespace
 
@@ -221,7 +227,7 @@ namespace StoredTreeCleaning
     {
         double clean = 0.0;
 
-        switch (fateOf (area, propertyName, stored, clean))
+        switch (fateOf (StoredName::read (area, propertyName), stored, clean))
         {
         case Fate::drop:
             return {};
@@ -238,7 +244,7 @@ namespace StoredTreeCleaning
     {
         juce::ValueTree rack (loaded.getType());
         copyOwnProperties (loaded, rack, area,
-                           [area] (const juce::String& name, Fate) { return isRackProperty (name, area); });
+                           [] (const juce::Identifier&, const StoredName& name, Fate) { return isRackProperty (name); });
 
         for (const auto& child : loaded)
             rack.appendChild (cleanUnit (child, area), nullptr);
@@ -258,7 +264,8 @@ namespace StoredTreeCleaning
     {
         constexpr auto area = Area::controlSequencer;
         juce::ValueTree seq (loaded.getType());
-        copyOwnProperties (loaded, seq, area, [] (const juce::String& name, Fate) { return isSequencerProperty (name); });
+        copyOwnProperties (loaded, seq, area, [] (const juce::Identifier&, const StoredName& name, Fate)
+                           { return isSequencerProperty (name); });
 
         for (const auto& child : loaded)
         {
@@ -268,7 +275,7 @@ namespace StoredTreeCleaning
             if (isNumbered (type, "gridptrn"))
             {
                 juce::ValueTree grid (child.getType());
-                copyOwnProperties (child, grid, area, [&child] (const juce::String& name, Fate)
+                copyOwnProperties (child, grid, area, [&child] (const juce::Identifier& name, const StoredName&, Fate)
                                    { return TrigSeqPatternEntry::parse (child.getProperty (name)).has_value(); });
                 seq.appendChild (grid, nullptr);
             }
@@ -279,8 +286,8 @@ namespace StoredTreeCleaning
                     if (isNumbered (row.getType().toString(), "ptrn"))
                     {
                         juce::ValueTree kept (row.getType());
-                        copyOwnProperties (row, kept, area,
-                                           [] (const juce::String& name, Fate) { return isNumbered (name, "prob"); });
+                        copyOwnProperties (row, kept, area, [] (const juce::Identifier&, const StoredName& name, Fate)
+                                           { return name.form == Form::rowProbability && name.exact; });
                         rows.appendChild (kept, nullptr);
                     }
                 seq.appendChild (rows, nullptr);

@@ -1,4 +1,4 @@
-// Reading unit property names by character position and property values as numbers.
+// Reading unit property values as numbers and stored indexes as entries.
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -7,22 +7,10 @@
 #include <iterator>
 #include <optional>
 
-// Unit properties are named prefix plus suffix ("M_A3_k2", "F_B0_c0", "A1_c0").
-// The handlers never split names into tokens: they read single characters at
-// fixed positions, so every reader here tolerates short or damaged names by
-// reading a missing or non-digit character as 0.
+// Names are read by StoredName; these are the readers of what a name holds
+// and of the indexes a stored state carries.
 struct UnitPropertyScheme
 {
-    // Character positions inside a rack unit property such as "M_A3_k2".
-    static constexpr int rackLetterPos = 0;
-    static constexpr int kindLetterPos = 2;
-    static constexpr int unitIndexPos = 3;
-    static constexpr int suffixLetterPos = 5;
-
-    // Character positions inside a filter-section property such as "A1_c0".
-    static constexpr int filterModelPos = 1;
-    static constexpr int filterFieldPos = 3;
-
     //==========================================================================
     // The value of a property as the handlers see it: the tree's value
     // (0 when missing) as text, parsed as a decimal number, narrowed to float.
@@ -35,24 +23,6 @@ struct UnitPropertyScheme
     // Truncated toward zero. NaN reads 0 and values beyond the int range are
     // limited to it, because converting those to int is undefined.
     static int toInt (float value) noexcept;
-
-    //==========================================================================
-    // The decimal digit at a position; a missing or non-digit character reads 0.
-    static int digitAt (const juce::String& name, int position) noexcept;
-
-    // The character at a position, 0 when the name is shorter.
-    static juce::juce_wchar charAt (const juce::String& name, int position) noexcept;
-
-    static int lastDigit (const juce::String& name) noexcept;
-
-    static int unitIndex (const juce::String& name) noexcept { return digitAt (name, unitIndexPos); }
-    static juce::juce_wchar kindLetter (const juce::String& name) noexcept { return charAt (name, kindLetterPos); }
-    static juce::juce_wchar suffixLetter (const juce::String& name) noexcept { return charAt (name, suffixLetterPos); }
-    static int filterModelDigit (const juce::String& name) noexcept { return digitAt (name, filterModelPos); }
-    static juce::juce_wchar filterFieldLetter (const juce::String& name) noexcept
-    {
-        return charAt (name, filterFieldPos);
-    }
 
     //==========================================================================
     // The one range check for every index that comes from stored state (unit

@@ -1,8 +1,17 @@
 #include "model/FxModSlot.h"
+#include "model/StoredName.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+namespace
+{
+    int digitOf (const char* name)
+    {
+        return StoredName::read (StoredName::Area::effectRack, name).digit;
+    }
+} // namespace
 
 TEST (FxModSlot, ApplyPropertySetsTheMemberNamedByTheLastDigit)
 {
@@ -31,7 +40,7 @@ TEST (FxModSlot, ApplyPropertySetsTheMemberNamedByTheLastDigit)
     for (const auto& c : cases)
     {
         auto slot = start;
-        FxModSlot::applyProperty (slot, c.name, c.value);
+        FxModSlot::applyProperty (slot, digitOf (c.name), c.value);
 
         EXPECT_EQ (slot.value, c.expected.value) << c.name;
         EXPECT_EQ (slot.amountA, c.expected.amountA) << c.name;
@@ -65,7 +74,7 @@ TEST (FxModSlot, EnabledNeedsARowAndAnAmountOfTheSameSource)
     FxModSlot slot;
     for (const auto& s : steps)
     {
-        FxModSlot::applyProperty (slot, s.name, s.value);
+        FxModSlot::applyProperty (slot, digitOf (s.name), s.value);
         EXPECT_EQ (slot.enabled, s.enabledAfter) << s.name << " = " << s.value;
     }
 }

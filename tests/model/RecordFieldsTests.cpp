@@ -9,6 +9,15 @@
 
 namespace
 {
+    // This record's own spelling, "x_<letter><digit>".
+    StoredName nameOf (const char* text)
+    {
+        StoredName name;
+        name.letter = static_cast<juce::juce_wchar> (text[2]);
+        name.digit = text[3] - '0';
+        return name;
+    }
+
     struct Nested
     {
         FxModSlot knob;
@@ -77,8 +86,7 @@ TEST (RecordFields, TheNamesDigitPicksTheEntryOrTheRowAndNothingPastThem)
     for (const auto& c : cases)
     {
         auto r = fresh();
-        const juce::String name (c.name);
-        Record::fields().apply (r, name[2], name, c.value);
+        Record::fields().apply (r, nameOf (c.name), c.value);
 
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ (r.steps[(size_t) i].get(), i == c.step ? c.expected : 2) << c.name << " entry " << i;
@@ -88,12 +96,12 @@ TEST (RecordFields, TheNamesDigitPicksTheEntryOrTheRowAndNothingPastThem)
     EXPECT_EQ (table.find ('v', 2), nullptr); // neither of the letter's digits
 
     auto r = fresh();
-    table.apply (r, 'v', "x_v1", 1.0f);
-    table.apply (r, 'v', "x_v0", 0.0f);
+    table.apply (r, nameOf ("x_v1"), 1.0f);
+    table.apply (r, nameOf ("x_v0"), 0.0f);
     EXPECT_TRUE (r.second.get());
     EXPECT_FALSE (r.first.get());
 
-    table.apply (r, 'k', "x_k2", -3.0f); // the knob's first amount, in the second entry
+    table.apply (r, nameOf ("x_k2"), -3.0f); // the knob's first amount, in the second entry
     EXPECT_EQ (r.pair[1].knob.amountA.get(), -1.0f);
     EXPECT_EQ (r.pair[0].knob.amountA.get(), 0.0f);
 }
@@ -103,9 +111,9 @@ TEST (RecordFields, ANonFiniteValueGivesTheFallbackWhereTheRowHasOne)
     auto r = fresh();
     const auto table = Record::fields();
 
-    table.apply (r, 'a', "x_a0", std::numeric_limits<float>::quiet_NaN());
+    table.apply (r, nameOf ("x_a0"), std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (r.inner.level.get(), 0.5f);
-    table.apply (r, 's', "x_s1", std::numeric_limits<float>::infinity());
+    table.apply (r, nameOf ("x_s1"), std::numeric_limits<float>::infinity());
     EXPECT_EQ (r.steps[1].get(), 2);
 
     EXPECT_EQ (table.find ('c')->limit (0, std::numeric_limits<float>::quiet_NaN()), 1.0f); // a row of limits only
@@ -117,18 +125,16 @@ TEST (RecordFields, AStoreReportsWhetherAFieldTookTheValue)
 {
     struct Case
     {
-        juce::juce_wchar letter;
         const char* name;
         bool stored;
     };
     const Case cases[] = {
-        { 'a', "x_a0", true },  { 's', "x_s3", true },  { 'v', "x_v1", true },
-        { 'c', "x_c0", false }, { 'q', "x_q0", false }, { 's', "x_s9", false },
+        { "x_a0", true }, { "x_s3", true }, { "x_v1", true }, { "x_c0", false }, { "x_q0", false }, { "x_s9", false },
     };
 
     for (const auto& c : cases)
     {
         auto r = fresh();
-        EXPECT_EQ (Record::fields().store (r, c.letter, c.name, 1.0f), c.stored) << c.name;
+        EXPECT_EQ (Record::fields().store (r, nameOf (c.name), 1.0f), c.stored) << c.name;
     }
 }

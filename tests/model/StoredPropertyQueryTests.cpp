@@ -158,3 +158,91 @@ TEST (StoredTreeCleaning, CleanValuesAreKeptAsStoredAndOthersReplaced)
         }
     }
 }
+
+// Damaged or unusual spellings that states in the field carry: a damaged
+// digit reads 0 where the handlers read it so, the filter section's unit is
+// known by each of its spellings, and the rest is none of a unit's names.
+TEST (StoredPropertyQuery, DamagedSpellingsReadAsTheHandlersReadThem)
+{
+    struct Case
+    {
+        Area area;
+        const char* name;
+        Kind expected;
+    };
+
+    const Case cases[] = {
+        { Area::effectRack, "F_CX_c0", Kind::number }, // the chorus: a non-digit unit reads 0
+        { Area::effectRack, "A0_0", Kind::number },    // the filter unit's track
+        { Area::effectRack, "A0_a0", Kind::number },   // its power
+        { Area::effectRack, "A0_a5", Kind::none },     // power has digit 0 only
+        { Area::effectRack, "A0_z1", Kind::number },   // its panel's header
+        { Area::effectRack, "M_A0_z0", Kind::number }, // the same under its tree's prefix
+        { Area::effectRack, "M_A0_a0", Kind::number },
+        { Area::effectRack, "M_A0_0", Kind::none },
+        { Area::effectRack, "F_A0_a0", Kind::none },
+        { Area::effectRack, "F_Z0_a0", Kind::none },         // the rack's own: kept by the rack, not a unit's
+        { Area::effectRack, "viewposfactorx", Kind::number },
+        { Area::modulationRack, "M_Z7_a0", Kind::number }, // the rack's switch, any unit character
+        { Area::modulationRack, "M_ZX_b0", Kind::none },   // only "M_Z0_b0" is the module list
+        { Area::modulationRack, "M_Ex_k2", Kind::none },   // a modulator's unit must be a digit
+        { Area::modulationRack, "M_A0_z0", Kind::number }, // the panel's header of a modulator
+        { Area::modulationRack, "M_A0_b0", Kind::number },
+        { Area::modulationRack, "F_C0_c0", Kind::none },
+        { Area::filterSection, "A1_cx", Kind::number }, // a non-digit last character reads 0
+        { Area::filterSection, "AX_c2", Kind::number }, // a non-digit model reads 0: the section's pan
+        { Area::filterSection, "A1_c", Kind::none },
+        { Area::filterSection, "B1_c0", Kind::none },
+        { Area::controlSequencer, "A6_l12", Kind::number }, // read as a probability, dropped by the load
+        { Area::controlSequencer, "prob3", Kind::number },
+        { Area::controlSequencer, "S_d0", Kind::number },
+        { Area::controlSequencer, "S_q0", Kind::text }, // no setting: kept as stored wherever it is kept
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StoredPropertyQuery::query (c.area, c.name, juce::var ("0.5")).kind, c.expected) << c.name;
+}
+
+// What the load keeps of a rack and a sequencer: the rack's own switches
+// and scroll position, each unit's own names, the sequencer's names in the
+// plug-in's spelling only.
+TEST (StoredTreeCleaning, RacksAndTheSequencerKeepTheirOwnNamesOnly)
+{
+    const auto namesOf = [] (const juce::ValueTree& tree)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            names.add (tree.getPropertyName (i).toString());
+        return names.joinIntoString (" ");
+    };
+
+    const auto withNames = [] (const char* type, const char* names)
+    {
+        juce::ValueTree tree (type);
+        for (const auto& name : juce::StringArray::fromTokens (names, " ", {}))
+            tree.setProperty (name, 0.5, nullptr);
+        return tree;
+    };
+
+    auto fx = withNames ("fxmain", "F_Z0_a0 F_Z0_b0 F_Z0_c0 F_Z1_a0 viewposfactorx junk");
+    fx.appendChild (withNames ("M_A0_", "A0_0 M_A0_z0 M_A0_0 F_C0_c0"), nullptr);
+    fx.appendChild (withNames ("F_C0_", "F_C0_c0 F_C0_c0x F_CX_c0 F_C0_z1"), nullptr);
+    const auto cleanFx = StoredTreeCleaning::cleanRack (fx, Area::effectRack);
+    EXPECT_EQ (namesOf (cleanFx), "F_Z0_a0 F_Z0_b0 viewposfactorx");
+    EXPECT_EQ (namesOf (cleanFx.getChild (0)), "A0_0 M_A0_z0 F_C0_c0"); // names are not held to the unit's prefix
+    EXPECT_EQ (namesOf (cleanFx.getChild (1)), "F_C0_c0 F_CX_c0 F_C0_z1");
+
+    auto mod = withNames ("modmain", "M_Z0_a0 M_Z0_b0 M_ZX_b0 F_Z0_a0");
+    mod.appendChild (withNames ("M_E0_", "M_E0_l3 M_E0_d1 M_E0_0 M_Ex_k2"), nullptr);
+    const auto cleanMod = StoredTreeCleaning::cleanRack (mod, Area::modulationRack);
+    EXPECT_EQ (namesOf (cleanMod), "M_Z0_a0 M_Z0_b0");
+    EXPECT_EQ (namesOf (cleanMod.getChild (0)), "M_E0_l3 M_E0_0");
+
+    auto seq = withNames ("trigseq", "pattern A6_a0 A6_j0 A6_kx A6_l9 A6_m12 A6_x0 S_d0 S_q0 S_d prob1");
+    auto rows = juce::ValueTree ("probptrn");
+    rows.appendChild (withNames ("ptrn1", "prob1 prob16 prob123 probx A6_l0"), nullptr);
+    seq.appendChild (rows, nullptr);
+    const auto cleanSeq = StoredTreeCleaning::cleanSequencer (seq);
+    EXPECT_EQ (namesOf (cleanSeq), "pattern A6_a0 A6_j0 A6_l9 S_d0");
+    EXPECT_EQ (namesOf (cleanSeq.getChild (0).getChild (0)), "prob1 prob16");
+}

@@ -1,4 +1,5 @@
 #include "model/NqDataModelBase.h"
+#include "model/StoredName.h"
 #include "model/UnitPropertyScheme.h"
 
 #include <gtest/gtest.h>
@@ -10,62 +11,6 @@
 #include <vector>
 
 using Scheme = UnitPropertyScheme;
-
-TEST (UnitPropertyScheme, NamesAreReadByCharacterPosition)
-{
-    struct Case
-    {
-        const char* name;
-        int unitIndex;
-        juce::juce_wchar kind;
-        juce::juce_wchar suffix;
-        int lastDigit;
-    };
-
-    const Case cases[] = {
-        { "M_A3_k2", 3, 'A', 'k', 2 },
-        { "F_B0_c0", 0, 'B', 'c', 0 },
-        { "M_J3_d4", 3, 'J', 'd', 4 },
-        { "M_Ex_k2", 0, 'E', 'k', 2 },  // a non-digit unit index reads 0
-        { "M_E2_b19", 2, 'E', 'b', 9 }, // table entries: the last character is the digit
-        { "M_E2_b1x", 2, 'E', 'b', 0 },
-        { "F_E5_0", 5, 'E', '0', 0 }, // the control-sequencer track property
-        { "M_A", 0, 'A', 0, 0 },      // short names read missing characters as 0
-        { "", 0, 0, 0, 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        const juce::String name (c.name);
-        EXPECT_EQ (Scheme::unitIndex (name), c.unitIndex) << c.name;
-        EXPECT_EQ (Scheme::kindLetter (name), c.kind) << c.name;
-        EXPECT_EQ (Scheme::suffixLetter (name), c.suffix) << c.name;
-        EXPECT_EQ (Scheme::lastDigit (name), c.lastDigit) << c.name;
-    }
-}
-
-TEST (UnitPropertyScheme, FilterSectionNamesGiveModelFieldAndDigit)
-{
-    struct Case
-    {
-        const char* name;
-        int model;
-        juce::juce_wchar field;
-        int digit;
-    };
-
-    const Case cases[] = {
-        { "A0_a0", 0, 'a', 0 }, { "A1_c0", 1, 'c', 0 }, { "A7_a0", 7, 'a', 0 },
-        { "A2_w3", 2, 'w', 3 }, { "AX_c2", 0, 'c', 2 }, { "A", 0, 0, 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (Scheme::filterModelDigit (c.name), c.model) << c.name;
-        EXPECT_EQ (Scheme::filterFieldLetter (c.name), c.field) << c.name;
-        EXPECT_EQ (Scheme::lastDigit (c.name), c.digit) << c.name;
-    }
-}
 
 TEST (UnitPropertyScheme, ValuesReadThroughTextAsNumbers)
 {
@@ -156,7 +101,7 @@ namespace
         void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
         {
             markChanged();
-            lastUnit = unitIndex (property.toString());
+            lastUnit = StoredName::read (StoredName::Area::modulationRack, property.toString()).unit;
             lastValue = unitControlValue (tree, property);
         }
 
