@@ -130,10 +130,7 @@ void Plugin_MainPanel::refreshAfterStateLoad()
     modRack.rebuildFromOrder();
     fxRack.rebuildFromOrder();
 
-    juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Plugin_MainPanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->refreshTrigSeqViews();
-    });
+    trigSeqRefresh.start (100, [this] { refreshTrigSeqViews(); });
 
     updateFilterSectionEnabled();
 }

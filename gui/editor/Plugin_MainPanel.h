@@ -14,6 +14,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqPanel.h"
 #include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
 #include "gui/modpanels/stepseq/StepSeq_AdvancedPanel.h"
+#include "gui/widgets/OwnedDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -143,6 +144,8 @@ private:
     juce::Random stepRandom;
 
     void closeLargeEditors();
+
+    OwnedDelay trigSeqRefresh;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Plugin_MainPanel)
 };

@@ -136,15 +136,12 @@ Filter_MainPanel::Filter_MainPanel (juce::AudioProcessorValueTreeState& paramete
 
     // The attachments deliver the stored model and power on the message
     // thread; show them once they have.
-    juce::Timer::callAfterDelay (200,
-                                 [safeThis = juce::Component::SafePointer<Filter_MainPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                     {
-                                         safeThis->showFilterType();
-                                         safeThis->applyPowerState();
-                                     }
-                                 });
+    storedModelShow.start (200,
+                           [this]
+                           {
+                               showFilterType();
+                               applyPowerState();
+                           });
 
     background.toBack();
 }

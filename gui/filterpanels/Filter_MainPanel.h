@@ -11,6 +11,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/FollowingAttachment.h"
 
@@ -136,6 +137,8 @@ private:
     juce::Label mixLabel;
     NqModulatableKnob mixBox;
     std::unique_ptr<FollowingButtonAttachment> powerAttachment;
+
+    OwnedDelay storedModelShow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_MainPanel)
 };

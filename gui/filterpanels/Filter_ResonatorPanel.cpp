@@ -105,11 +105,7 @@ void Filter_ResonatorPanel::bindControls (juce::AudioProcessorValueTreeState& pa
     for (int i = 0; i < numKnobs; ++i)
         knobs[(size_t) i].attachToParameter (parameters, filterTree, binder, knobPrefixes[i]);
 
-    juce::Component::SafePointer<Filter_ResonatorPanel> safe (this);
-    juce::Timer::callAfterDelay (enablementDelayMs, [safe] {
-        if (safe != nullptr)
-            safe->updateInputFilterEnablement();
-    });
+    enablementUpdate.start (enablementDelayMs, [this] { updateInputFilterEnablement(); });
 }
 
 void Filter_ResonatorPanel::updateInputFilterEnablement()

@@ -8,6 +8,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/OwnedDelay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -68,6 +69,8 @@ private:
     std::array<NqModulatableKnob, numKnobs> knobs;
     Filter_ResonatorSeqPanel sequence;
     juce::ValueTree filterTree;
+
+    OwnedDelay enablementUpdate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Filter_ResonatorPanel)
 };

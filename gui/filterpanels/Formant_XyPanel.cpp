@@ -80,10 +80,7 @@ Formant_XyPanel::Formant_XyPanel (FilterEngineData& data)
     startTimer (liveTimer, livePeriodMs, Serve::whileShowing);
 
     // One read once the editor has settled, whether or not the engine moved.
-    juce::Timer::callAfterDelay (firstReadDelayMs, [safe = juce::Component::SafePointer<Formant_XyPanel> (this)] {
-        if (safe != nullptr)
-            safe->updateLiveMarker();
-    });
+    firstRead.start (firstReadDelayMs, [this] { updateLiveMarker(); });
 }
 
 Formant_XyPanel::~Formant_XyPanel()

@@ -3,6 +3,7 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/widgets/FrameTimer.h"
 #include "gui/widgets/MyConstrainer2.h"
+#include "gui/widgets/OwnedDelay.h"
 
 class FilterEngineData;
 class Formant_XyPanel;
@@ -100,6 +101,8 @@ private:
     float usableWidth = 0.0f, usableHeight = 0.0f;
     juce::DrawablePath marker;
     FilterEngineData& filterData;
+
+    OwnedDelay firstRead;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Formant_XyPanel)
 };

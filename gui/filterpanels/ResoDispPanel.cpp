@@ -46,21 +46,18 @@ ResoDispPanel::ResoDispPanel (FilterEngineData& data)
 
     startTimer (activityTimer, activityPeriodMs);
 
-    juce::Component::SafePointer<ResoDispPanel> safeThis (this);
-    juce::Timer::callAfterDelay (firstBuildDelayMs, [safeThis]
-    {
-        if (auto* display = safeThis.getComponent())
-        {
-            display->buildResponseShapes();
-            auto& published = display->filterData.bandPassDisplay;
-            published.changed.exchange (false, std::memory_order_acq_rel);
-            display->band1Pos = published.band1;
-            display->band2Pos = published.band2;
-            display->band3Pos = published.band3;
-            display->lastResonance = published.resonance;
-            display->needsMarkerUpdate = true;
-        }
-    });
+    firstBuild.start (firstBuildDelayMs,
+                      [this]
+                      {
+                          buildResponseShapes();
+                          auto& published = filterData.bandPassDisplay;
+                          published.changed.exchange (false, std::memory_order_acq_rel);
+                          band1Pos = published.band1;
+                          band2Pos = published.band2;
+                          band3Pos = published.band3;
+                          lastResonance = published.resonance;
+                          needsMarkerUpdate = true;
+                      });
 }
 
 ResoDispPanel::~ResoDispPanel()

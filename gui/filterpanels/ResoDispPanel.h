@@ -2,6 +2,7 @@
 
 #include "gui/editor/NqGuiBase.h"
 #include "gui/widgets/FrameTimer.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "model/FilterEngineData.h"
 
 #include <array>
@@ -78,6 +79,8 @@ private:
     juce::DrawablePath markers;
     FilterEngineData& filterData;
     juce::CriticalSection shapeLock;
+
+    OwnedDelay firstBuild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResoDispPanel)
 };

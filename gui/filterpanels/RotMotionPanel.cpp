@@ -151,10 +151,7 @@ void RotMotionPanel::bindToModel (juce::ValueTree tree, PropertyBinder& binder)
     widthKnob.knob.textFromValueFunction = [] (double v) { return FilterPageTexts::percent (v); };
 
     updateVisibility();
-    juce::Timer::callAfterDelay (visibilityDelayMs, [safe = juce::Component::SafePointer<RotMotionPanel> (this)] {
-        if (safe != nullptr)
-            safe->updateVisibility();
-    });
+    visibilityUpdate.start (visibilityDelayMs, [this] { updateVisibility(); });
 }
 
 void RotMotionPanel::applyTreeValues (const juce::ValueTree& tree)

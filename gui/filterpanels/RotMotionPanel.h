@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/SelectorButtonRows.h"
 
 class PropertyBinder;
@@ -66,6 +67,8 @@ private:
     juce::SharedResourcePointer<NqCLAF_NumboxNoBg> numboxLook;
     juce::SharedResourcePointer<NqCLAF_SyncButton> syncLook;
     const juce::Colour panelColour;
+
+    OwnedDelay visibilityUpdate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotMotionPanel)
 };

@@ -489,12 +489,7 @@ void FxKitPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder& binder
     copyExistingProperties (unitTree, fxMainTree);
 
     if (powerRefreshDelayMs >= 0)
-        juce::Timer::callAfterDelay (powerRefreshDelayMs,
-                                     [safeThis = juce::Component::SafePointer<FxKitPanel> (this)]
-                                     {
-                                         if (safeThis != nullptr)
-                                             safeThis->powerStateChanged();
-                                     });
+        powerRecheck.start (powerRefreshDelayMs, [this] { powerStateChanged(); });
 }
 
 void FxKitPanel::resetToDefaults()

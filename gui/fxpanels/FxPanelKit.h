@@ -9,6 +9,7 @@
 #include "gui/lookandfeel/NqCLAF_Numbox.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
 #include "gui/widgets/NqModulatableKnob.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/SelectorButtonRows.h"
 
 #include <functional>
@@ -283,6 +284,8 @@ protected:
 
 private:
     void bindControl (const FxControl& control, PropertyBinder& binder);
+
+    OwnedDelay powerRecheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxKitPanel)
 };

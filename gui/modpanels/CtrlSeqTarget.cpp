@@ -54,10 +54,7 @@ void CtrlSeqTarget::bindToTree (juce::ValueTree unitTree, PropertyBinder& binder
     binder.bindSlider (unitTree, property, 0.0f, juce::NormalisableRange<double> (0.0, 16.0, 1.0), trackSlider);
     updateDisplay();
 
-    juce::Timer::callAfterDelay (1000, [safeThis = juce::Component::SafePointer<CtrlSeqTarget> (this)] {
-        if (safeThis != nullptr)
-            safeThis->linkHoveredTrack();
-    });
+    hoverLink.start (1000, [this] { linkHoveredTrack(); });
 }
 
 void CtrlSeqTarget::linkHoveredTrack()

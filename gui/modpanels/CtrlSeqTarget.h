@@ -2,6 +2,7 @@
 
 #include "engine/ModSourceNameTable.h"
 #include "gui/widgets/FrameTimer.h"
+#include "gui/widgets/OwnedDelay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,6 +71,8 @@ private:
     juce::DrawablePath backgroundPath, bracketPath, numberPath, highlightPath;
     const juce::Colour boxColour{ boxArgb };
     juce::Value hoveredTrack;
+
+    OwnedDelay hoverLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CtrlSeqTarget)
 };

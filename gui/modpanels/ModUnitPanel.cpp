@@ -45,12 +45,7 @@ void ModUnitPanel::finishBinding (juce::ValueTree& modMainTree, PropertyBinder& 
 {
     bindCtrlSeqTarget (unitTree, prefix, binder);
 
-    juce::Timer::callAfterDelay (100,
-                                 [safeThis = juce::Component::SafePointer<ModUnitPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->powerStateChanged();
-                                 });
+    powerRecheck.start (100, [this] { powerStateChanged(); });
 
     copyExistingProperties (unitTree, modMainTree);
 }

@@ -2,6 +2,7 @@
 
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
 #include "gui/modpanels/ModPanelKit.h"
+#include "gui/widgets/OwnedDelay.h"
 
 // The base of the modulator panels with a body: the identity of the unit
 // (prefix, tree, preset extension, title and drag name from the modulator
@@ -58,5 +59,7 @@ protected:
     juce::UndoManager* undoManager = nullptr;
 
 private:
+    OwnedDelay powerRecheck;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModUnitPanel)
 };

@@ -116,12 +116,7 @@ void Mod_MacroPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder& b
 
     bindCtrlSeqTarget (unitTree, prefix, binder);
 
-    juce::Timer::callAfterDelay (100,
-                                 [safeThis = juce::Component::SafePointer<Mod_MacroPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->powerStateChanged();
-                                 });
+    powerRecheck.start (100, [this] { powerStateChanged(); });
 
     copyExistingProperties (unitTree, modMainTree);
 }
@@ -186,14 +181,12 @@ void Mod_MacroPanel::addOrDeleteUnit (int buttonIndex)
 
     relayoutRack();
 
-    juce::Timer::callAfterDelay (scrollDelayMs,
-                                 [safeThis = juce::Component::SafePointer<Mod_MacroPanel> (this)]
-                                 {
-                                     if (safeThis == nullptr)
-                                         return;
-                                     if (auto* rack = safeThis->findParentComponentOfClass<Mod_MainPanel>())
-                                         rack->scrollToUnit (safeThis->getTypeId());
-                                 });
+    scrollToSelf.start (scrollDelayMs,
+                        [this]
+                        {
+                            if (auto* rack = findParentComponentOfClass<Mod_MainPanel>())
+                                rack->scrollToUnit (getTypeId());
+                        });
 }
 
 void Mod_MacroPanel::valueChanged (juce::Value&)

@@ -2,6 +2,7 @@
 
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
 #include "gui/modpanels/MacroUnitPanel.h"
+#include "gui/widgets/OwnedDelay.h"
 
 // A macro unit (type 40: macros 1 to 4, "MCR1-4"; type 41: macros 5 to 8,
 // "MCR5-8"). It shows one to four of its macros side by side; the plus and
@@ -54,6 +55,8 @@ private:
     juce::Slider countHolder;
     juce::UndoManager* undoManager = nullptr;
     bool listening = false;
+
+    OwnedDelay powerRecheck, scrollToSelf;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_MacroPanel)
 };

@@ -30,12 +30,7 @@ void FX_FrameOnlyPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder&
     binder.bindButton (unitTree, prefix + "z0", false, minimiseButton, true);
     bindCtrlSeqTarget (unitTree, prefix, binder);
 
-    juce::Timer::callAfterDelay (100,
-                                 [safeThis = juce::Component::SafePointer<FX_FrameOnlyPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->powerStateChanged();
-                                 });
+    powerRecheck.start (100, [this] { powerStateChanged(); });
 }
 
 void FX_FrameOnlyPanel::resetToDefaults()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/racks/FX_UnitPanelBase.h"
+#include "gui/widgets/OwnedDelay.h"
 
 // The unit of an effect type whose own panel does not exist yet: the real
 // unit frame (header with title, power, minimise, CTRL SEQ box, the unit
@@ -18,5 +19,7 @@ public:
     void resized() override;
 
 private:
+    OwnedDelay powerRecheck;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_FrameOnlyPanel)
 };

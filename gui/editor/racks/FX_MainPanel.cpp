@@ -38,10 +38,7 @@ FX_CenterContent::FX_CenterContent (FX_MainPanel* ownerPanel, juce::ValueTree fx
                                     PropertyBinder& binderToUse)
     : binder (binderToUse), tree (std::move (fxMainTree)), fxData (data), owner (ownerPanel)
 {
-    juce::Timer::callAfterDelay (500, [safeThis = juce::Component::SafePointer<FX_CenterContent> (this)] {
-        if (safeThis != nullptr)
-            safeThis->rebuildFromOrder();
-    });
+    firstRebuild.start (500, [this] { rebuildFromOrder(); });
 }
 
 FX_CenterContent::~FX_CenterContent()

@@ -5,6 +5,7 @@
 #include "gui/editor/racks/NqRackPanelBase.h"
 #include "gui/editor/racks/ParentRackSidePanel.h"
 #include "gui/lookandfeel/NqCLAF_Scrollbar.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "model/UnitPrefixTable.h"
 
 #include <array>
@@ -93,6 +94,8 @@ private:
     const juce::Identifier orderId { "F_Z0_b0" };
     FxDataHandler& fxData;
     FX_MainPanel* owner;
+
+    OwnedDelay firstRebuild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_CenterContent)
 };

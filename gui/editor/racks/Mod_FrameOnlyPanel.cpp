@@ -40,10 +40,7 @@ void Mod_FrameOnlyPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinde
     bindCtrlSeqTarget (unitTree, prefix, binder);
     modDragItem.setDragDescription (ModUnitTypeTable::dragNameOf (typeId));
 
-    juce::Timer::callAfterDelay (100, [safeThis = juce::Component::SafePointer<Mod_FrameOnlyPanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->powerStateChanged();
-    });
+    powerRecheck.start (100, [this] { powerStateChanged(); });
 }
 
 void Mod_FrameOnlyPanel::resetToDefaults()

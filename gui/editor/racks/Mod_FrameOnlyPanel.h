@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
+#include "gui/widgets/OwnedDelay.h"
 
 // The unit of a modulator kind whose own panel does not exist yet: the real
 // unit frame (header with title, power, minimise, the drag item of its
@@ -20,6 +21,8 @@ public:
 
 private:
     juce::UndoManager* undoManager = nullptr;
+
+    OwnedDelay powerRecheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_FrameOnlyPanel)
 };

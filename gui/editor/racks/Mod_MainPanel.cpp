@@ -41,10 +41,7 @@ Mod_CenterContent::Mod_CenterContent (Mod_MainPanel& ownerPanel, juce::ValueTree
     tree.addListener (this);
     rebuildSourceMenu();
 
-    juce::Timer::callAfterDelay (500, [safeThis = juce::Component::SafePointer<Mod_CenterContent> (this)] {
-        if (safeThis != nullptr)
-            safeThis->rebuildFromOrder();
-    });
+    firstRebuild.start (500, [this] { rebuildFromOrder(); });
 }
 
 Mod_CenterContent::~Mod_CenterContent()

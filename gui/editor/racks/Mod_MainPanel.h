@@ -3,6 +3,7 @@
 #include "gui/editor/racks/AddComp.h"
 #include "gui/editor/racks/Mod_UnitPanelBase.h"
 #include "gui/editor/racks/NqRackPanelBase.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "model/UnitPrefixTable.h"
 
 #include <memory>
@@ -124,6 +125,8 @@ private:
     ModDataHandler& model;
     Mod_MainPanel& owner;
     juce::PopupMenu sourceMenu;
+
+    OwnedDelay firstRebuild;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_CenterContent)
 };

@@ -42,10 +42,7 @@ void NqRackPanelBase::setUpFrame (juce::Component& contentToShow, PropertyBinder
 
     viewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::never);
 
-    juce::Timer::callAfterDelay (2000, [safeThis = juce::Component::SafePointer<NqRackPanelBase> (this)] {
-        if (safeThis != nullptr)
-            safeThis->startTimer (viewPositionTimer, 1000);
-    });
+    viewPositionStart.start (2000, [this] { startTimer (viewPositionTimer, 1000); });
 }
 
 void NqRackPanelBase::releaseContent()

@@ -3,6 +3,7 @@
 #include "gui/editor/NqGuiBase.h"
 #include "gui/editor/racks/ParentRackSidePanel.h"
 #include "gui/lookandfeel/NqCLAF_Scrollbar.h"
+#include "gui/widgets/OwnedDelay.h"
 
 class PropertyBinder;
 
@@ -75,6 +76,8 @@ protected:
 
 private:
     juce::Component* content = nullptr;
+
+    OwnedDelay viewPositionStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NqRackPanelBase)
 };

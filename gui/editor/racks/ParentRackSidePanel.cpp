@@ -65,10 +65,7 @@ void ParentRackSidePanel::bindPowerButton (juce::ValueTree rackTree, PropertyBin
     binder.bindButton (rackTree, propertyName, true, powerButton, true);
     powerButton.onClick = [this] { rackPowerChanged(); };
 
-    juce::Timer::callAfterDelay (800, [safeThis = juce::Component::SafePointer<ParentRackSidePanel> (this)] {
-        if (safeThis != nullptr)
-            safeThis->rackPowerChanged();
-    });
+    powerRecheck.start (800, [this] { rackPowerChanged(); });
 }
 
 void ParentRackSidePanel::valueChanged (juce::Value&)

@@ -4,6 +4,7 @@
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_Labels.h"
 #include "gui/lookandfeel/NqCLAF_PopupMenu.h"
+#include "gui/widgets/OwnedDelay.h"
 
 #include <functional>
 
@@ -68,6 +69,8 @@ private:
     juce::TextButton powerButton;
     juce::TextButton menuButton;
     juce::Label titleLabel;
+
+    OwnedDelay powerRecheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParentRackSidePanel)
 };

@@ -70,12 +70,7 @@ void FX_MainFilterPanel::bindToModel (juce::ValueTree fxMainTree, PropertyBinder
     if (! existing.isValid())
         fxMainTree.appendChild (unitTree, nullptr);
 
-    juce::Timer::callAfterDelay (100,
-                                 [safeThis = juce::Component::SafePointer<FX_MainFilterPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->powerStateChanged();
-                                 });
+    powerRecheck.start (100, [this] { powerStateChanged(); });
 }
 
 void FX_MainFilterPanel::resetToDefaults()

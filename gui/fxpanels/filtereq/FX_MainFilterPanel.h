@@ -3,6 +3,7 @@
 #include "gui/editor/racks/FX_UnitPanelBase.h"
 #include "gui/lookandfeel/NqCLAF_IconButtons.h"
 #include "gui/lookandfeel/NqCLAF_ToggleButtons.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/FollowingAttachment.h"
 
@@ -43,6 +44,8 @@ private:
     juce::SharedResourcePointer<NqCLAF_LfoButton> lfoButtonLook;
     FilterTypeButton modelSelector{ true };
     std::unique_ptr<FollowingButtonAttachment> powerAttachment;
+
+    OwnedDelay powerRecheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FX_MainFilterPanel)
 };

@@ -4,6 +4,9 @@
 #include "gui/widgets/RateCtrlPanel.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/FollowingAttachment.h"
+#include "gui/widgets/OwnedDelay.h"
+
+#include <memory>
 
 namespace CtrlSeqStyle
 {
@@ -85,16 +88,19 @@ namespace CtrlSeqStyle
         attach ("S_h0", controls.size, sizeText);
 
         // The clock type's buttons follow their parameter a little later
-        // (their mirror timer); the rate text follows them.
+        // (their mirror timer); the rate text follows them. The delay lives
+        // in the handler, so it goes with the clock type's slider; the rate
+        // box is a sibling that may go first.
         controls.clockType.getValueSlider().onValueChange =
-            [box = juce::Component::SafePointer<juce::Slider> (&controls.syncRate)]
+            [box = juce::Component::SafePointer<juce::Slider> (&controls.syncRate),
+             repaintLater = std::make_shared<OwnedDelay>()]
         {
-            juce::Timer::callAfterDelay (150,
-                                         [box]
-                                         {
-                                             if (box != nullptr)
-                                                 box->repaint();
-                                         });
+            repaintLater->start (150,
+                                 [box]
+                                 {
+                                     if (box != nullptr)
+                                         box->repaint();
+                                 });
         };
     }
 

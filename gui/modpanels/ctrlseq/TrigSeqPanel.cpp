@@ -64,12 +64,7 @@ TrigSeq_CenterPanel::TrigSeq_CenterPanel (GateCtrlSeqData* sequencerData)
     openButton.getToggleStateValue().addListener (this);
 
     // An editor window that was open when the state was saved opens again.
-    juce::Timer::callAfterDelay (reopenDelayMs,
-                                 [safeThis = juce::Component::SafePointer<TrigSeq_CenterPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->syncEditorWindow();
-                                 });
+    editorReopen.start (reopenDelayMs, [this] { syncEditorWindow(); });
 }
 
 TrigSeq_CenterPanel::~TrigSeq_CenterPanel()

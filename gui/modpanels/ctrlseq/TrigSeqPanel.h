@@ -9,6 +9,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqPatternButton.h"
 #include "gui/modpanels/ctrlseq/TrigSeqStepLed.h"
 #include "gui/widgets/DdItem.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/SelectorButtonRows.h"
 #include "gui/widgets/FollowingAttachment.h"
 
@@ -61,6 +62,8 @@ private:
     TrigSeqPatternButton patternButtons;
     TrigSeqStepLed stepLeds;
     juce::ValueTree trigSeqTree;
+
+    OwnedDelay editorReopen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrigSeq_CenterPanel)
 };

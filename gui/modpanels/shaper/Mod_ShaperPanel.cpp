@@ -161,15 +161,12 @@ void Mod_ShaperPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder& 
     finishBinding (modMainTree, binder);
 
     // A state saved with the editor window open opens it again.
-    juce::Timer::callAfterDelay (500,
-                                 [safeThis = juce::Component::SafePointer<Mod_ShaperPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                     {
-                                         safeThis->powerStateChanged();
-                                         safeThis->toggleEditor();
-                                     }
-                                 });
+    editorReopen.start (500,
+                        [this]
+                        {
+                            powerStateChanged();
+                            toggleEditor();
+                        });
 
     display.updateFrame();
 }

@@ -8,6 +8,7 @@
 #include "gui/modpanels/ModUnitPanel.h"
 #include "gui/modpanels/shaper/ShapeDispPanel.h"
 #include "gui/modpanels/shaper/ShaperPosPanel.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/RateCtrlPanel.h"
 
 #include <array>
@@ -76,6 +77,8 @@ private:
     juce::ValueTree shapeTree() const { return unitTree.getChildWithName (ShaperShape::treeType); }
 
     juce::Path backgroundPath;
+
+    OwnedDelay editorReopen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_ShaperPanel)
 };

@@ -89,15 +89,12 @@ Mod_StepSeqPanel::Mod_StepSeqPanel (int type, ModDataHandler* modelToUse)
     openButton.getToggleStateValue().addListener (this);
 
     // A window stored as open opens again with the editor.
-    juce::Timer::callAfterDelay (300,
-                                 [safeThis = juce::Component::SafePointer<Mod_StepSeqPanel> (this)]
-                                 {
-                                     if (safeThis != nullptr)
-                                     {
-                                         safeThis->powerStateChanged();
-                                         safeThis->updateEditorState();
-                                     }
-                                 });
+    storedStateRecheck.start (300,
+                              [this]
+                              {
+                                  powerStateChanged();
+                                  updateEditorState();
+                              });
 }
 
 Mod_StepSeqPanel::~Mod_StepSeqPanel()

@@ -8,6 +8,7 @@
 #include "gui/modpanels/stepseq/Mod_StepSeqKnobPanels.h"
 #include "gui/modpanels/stepseq/StepSeqBars.h"
 #include "gui/widgets/FrameTimer.h"
+#include "gui/widgets/OwnedDelay.h"
 #include "gui/widgets/RateCtrlPanel.h"
 
 // The unit of one step sequencer (types 24 to 27): the range slider over the
@@ -76,6 +77,8 @@ private:
     Mod_StepSeqExpansionPanel expansionPanel;
     RndButton diceButton;
     juce::DrawablePath backgroundShape;
+
+    OwnedDelay storedStateRecheck;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mod_StepSeqPanel)
 };
