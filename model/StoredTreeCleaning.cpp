@@ -313,7 +313,7 @@ namespace StoredTreeCleaning
             const auto stored = tree.getProperty (name);
             double unused = 0.0;
 
-            if (fateOf (area, name.toString(), stored, unused) == Fate::drop && readsAsNonFinite (stored))
+            if (fateOf (StoredName::read (area, name.toString()), stored, unused) == Fate::drop && readsAsNonFinite (stored))
                 tree.setProperty (name, fresh.getProperty (name, 0), nullptr);
         }
     }
