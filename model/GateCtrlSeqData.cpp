@@ -114,9 +114,9 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     if (! DefaultFill::isRaised())
         markChanged();
 
-    const auto text = property.toString();
+    const auto name = readName (property.toString());
 
-    if (text.startsWithChar ('G'))
+    if (name.form == StoredName::Form::gridEntry)
     {
         if (const auto edited = patternIndexOfGrid (tree))
             gridsToReload[(size_t) *edited] = true;
@@ -132,15 +132,12 @@ void GateCtrlSeqData::valueTreePropertyChanged (juce::ValueTree& tree, const juc
     if (const auto parent = tree.getParent(); parent.hasType ("probptrn") && parent.getParent() == boundTree)
     {
         const auto pattern = tree.getType().toString().fromFirstOccurrenceOf ("ptrn", false, false);
-        const auto name = readName (text);
 
         if (tree.getType().toString().startsWith ("ptrn") && name.form == StoredName::Form::rowProbability &&
             pattern.containsOnly ("0123456789") && pattern.isNotEmpty() && name.track >= 0)
             setTrackProbability (pattern.getIntValue() - 1, name.track - 1, unitControlValue (tree, property));
         return;
     }
-
-    const auto name = readName (text);
 
     if (tree == boundTree && name.form == StoredName::Form::trackProbability)
     {

@@ -166,6 +166,11 @@ namespace
             result.form = Form::sequencerSetting;
             result.exact = true;
         }
+        else if (c[0] == 'G')
+        {
+            result.form = Form::gridEntry;
+            result.exact = true;
+        }
     }
 } // namespace
 

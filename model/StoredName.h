@@ -43,7 +43,8 @@ struct StoredName
         sequencerState,   // "pattern" and "A6_a0", kept as stored
         trackName,        // "A6_j0" .. "A6_k5" (five characters, j or k fourth)
         trackProbability, // a name beginning "A6_l" or "A6_m": tracks 1-10 and 11-16 by the digit
-        rowProbability    // a name beginning "prob": "prob1" .. "prob16" in a probability row
+        rowProbability,   // a name beginning "prob": "prob1" .. "prob16" in a probability row
+        gridEntry         // a name beginning "G": an entry of a grid pattern
     };
 
     Area area = Area::effectRack;

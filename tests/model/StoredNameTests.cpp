@@ -145,6 +145,7 @@ TEST (StoredName, SequencerNamesReadTheirTrackOrSetting)
         { seq, "prob123", Form::rowProbability, 0, 0, 'b', 3, false },
         { seq, "probx", Form::rowProbability, 0, 0, 'b', 0, false },
         { seq, "A5_l0", Form::other, 0, 0, 'l', 0, false },
+        { seq, "G_1", Form::gridEntry, 0, 0, 0, 1, true },
     };
 
     for (const auto& c : cases)

@@ -112,6 +112,34 @@ TEST (StoredPropertyQuery, NamesOfNoPropertyAndTextsAreTold)
         { Area::modulationRack, "M_E0_d1", Kind::none },
         { Area::modulationRack, "M_I0_m5", Kind::number }, // a gate by digit
         { Area::modulationRack, "M_A0_c2", Kind::none },
+        // Damaged or unusual spellings that states in the field carry: a
+        // damaged digit reads 0 where the handlers read it so, the filter
+        // section's unit is known by each of its spellings.
+        { Area::effectRack, "F_CX_c0", Kind::number }, // the chorus: a non-digit unit reads 0
+        { Area::effectRack, "A0_0", Kind::number },    // the filter unit's track
+        { Area::effectRack, "A0_a0", Kind::number },   // its power
+        { Area::effectRack, "A0_a5", Kind::none },     // power has digit 0 only
+        { Area::effectRack, "A0_z1", Kind::number },   // its panel's header
+        { Area::effectRack, "M_A0_z0", Kind::number }, // the same under its tree's prefix
+        { Area::effectRack, "M_A0_a0", Kind::number },
+        { Area::effectRack, "M_A0_0", Kind::none },
+        { Area::effectRack, "F_A0_a0", Kind::none },
+        { Area::effectRack, "F_Z0_a0", Kind::none },         // the rack's own: kept by the rack, not a unit's
+        { Area::effectRack, "viewposfactorx", Kind::number },
+        { Area::modulationRack, "M_Z7_a0", Kind::number }, // the rack's switch, any unit character
+        { Area::modulationRack, "M_ZX_b0", Kind::none },   // only "M_Z0_b0" is the module list
+        { Area::modulationRack, "M_Ex_k2", Kind::none },   // a modulator's unit must be a digit
+        { Area::modulationRack, "M_A0_z0", Kind::number }, // the panel's header of a modulator
+        { Area::modulationRack, "M_A0_b0", Kind::number },
+        { Area::modulationRack, "F_C0_c0", Kind::none },
+        { Area::filterSection, "A1_cx", Kind::number }, // a non-digit last character reads 0
+        { Area::filterSection, "AX_c2", Kind::number }, // a non-digit model reads 0: the section's pan
+        { Area::filterSection, "A1_c", Kind::none },
+        { Area::filterSection, "B1_c0", Kind::none },
+        { Area::controlSequencer, "A6_l12", Kind::number }, // read as a probability, dropped by the load
+        { Area::controlSequencer, "prob3", Kind::number },
+        { Area::controlSequencer, "S_d0", Kind::number },
+        { Area::controlSequencer, "S_q0", Kind::text }, // no setting: kept as stored wherever it is kept
     };
 
     for (const auto& c : cases)
@@ -157,50 +185,6 @@ TEST (StoredTreeCleaning, CleanValuesAreKeptAsStoredAndOthersReplaced)
             EXPECT_EQ ((double) value, c.expected) << c.stored.toString();
         }
     }
-}
-
-// Damaged or unusual spellings that states in the field carry: a damaged
-// digit reads 0 where the handlers read it so, the filter section's unit is
-// known by each of its spellings, and the rest is none of a unit's names.
-TEST (StoredPropertyQuery, DamagedSpellingsReadAsTheHandlersReadThem)
-{
-    struct Case
-    {
-        Area area;
-        const char* name;
-        Kind expected;
-    };
-
-    const Case cases[] = {
-        { Area::effectRack, "F_CX_c0", Kind::number }, // the chorus: a non-digit unit reads 0
-        { Area::effectRack, "A0_0", Kind::number },    // the filter unit's track
-        { Area::effectRack, "A0_a0", Kind::number },   // its power
-        { Area::effectRack, "A0_a5", Kind::none },     // power has digit 0 only
-        { Area::effectRack, "A0_z1", Kind::number },   // its panel's header
-        { Area::effectRack, "M_A0_z0", Kind::number }, // the same under its tree's prefix
-        { Area::effectRack, "M_A0_a0", Kind::number },
-        { Area::effectRack, "M_A0_0", Kind::none },
-        { Area::effectRack, "F_A0_a0", Kind::none },
-        { Area::effectRack, "F_Z0_a0", Kind::none },         // the rack's own: kept by the rack, not a unit's
-        { Area::effectRack, "viewposfactorx", Kind::number },
-        { Area::modulationRack, "M_Z7_a0", Kind::number }, // the rack's switch, any unit character
-        { Area::modulationRack, "M_ZX_b0", Kind::none },   // only "M_Z0_b0" is the module list
-        { Area::modulationRack, "M_Ex_k2", Kind::none },   // a modulator's unit must be a digit
-        { Area::modulationRack, "M_A0_z0", Kind::number }, // the panel's header of a modulator
-        { Area::modulationRack, "M_A0_b0", Kind::number },
-        { Area::modulationRack, "F_C0_c0", Kind::none },
-        { Area::filterSection, "A1_cx", Kind::number }, // a non-digit last character reads 0
-        { Area::filterSection, "AX_c2", Kind::number }, // a non-digit model reads 0: the section's pan
-        { Area::filterSection, "A1_c", Kind::none },
-        { Area::filterSection, "B1_c0", Kind::none },
-        { Area::controlSequencer, "A6_l12", Kind::number }, // read as a probability, dropped by the load
-        { Area::controlSequencer, "prob3", Kind::number },
-        { Area::controlSequencer, "S_d0", Kind::number },
-        { Area::controlSequencer, "S_q0", Kind::text }, // no setting: kept as stored wherever it is kept
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (StoredPropertyQuery::query (c.area, c.name, juce::var ("0.5")).kind, c.expected) << c.name;
 }
 
 // What the load keeps of a rack and a sequencer: the rack's own switches
