@@ -69,11 +69,21 @@ namespace nqtest::hostile
         std::thread watchdog;
     };
 
-    // Milliseconds a call takes.
+    // How many times slower the sanitizer builds run these calls (several
+    // times over); the limits catch reads that take minutes instead of a
+    // fraction of a second, which a scaled limit still does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr double buildSlowdown = 4.0;
+#else
+    constexpr double buildSlowdown = 1.0;
+#endif
+
+    // Milliseconds a call takes, divided by the build's slowdown so that one
+    // limit holds in every build.
     template <typename Call> double millisecondsOf (Call&& call)
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         call();
-        return juce::Time::getMillisecondCounterHiRes() - start;
+        return (juce::Time::getMillisecondCounterHiRes() - start) / buildSlowdown;
     }
 } // namespace nqtest::hostile

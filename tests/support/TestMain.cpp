@@ -2,6 +2,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 int main (int argc, char** argv)
 {
@@ -17,6 +18,13 @@ int main (int argc, char** argv)
         unsetenv ("XDG_DOCUMENTS_DIR");
     }
     setenv ("GSETTINGS_BACKEND", "memory", 1);
+
+    // JUCE loads the X libraries itself and unloads them when it shuts down.
+    // libX11 keeps tables for the life of the process (its resource quarks),
+    // which LeakSanitizer reports as leaks once the library that points to
+    // them is gone. A host keeps the library loaded until it exits; so does
+    // this binary.
+    (void) dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
 
     int result = 0;
     {
