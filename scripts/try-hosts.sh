@@ -695,8 +695,9 @@ aud_start()
     local main="" quiet=0 w name
     (cd "$TRY" && TZ=UTC exec audacity) >> "$TRY/audacity.log" 2>&1 &
     for i in $(seq 1 30); do sleep 1; main=$(aud_window "^Audacity$"); [ -n "$main" ] && break; done
-    # Audacity leaves the shell that starts it: the one Audacity of this user.
-    aud_pid=$(pgrep -u "$(id -u)" -n -x audacity || true)
+    # The oldest Audacity of this user: the others are the plug-in scanners
+    # it starts as processes of its own.
+    aud_pid=$(pgrep -u "$(id -u)" -o -x audacity || true)
     sleep 5
     for i in $(seq 1 60); do
         sleep 1
@@ -754,10 +755,10 @@ audacity_checks()
     trap 'aud_stop; kill $try_xvfb 2> /dev/null || true' EXIT
 
     aud_start
-    # Audacity 3.2.4 may make its scripting pipe anew while its pipe thread
-    # already waits to open the one it made before, which nobody can open
-    # any more (seen on first starts in a new home). Stopped and continued,
-    # the thread opens the pipe again by its name.
+    # On a first start Audacity 3.2.4 scans the new plug-ins in processes of
+    # its own, which load the scripting module too and make its pipe anew:
+    # the main process's pipe thread then waits to open one that has no name
+    # any more. Stopped and continued, it opens the pipe again by its name.
     if ! aud_pipe --timeout 15 'Help: Command=Help' 2> /dev/null; then
         echo "Audacity: no answer on its scripting pipe; its waiting open made again"
         kill -STOP "$aud_pid"; sleep 0.5; kill -CONT "$aud_pid"
