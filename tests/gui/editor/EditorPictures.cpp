@@ -55,7 +55,16 @@ TEST (EditorPictures, DISABLED_WritesTheEditorAtItsSizesAndTheCataloguesWithEntr
                 catalogue->getIdealSize (w, h);
                 catalogue->setSize (w, h);
                 const auto kind = button == mod.getInsertButton (0) ? "catalogue-modulators-" : "catalogue-effects-";
-                write (catalogue->createComponentSnapshot (catalogue->getLocalBounds(), true, scale), kind + suffix);
+                // On the dark of the menu it opens in: the catalogue leaves
+                // its background to the menu.
+                const auto drawn = catalogue->createComponentSnapshot (catalogue->getLocalBounds(), true, scale);
+                juce::Image picture (juce::Image::ARGB, drawn.getWidth(), drawn.getHeight(), true);
+                {
+                    juce::Graphics g (picture);
+                    g.fillAll (juce::Colour (0xff202020));
+                    g.drawImageAt (drawn, 0, 0);
+                }
+                write (picture, kind + suffix);
             }
         }
     }
