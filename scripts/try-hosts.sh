@@ -5,7 +5,11 @@
 # preset names, exports measured, switching off and on).
 #
 #   scripts/try-hosts.sh render    the render tool's checks (both formats)
-#   scripts/try-hosts.sh ardour    Ardour 7.3 with the VST3: save, reopen, title
+#   scripts/try-hosts.sh ardour    Ardour 7.3 with the VST3: save, reopen, title;
+#                                  the plug-in window's corner dragged inward
+#   scripts/try-hosts.sh ardour-corner [vst3|vst2]
+#                                  that drag alone, with the editor opening at
+#                                  100 % and at 50 %
 #   scripts/try-hosts.sh ardour-reopen [vst3|vst2]
 #                                  the session in ../shared/repro/ardour-reopen
 #                                  ($NQ_REPRO) reopened in Ardour, plug-in
@@ -19,8 +23,12 @@
 #                                  (scripts/ardour-reactivate.sh)
 #   scripts/try-hosts.sh qtractor  Qtractor 0.9.31 with the VST2: editor, typed
 #                                  preset name, save, reopen, title
-#   scripts/try-hosts.sh audacity  Audacity 3.2.4 with the VST2 as a real-time
-#                                  effect: exports measured, typed preset name
+#   scripts/try-hosts.sh audacity [other]
+#                                  Audacity 3.2.4 with the VST2 as a real-time
+#                                  effect: exports measured, typed preset name;
+#                                  with "other", another vendor's VST2 plug-ins
+#                                  (Debian's dragonfly-reverb-vst, unpacked)
+#                                  beside it, listed before it in the menu
 #   scripts/try-hosts.sh all       render, ardour, ardour-reopen, qtractor and audacity
 #                                  (the default)
 #
@@ -107,7 +115,7 @@ try_xvfb()
 
 ardour_checks()
 {
-    nq_install_packages ardour jackd2 xvfb xdotool imagemagick sox python3
+    nq_install_packages ardour jackd2 xvfb xdotool openbox x11-utils imagemagick sox python3
     [ -d "$VST3" ] || { echo "build the VST3 first (scripts/run-tests.sh)" >&2; exit 1; }
 
     ardour_home vst3
@@ -122,6 +130,8 @@ ardour_checks()
     # first start of the GUI with a session that names the plug-in does that.
     ardour_repro_session vst3 "$TRY/prime"
     ardour_prime "$TRY/prime/ard1.ardour"
+    # That session keeps the plug-in's window open: its corner dragged inward.
+    ardour_corner_step vst3 "$TRY/prime/ard1.ardour"
 
     # Two sessions made headless with Ardour's Lua session tool: one track
     # with the plug-in, and the same without it as the control.
@@ -303,6 +313,99 @@ ardour_reopen_checks()
     done
     sox -m -v 1 "$TRY/reopen-$fmt/saved.wav" -v -1 "$TRY/reopen-$fmt/after.wav" -n stat 2>&1 |
         sed -n 's/^Maximum amplitude: */  render of the state before and after: largest difference /p'
+}
+
+# The plug-in's window in Ardour, found by its title.
+ardour_plugin_window() { xdotool search --onlyvisible --name "NQ-Vantor" 2> /dev/null | head -1 || true; }
+
+# The size of a window as "W x H", or "none".
+window_size()
+{
+    local WIDTH="" HEIGHT=""
+    [ -n "$1" ] && eval "$(xdotool getwindowgeometry --shell "$1" 2> /dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+    [ -n "$WIDTH" ] && echo "$WIDTH x $HEIGHT" || echo none
+}
+
+# The editor's own X window inside a host's plug-in window $1, as "ID X Y
+# W H": the smallest window below it at the editor's aspect (1160:760). A
+# host's socket around the editor may have the same aspect, never a smaller
+# size.
+editor_window_in()
+{
+    xwininfo -tree -id "$1" 2> /dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*)  *\([0-9]*\)x\([0-9]*\)+-*[0-9]*+-*[0-9]*  *+\(-*[0-9]*\)+\(-*[0-9]*\)$/\1 \4 \5 \2 \3/p' |
+        awk '$5 >= 150 && $4 * 760 >= $5 * 1160 * 0.98 && $4 * 760 <= $5 * 1160 * 1.02 { print $4 * $5, $0 }' |
+        sort -n | head -1 | cut -d' ' -f2-
+}
+
+# Drags the editor's resize corner (the lower right corner of the editor's
+# own window inside Ardour's plug-in window) inward, past the editor's 50 %
+# (580 x 380), and prints the sizes before and after, with the smallest
+# size Ardour's window tells the window manager; a screenshot of each goes
+# to $NQ_TRY_SHOTS (or $TRY).
+ardour_corner_drag()
+{
+    local fmt="$1" w id ex ey ew eh x y i
+    w=$(ardour_plugin_window)
+    [ -n "$w" ] || { echo "Ardour, $fmt: no plug-in window to drag" >&2; return 0; }
+    read -r id ex ey ew eh <<< "$(editor_window_in "$w")"
+    [ -n "$eh" ] || { echo "Ardour, $fmt: no editor inside the plug-in window" >&2; return 0; }
+    echo "Ardour, $fmt: before the drag: plug-in window $(window_size "$w"), editor $ew x $eh;" \
+        "Ardour's window hints: $(xprop -id "$w" WM_NORMAL_HINTS | grep -i 'minimum size' | sed 's/^[[:space:]]*//' || echo 'no minimum')"
+    NQ_TRY_SHOTS="${NQ_TRY_SHOTS:-$TRY}" try_shot "corner-$fmt-before"
+    x=$((ex + ew - 3)); y=$((ey + eh - 3))
+    xdotool mousemove "$x" "$y"; sleep 0.5; xdotool mousedown 1; sleep 0.3
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x - i * (ew - 400) / 10)) $((y - i * (eh - 250) / 10)); sleep 0.3
+    done
+    sleep 1; xdotool mouseup 1; sleep 3
+    NQ_TRY_SHOTS="${NQ_TRY_SHOTS:-$TRY}" try_shot "corner-$fmt-after"
+    read -r id ex ey ew eh <<< "$(editor_window_in "$w")"
+    echo "Ardour, $fmt: after dragging the editor's corner inward to 400 x 250: plug-in window $(window_size "$w"), editor $ew x $eh (its 50 %: 580 x 380)"
+}
+
+# Opens the session $2 (saved with the plug-in's window open, so Ardour opens
+# that window by itself) under a window manager, drags the editor's corner
+# inward (ardour_corner_drag) and stops Ardour without saving. With a scale
+# as $3 the editor opens at that scale (the settings file holds it).
+ardour_corner_step()
+{
+    local fmt="$1" session="$2" wm pid
+    if [ -n "${3:-}" ]; then
+        mkdir -p "$HOME/.config/Orvanta"
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="window_scalefactor" val="%s"/>\n</PROPERTIES>\n' \
+            "$3" > "$HOME/.config/Orvanta/NQ-Vantor.ini"
+        echo "Ardour, $fmt: the editor opening at the scale $3"
+    fi
+    openbox > "$TRY/openbox-corner-$fmt.log" 2>&1 &
+    wm=$!
+    (ardour "$session" > "$TRY/ardour-corner-$fmt.log" 2>&1 &)
+    for i in $(seq 1 60); do sleep 1; ardour_engine; [ -n "$(window_named " - Ardour")" ] && break; done
+    sleep 15
+    ardour_corner_drag "$fmt"
+    pid=$(pgrep -f "ardour-7.*$session" || true)
+    [ -n "$pid" ] && kill $pid
+    sleep 3
+    kill $wm 2> /dev/null || true
+}
+
+# The corner step alone for a format ($1: vst3 or vst2), in a home of its own.
+ardour_corner_checks()
+{
+    local fmt="$1" dir="$TRY/corner-$1/ard1" jack
+    nq_install_packages ardour jackd2 xvfb xdotool openbox x11-utils sox python3 imagemagick
+    ardour_home "$fmt"
+    rm -rf "$TRY/corner-$fmt"
+    ardour_repro_session "$fmt" "$dir"
+    cp "$dir/ard1.ardour" "$TRY/corner-$fmt/saved.ardour"
+    try_xvfb "corner-$fmt"
+    jackd -r -d dummy -r 48000 -p 512 > "$TRY/jackd-corner-$fmt.log" 2>&1 &
+    jack=$!
+    sleep 2
+    ardour_prime "$dir/ard1.ardour"
+    cp "$TRY/corner-$fmt/saved.ardour" "$dir/ard1.ardour"
+    ardour_corner_step "$fmt" "$dir/ard1.ardour"
+    ardour_corner_step "$fmt" "$dir/ard1.ardour" 0.5
+    kill $jack $try_xvfb 2> /dev/null || true
 }
 
 # ardour_reopen_checks for each format given, the window open and closed.
@@ -519,122 +622,219 @@ if len(sys.argv) > 2:
 PYEOF
 }
 
-# Audacity's windows without a window manager: the main window centred at
-# 400,253 (1120 x 694), the effect's window first at 380,198; the clicks below
-# are made for those places on the 1920 x 1200 screen.
+# Audacity's windows are found by their names, and a click inside one is
+# measured from its corner (the main window's track panel and the effect
+# window's editor have fixed places in their own layouts). The entries of
+# the effect menu, whose places depend on the plug-ins installed, are found
+# by reading the screen. What Audacity does for a script (the tone, the
+# selection, the exports) goes through its scripting pipe
+# (mod-script-pipe, enabled in the home's audacity.cfg), so none of its own
+# menus is clicked.
 aud_window() { xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1 || true; }
-aud_export()
+aud_pipe() { python3 "$NQ_ROOT/tools/audacity/pipe.py" "$@" > /dev/null; }
+aud_click_in()
 {
-    local dialog
-    xdotool mousemove 419 265 click 1; sleep 1; xdotool mousemove 452 417 click 1; sleep 1
-    xdotool key Right; sleep 1; xdotool mousemove 695 442 click 1; sleep 3 # File > Export > Export as WAV
-    dialog=$(aud_window "^Export Audio$")
-    xdotool windowfocus "$dialog"; sleep 0.3 # a GTK dialog takes no focus of its own here
-    xdotool mousemove 985 215 click 1; xdotool key ctrl+a; xdotool type --delay 40 "$1"; sleep 0.5
-    xdotool key Return; sleep 3
-    if [ -n "$(aud_window "^Edit Metadata Tags$")" ]; then
-        xdotool mousemove 717 762 click 1; sleep 0.3; xdotool mousemove 1114 802 click 1
-    fi
-    for i in $(seq 1 60); do sleep 1; [ -z "$(aud_window "^Export")" ] && [ -f "$1" ] && break; done
-    sleep 2
+    local w
+    w=$(aud_window "$1")
+    [ -n "$w" ] || { echo "Audacity: no window '$1' to click in" >&2; return 1; }
+    xdotool mousemove --window "$w" "$2" "$3" click 1 > /dev/null 2>&1
+}
+
+# The middle of the first word $1 on the screen as "X Y", read from a
+# screenshot with tesseract; nothing when it does not show. Menus use small
+# type: the picture is enlarged, and read in two ways (sparse text, and one
+# block), as each misses some words.
+screen_word_at()
+{
+    local scale psm at
+    import -window root "$TRY/screen.png"
+    for scale in 3 2; do
+        convert "$TRY/screen.png" -colorspace Gray -resize "${scale}00%" "$TRY/screen-big.png"
+        for psm in 11 6; do
+            at=$(tesseract "$TRY/screen-big.png" - --psm "$psm" tsv 2> /dev/null |
+                awk -F'\t' -v word="$1" -v s="$scale" '$12 == word { print int(($7 + $9 / 2) / s), int(($8 + $10 / 2) / s); exit }')
+            [ -n "$at" ] && { echo "$at"; return 0; }
+        done
+    done
+}
+
+# Clicks the menu entry that reads $1, wherever the menu put it.
+aud_click_entry()
+{
+    local at
+    for i in 1 2 3; do at=$(screen_word_at "$1"); [ -n "$at" ] && break; sleep 1; done
+    [ -n "$at" ] || { echo "Audacity: no menu entry '$1' on the screen" >&2; try_shot "audacity-no-$1"; return 1; }
+    echo "Audacity: menu entry '$1' found at ${at/ /,}"
+    # shellcheck disable=SC2086
+    xdotool mousemove $at; sleep 0.5; xdotool click 1
+}
+
+# The project exported as a mono 16-bit WAV file $1.
+aud_export() { aud_pipe 'SelectAll:' "Export2: Filename=$1 NumChannels=1"; aud_pipe 'Select: Start=0 End=0'; }
+
+# The VST2 plug-ins of Debian's dragonfly-reverb-vst (another vendor, whose
+# menu entry Audacity lists before ours) unpacked into the folder $1; the
+# package is fetched with apt-get download and not installed.
+aud_other_plugins()
+{
+    local deb
+    mkdir -p "$TRY/other"
+    (cd "$TRY/other" && apt-get download dragonfly-reverb-vst > /dev/null)
+    deb=$(ls "$TRY"/other/dragonfly-reverb-vst_*.deb | head -1)
+    dpkg-deb -x "$deb" "$TRY/other/root"
+    find "$TRY/other/root" -name '*.so' -exec cp {} "$1/" \;
+    echo "Audacity: another vendor's VST2 plug-ins beside ours: $(cd "$1" && ls | grep -v NQ-Vantor | tr '\n' ' ')"
+}
+
+# Starts Audacity (aud_pid) and answers the windows it shows first: the
+# first scan may find some of Debian's LV2 plug-ins unusable and say so,
+# after a while; the welcome window shows on each start. Each takes Return
+# once it has the focus.
+aud_start()
+{
+    local main="" quiet=0 w name
+    (cd "$TRY" && TZ=UTC exec audacity) >> "$TRY/audacity.log" 2>&1 &
+    for i in $(seq 1 30); do sleep 1; main=$(aud_window "^Audacity$"); [ -n "$main" ] && break; done
+    # The oldest Audacity of this user: the others are the plug-in scanners
+    # it starts as processes of its own.
+    aud_pid=$(pgrep -u "$(id -u)" -o -x audacity || true)
+    sleep 5
+    for i in $(seq 1 60); do
+        sleep 1
+        quiet=$((quiet + 1))
+        for name in "^New Plugins$" "^Welcome to Audacity"; do
+            w=$(aud_window "$name")
+            [ -n "$w" ] || continue
+            xdotool windowfocus "$w"; sleep 0.3; xdotool key --window "$w" Return; quiet=0
+        done
+        [ "$quiet" -ge 8 ] && break
+    done
+    [ -n "$main" ] && xdotool windowmove "$main" 400 253
+    sleep 1
+}
+
+aud_stop()
+{
+    [ -n "${aud_pid:-}" ] || return 0
+    kill "$aud_pid" 2> /dev/null || true
+    for i in $(seq 1 10); do kill -0 "$aud_pid" 2> /dev/null || break; sleep 1; done
+    kill -KILL "$aud_pid" 2> /dev/null || true
+    sleep 1
 }
 
 audacity_checks()
 {
-    nq_install_packages audacity xvfb xdotool imagemagick python3
+    nq_install_packages audacity xvfb xdotool imagemagick python3 tesseract-ocr x11-utils
     [ -f "$VST2" ] || { echo "build the VST2 first (scripts/run-tests.sh)" >&2; exit 1; }
+    # A second Audacity of the same user hands its start to the first and
+    # quits, and both would share the one scripting pipe.
+    if pgrep -u "$(id -u)" -x audacity > /dev/null; then
+        echo "an Audacity of this user is running: close it first" >&2
+        return 1
+    fi
 
     export HOME="$TRY/audacity-home"
-    local out="$TRY/audacity-exports" editor main pid preset
-    rm -rf "$HOME" "$out" "$TRY/audacity-tmp"
+    local out="$TRY/audacity-exports" editor preset module=/usr/lib/audacity/modules/mod-script-pipe.so
+    rm -rf "$HOME" "$out" "$TRY/audacity-tmp" "$TRY/other"
     mkdir -p "$HOME/.vst" "$HOME/.config/audacity" "$out" "$TRY/audacity-tmp"
     cp "$VST2" "$HOME/.vst/"
+    [ "${1:-}" = other ] && aud_other_plugins "$HOME/.vst"
     # Audacity's own temporary folder is shared by every user's Audacity
     # unless set: one of its own keeps others' projects out of its recovery.
+    # The scripting module loads only when enabled for its file and date.
+    [ -f "$module" ] || { echo "Audacity's mod-script-pipe is missing ($module)" >&2; exit 1; }
+    # The project rate is set, as Audacity otherwise takes the one of the
+    # first audio device it finds.
     printf '[GUI]\nShowSplashScreen=0\n[Directories]\nTempDir=%s\n[AudioFiles]\nShowId3Dialog=0\n' \
         "$TRY/audacity-tmp" > "$HOME/.config/audacity/audacity.cfg"
+    printf '[SamplingRate]\nDefaultProjectSampleRate=44100\n' >> "$HOME/.config/audacity/audacity.cfg"
+    printf '[Module]\nmod-script-pipe=1\n[ModulePath]\nmod-script-pipe=%s\n[ModuleDateTime]\nmod-script-pipe=%s\n' \
+        "$module" "$(date -u -r "$module" +%Y-%m-%dT%H:%M:%S)" >> "$HOME/.config/audacity/audacity.cfg"
     try_xvfb audacity
+    # A step that fails stops the script: Audacity and its screen go with it.
+    trap 'aud_stop; kill $try_xvfb 2> /dev/null || true' EXIT
 
-    (cd "$TRY" && exec audacity) > "$TRY/audacity.log" 2>&1 &
-    pid=$!
-    for i in $(seq 1 30); do sleep 1; main=$(aud_window "^Audacity$"); [ -n "$main" ] && break; done
-    sleep 5
-    # The first scan finds some of Debian's LV2 plug-ins unusable and says
-    # so, after a while; the welcome window shows on a first start.
-    local quiet=0
-    for i in $(seq 1 60); do
-        sleep 1
-        quiet=$((quiet + 1))
-        if [ -n "$(aud_window "^New Plugins$")" ]; then xdotool mousemove 1215 774 click 1; quiet=0; fi
-        if [ -n "$(aud_window "^Welcome to Audacity")" ]; then xdotool mousemove 1164 471 click 1; quiet=0; fi
-        [ "$quiet" -ge 8 ] && break
-    done
-    xdotool windowmove "$main" 400 253; sleep 1
+    aud_start
+    # On a first start Audacity 3.2.4 scans the new plug-ins in processes of
+    # its own, which load the scripting module too and make its pipe anew:
+    # the main process's pipe thread then waits to open one that has no name
+    # any more. Stopped and continued, it opens the pipe again by its name.
+    if ! aud_pipe --timeout 15 'Help: Command=Help' 2> /dev/null; then
+        echo "Audacity: no answer on its scripting pipe; its waiting open made again"
+        kill -STOP "$aud_pid"; sleep 0.5; kill -CONT "$aud_pid"
+        aud_pipe --timeout 20 'Help: Command=Help' || { echo "Audacity's scripting pipe did not answer" >&2; exit 1; }
+    fi
     try_shot audacity-started
 
-    # Generate > Tone (440 Hz, 0.8, 30 s are its defaults), the track's
-    # Effects > Add effect > Orvanta > NQ-Vantor, its editor.
-    xdotool mousemove 755 265 click 1; sleep 1; xdotool mousemove 768 491 click 1; sleep 2
-    xdotool mousemove 1100 524 click 1; sleep 3
-    xdotool mousemove 452 419 click 1; sleep 2; xdotool mousemove 527 398 click 1; sleep 1
-    xdotool mousemove 477 451 click 1; sleep 1; xdotool key Right; sleep 1; xdotool mousemove 693 451 click 1; sleep 3
+    # A 30 s tone (440 Hz, 0.8) in a new track; the track's "Effects"
+    # button, the side panel's "Add effect", the menu's Orvanta > NQ-Vantor,
+    # then the effect's name in the panel opens its editor.
+    # (A scripted "Tone:" fades out; the chirp with equal ends is the tone.)
+    aud_pipe 'NewMonoTrack:' 'Select: Start=0 End=30 Track=0' \
+        'Chirp: StartFreq=440 EndFreq=440 StartAmp=0.8 EndAmp=0.8 Waveform=Sine' 'Select: Start=0 End=0'
+    aud_click_in "^Audacity$" 52 166; sleep 2
+    aud_click_in "^Audacity$" 127 145; sleep 1.5
+    try_shot audacity-effect-menu
+    aud_click_entry Orvanta; sleep 1.5
+    aud_click_entry NQ-Vantor; sleep 3
     try_shot audacity-effect-added
-    xdotool mousemove 532 409 click 1; sleep 4
+    aud_click_in "^Audacity$" 132 156; sleep 4
     editor=$(aud_window "^NQ-Vantor - Audio 1$")
     echo "Audacity: editor window: $([ -n "$editor" ] && xdotool getwindowgeometry "$editor" | grep Geometry || echo none)"
+    [ -n "$editor" ] || exit 1
+    xdotool windowmove "$editor" 750 396; sleep 1
 
     # Cutoff dragged down, so that the effect is plain to measure; export.
-    xdotool mousemove 581 556 mousedown 1
-    for y in 570 600 640 680 720 760; do xdotool mousemove 581 "$y"; sleep 0.1; done
+    xdotool mousemove --window "$editor" 201 358 mousedown 1
+    for y in 372 402 442 482 522 562; do xdotool mousemove --window "$editor" 201 "$y"; sleep 0.1; done
     xdotool mouseup 1; sleep 1
-    xdotool windowmove "$editor" 750 396; sleep 1
     aud_export "$out/knob.wav"
     aud_measure "$out/knob.wav"
 
     # A rack unit (Ring Mod, 115 Hz) added in the editor after the effect was
     # added: it changes no parameter, only the state Audacity copied then.
     xdotool windowraise "$editor"; sleep 0.5
-    xdotool mousemove 916 1078 click 1; sleep 1.5; xdotool mousemove 1187 972 click 1; sleep 1.5
+    aud_click_in "^NQ-Vantor - Audio 1$" 166 682; sleep 1.5; aud_click_in "^NQ-Vantor - Audio 1$" 437 576; sleep 1.5
     aud_export "$out/rack.wav"
     aud_measure "$out/rack.wav" "$out/knob.wav"
 
     # "Save As", a click on the chooser's "file:" field, a typed name, "Save".
     xdotool windowraise "$editor"; sleep 0.5
-    xdotool mousemove 1572 458 click 1; sleep 2
-    xdotool mousemove 1338 1007 click 1; sleep 0.5
+    aud_click_in "^NQ-Vantor - Audio 1$" 822 62; sleep 2
+    aud_click_in "^NQ-Vantor - Audio 1$" 588 611; sleep 0.5
     xdotool key ctrl+a; xdotool type --delay 60 AudacityTyped; sleep 0.5
-    xdotool mousemove 1575 1045 click 1; sleep 2
+    aud_click_in "^NQ-Vantor - Audio 1$" 825 649; sleep 2
     echo "preset files: $(cd "$HOME/Documents" 2> /dev/null && find . -name '*.nqvntr' | tr '\n' ' ')"
 
     # A control-sequencer track renamed: the sequencer on, its editor, a
     # click on the third track's name, the name typed; "Save" > "Overwrite".
-    xdotool mousemove 1633 493 click 1; sleep 1; xdotool mousemove 1638 593 click 1; sleep 2
+    aud_click_in "^NQ-Vantor - Audio 1$" 883 97; sleep 1; aud_click_in "^NQ-Vantor - Audio 1$" 888 197; sleep 2
     try_shot audacity-sequencer
-    xdotool mousemove 809 540 click 1; sleep 0.5
+    aud_click_in "^NQ-Vantor - Audio 1$" 59 144; sleep 0.5
     xdotool key ctrl+a; xdotool type --delay 60 Snare; xdotool key Return; sleep 1
     try_shot audacity-track-named
-    xdotool mousemove 1513 457 click 1; sleep 1; xdotool mousemove 1551 485 click 1; sleep 2 # Save > Overwrite
+    aud_click_in "^NQ-Vantor - Audio 1$" 763 61; sleep 1; aud_click_in "^NQ-Vantor - Audio 1$" 801 89; sleep 2 # Save > Overwrite
     try_shot audacity-saved-over
-    preset="$HOME/Documents/Orvanta/NQ-Vantor/AudacityTyped.nqvntr"
+    preset="$HOME/Documents/Orvanta/NQ-Vantor/User/AudacityTyped.nqvntr"
     echo "track name typed: $(grep -c '"Snare"' "$preset" 2> /dev/null || true) line(s) with \"Snare\" in the saved preset"
 
-    kill "$pid" 2> /dev/null || true
-    sleep 2
-    kill -KILL "$pid" 2> /dev/null || true
+    aud_stop
     kill $try_xvfb 2> /dev/null || true
+    trap - EXIT
 }
 
 case "$what" in
     render) render_checks ;;
     ardour) ardour_checks ;;
     ardour-reopen) ardour_reopen_all ${2:-vst3 vst2} ;;
+    ardour-corner) for fmt in ${2:-vst3 vst2}; do ardour_corner_checks "$fmt"; done ;;
     ardour-reactivate)
         for kind in vst3 lv2 none; do
             NQ_TRY_DIR="$TRY/reactivate" bash "$NQ_ROOT/scripts/ardour-reactivate.sh" "$kind" "${2:-100}" 5 | tail -1
         done ;;
     qtractor) qtractor_checks ;;
-    audacity) audacity_checks ;;
+    audacity) audacity_checks "${2:-}" ;;
     all)
         render_checks; ardour_checks; ardour_reopen_all vst3 vst2; qtractor_checks; audacity_checks ;;
-    *) echo "usage: $0 [render|ardour|ardour-reopen [vst3|vst2]|ardour-reactivate [SESSIONS]|qtractor|audacity|all]" >&2; exit 2 ;;
+    *) echo "usage: $0 [render|ardour|ardour-reopen [vst3|vst2]|ardour-corner [vst3|vst2]|ardour-reactivate [SESSIONS]|qtractor|audacity [other]|all]" >&2; exit 2 ;;
 esac

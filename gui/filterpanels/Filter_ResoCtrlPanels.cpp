@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_ResoCtrlPanels.h"
 
+#include "gui/filterpanels/FreshSectionValue.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 
@@ -10,6 +11,10 @@ namespace
     namespace Style = ComponentStyleProperties;
 
     const juce::Colour subPanelBackground (0xff3e3e3e);
+
+    // The LFO's synced division after the page's own reset; a tree that
+    // lacks it gets what a fresh section holds instead.
+    constexpr int resetDivision = 10;
     const juce::Colour subPanelText (0xffd0d0d0);
     const juce::Colour slotColour (0xff2f2f2f);      // the background darker by 0.3
     const juce::Colour bipolarOutline (0xff828282);  // the text colour darker by 0.6
@@ -152,7 +157,7 @@ juce::String Filter_ResoLfoCtrlPanel::bipolarPercentText (double x)
 void Filter_ResoLfoCtrlPanel::bindToTree (juce::ValueTree tree, PropertyBinder& binder)
 {
     waveformRow.bindToTree (tree, binder, "A2_r0");
-    rateControl.bindToTree (tree, binder, "A2_", false, 10, 20.001f, 0.3f);
+    rateControl.bindToTree (tree, binder, "A2_", false, (int) freshSectionValue ("A2_j0"), 20.001f, 0.3f);
     amountKnob.bindToTree (tree, binder, "A2_p", 0.5f, { 0.0, 1.0, 0.0, 1.0 }, {});
     amountKnob.knob.getProperties().set ("biflag", 1.0);
     amountKnob.knob.textFromValueFunction = bipolarPercentText;
@@ -182,7 +187,7 @@ void Filter_ResoLfoCtrlPanel::resetToDefaults()
     waveformRow.setSelectedIndex (0);
     amountKnob.setValueAndClearModulation (0.5f);
     rateControl.syncButton.setToggleState (rateControl.getSyncDefault(), juce::sendNotification);
-    rateControl.syncRateKnob.setValueAndClearModulation ((float) rateControl.getDivisionDefault());
+    rateControl.syncRateKnob.setValueAndClearModulation ((float) resetDivision);
     rateControl.freeRateKnob.setValueAndClearModulation (rateControl.getFreeRateDefault());
 }
 

@@ -1,4 +1,5 @@
 #include "gui/filterpanels/Filter_ResoPanel.h"
+#include "gui/filterpanels/FreshSectionValue.h"
 #include "model/DefaultFill.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -134,28 +135,27 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
 
     // The range is the panel's own: written without undo, as the engine
     // and the caption follow it while the slider moves.
+    const auto freshLow = freshSectionValue (rangeLowId), freshHigh = freshSectionValue (rangeHighId);
     if (stateTree.isValid())
     {
         const DefaultFill filling;
         if (! stateTree.hasProperty (rangeLowId))
-            stateTree.setProperty (rangeLowId, (double) freshRangeLow, nullptr);
+            stateTree.setProperty (rangeLowId, freshLow, nullptr);
         if (! stateTree.hasProperty (rangeHighId))
-            stateTree.setProperty (rangeHighId, (double) freshRangeHigh, nullptr);
+            stateTree.setProperty (rangeHighId, freshHigh, nullptr);
     }
     // The slider takes the stored range first, so binding it finds nothing
     // to write back: a loaded state holds the values as text, and the
     // slider's own numbers written over them would tell the host the state
     // changed when the editor merely opened.
-    const auto stored = [this] (const juce::Identifier& id, float fallback) {
-        const auto value = (double) stateTree.getProperty (id, (double) fallback);
-        return std::isfinite (value) ? value : (double) fallback;
+    const auto stored = [this] (const juce::Identifier& id, double fallback) {
+        const auto value = (double) stateTree.getProperty (id, fallback);
+        return std::isfinite (value) ? value : fallback;
     };
-    rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshRangeLow), stored (rangeHighId, freshRangeHigh),
+    rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshLow), stored (rangeHighId, freshHigh),
                                     juce::dontSendNotification);
-    rangeSlider.getMinValueObject().referTo (
-        FiniteTreeValue::of (stateTree, rangeLowId, nullptr, (double) freshRangeLow));
-    rangeSlider.getMaxValueObject().referTo (
-        FiniteTreeValue::of (stateTree, rangeHighId, nullptr, (double) freshRangeHigh));
+    rangeSlider.getMinValueObject().referTo (FiniteTreeValue::of (stateTree, rangeLowId, nullptr, freshLow));
+    rangeSlider.getMaxValueObject().referTo (FiniteTreeValue::of (stateTree, rangeHighId, nullptr, freshHigh));
     rangeSlider.getMinValueObject().addListener (this);
     rangeSlider.getMaxValueObject().addListener (this);
 
@@ -326,7 +326,7 @@ void Filter_ResoPanel::resetToDefaults()
     knobs[smoothKnob].setValueAndClearModulation (0.3f);
     knobs[spreadKnob].setValueAndClearModulation (0.5f);
 
-    setRangeValues (freshRangeLow, freshRangeHigh);
+    setRangeValues (resetRangeLow, resetRangeHigh);
 }
 
 void Filter_ResoPanel::connectModulationSlots()

@@ -62,7 +62,9 @@ public:
         spreadKnob
     };
 
-    static constexpr float freshRangeLow = 0.116784f, freshRangeHigh = 0.8824f;
+    // Where the page's own reset puts the range; a tree that lacks it gets
+    // what a fresh section holds instead.
+    static constexpr float resetRangeLow = 0.116784f, resetRangeHigh = 0.8824f;
     static constexpr int rangeTimer = 0, rangeDelayMs = 10;
 
     juce::SharedResourcePointer<NqCLAF_LabelNoBg> labelLook;

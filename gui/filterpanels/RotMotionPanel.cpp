@@ -2,6 +2,7 @@
 #include "gui/filterpanels/FilterPageStyle.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/filterpanels/Formant_CenterPanel.h"
+#include "gui/filterpanels/FreshSectionValue.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "model/PropertyBinder.h"
 
@@ -135,7 +136,7 @@ void RotMotionPanel::bindToModel (juce::ValueTree tree, PropertyBinder& binder)
 {
     binder.bindButton (tree, "A5_v0", false, powerButton, true);
     binder.bindButton (tree, "A5_w0", false, syncButton, true);
-    clockType.bindToTree (tree, binder, "A5_x0", 2);
+    clockType.bindToTree (tree, binder, "A5_x0", (int) freshSectionValue ("A5_x0"));
     binder.bindSlider (tree, "A5_v2", 0.0f, { 0.0, 1.0, 0.0, 1.0 }, phaseKnob);
     phaseKnob.textFromValueFunction = [] (double v) { return FilterPageTexts::phase (v); };
     directionButton.bindToTree (tree, binder, "A5_v1");

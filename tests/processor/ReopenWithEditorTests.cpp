@@ -4,6 +4,7 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/filterpanels/Filter_MainPanel.h"
 #include "processor/NQVantorAudioProcessor.h"
+#include "processor/PluginStateTree.h"
 #include "support/HeadlessJuce.h"
 #include "support/HostEar.h"
 
@@ -257,5 +258,67 @@ TEST (FreshInstance, TheSequencersPatternsAreStoredAndPlayingBeforeAnyMessageLoo
             p.processBlock (buffer, midi);
         }
         EXPECT_EQ (segments (p.seqData.getWorkingPattern()), 3) << "playing";
+    }
+}
+
+// A state saved by another version may lack keys a filter page fills in
+// when it binds. The engine runs with what a fresh section holds for them,
+// and so must the page's fill, so that the editor being open during the load
+// changes neither the state nor the sound.
+TEST (ReopenWithEditor, AStateLackingAPageKeySoundsTheSameWithTheEditorOpenOrClosed)
+{
+    struct Lacking
+    {
+        const char* what;
+        double model;                                        // the filter type
+        std::vector<std::pair<const char*, double>> section; // what makes the keys heard
+        std::vector<std::pair<const char*, double>> keys;    // left out, or set to these to show they are heard
+    };
+    const Lacking cases[] = {
+        { "the band-pass model, its LFO synced and sweeping the bands", 1.0,
+          { { "A2_h0", 1.0 }, { "A2_p0", 1.0 }, { "A2_a0", 2.0 } },
+          { { "A2_j0", 3.0 }, { "A2_w0", 0.4 }, { "A2_x0", 0.5 } } },
+        { "the formant model, its rotation synced", 4.0, { { "A5_v0", 1.0 }, { "A5_w0", 1.0 } }, { { "A5_x0", 1.0 } } },
+    };
+
+    const auto fresh = PluginStateTree::createFilterMainTree();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto patch = reopenedPatch();
+        ASSERT_NE (patch, nullptr);
+        patch->setAttribute ("A0_e0", c.model);
+        auto* section = patch->getChildByName ("filtermain");
+        ASSERT_NE (section, nullptr);
+        for (const auto& [name, value] : c.section)
+            section->setAttribute (name, value);
+
+        for (const auto& [name, value] : c.keys)
+            section->setAttribute (name, value);
+        const auto otherValues = reopen ({ "no editor, the keys at other values", false, false, HostSets::nothing, 0 },
+                                         chunkOf (*patch));
+        for (const auto& key : c.keys)
+            section->removeAttribute (key.first);
+        const auto chunk = chunkOf (*patch);
+
+        const auto closed = reopen ({ "no editor", false, false, HostSets::nothing, 0 }, chunk);
+        ASSERT_NE (closed.state, nullptr);
+        EXPECT_GT (largestDifference (closed.audio, otherValues.audio), 1.0e-3f) << "the keys are heard";
+
+        for (const auto& open : { Reopen{ "editor open, then the load", true, false, HostSets::nothing, 300 },
+                                  Reopen{ "the load, then the editor at once", false, true, HostSets::nothing, 0 } })
+        {
+            SCOPED_TRACE (open.what);
+            const auto actual = reopen (open, chunk);
+            ASSERT_NE (actual.state, nullptr);
+            EXPECT_EQ (actual.heard.joinIntoString ("; "), "");
+            EXPECT_EQ (differences (*closed.state, *actual.state).joinIntoString ("\n"), "");
+            const auto* filled = actual.state->getChildByName ("filtermain");
+            ASSERT_NE (filled, nullptr);
+            for (const auto& key : c.keys)
+                EXPECT_NEAR (filled->getDoubleAttribute (key.first, -1.0), (double) fresh[key.first], 1.0e-6)
+                    << key.first << " as a fresh section holds it";
+            EXPECT_LT (largestDifference (actual.audio, closed.audio), 1.0e-5f);
+        }
     }
 }

@@ -65,16 +65,15 @@ TEST (PanelRecordRows, EveryFilterSectionControlEditsAFieldOfItsKindRangeAndStar
         "A7_b0: starts at 3 against 15",
         "A7_c0: starts at 8 against 11",
         // Tree-only values a fresh page writes where the record starts
-        // elsewhere: the formant's Q and the rotation's clock type ("D").
+        // elsewhere: the formant's Q.
         "A5_n0: starts at 0.8 against 0.7",
-        "A5_x0: starts at 2 against 0",
-        // A page bound to a tree that lacks these writes its own loader
-        // default; a fresh section's tree holds another value, which is what
-        // a damaged value gives (checked through a state load elsewhere).
-        "A2_j0: fresh 10, damaged gives 11",
-        "A2_w0: fresh 0.116784, damaged gives 0.1158",
-        "A2_x0: fresh 0.8824, damaged gives 0.8843",
-        "A5_x0: fresh 2, damaged gives 0",
+        // A page bound to a tree that lacks these fills in what a fresh
+        // section's tree holds (also what a damaged value gives); the
+        // record's own start differs, and no engine ever runs with it, as
+        // every section tree the processor holds has these keys.
+        "A2_j0: starts at 11 against 10",
+        "A2_w0: starts at 0.1158 against 0.116784",
+        "A2_x0: starts at 0.8843 against 0.8824",
         // The band-pass LFO's and the rotation's synced rates: the synced
         // knob shows the free rate's slots (one modulation for whichever rate
         // is in use).

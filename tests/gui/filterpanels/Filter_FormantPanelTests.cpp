@@ -396,15 +396,20 @@ TEST (RotMotionPanel, BothSpeedBoxesShareTheSameTwoSlots)
     EXPECT_EQ (rot.syncSpeedKnob.slots[0].getSourceRow(), 7);
 }
 
-TEST (RotMotionPanel, AMissingClockTypeBindsAsDottedAndTheSectionResetSelectsNormal)
+// A tree without the clock type runs as a fresh section does (normal); the
+// page fills that in rather than a clock type of its own.
+TEST (RotMotionPanel, AMissingClockTypeBindsAsAFreshSectionHoldsItAndTheSectionResetSelectsNormal)
 {
     nqtest::FilterPageRig rig;
     rig.tree().removeProperty ("A5_x0", nullptr);
     RotMotionPanel rot;
     rot.bindToModel (rig.tree(), rig.binder());
-    EXPECT_EQ ((int) (double) rig.tree().getProperty ("A5_x0"), 2);
-    EXPECT_EQ (rot.clockType.getSelectedIndex(), 2);
+    EXPECT_EQ ((int) (double) rig.tree().getProperty ("A5_x0"), 0);
+    EXPECT_EQ (rot.clockType.getSelectedIndex(), 0);
 
+    rot.clockType.setSelectedIndex (2.0f);
+    nqtest::runMessageLoopUntil ([&] { return (int) (double) rig.tree().getProperty ("A5_x0") == 2; }, 2000);
+    ASSERT_EQ ((int) (double) rig.tree().getProperty ("A5_x0"), 2);
     rot.powerButton.setToggleState (true, juce::sendNotification);
     rot.syncButton.setToggleState (true, juce::sendNotification);
     rot.directionButton.selectButton (1);

@@ -121,15 +121,18 @@ TEST (ResoPanel, OtherValueTexts)
     EXPECT_EQ (page.lfoPanel.rateControl.syncRateKnob.knob.getTextFromValue (10.0), "1/8");
 }
 
-TEST (ResoPanel, FreshTreeGetsTheBindingDefaultsAndLoadingATreeWithoutThemGivesZero)
+// An empty tree gets what a fresh section's tree holds where the two could
+// differ (the synced division and the range: the page's reset puts them
+// elsewhere), so binding adds what the engine already ran with.
+TEST (ResoPanel, EmptyTreeGetsTheBindingDefaultsAndLoadingATreeWithoutThemGivesZero)
 {
     ResoPage rig (true);
     const auto& tree = rig.tree;
 
-    EXPECT_DOUBLE_EQ ((double) tree["A2_w0"], (double) 0.116784f);
-    EXPECT_DOUBLE_EQ ((double) tree["A2_x0"], (double) 0.8824f);
-    EXPECT_DOUBLE_EQ (rig.page->rangeSlider.getMinValue(), (double) 0.116784f);
-    EXPECT_DOUBLE_EQ (rig.page->rangeSlider.getMaxValue(), (double) 0.8824f);
+    EXPECT_DOUBLE_EQ ((double) tree["A2_w0"], (double) 0.1158f);
+    EXPECT_DOUBLE_EQ ((double) tree["A2_x0"], (double) 0.8843f);
+    EXPECT_DOUBLE_EQ (rig.page->rangeSlider.getMinValue(), (double) 0.1158f);
+    EXPECT_DOUBLE_EQ (rig.page->rangeSlider.getMaxValue(), (double) 0.8843f);
 
     struct Default
     {
@@ -139,9 +142,9 @@ TEST (ResoPanel, FreshTreeGetsTheBindingDefaultsAndLoadingATreeWithoutThemGivesZ
         double reset;
     };
     const Default defaults[] = {
-        { "A2_p0", 0.5, 0.0, 0.5 }, { "A2_j0", 10.0, 0.0, 10.0 }, { "A2_k0", 0.3, 0.0, 0.3 },
+        { "A2_p0", 0.5, 0.0, 0.5 }, { "A2_j0", 11.0, 0.0, 10.0 }, { "A2_k0", 0.3, 0.0, 0.3 },
         { "A2_s0", 0.0, 0.0, 0.0 }, { "A2_t0", 0.3, 0.3, 0.0 },   { "A2_u0", 0.5, 0.5, 0.5 },
-        { "A2_v0", 0.5, 0.5, 0.5 }, { "A2_w0", (double) 0.116784f, 0.0, (double) 0.116784f },
+        { "A2_v0", 0.5, 0.5, 0.5 }, { "A2_w0", (double) 0.1158f, 0.0, (double) 0.116784f },
     };
     for (const auto& d : defaults)
         EXPECT_NEAR ((double) tree[d.id], d.bound, 1.0e-7) << d.id;
