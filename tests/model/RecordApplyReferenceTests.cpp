@@ -15,8 +15,9 @@
 //
 // is the family, the name, the kind and limits of the row that names it
 // ("fresh" and the value a non-finite one gives, where that is not the
-// member's initial value), then for each probe "sent>held": what the row's
-// field reads after that
+// member's initial value), the record type and byte offset of the field the
+// row fills and what that field holds in a fresh handler, then for each
+// probe "sent>held": what the row's field reads after that
 // probe (on/off for a switch, the member the digit names for a knob's slot,
 // followed by "/mod" while the slot is modulated). A name no row fills
 // shows "sent>.". Bytes of the handler outside the field that changed as
@@ -40,6 +41,8 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +118,7 @@ namespace
                      const FxModSlot*>
             at;
         int digit = 0;
+        std::string where; // the record's type and the field's byte offset in it
 
         const void* address() const
         {
@@ -178,23 +182,41 @@ namespace
         return nullptr;
     }
 
+    template <typename Record> std::string typeName()
+    {
+        int status = 0;
+        std::unique_ptr<char, void (*) (void*)> name (
+            abi::__cxa_demangle (typeid (Record).name(), nullptr, nullptr, &status), std::free);
+        return status == 0 && name != nullptr ? std::string (name.get()) : std::string (typeid (Record).name());
+    }
+
     // The field of the record that the row fills for the name's digit (a
-    // record may use the rows of its base).
+    // record may use the rows of its base), and where it lies in the record:
+    // a row that points at another member than before shows there.
     template <typename Record, typename Object>
     std::optional<Field> fieldOf (const FieldRow<Record>* row, Object& object, int digit)
     {
         Record& record = object;
         if (row == nullptr)
             return {};
+
+        std::optional<Field> found;
         if (auto* flag = row->template fieldIn<RelaxedAtomic<bool>> (record, digit))
-            return Field{ row, flag, digit };
-        if (auto* index = row->template fieldIn<RelaxedAtomic<int>> (record, digit))
-            return Field{ row, index, digit };
-        if (auto* real = row->template fieldIn<RelaxedAtomic<float>> (record, digit))
-            return Field{ row, real, digit };
-        if (auto* slot = row->template fieldIn<FxModSlot> (record, digit))
-            return Field{ row, slot, digit };
-        return {};
+            found = Field{ row, flag, digit, {} };
+        else if (auto* index = row->template fieldIn<RelaxedAtomic<int>> (record, digit))
+            found = Field{ row, index, digit, {} };
+        else if (auto* real = row->template fieldIn<RelaxedAtomic<float>> (record, digit))
+            found = Field{ row, real, digit, {} };
+        else if (auto* slot = row->template fieldIn<FxModSlot> (record, digit))
+            found = Field{ row, slot, digit, {} };
+
+        if (found)
+        {
+            const auto offset = reinterpret_cast<std::uintptr_t> (found->address())
+                                - reinterpret_cast<std::uintptr_t> (&record);
+            found->where = typeName<Record>() + "+" + std::to_string (offset);
+        }
+        return found;
     }
 
     template <typename Handler> using Apply = std::function<void (Handler&, const juce::String& name, float value)>;
@@ -273,7 +295,9 @@ namespace
 
             bool changed = false;
             std::string line = family + " " + name.toStdString();
-            std::string text = field ? describe (*field->row) : std::string ("no row");
+            // Where the field lies and what it holds in a fresh handler.
+            std::string text = field ? describe (*field->row) + " at " + field->where + " from " + field->read()
+                                     : std::string ("no row");
             text += ":";
 
             for (std::size_t p = 0; p < std::size (probes); ++p)
