@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 // A state, a whole preset, a unit preset or a property change can carry any
 // number: "inf", "nan", 1e10, a source row far past the table. A record's
@@ -170,8 +171,9 @@ private:
     }
 };
 
-// A row's field of one type: a member of the record (or of a base), a
-// FieldReach, or none.
+// A row's field of one type: a member of the record (or of a base) or a
+// FieldReach. There is no empty one: a row that fills nothing says so with
+// its target (NoField), not with a null reference.
 template <typename Record, typename Field> struct FieldRef
 {
     Field Record::*member = nullptr;
@@ -181,8 +183,6 @@ template <typename Record, typename Field> struct FieldRef
     // (sanitizer) builds cannot fold at compile time.
     bool reached = false;
 
-    constexpr FieldRef() noexcept = default;
-    constexpr FieldRef (std::nullptr_t) noexcept {}
     template <typename Owner>
     constexpr FieldRef (Field Owner::*ownerMember) noexcept
         : member (ownerMember)
@@ -194,9 +194,8 @@ template <typename Record, typename Field> struct FieldRef
     {
     }
 
-    // Whether the row names no field of this type.
-    constexpr bool operator== (std::nullptr_t) const noexcept { return member == nullptr && ! reached; }
-    constexpr bool operator!= (std::nullptr_t) const noexcept { return ! operator== (nullptr); }
+    // Whether it leads anywhere (a null member pointer does not).
+    constexpr bool isSet() const noexcept { return member != nullptr || reached; }
 
     // The field of the record the name's digit selects, or nullptr.
     Field* in (Record& record, int digit) const noexcept
@@ -208,14 +207,34 @@ template <typename Record, typename Field> struct FieldRef
     }
 };
 
+// What a row holds before a builder made it (a table entry no builder
+// filled): joinRows refuses it.
+struct UnbuiltRow
+{
+};
+
+// The target of a row that fills no field: a property only the panel reads
+// (Fields::panelOnly).
+struct NoField
+{
+};
+
+// The one thing a row fills: a field of one of the four types a record
+// stores, or nothing where the row says so. The builders pick the type, so
+// a row cannot hold two targets.
+template <typename Record>
+using FieldTarget = std::variant<UnbuiltRow,
+                                 NoField,
+                                 FieldRef<Record, RelaxedAtomic<bool>>,
+                                 FieldRef<Record, RelaxedAtomic<int>>,
+                                 FieldRef<Record, RelaxedAtomic<float>>,
+                                 FieldRef<Record, FxModSlot>>;
+
 // A row of a record's table: the field's description and the one field it
 // fills, or none for a property only the panel reads (Fields::panelOnly).
 template <typename Record> struct FieldRow : FieldSpec
 {
-    FieldRef<Record, RelaxedAtomic<bool>> flag;
-    FieldRef<Record, RelaxedAtomic<int>> index;
-    FieldRef<Record, RelaxedAtomic<float>> real;
-    FieldRef<Record, FxModSlot> slot;
+    FieldTarget<Record> target;
 
     // Code of the record that stores the already limited value in place of
     // the row, for a field whose store moves others; nullptr: the row stores.
@@ -234,15 +253,15 @@ template <typename Record> struct FieldRow : FieldSpec
 
         const auto digit = name.digit;
 
-        if (auto* f = flag.in (record, digit))
+        if (auto* f = fieldIn<RelaxedAtomic<bool>> (record, digit))
             *f = UnitPropertyScheme::toBool (value);
-        else if (auto* i = index.in (record, digit))
+        else if (auto* i = fieldIn<RelaxedAtomic<int>> (record, digit))
             *i = kind == RowKind::tableIndex
                      ? std::clamp (UnitPropertyScheme::toInt (value), 0, static_cast<int> (high))
                      : UnitPropertyScheme::toInt (value);
-        else if (auto* r = real.in (record, digit))
+        else if (auto* r = fieldIn<RelaxedAtomic<float>> (record, digit))
             *r = value;
-        else if (auto* s = slot.in (record, digit))
+        else if (auto* s = fieldIn<FxModSlot> (record, digit))
             FxModSlot::applyProperty (*s, digit, value);
         else
             return false;
@@ -257,13 +276,13 @@ template <typename Record> struct FieldRow : FieldSpec
 
         for (int digit = 0; digit <= lastDigit; ++digit)
         {
-            if (auto* f = flag.in (record, digit))
+            if (auto* f = fieldIn<RelaxedAtomic<bool>> (record, digit))
                 *f = initial > 0.5f;
-            else if (auto* i = index.in (record, digit))
+            else if (auto* i = fieldIn<RelaxedAtomic<int>> (record, digit))
                 *i = static_cast<int> (initial);
-            else if (auto* r = real.in (record, digit))
+            else if (auto* r = fieldIn<RelaxedAtomic<float>> (record, digit))
                 *r = initial;
-            else if (auto* s = slot.in (record, digit))
+            else if (auto* s = fieldIn<FxModSlot> (record, digit))
                 s->value = initial;
         }
     }
@@ -287,22 +306,54 @@ template <typename Record> struct FieldRow : FieldSpec
         return kind == RowKind::knob || byDigit() || nameDigit == 0;
     }
 
-    bool noField = false; // says it fills no field (Fields::panelOnly)
-
-    // One field, or none where the row says so: what joinRows checks of
-    // every table when it is compiled.
+    // Built, leading to its field, and stored by code only where it has
+    // one: what joinRows checks of every table when it is compiled.
     constexpr bool isWellFormed() const noexcept
     {
-        const int fields = (flag != nullptr) + (index != nullptr) + (real != nullptr) + (slot != nullptr);
-        return noField ? fields == 0 && storedBy == nullptr : fields == 1;
+        if (std::holds_alternative<UnbuiltRow> (target))
+            return false;
+
+        if (std::holds_alternative<NoField> (target))
+            return storedBy == nullptr;
+
+        return std::visit ([] (const auto& ref) { return isSetRef (ref); }, target);
     }
 
     // Whether the name's last digit picks the entry the row fills.
     constexpr bool byDigit() const noexcept
     {
-        return flag.reach.byDigit || index.reach.byDigit || real.reach.byDigit || slot.reach.byDigit;
+        return std::visit ([] (const auto& ref) { return isReachedByDigit (ref); }, target);
     }
 
+    // Whether the row fills a field of this type.
+    template <typename Field> constexpr bool fills() const noexcept
+    {
+        return std::holds_alternative<FieldRef<Record, Field>> (target);
+    }
+
+    // The row's field of this type in the record, or nullptr when the row
+    // fills a field of another type, none, or the digit picks no entry.
+    template <typename Field> Field* fieldIn (Record& record, int digit) const noexcept
+    {
+        const auto* ref = std::get_if<FieldRef<Record, Field>> (&target);
+        return ref != nullptr ? ref->in (record, digit) : nullptr;
+    }
+
+private:
+    template <typename Field> static constexpr bool isSetRef (const FieldRef<Record, Field>& ref) noexcept
+    {
+        return ref.isSet();
+    }
+    template <typename Field> static constexpr bool isReachedByDigit (const FieldRef<Record, Field>& ref) noexcept
+    {
+        return ref.reach.byDigit;
+    }
+    static constexpr bool isSetRef (const UnbuiltRow&) noexcept { return false; }
+    static constexpr bool isSetRef (const NoField&) noexcept { return false; }
+    static constexpr bool isReachedByDigit (const UnbuiltRow&) noexcept { return false; }
+    static constexpr bool isReachedByDigit (const NoField&) noexcept { return false; }
+
+public:
     //==========================================================================
     // The row of the one given last digit (letters whose digits name different fields).
     constexpr FieldRow atDigit (int digitOfRow) const noexcept
@@ -400,17 +451,14 @@ template <typename Record> struct Fields
 
     static constexpr Row toggle (juce::juce_wchar letter, Ref<RelaxedAtomic<bool>> field, bool initial) noexcept
     {
-        return { { letter, RowKind::toggle, 0.0f, 1.0f, initial ? 1.0f : 0.0f }, field, nullptr, nullptr, nullptr };
+        return { { letter, RowKind::toggle, 0.0f, 1.0f, initial ? 1.0f : 0.0f }, field };
     }
 
     static constexpr Row choice (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field, int count,
                                  int initial) noexcept
     {
         return { { letter, RowKind::choice, 0.0f, static_cast<float> (count - 1), static_cast<float> (initial) },
-                 nullptr,
-                 field,
-                 nullptr,
-                 nullptr };
+                 field };
     }
 
     // A choice whose index the engine uses directly to pick one of its
@@ -427,21 +475,19 @@ template <typename Record> struct Fields
     // A mode index whose meaning the engine defines (FieldLimits::maxOpenChoice).
     static constexpr Row openChoice (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field) noexcept
     {
-        return {
-            { letter, RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f }, nullptr, field, nullptr, nullptr
-        };
+        return { { letter, RowKind::choice, 0.0f, FieldLimits::maxOpenChoice, 0.0f }, field };
     }
 
     static constexpr Row number (juce::juce_wchar letter, Ref<RelaxedAtomic<int>> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::number, low, high, initial }, nullptr, field, nullptr, nullptr };
+        return { { letter, RowKind::number, low, high, initial }, field };
     }
 
     static constexpr Row number (juce::juce_wchar letter, Ref<RelaxedAtomic<float>> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::number, low, high, initial }, nullptr, nullptr, field, nullptr };
+        return { { letter, RowKind::number, low, high, initial }, field };
     }
 
     static constexpr Row unit (juce::juce_wchar letter, Ref<RelaxedAtomic<float>> field, float initial) noexcept
@@ -455,9 +501,7 @@ template <typename Record> struct Fields
     static constexpr Row panelOnly (juce::juce_wchar letter, RowKind kind, float low, float high,
                                     float initial) noexcept
     {
-        Row row{ { letter, kind, low, high, initial }, nullptr, nullptr, nullptr, nullptr };
-        row.noField = true;
-        return row;
+        return { { letter, kind, low, high, initial }, NoField{} };
     }
 
     // A name the unit keeps for its panel (a text, not a number).
@@ -474,7 +518,7 @@ template <typename Record> struct Fields
     static constexpr Row knobIn (juce::juce_wchar letter, Ref<FxModSlot> field, float low, float high,
                                  float initial) noexcept
     {
-        return { { letter, RowKind::knob, low, high, initial }, nullptr, nullptr, nullptr, field };
+        return { { letter, RowKind::knob, low, high, initial }, field };
     }
 };
 

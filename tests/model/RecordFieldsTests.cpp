@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -42,11 +44,19 @@ namespace
                 F::number ('t', FieldPath<Record>::to<&Record::steps, entryOfDigit (2)>, -5.0f, 5.0f, 2.0f),
                 F::toggle ('v', &Record::first, true).atDigit (0),
                 F::toggle ('v', &Record::second, false).atDigit (1),
-                F::choice ('c', nullptr, 3, 1),
+                F::panelOnly ('c', RowKind::choice, 0.0f, 2.0f, 1.0f),
             } };
             return rows;
         }
     };
+
+    // A row holds one target by its type: a builder takes a field of one
+    // type and no null, and a table entry no builder made is refused when
+    // the table is compiled, as a row with no field must say so.
+    static_assert (! std::is_constructible_v<FieldRef<Record, RelaxedAtomic<int>>, std::nullptr_t>);
+    static_assert (! FieldRow<Record>{}.isWellFormed());
+    static_assert (Fields<Record>::panelOnly ('p', RowKind::number, 0.0f, 1.0f, 0.0f).isWellFormed());
+    static_assert (Fields<Record>::toggle ('v', &Record::first, true).isWellFormed());
 
     Record fresh()
     {

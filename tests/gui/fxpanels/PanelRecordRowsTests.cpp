@@ -40,7 +40,8 @@ namespace
             {
                 using Record = std::remove_reference_t<decltype (std::declval<FxDataHandler&>().*member)>;
                 if (const auto* row = Record::fields().find (letter))
-                    view = { true, row->kind, row->low, row->high, row->initial, row->fallback, row->index != nullptr };
+                    view = { true, row->kind, row->low, row->high, row->initial, row->fallback,
+                             row->template fills<RelaxedAtomic<int>>() };
             });
         return view;
     }
