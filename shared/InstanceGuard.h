@@ -88,8 +88,8 @@ private:
 };
 
 // What shows one instance (its editor) and tells the parts inside it which
-// guard to hold, so that a display's timer or a widget's edit deep in the
-// editor holds the guard of the instance it belongs to.
+// guard to hold, so that a display's timer deep in the editor holds the
+// guard of the instance it belongs to.
 class InstanceGuardSource
 {
 public:
