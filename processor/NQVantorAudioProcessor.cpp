@@ -66,6 +66,7 @@ NQVantorAudioProcessor::NQVantorAudioProcessor()
       NqParamBase (static_cast<juce::AudioProcessor&> (*this))
 {
     propertyBinder.undoManager = &undoManager;
+    propertyBinder.guard = &instanceGuard;
     seqData.setCallbackGuard (&instanceGuard);
     steppedEcho.setCallbackGuard (&instanceGuard);
     takeBusChannels(); // the base class announced its buses before this class was there to hear it
@@ -367,27 +368,39 @@ void NQVantorAudioProcessor::setStateInformation (const void* data, int sizeInBy
             return;
         }
 
-        const InstanceGuard::StateCall stateCall (instanceGuard);
         {
-            // The host knows what it loads, editor open or not; an open
-            // editor's controls read the loaded values once the load is in.
-            const HostLoadScope hostLoad;
-            loadStateFromXml (xml.get(), {});
+            const InstanceGuard::StateCall stateCall (instanceGuard);
+            {
+                // The host knows what it loads, editor open or not; an open
+                // editor's controls read the loaded values once the load is in.
+                const HostLoadScope hostLoad;
+                loadStateFromXml (xml.get(), {});
+            }
+
+            // What the host loaded is what it knows: the load's own changes are
+            // no news to report through the change marker.
+            for (auto* handler : std::initializer_list<NqDataModelBase*>{ &filterData, &modData, &fxData, &seqData })
+                handler->takeChanged();
+
+            steppedEcho.afterHostLoad();
+            hostStateCallSinceTick.store (true, std::memory_order_release);
         }
+
+        // Outside the guard: JUCE builds an editor holding the lock that
+        // getActiveEditor takes, and the editor's controls take the guard as
+        // they bind, so asking for the editor under the guard on a host
+        // thread could deadlock with an editor being opened.
         if (auto* editor = getActiveEditor())
             editor->postCommandMessage (editorFollowParametersCommand);
-
-        // What the host loaded is what it knows: the load's own changes are
-        // no news to report through the change marker.
-        for (auto* handler : std::initializer_list<NqDataModelBase*>{ &filterData, &modData, &fxData, &seqData })
-            handler->takeChanged();
-
-        steppedEcho.afterHostLoad();
-        hostStateCallSinceTick.store (true, std::memory_order_release);
     }
     catch (const std::exception&)
     {
     }
+}
+
+void NQVantorAudioProcessor::noteOpenEditor (juce::AudioProcessorEditor& editor)
+{
+    openEditor = &editor;
 }
 
 juce::String NQVantorAudioProcessor::takeHostStateNotice()
@@ -423,6 +436,7 @@ void NQVantorAudioProcessor::writeStateToXml (juce::XmlElement& element)
 
 juce::XmlElement NQVantorAudioProcessor::createPresetXml()
 {
+    const InstanceGuard::Callback read (instanceGuard);
     juce::XmlElement xml (stateTag);
     writeStateToXml (xml);
     return xml;
@@ -430,6 +444,9 @@ juce::XmlElement NQVantorAudioProcessor::createPresetXml()
 
 void NQVantorAudioProcessor::loadStateFromXml (const juce::XmlElement* element, const juce::String& presetNameToSet)
 {
+    // A preset the editor loads is an edit like any other; a host's load
+    // already holds the guard (it is recursive).
+    const InstanceGuard::Callback edit (instanceGuard);
     PluginStateXml::load (*this, element, presetNameToSet);
 
     // The sequencer's stored patterns reach the engine now, not when the
@@ -515,13 +532,13 @@ void NQVantorAudioProcessor::timerCallback (int timerId)
 
         case EditorReload:
             stopTimer (EditorReload);
-            if (auto* editor = getActiveEditor())
+            if (auto* editor = openEditor.getComponent())
                 editor->postCommandMessage (editorReloadCommand);
             break;
 
         case EditorPatternRefresh:
             stopTimer (EditorPatternRefresh);
-            if (auto* editor = getActiveEditor())
+            if (auto* editor = openEditor.getComponent())
                 editor->postCommandMessage (editorPatternCommand);
             break;
 
@@ -577,6 +594,7 @@ void NQVantorAudioProcessor::setPresetName (const juce::String& name)
 {
     if (name.isNotEmpty())
     {
+        const InstanceGuard::Callback edit (instanceGuard);
         filterMainTree.setProperty ("presetname", name, nullptr);
         refreshProgramName();
     }
@@ -584,11 +602,13 @@ void NQVantorAudioProcessor::setPresetName (const juce::String& name)
 
 juce::String NQVantorAudioProcessor::getPresetName() const
 {
+    const InstanceGuard::Callback read (instanceGuard);
     return filterMainTree.getProperty ("presetname", "Preset").toString();
 }
 
 void NQVantorAudioProcessor::copySequencerPattern (int sourcePattern, int targetPattern)
 {
+    const InstanceGuard::Callback edit (instanceGuard);
     auto& tree = trigSeqTree;
     const juce::String gridPrefix ("gridptrn");
     const auto source = tree.getChildWithName (gridPrefix + juce::String (sourcePattern + 1));

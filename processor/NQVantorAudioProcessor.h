@@ -132,6 +132,9 @@ public:
     static constexpr int editorFollowParametersCommand = 3000; // controls read the parameters a host load set
     static constexpr int editorStateNoticeCommand = 4000;      // a host state was refused: say why
 
+    // Called by the editor as it opens: the timers tell it of loads.
+    void noteOpenEditor (juce::AudioProcessorEditor& editor);
+
     // Why the last state the host gave was refused (empty when none was),
     // taken once by the editor that shows it; any thread may refuse a state.
     juce::String takeHostStateNotice();
@@ -222,6 +225,12 @@ private:
     void refreshProgramName();
     juce::SpinLock programNameLock;
     juce::String programName;
+
+    // The open editor, for the timer callbacks, which hold the instance's
+    // guard: JUCE's getActiveEditor takes a lock that JUCE also holds while it
+    // builds an editor, whose controls take the guard as they bind, so the
+    // guard never waits for that lock. Message thread only.
+    juce::Component::SafePointer<juce::AudioProcessorEditor> openEditor;
 
     juce::SpinLock hostStateNoticeLock;
     juce::String hostStateNotice;

@@ -18,6 +18,9 @@ NQ_THREADED_TESTS="StateThreading.*:FxEngineHandler.RackOrders*:FxDataHandler.Li
 NQ_THREADED_TESTS+=":*Thread*:*Concurren*"
 # The scope shown while audio plays: the audio thread's hand-over to the display.
 NQ_THREADED_TESTS+=":TriggeredScope.ShowsTheScopeWhileAnAudioThreadPlays"
+# Editor edits and displays on the message thread while a host thread saves
+# and loads: the instance's guard keeps them apart.
+NQ_THREADED_TESTS+=":EditorEditGuard.*:StateCallWithEditor.*"
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
     echo "== AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"

@@ -22,13 +22,13 @@ public:
     class Callback
     {
     public:
-        explicit Callback (InstanceGuard& guardToUse) noexcept
+        explicit Callback (const InstanceGuard& guardToUse) noexcept
             : Callback (&guardToUse)
         {
         }
 
         // A null guard (an object used on its own, outside an instance) holds nothing.
-        explicit Callback (InstanceGuard* guardToUse) noexcept
+        explicit Callback (const InstanceGuard* guardToUse) noexcept
             : guard (guardToUse)
         {
             if (guard != nullptr)
@@ -44,12 +44,15 @@ public:
         explicit operator bool() const noexcept { return guard == nullptr || ! guard->isTearingDown(); }
 
     private:
-        InstanceGuard* guard;
+        const InstanceGuard* guard;
 
         JUCE_DECLARE_NON_COPYABLE (Callback)
     };
 
     // Held by a host's state call (a save or a load) for its whole length.
+    // Edits and display callbacks on the message thread hold a Callback
+    // instead: the lock is the same, so a state call sees the state trees
+    // before or after an edit, never halfway through one.
     class StateCall
     {
     public:
@@ -82,4 +85,14 @@ public:
 private:
     juce::CriticalSection lock;
     std::atomic<bool> tearingDown { false };
+};
+
+// What shows one instance (its editor) and tells the parts inside it which
+// guard to hold, so that a display's timer deep in the editor holds the
+// guard of the instance it belongs to.
+class InstanceGuardSource
+{
+public:
+    virtual ~InstanceGuardSource() = default;
+    virtual InstanceGuard& getInstanceGuard() noexcept = 0;
 };

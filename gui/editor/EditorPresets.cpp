@@ -42,10 +42,13 @@ void NQVantorAudioProcessorEditor::handleMenuResult (int itemId)
         case MainMenuItemId::saveAs: savePreset (true); break;
 
         case MainMenuItemId::initialiseAll:
+        {
+            const InstanceGuard::Callback edit (processor.getInstanceGuard());
             if (mainPanel != nullptr)
                 mainPanel->initialiseAll();
             processor.setPresetName ("Preset");
             break;
+        }
 
         case MainMenuItemId::setPresetFolder: processor.browseForPresetFolder(); break;
 
@@ -193,10 +196,17 @@ bool NQVantorAudioProcessorEditor::loadPresetFile (const juce::File& file)
 //==============================================================================
 bool NQVantorAudioProcessorEditor::writePresetTo (const juce::File& target)
 {
-    const auto previousName = processor.getPresetName();
-    processor.setPresetName (target.getFileNameWithoutExtension());
-
-    const auto xml = processor.createPresetXml();
+    // The name and the state it is written with, as one edit: a host saving
+    // meanwhile sees the old name or the new one with the same state.
+    // The file is then written without holding up the host.
+    juce::String previousName;
+    const auto xml = [&]
+    {
+        const InstanceGuard::Callback edit (processor.getInstanceGuard());
+        previousName = processor.getPresetName();
+        processor.setPresetName (target.getFileNameWithoutExtension());
+        return processor.createPresetXml();
+    }();
     const auto written = PresetFiles::replaceWithXml (target, xml);
     if (! written)
     {

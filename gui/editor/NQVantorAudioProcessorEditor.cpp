@@ -42,6 +42,11 @@ NQVantorAudioProcessorEditor::NQVantorAudioProcessorEditor (
     juce::Value canRedo, PropertyBinder& binder, juce::ValueTree mainTree)
     : juce::AudioProcessorEditor (p), scopeFifo (scope), processor (p)
 {
+    // The controls and displays join the state trees' listener lists as
+    // they are built, lists a host thread's load walks: built as one edit.
+    const InstanceGuard::Callback building (p.getInstanceGuard());
+    processor.noteOpenEditor (*this);
+
     // Every component without a look of its own (menus, dialogs, call-out
     // boxes) draws with the plain look, and every font resolves through it;
     // typefaces cached under the previous default are forgotten.
@@ -112,8 +117,13 @@ NQVantorAudioProcessorEditor::~NQVantorAudioProcessorEditor()
     storeScale (scale);
     saveSettingsNow();
 
-    messageWindow.reset();
-    mainPanel.reset();
+    {
+        // The panels leave the state trees' listener lists, which a host
+        // thread's load walks.
+        const InstanceGuard::Callback leaving (processor.getInstanceGuard());
+        messageWindow.reset();
+        mainPanel.reset();
+    }
 
     // The plain look goes back to JUCE's own default unless another editor
     // of this module still shows it.
@@ -193,13 +203,20 @@ void NQVantorAudioProcessorEditor::timerCallback (int timerId)
     {
         stopTimer (undoSyncTimer);
 
+        const InstanceGuard::Callback callback (processor.getInstanceGuard());
         if (mainPanel != nullptr)
             mainPanel->getModRack().getContent().syncAndRefreshUnits();
     }
 }
 
+InstanceGuard& NQVantorAudioProcessorEditor::getInstanceGuard() noexcept
+{
+    return processor.getInstanceGuard();
+}
+
 void NQVantorAudioProcessorEditor::performUndoRedo (bool redo)
 {
+    const InstanceGuard::Callback edit (processor.getInstanceGuard());
     if (redo)
         processor.redo();
     else
@@ -214,14 +231,20 @@ void NQVantorAudioProcessorEditor::handleCommandMessage (int commandId)
     if (mainPanel == nullptr)
         return;
 
+    if (commandId == NQVantorAudioProcessor::editorStateNoticeCommand)
+    {
+        showHostStateNotice();
+        return;
+    }
+
+    // The refreshes read the state trees a host thread may be loading.
+    const InstanceGuard::Callback callback (processor.getInstanceGuard());
     if (commandId == NQVantorAudioProcessor::editorFollowParametersCommand)
         ParameterFollowers::followAll (processor);
     else if (commandId == NQVantorAudioProcessor::editorReloadCommand)
         mainPanel->refreshAfterStateLoad();
     else if (commandId == NQVantorAudioProcessor::editorPatternCommand)
         mainPanel->refreshCtrlSeq();
-    else if (commandId == NQVantorAudioProcessor::editorStateNoticeCommand)
-        showHostStateNotice();
 }
 
 void NQVantorAudioProcessorEditor::showHostStateNotice()

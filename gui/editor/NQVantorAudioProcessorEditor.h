@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/NqBgComp.h"
 #include "gui/lookandfeel/NqCLAF_Base.h"
 #include "engine/ModSourceNameTable.h"
+#include "shared/InstanceGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,6 +33,7 @@ class NQVantorAudioProcessorEditor : public NqMainMenuHandler,
                                      public juce::AudioProcessorEditor,
                                      public juce::FileDragAndDropTarget,
                                      public juce::DragAndDropContainer,
+                                     public InstanceGuardSource,
                                      private juce::MultiTimer
 {
 public:
@@ -94,6 +96,7 @@ public:
     std::function<void (const juce::File& existing, std::function<void (bool replace)> onAnswer)> askToReplace;
 
     NQVantorAudioProcessor& getProcessor() const noexcept { return processor; }
+    InstanceGuard& getInstanceGuard() noexcept override;
     ScopeFifo& getScopeFifo() const noexcept { return scopeFifo; }
 
     // The processor's shared notification values 0 to 3.

@@ -1,5 +1,7 @@
 #include "gui/widgets/FrameTimer.h"
 
+#include "shared/InstanceGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -329,6 +331,11 @@ void FrameMultiTimer::updateRegistration()
 
 void FrameMultiTimer::followWindow()
 {
+    auto* source = dynamic_cast<InstanceGuardSource*> (&owner);
+    if (source == nullptr)
+        source = owner.findParentComponentOfClass<InstanceGuardSource>();
+    instanceGuard = source != nullptr ? &source->getInstanceGuard() : nullptr;
+
     auto* now = WindowFrames::find (*owner.getTopLevelComponent());
     if (now == window)
         return;
@@ -374,7 +381,10 @@ int FrameMultiTimer::dispatchDueTimers (double now)
 
         updateEarliestDue();
         ++ran;
-        timerCallback (it->id);
+        {
+            const InstanceGuard::Callback callback (instanceGuard);
+            timerCallback (it->id);
+        }
 
         if (guard.expired() || ! *alive)
             return ran;

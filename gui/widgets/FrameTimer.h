@@ -28,6 +28,11 @@
 // Message thread only. The owner is the component the timer serves, usually
 // the object itself (pass this; list the component first among the bases so
 // that it is built first).
+class InstanceGuard;
+
+// Inside an instance's editor (an InstanceGuardSource) every callback holds
+// that instance's guard, so a display reads the state trees before or after a
+// host's state call on another thread, never during one.
 class FrameMultiTimer
 {
 public:
@@ -107,6 +112,7 @@ private:
     HierarchyWatch hierarchyWatch{ *this };
     std::unique_ptr<juce::SharedResourcePointer<Hub>> hub; // while a timer runs
     WindowFrames* window = nullptr;                        // while a timer runs in a window
+    const InstanceGuard* instanceGuard = nullptr;          // of the editor the owner is in, if any
     // The earliest time any timer is due, so that a frame passes over a
     // component with nothing due at the cost of one comparison.
     double earliestDueMs = std::numeric_limits<double>::max();
