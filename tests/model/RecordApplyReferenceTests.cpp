@@ -37,6 +37,7 @@
 #include "model/FxDataHandler.h"
 #include "model/GateCtrlSeqData.h"
 #include "model/ModDataHandler.h"
+#include "model/StoredName.h"
 
 #include <gtest/gtest.h>
 
@@ -393,24 +394,24 @@ namespace
                                     {
                                         auto& record = h.*member;
                                         found = fieldOf (rowIn (record.fields(), row), record,
-                                                         UnitPropertyScheme::lastDigit (name));
+                                                         StoredName::read (StoredName::Area::effectRack, name).digit);
                                     });
         return found;
     }
 
     template <typename Records> std::optional<Field> unitField (Records& records, const juce::String& name)
     {
-        auto* record = UnitPropertyScheme::recordAt (records, UnitPropertyScheme::unitIndex (name));
+        const auto read = StoredName::read (StoredName::Area::modulationRack, name);
+        auto* record = UnitPropertyScheme::recordAt (records, read.unit);
         if (record == nullptr)
             return {};
 
-        return fieldOf (rowIn (record->fields(), ModDataHandler::findField (name)), *record,
-                        UnitPropertyScheme::lastDigit (name));
+        return fieldOf (rowIn (record->fields(), ModDataHandler::findField (name)), *record, read.digit);
     }
 
     std::optional<Field> modField (ModDataHandler& h, const juce::String& name)
     {
-        switch (UnitPropertyScheme::kindLetter (name))
+        switch (StoredName::read (StoredName::Area::modulationRack, name).kind)
         {
             case 'A': return unitField (h.lfoUnits, name);
             case 'B': return unitField (h.rndUnits, name);
@@ -428,13 +429,14 @@ namespace
 
     std::optional<Field> filterField (FilterEngineData& h, const juce::String& name)
     {
-        return fieldOf (FilterEngineData::findField (name), h, UnitPropertyScheme::lastDigit (name));
+        return fieldOf (FilterEngineData::findField (name), h,
+                        StoredName::read (StoredName::Area::filterSection, name).digit);
     }
 
     std::optional<Field> seqField (GateCtrlSeqData& h, const juce::String& name)
     {
         return fieldOf (rowIn (GateCtrlSeqData::settingFields(), GateCtrlSeqData::findSetting (name)), h,
-                        UnitPropertyScheme::lastDigit (name));
+                        StoredName::read (StoredName::Area::controlSequencer, name).digit);
     }
 
     Lines currentLines()
