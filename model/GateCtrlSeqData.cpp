@@ -94,9 +94,7 @@ void GateCtrlSeqData::handleParameterChange (const juce::String& parameterId, fl
         markChanged();
 
     const auto name = readName (parameterId);
-    settingFields().apply (*this, name, rawValue);
-
-    if (name.letter == 'i')
+    if (settingFields().apply (*this, name, rawValue) && name.letter == 'i')
     {
         // Starting a timer takes locks and may allocate, which the audio
         // thread must not do; the poll timer serves it from there.

@@ -67,14 +67,14 @@ void ModDataHandler::bindToTree (juce::ValueTree modMainTree)
 namespace
 {
     // Limits the value by the row of the name's letter and stores it in the
-    // record of the name's unit digit; returns that record, or nullptr for a
-    // digit beyond the records (which changes nothing).
+    // record of the name's unit digit; returns that record, or nullptr when
+    // nothing was stored (a digit beyond the records, or a name no row takes).
     template <typename Records> auto* applyToUnit (Records& records, const StoredName& name, float rawValue) noexcept
     {
         auto* record = UnitPropertyScheme::recordAt (records, name.unit);
 
-        if (record != nullptr)
-            record->fields().apply (*record, name, rawValue);
+        if (record != nullptr && ! record->fields().apply (*record, name, rawValue))
+            record = nullptr;
 
         return record;
     }

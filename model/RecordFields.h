@@ -423,11 +423,13 @@ public:
         return row != nullptr && row->store (record, name, value);
     }
 
-    // Limits the raw value by the row of the name's letter and stores it.
-    void apply (Record& record, const StoredName& name, float rawValue) const noexcept
+    // Limits the raw value by the row of the name's letter and stores it;
+    // false when no row names it or its row stores nothing, so that callers
+    // react only to what a row took.
+    bool apply (Record& record, const StoredName& name, float rawValue) const noexcept
     {
-        if (const auto* row = find (name))
-            row->store (record, name, row->limit (name.digit, rawValue));
+        const auto* row = find (name);
+        return row != nullptr && row->store (record, name, row->limit (name.digit, rawValue));
     }
 
     void initialise (Record& record) const noexcept
