@@ -324,11 +324,13 @@ void NQVantorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Steps still waiting for the watch timer reach the host before it reads
     // the state, so what it then reads back from its parameters is what the
-    // state holds (a VST3 host keeps its own copy of every value). Off the
-    // message thread they are left to the timer: the host's parameter
-    // messages may only go out from the message thread.
+    // state holds (a VST3 host keeps its own copy of every value). The
+    // wrapper sends parameter messages only from the message thread; a call
+    // from a host thread tells the host through the host's own edit handler.
     if (juce::MessageManager::existsAndIsCurrentThread())
         steppedEcho.announcePending();
+    else
+        steppedEcho.tellHostNow (hostEdits);
 
     juce::XmlElement xml (stateTag);
     {

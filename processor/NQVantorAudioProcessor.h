@@ -10,6 +10,7 @@
 #include "processor/ParameterCopies.h"
 #include "processor/PluginSettingState.h"
 #include "shared/ScopeFifo.h"
+#include "processor/HostEditHandler.h"
 #include "processor/SteppedParameterEcho.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,7 +37,8 @@ struct TeardownHold
 class NQVantorAudioProcessor : private TeardownHold,
                                public juce::AudioProcessor,
                                public NqParamBase,
-                               public PluginSettingState
+                               public PluginSettingState,
+                               public juce::VST3ClientExtensions
 {
 public:
     NQVantorAudioProcessor();
@@ -69,6 +71,10 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // A VST3 host's edit handler, kept so a state call can tell the host a
+    // value on the host's own thread (see SteppedParameterEcho).
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { hostEdits.set (handler); }
 
     void timerCallback (int timerId) override;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
@@ -204,6 +210,7 @@ private:
     std::atomic<juce::int64> samplesPassedThrough { 0 };
     std::atomic<bool> prepared { false }; // set by the first prepareToPlay
 
+    HostEditHandler hostEdits;
     SteppedParameterEcho steppedEcho;
 
     // Raised by every host state call, taken by the change-marker tick: the

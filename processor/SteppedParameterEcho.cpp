@@ -191,6 +191,21 @@ void SteppedParameterEcho::restoreLoadedValues (bool announceAgain)
         watchingLoad.store (false, std::memory_order_release);
 }
 
+void SteppedParameterEcho::tellHostNow (const HostEditHandler& host)
+{
+    if (onAudioThread || ! host.isSet() || ! anyPending.load (std::memory_order_acquire))
+        return;
+
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (pending[i].load (std::memory_order_acquire))
+            if (auto* parameter = parameters[i])
+            {
+                const auto value = parameter->getValue();
+                if (host.tell (*parameter, value))
+                    announced[i].store (value);
+            }
+}
+
 void SteppedParameterEcho::announcePending()
 {
     restoreLoadedValues (true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/HostEditHandler.h"
 #include "shared/InstanceGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,9 +16,10 @@
 // than it saved. The echo notes every such set, on any thread, and the message
 // thread then announces the stored step to the host, so what the host reads is
 // what the state restores. A set from a host's own thread is announced by the
-// next message, so before a state call from a host thread (which waits for the
-// message thread) returns; a set on the audio thread only raises a flag, which
-// the processor's watch timer takes.
+// next message; a set on the audio thread only raises a flag, which the
+// processor's watch timer takes. A state call from a host thread does not wait
+// for the message thread: it tells the host the waiting steps itself, through
+// the host's own edit handler, so the host reads them before the call answers.
 class SteppedParameterEcho : private juce::AudioProcessorParameter::Listener,
                              private juce::AsyncUpdater
 {
@@ -36,6 +38,13 @@ public:
     // Message thread: tells the host the stored step of every parameter that
     // was set between steps since the last call.
     void announcePending();
+
+    // A host's state call off the message thread (never the audio thread):
+    // tells the host, through its edit handler and on this thread, the stored
+    // step of every parameter still waiting to be announced. The flags stay
+    // raised, so the message thread still announces them through the
+    // wrapper's own path as well.
+    void tellHostNow (const HostEditHandler& host);
 
     // Called by every block: sets made on this thread only raise flags.
     static void markAudioThread() noexcept;

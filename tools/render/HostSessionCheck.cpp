@@ -2,6 +2,8 @@
 #include "HostedPlugin.h"
 #include "RenderPlayHead.h"
 #include "processor/BoundedXmlReader.h"
+#include "processor/HostEditHandler.h"
+#include "processor/PluginParameterIds.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,7 +59,12 @@ namespace HostSessionCheck
             "  Renders 30 s of a sine through a fresh instance as Audacity exports: the state and every\n"
             "  parameter (SVF Cutoff turned down) set, prepared, and every block rendered at once on the\n"
             "  message thread; passes when no more than the first 300 ms come out unprocessed and the audio\n"
-            "  equals that of an instance whose message loop ran after the load.\n";
+            "  equals that of an instance whose message loop ran after the load.\n"
+            "usage: nq-render stepped-state [--format vst3|vst2] [--plugin PATH] [--cycles N]\n"
+            "  Sets every stepped parameter between two of its steps from a thread of the host's own, saves\n"
+            "  the state at once on the message thread and reads the parameters back, N times: passes when\n"
+            "  the host reads every kept step before the save answers, as a validator comparing what it\n"
+            "  read with what a restore gives does.\n";
 
         juce::String parse (const juce::StringArray& args, Options& options)
         {
@@ -684,12 +691,95 @@ namespace HostSessionCheck
             std::cout << (passed ? "Fresh-export check passed" : "Fresh-export check FAILED") << std::endl;
             return passed ? 0 : 1;
         }
+        // Every stepped parameter set between two steps, on a thread that is
+        // neither the host's message thread nor the plug-in's, then a save at
+        // once: what the host's copy of each parameter holds when the save
+        // answers must be the step the plug-in kept.
+        int runSteppedState (const Options& options, HostedPlugin& plugin)
+        {
+            auto& instance = plugin.getInstance();
+            pump (300);
+
+            // The plug-in's own table says which parameters are stepped and
+            // how many steps each has (a VST2 host is not told).
+            const PluginParameterIds table;
+            juce::Array<juce::AudioProcessorParameter*> stepped;
+            juce::Array<int> steps;
+            auto passed = true;
+            const auto& parameters = instance.getParameters();
+            for (int i = 0; i < juce::jmin (parameters.size(), PluginParameterIds::numParameters); ++i)
+            {
+                auto* parameter = parameters[i];
+                if (table.discreteIndices.contains (i))
+                {
+                    stepped.add (parameter);
+                    steps.add (juce::roundToInt (table.getRange (i).end - table.getRange (i).start) + 1);
+                }
+
+                // The number the plug-in tells a VST3 host a value by must be
+                // the one the host knows the parameter by.
+                if (options.format == RenderOptions::Format::vst3)
+                    if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                        if (hosted->getParameterID() != juce::String (HostEditHandler::vst3ParameterId (table.getId (i))))
+                        {
+                            std::cout << "Parameter " << i << " (" << table.getId (i) << ") is "
+                                      << hosted->getParameterID() << " to the host" << std::endl;
+                            passed = false;
+                        }
+            }
+
+            juce::Random random (0x5e17);
+            int wrong = 0;
+            for (int cycle = 0; cycle < options.cycles; ++cycle)
+            {
+                // Halfway between two steps and a bit: never a step itself.
+                juce::Array<float> set;
+                for (auto count : steps)
+                {
+                    const auto gaps = count - 1;
+                    set.add ((float) ((random.nextInt (gaps) + 0.3 + 0.4 * random.nextFloat()) / gaps));
+                }
+
+                std::thread host ([&]
+                                  {
+                                      for (int i = 0; i < stepped.size(); ++i)
+                                          stepped[i]->setValue (set[i]);
+                                  });
+                host.join();
+
+                juce::MemoryBlock saved;
+                instance.getStateInformation (saved);
+
+                for (int i = 0; i < stepped.size(); ++i)
+                {
+                    const auto gaps = (float) (steps[i] - 1);
+                    const auto kept = std::round (set[i] * gaps) / gaps;
+                    const auto read = stepped[i]->getValue();
+                    if (std::abs (read - kept) > 1.0e-4f)
+                    {
+                        if (wrong < 10)
+                            std::cout << "Cycle " << cycle << ": " << stepped[i]->getName (64) << " set to "
+                                      << set[i] << ", kept " << kept << ", the host read " << read << std::endl;
+                        ++wrong;
+                    }
+                }
+
+                pump (20); // the host's own message loop between two saves
+            }
+
+            passed = passed && wrong == 0 && ! stepped.isEmpty();
+            std::cout << stepped.size() << " stepped parameters, " << options.cycles << " saves: " << wrong
+                      << " read back between steps" << std::endl;
+            std::cout << (passed ? "Stepped-state check passed" : "Stepped-state check FAILED") << std::endl;
+            return passed ? 0 : 1;
+        }
     } // namespace
 
     bool isCommand (const juce::StringArray& args)
     {
         return ! args.isEmpty() &&
-               (args[0] == "host-notifications" || args[0] == "reactivate" || args[0] == "fresh-export");
+               (args[0] == "host-notifications" || args[0] == "reactivate" || args[0] == "fresh-export"
+                || args[0] == "stepped-state");
     }
 
     int run (const juce::StringArray& args)
@@ -728,6 +818,8 @@ namespace HostSessionCheck
 
         if (options.command == "host-notifications")
             return runNotifications (options, *plugin, chunk, isPreset);
+        if (options.command == "stepped-state")
+            return runSteppedState (options, *plugin);
         if (options.command == "fresh-export")
             return runFreshExport (options, *plugin, chunk, isPreset, renderOptions.getPluginPath());
 
