@@ -53,8 +53,8 @@ public:
     // parameter itself (the change marker's toggles).
     void noteAnnounced (int parameterIndex, float value) noexcept;
 
-    // After a host load, on the host's thread while the message thread is
-    // held, or on the message thread. A value announced before the load may
+    // After a host load, on any thread but the audio thread, under the
+    // instance's guard. A value announced before the load may
     // still wait in the host's own queue: a host that takes announcements
     // made off its own thread as a queued set (JUCE's VST3 host does, and on
     // Linux the plug-in's message thread is not the host's) hands it back to
@@ -63,8 +63,8 @@ public:
     // again, and put back the moment the queued value returns.
     void afterHostLoad();
 
-    // Before a save, on the host's thread while the message thread is held,
-    // or on the message thread: a queued value that came back since the load
+    // Before a save, on any thread but the audio thread, under the instance's
+    // guard: a queued value that came back since the load
     // is put back first, so the state never holds what the load replaced.
     void settleBeforeSave();
 
