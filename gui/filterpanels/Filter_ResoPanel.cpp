@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_ResoPanel.h"
 #include "gui/filterpanels/FreshSectionValue.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/DefaultFill.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -300,6 +301,7 @@ void Filter_ResoPanel::setRangeValues (double low, double high)
     // other while they pass each other.
     if (stateTree.isValid())
     {
+        const EditorEdit edit (*this);
         stateTree.setProperty (rangeLowId, low, nullptr);
         stateTree.setProperty (rangeHighId, high, nullptr);
         return;

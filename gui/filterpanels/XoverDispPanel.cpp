@@ -2,6 +2,7 @@
 #include "gui/filterpanels/Filter_XoverPanel.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/FiniteTreeValue.h"
 
 #include <cmath>
@@ -54,6 +55,7 @@ XoverDispPanel::~XoverDispPanel()
 
 void XoverDispPanel::bindToTree (juce::ValueTree treeToUse)
 {
+    const EditorEdit edit (*this);
     tree.removeListener (this);
     tree = std::move (treeToUse);
 
@@ -78,6 +80,7 @@ void XoverDispPanel::resetToDefaults() { writePoints (defaultLowPoint, defaultHi
 
 void XoverDispPanel::writePoints (double low, double high)
 {
+    const EditorEdit edit (*this);
     // Both properties first, so neither is clamped against the other's old value.
     if (tree.isValid())
     {
@@ -112,6 +115,7 @@ void XoverDispPanel::sliderMoved()
         return;
 
     {
+        const EditorEdit edit (*this);
         const juce::ScopedValueSetter<bool> quiet (followingTree, true);
         if ((double) tree.getProperty (lowPointId) != slider.getMinValue())
             tree.setProperty (lowPointId, slider.getMinValue(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "model/PropertyBinder.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -203,6 +204,8 @@ void FxModKnob::publishAmount()
 // at once.
 void FxModKnob::setSourceRow (int row)
 {
+    // Clearing the source clears the amount with it: one edit.
+    const EditorEdit edit (*this);
     sourceSlider.setValue ((double) row, juce::sendNotificationSync);
     updateFromSource();
     publishAmount();
