@@ -155,8 +155,10 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
     };
     rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshLow), stored (rangeHighId, freshHigh),
                                     juce::dontSendNotification);
-    rangeSlider.getMinValueObject().referTo (FiniteTreeValue::of (stateTree, rangeLowId, nullptr, freshLow));
-    rangeSlider.getMaxValueObject().referTo (FiniteTreeValue::of (stateTree, rangeHighId, nullptr, freshHigh));
+    rangeSlider.getMinValueObject().referTo (
+        binder.guarded (FiniteTreeValue::of (stateTree, rangeLowId, nullptr, freshLow)));
+    rangeSlider.getMaxValueObject().referTo (
+        binder.guarded (FiniteTreeValue::of (stateTree, rangeHighId, nullptr, freshHigh)));
     rangeSlider.getMinValueObject().addListener (this);
     rangeSlider.getMaxValueObject().addListener (this);
 

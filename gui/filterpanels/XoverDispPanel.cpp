@@ -50,6 +50,7 @@ XoverDispPanel::XoverDispPanel()
 XoverDispPanel::~XoverDispPanel()
 {
     tree.removeListener (this);
+    cancelPendingUpdate();
     slider.setLookAndFeel (nullptr);
 }
 
@@ -127,8 +128,21 @@ void XoverDispPanel::sliderMoved()
 
 void XoverDispPanel::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
-    if (! followingTree && changed == tree && (property == lowPointId || property == highPointId))
+    if (followingTree || changed != tree || (property != lowPointId && property != highPointId))
+        return;
+
+    // A host's load writes the points on its own thread: the slider and the
+    // lanes follow on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         followTree();
+    else
+        triggerAsyncUpdate();
+}
+
+void XoverDispPanel::handleAsyncUpdate()
+{
+    const EditorEdit edit (*this);
+    followTree();
 }
 
 void XoverDispPanel::pointsChanged()

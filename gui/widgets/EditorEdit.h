@@ -20,15 +20,16 @@
 class EditorEdit
 {
 public:
-    explicit EditorEdit (juce::Component& component) noexcept
+    explicit EditorEdit (const juce::Component& component) noexcept
         : callback (findGuard (component))
     {
     }
 
     // The guard of the instance whose editor the component is in, if any.
-    static const InstanceGuard* findGuard (juce::Component& component) noexcept
+    static const InstanceGuard* findGuard (const juce::Component& component) noexcept
     {
-        auto* source = dynamic_cast<InstanceGuardSource*> (&component);
+        // The guard belongs to the instance, not to the component asking.
+        auto* source = dynamic_cast<InstanceGuardSource*> (const_cast<juce::Component*> (&component));
         if (source == nullptr)
             source = component.findParentComponentOfClass<InstanceGuardSource>();
         return source != nullptr ? &source->getInstanceGuard() : nullptr;

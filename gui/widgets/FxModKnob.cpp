@@ -355,7 +355,12 @@ juce::PopupMenu FxModKnob::buildSourceMenu() const
     if (main == nullptr || findParentComponentOfClass<NQVantorAudioProcessorEditor>() == nullptr)
         return {};
 
-    auto menu = main->getModRack().getModSourceMenu();
+    // A host thread's load rebuilds the menu as the rack's order changes.
+    auto menu = [this, main]
+    {
+        const EditorEdit edit (*this);
+        return main->getModRack().getModSourceMenu();
+    }();
     menu.setLookAndFeel (&menuLook.get());
     return menu;
 }

@@ -675,6 +675,7 @@ void TrigSeqGridPanel::writePattern()
 
 void TrigSeqGridPanel::loadPattern()
 {
+    const EditorEdit edit (*this);
     const auto index = getCurrentPatternIndex();
 
     // An edit still waiting belongs to the slot it was made in; when that
