@@ -30,11 +30,12 @@ public:
     // The instance's guard; not owned. None (a binder used on its own) holds nothing.
     InstanceGuard* guard = nullptr;
 
+    // The tree value a widget refers to, read and written under the guard:
+    // for widgets that refer to a tree property themselves.
+    juce::Value guarded (juce::Value treeValue) const;
+
 private:
     // Writes the default when a valid tree lacks the property; true if written.
     bool writeDefaultIfMissing (juce::ValueTree& tree, const juce::Identifier& property,
                                 const juce::var& defaultValue) const;
-
-    // The tree value a widget refers to, read and written under the guard.
-    juce::Value guarded (juce::Value treeValue) const;
 };

@@ -1,4 +1,5 @@
 #include "gui/editor/Plugin_MainPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/TiledCachedImage.h"
 #include "model/PropertyBinder.h"
 #include "gui/lookandfeel/FaceText.h"
@@ -172,6 +173,7 @@ void Plugin_MainPanel::showSelectedCtrlSeqPattern()
 
 void Plugin_MainPanel::openTrigSeqEditor()
 {
+    const EditorEdit edit (*this);
     if (trigSeqEditor != nullptr)
         return;
 
@@ -190,6 +192,7 @@ void Plugin_MainPanel::openTrigSeqEditor()
 // their Close toggle off (their unit's or the sequencer's open flag) and go.
 void Plugin_MainPanel::closeLargeEditors()
 {
+    const EditorEdit edit (*this);
     if (trigSeqEditor != nullptr)
     {
         trigSeqEditor->getCloseButton().setToggleState (false, juce::sendNotification);
@@ -211,6 +214,7 @@ void Plugin_MainPanel::closeLargeEditors()
 
 void Plugin_MainPanel::closeTrigSeqEditor()
 {
+    const EditorEdit edit (*this);
     if (trigSeqEditor != nullptr)
     {
         removeChildComponent (trigSeqEditor.get());
@@ -223,6 +227,7 @@ void Plugin_MainPanel::closeTrigSeqEditor()
 
 void Plugin_MainPanel::openShaperEditor (int typeId, juce::ValueTree unitTree)
 {
+    const EditorEdit edit (*this);
     if (shaperEditor != nullptr && shaperEditor->getTypeId() == typeId)
         return;
 
@@ -239,6 +244,7 @@ void Plugin_MainPanel::openShaperEditor (int typeId, juce::ValueTree unitTree)
 
 void Plugin_MainPanel::closeShaperEditor (int typeId)
 {
+    const EditorEdit edit (*this);
     if (shaperEditor != nullptr && (typeId < 0 || shaperEditor->getTypeId() == typeId))
     {
         removeChildComponent (shaperEditor.get());
@@ -251,6 +257,7 @@ void Plugin_MainPanel::closeShaperEditor (int typeId)
 
 void Plugin_MainPanel::openStepSeqEditor (int typeId, juce::ValueTree unitTree)
 {
+    const EditorEdit edit (*this);
     if (stepSeqEditor != nullptr && stepSeqEditor->getTypeId() == typeId)
         return;
 
@@ -268,6 +275,7 @@ void Plugin_MainPanel::openStepSeqEditor (int typeId, juce::ValueTree unitTree)
 
 void Plugin_MainPanel::closeStepSeqEditor()
 {
+    const EditorEdit edit (*this);
     if (stepSeqEditor != nullptr)
     {
         removeChildComponent (stepSeqEditor.get());
@@ -301,6 +309,7 @@ void Plugin_MainPanel::randomiseStepValues (int mode, int typeId)
     auto tree = unit->getUnitTree();
     const auto& prefix = unit->getPrefix();
     auto* undo = binder.undoManager;
+    const EditorEdit edit (*this);
 
     for (int i = 0; i < Mslider::numSteps; ++i)
     {

@@ -1,5 +1,6 @@
 #include "gui/filterpanels/Filter_ResoPanel.h"
 #include "gui/filterpanels/FreshSectionValue.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/DefaultFill.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
@@ -154,8 +155,10 @@ Filter_ResoPanel::Filter_ResoPanel (juce::AudioProcessorValueTreeState& paramete
     };
     rangeSlider.setMinAndMaxValues (stored (rangeLowId, freshLow), stored (rangeHighId, freshHigh),
                                     juce::dontSendNotification);
-    rangeSlider.getMinValueObject().referTo (FiniteTreeValue::of (stateTree, rangeLowId, nullptr, freshLow));
-    rangeSlider.getMaxValueObject().referTo (FiniteTreeValue::of (stateTree, rangeHighId, nullptr, freshHigh));
+    rangeSlider.getMinValueObject().referTo (
+        binder.guarded (FiniteTreeValue::of (stateTree, rangeLowId, nullptr, freshLow)));
+    rangeSlider.getMaxValueObject().referTo (
+        binder.guarded (FiniteTreeValue::of (stateTree, rangeHighId, nullptr, freshHigh)));
     rangeSlider.getMinValueObject().addListener (this);
     rangeSlider.getMaxValueObject().addListener (this);
 
@@ -300,6 +303,7 @@ void Filter_ResoPanel::setRangeValues (double low, double high)
     // other while they pass each other.
     if (stateTree.isValid())
     {
+        const EditorEdit edit (*this);
         stateTree.setProperty (rangeLowId, low, nullptr);
         stateTree.setProperty (rangeHighId, high, nullptr);
         return;

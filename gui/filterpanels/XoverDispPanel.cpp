@@ -2,6 +2,7 @@
 #include "gui/filterpanels/Filter_XoverPanel.h"
 #include "gui/filterpanels/FilterPageTexts.h"
 #include "gui/lookandfeel/FaceText.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/FiniteTreeValue.h"
 
 #include <cmath>
@@ -49,11 +50,13 @@ XoverDispPanel::XoverDispPanel()
 XoverDispPanel::~XoverDispPanel()
 {
     tree.removeListener (this);
+    cancelPendingUpdate();
     slider.setLookAndFeel (nullptr);
 }
 
 void XoverDispPanel::bindToTree (juce::ValueTree treeToUse)
 {
+    const EditorEdit edit (*this);
     tree.removeListener (this);
     tree = std::move (treeToUse);
 
@@ -78,6 +81,7 @@ void XoverDispPanel::resetToDefaults() { writePoints (defaultLowPoint, defaultHi
 
 void XoverDispPanel::writePoints (double low, double high)
 {
+    const EditorEdit edit (*this);
     // Both properties first, so neither is clamped against the other's old value.
     if (tree.isValid())
     {
@@ -112,6 +116,7 @@ void XoverDispPanel::sliderMoved()
         return;
 
     {
+        const EditorEdit edit (*this);
         const juce::ScopedValueSetter<bool> quiet (followingTree, true);
         if ((double) tree.getProperty (lowPointId) != slider.getMinValue())
             tree.setProperty (lowPointId, slider.getMinValue(), nullptr);
@@ -123,8 +128,21 @@ void XoverDispPanel::sliderMoved()
 
 void XoverDispPanel::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
-    if (! followingTree && changed == tree && (property == lowPointId || property == highPointId))
+    if (followingTree || changed != tree || (property != lowPointId && property != highPointId))
+        return;
+
+    // A host's load writes the points on its own thread: the slider and the
+    // lanes follow on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
         followTree();
+    else
+        triggerAsyncUpdate();
+}
+
+void XoverDispPanel::handleAsyncUpdate()
+{
+    const EditorEdit edit (*this);
+    followTree();
 }
 
 void XoverDispPanel::pointsChanged()

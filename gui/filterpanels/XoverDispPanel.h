@@ -34,7 +34,7 @@ private:
 // point lies above the current upper one would lose its points. Instead the
 // tree is written whole (both properties) and the slider follows the tree;
 // a drag writes the dragged point. Point moves are not undo steps.
-class XoverDispPanel : public NqGuiBase, private juce::ValueTree::Listener
+class XoverDispPanel : public NqGuiBase, private juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     XoverDispPanel();
@@ -72,6 +72,7 @@ private:
     void pointsChanged();
     void sliderMoved();
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void handleAsyncUpdate() override;
 
     juce::SharedResourcePointer<NqCLAF_XoverSlider> sliderLook;
     juce::Rectangle<int> trackRect;

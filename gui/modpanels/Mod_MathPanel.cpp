@@ -99,7 +99,7 @@ void ModMathSourcePanel::bindToTree (juce::ValueTree tree, PropertyBinder& binde
     }
 
     sourceValue.removeListener (this);
-    sourceValue.referTo (tree.getPropertyAsValue (sourceProperty, binder.undoManager));
+    sourceValue.referTo (binder.guarded (tree.getPropertyAsValue (sourceProperty, binder.undoManager)));
     sourceValue.addListener (this);
 
     binder.bindSlider (tree, prefix + levelSuffixes[slot], 1.0f, { 0.0, 1.0 }, levelBar);

@@ -1,6 +1,6 @@
 #include "gui/widgets/FrameTimer.h"
 
-#include "shared/InstanceGuard.h"
+#include "gui/widgets/EditorEdit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -331,10 +331,7 @@ void FrameMultiTimer::updateRegistration()
 
 void FrameMultiTimer::followWindow()
 {
-    auto* source = dynamic_cast<InstanceGuardSource*> (&owner);
-    if (source == nullptr)
-        source = owner.findParentComponentOfClass<InstanceGuardSource>();
-    instanceGuard = source != nullptr ? &source->getInstanceGuard() : nullptr;
+    instanceGuard = EditorEdit::findGuard (owner);
 
     auto* now = WindowFrames::find (*owner.getTopLevelComponent());
     if (now == window)

@@ -2,6 +2,7 @@
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
 #include "gui/editor/Plugin_MainPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/NqModulatableKnob.h"
 #include "model/PropertyBinder.h"
 #include "processor/NQVantorAudioProcessor.h"
@@ -203,6 +204,8 @@ void FxModKnob::publishAmount()
 // at once.
 void FxModKnob::setSourceRow (int row)
 {
+    // Clearing the source clears the amount with it: one edit.
+    const EditorEdit edit (*this);
     sourceSlider.setValue ((double) row, juce::sendNotificationSync);
     updateFromSource();
     publishAmount();
@@ -352,7 +355,12 @@ juce::PopupMenu FxModKnob::buildSourceMenu() const
     if (main == nullptr || findParentComponentOfClass<NQVantorAudioProcessorEditor>() == nullptr)
         return {};
 
-    auto menu = main->getModRack().getModSourceMenu();
+    // A host thread's load rebuilds the menu as the rack's order changes.
+    auto menu = [this, main]
+    {
+        const EditorEdit edit (*this);
+        return main->getModRack().getModSourceMenu();
+    }();
     menu.setLookAndFeel (&menuLook.get());
     return menu;
 }

@@ -1,6 +1,7 @@
 #include "gui/widgets/NqModulatableKnob.h"
 
 #include "gui/lookandfeel/ComponentStyleProperties.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/RealtimeModifiers.h"
 #include "model/PropertyBinder.h"
 #include "gui/widgets/FollowingAttachment.h"
@@ -129,6 +130,7 @@ void NqModulatableKnob::attachToParameterWithoutID (juce::AudioProcessorValueTre
 
 void NqModulatableKnob::setValueAndClearModulation (float value)
 {
+    const EditorEdit edit (*this);
     knob.setValue ((double) value, juce::sendNotificationSync);
     for (int i = 0; i < activeSlotCount(); ++i)
     {

@@ -4,6 +4,7 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/editor/racks/FxUnitTypeTable.h"
 #include "gui/fxpanels/FxPanelFactory.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/PropertyBinder.h"
 
 //==============================================================================
@@ -113,6 +114,7 @@ void FX_CenterContent::writeOrderProperty()
 
 void FX_CenterContent::rebuildFromOrder()
 {
+    const EditorEdit edit (*this);
     const auto text = tree.getProperty (orderId).toString();
 
     for (auto* unit : units)
@@ -170,6 +172,7 @@ void FX_CenterContent::refreshOwnerLayout()
 
 void FX_CenterContent::addUnit (int type, int index)
 {
+    const EditorEdit edit (*this);
     if (findUnit (type) == nullptr)
         createUnit (type, index);
 
@@ -193,6 +196,7 @@ void FX_CenterContent::resetAndForget (FX_UnitPanelBase& unit)
 
 void FX_CenterContent::removeUnit (int type)
 {
+    const EditorEdit edit (*this);
     // The filter section's unit always stays in the rack.
     if (auto* unit = type != FxUnitTypeTable::filterSectionType ? findUnit (type) : nullptr)
     {
@@ -209,6 +213,7 @@ void FX_CenterContent::removeUnit (int type)
 
 void FX_CenterContent::moveUnit (int draggedType, int targetType)
 {
+    const EditorEdit edit (*this);
     if (units.size() > 1)
     {
         const auto from = indexOfType (draggedType), to = indexOfType (targetType);
@@ -225,6 +230,7 @@ void FX_CenterContent::moveUnit (int draggedType, int targetType)
 
 void FX_CenterContent::setAllMinimised (bool minimise)
 {
+    const EditorEdit edit (*this);
     for (auto* unit : units)
         unit->getMinimiseButton().setToggleState (minimise, juce::dontSendNotification);
 
@@ -259,6 +265,7 @@ juce::Range<int> FX_CenterContent::getUnitSpan (int type) const
 
 void FX_CenterContent::clearRack()
 {
+    const EditorEdit edit (*this);
     for (auto* unit : units)
         resetAndForget (*unit);
 
@@ -278,6 +285,7 @@ void FX_CenterContent::timerCallback (int timerId)
         return;
 
     stopTimer (writeOrderTimer);
+    const EditorEdit edit (*this);
     writeOrderProperty();
 }
 

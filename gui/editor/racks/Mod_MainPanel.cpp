@@ -3,6 +3,7 @@
 #include "gui/editor/racks/ModSourceMenu.h"
 #include "gui/editor/racks/ModUnitTypeTable.h"
 #include "gui/modpanels/ModPanelFactory.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/PropertyBinder.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ Mod_UnitPanelBase* Mod_CenterContent::createUnit (int typeId, int index, bool re
 
 void Mod_CenterContent::addUnit (int typeId, int index)
 {
+    const EditorEdit edit (*this);
     if (findUnit (typeId) == nullptr && ModUnitTypeTable::hasPanel (typeId))
     {
         // The new unit's tree and the order that names it are one undo step.
@@ -137,6 +139,7 @@ void Mod_CenterContent::deleteUnit (Mod_UnitPanelBase& unit)
 
 void Mod_CenterContent::removeUnit (int typeId, bool writeOrderSoon)
 {
+    const EditorEdit edit (*this);
     if (auto* undo = undoManager())
         undo->beginNewTransaction();
 
@@ -156,6 +159,7 @@ void Mod_CenterContent::removeUnit (int typeId, bool writeOrderSoon)
 
 void Mod_CenterContent::moveUnit (int draggedTypeId, int targetTypeId)
 {
+    const EditorEdit edit (*this);
     if (units.size() > 1)
     {
         const auto from = indexOfType (draggedTypeId), to = indexOfType (targetTypeId);
@@ -219,6 +223,7 @@ void Mod_CenterContent::removeOrphanTrees (juce::UndoManager* undo)
 
 void Mod_CenterContent::rebuildFromOrder()
 {
+    const EditorEdit edit (*this);
     const auto text = tree.getProperty (orderId).toString();
 
     // An editor window must not outlive the unit it edits; the new unit
@@ -316,6 +321,7 @@ void Mod_CenterContent::syncAndRefreshUnits()
 
 void Mod_CenterContent::clearRack()
 {
+    const EditorEdit edit (*this);
     if (auto* undo = undoManager())
         undo->beginNewTransaction();
 
@@ -334,6 +340,7 @@ void Mod_CenterContent::clearRack()
 
 void Mod_CenterContent::setAllMinimised (bool minimise)
 {
+    const EditorEdit edit (*this);
     for (auto* unit : units)
         unit->getMinimiseButton().setToggleState (minimise, juce::dontSendNotification);
 
@@ -385,6 +392,7 @@ Mod_CenterContent::UnitSpan Mod_CenterContent::getUnitSpan (int typeId) const
 
 void Mod_CenterContent::applyPresetToUnit (int typeId, const juce::ValueTree& preset)
 {
+    const EditorEdit edit (*this);
     if (auto* unit = findUnit (typeId))
         unit->applyPresetTree (preset);
 }
@@ -411,6 +419,7 @@ void Mod_CenterContent::timerCallback (int timerId)
 {
     stopTimer (timerId);
 
+    const EditorEdit edit (*this);
     if (timerId == writeOrderTimer)
         writeOrderProperty();
     else if (timerId == sourceMenuTimer)

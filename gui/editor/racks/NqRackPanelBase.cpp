@@ -1,6 +1,7 @@
 #include "gui/editor/racks/NqRackPanelBase.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/FiniteTreeValue.h"
 
 namespace
@@ -101,6 +102,7 @@ void NqRackPanelBase::timerCallback (int timerId)
     if (timerId != viewPositionTimer || content == nullptr)
         return;
 
+    const EditorEdit edit (*this);
     const auto width = content->getWidth();
 
     if (width > 0
@@ -110,6 +112,7 @@ void NqRackPanelBase::timerCallback (int timerId)
 
 void NqRackPanelBase::saveViewPosition()
 {
+    const EditorEdit edit (*this);
     const auto width = content != nullptr ? content->getWidth() : 0;
 
     if (! tree.isValid() || width <= 0)

@@ -1,4 +1,5 @@
 #include "gui/editor/racks/NqRackUnitPanelBase.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/TiledCachedImage.h"
 
 #include "gui/editor/NQVantorAudioProcessorEditor.h"
@@ -429,11 +430,13 @@ void NqRackUnitPanelBase::handleUnitMenuResult (int result)
     }
     else if (result >= firstPresetItem && result - firstPresetItem < presetFiles.size())
     {
+        // The file is read before the guard is taken; the apply holds it.
         loadPresetAt (result - firstPresetItem);
         presetLoaded();
     }
     else if (result == initializeItem)
     {
+        const EditorEdit edit (*this);
         resetToDefaults();
     }
     else if (result == deleteItem && ! hideDeleteItem)
@@ -577,6 +580,7 @@ void NqRackUnitPanelBase::loadPresetAt (int index)
 
     if (preset.isValid())
     {
+        const EditorEdit edit (*this);
         currentPresetPath = path;
         applyPresetTree (preset);
     }
@@ -657,7 +661,12 @@ void NqRackUnitPanelBase::dialogResult (int choice)
 
 void NqRackUnitPanelBase::writePresetFile (const juce::File& target)
 {
-    const auto xml = createPresetTree (target.getFileNameWithoutExtension());
+    // The unit's tree is read under the guard, the file written after it.
+    const auto xml = [this, &target]
+    {
+        const EditorEdit edit (*this);
+        return createPresetTree (target.getFileNameWithoutExtension());
+    }();
 
     if (xml == nullptr)
         return;

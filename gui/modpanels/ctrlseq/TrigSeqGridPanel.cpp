@@ -1,6 +1,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqGridPanel.h"
 
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "gui/widgets/RealtimeModifiers.h"
 
 namespace
@@ -648,6 +649,8 @@ void TrigSeqGridPanel::writePattern()
     if (! trigSeqTree.isValid() || treeWatch.isOutdated())
         return;
 
+    // The slot is emptied and refilled: a save must see it before or after.
+    const EditorEdit edit (*this);
     const TrigSeqTreeWatch::OwnWrite ownWrite (treeWatch);
     const auto type = TrigSeqPatternEntry::slotType (loadedIndex);
     auto slot = trigSeqTree.getChildWithName (type);
@@ -672,6 +675,7 @@ void TrigSeqGridPanel::writePattern()
 
 void TrigSeqGridPanel::loadPattern()
 {
+    const EditorEdit edit (*this);
     const auto index = getCurrentPatternIndex();
 
     // An edit still waiting belongs to the slot it was made in; when that

@@ -1,6 +1,7 @@
 #include "gui/modpanels/ctrlseq/TrigSeqTrackColumns.h"
 
 #include "gui/modpanels/ctrlseq/TrigSeqAdvPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/PropertyBinder.h"
 #include "model/GateCtrlSeqData.h"
 
@@ -143,6 +144,8 @@ void TrigSeqProbPanel::storeToPattern()
     if (! trigSeqTree.isValid() || treeWatch.isOutdated())
         return;
 
+    // Sixteen values of one row: a save must see them all old or all new.
+    const EditorEdit edit (*this);
     const TrigSeqTreeWatch::OwnWrite ownWrite (treeWatch);
     auto probabilities = trigSeqTree.getChildWithName (childName);
 
@@ -167,6 +170,7 @@ void TrigSeqProbPanel::storeToPattern()
 
 void TrigSeqProbPanel::loadFromTree (juce::ValueTree tree)
 {
+    const EditorEdit edit (*this);
     const auto index = currentPatternIndex();
 
     // A change still waiting belongs to the pattern it was made in; when

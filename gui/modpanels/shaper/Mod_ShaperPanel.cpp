@@ -3,6 +3,7 @@
 #include "gui/editor/Plugin_MainPanel.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/modpanels/shaper/Shaper_AdvancedPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/PropertyBinder.h"
 #include "model/UnitPresetTree.h"
 
@@ -250,6 +251,7 @@ std::unique_ptr<juce::XmlElement> Mod_ShaperPanel::createPresetTree (const juce:
 
 void Mod_ShaperPanel::applyPresetTree (const juce::ValueTree& preset)
 {
+    const EditorEdit edit (*this);
     // Only the curve is taken: a shape preset is the curve itself, a unit
     // preset carries it as a child.
     const auto child = preset.getChildWithName (ShaperShape::treeType);

@@ -1,4 +1,5 @@
 #include "gui/modpanels/shaper/ShapeDispPanel.h"
+#include "gui/widgets/EditorEdit.h"
 #include "model/DefaultFill.h"
 
 #include "model/ModDataHandler.h"
@@ -31,11 +32,13 @@ void ShapeDispPanel::bindToTree (juce::ValueTree tree, const juce::String& prefi
 
 void ShapeDispPanel::writeDefaultShape()
 {
+    const EditorEdit edit (*this);
     ShaperShape::write (shapeTree, stems, ShaperShape::defaultShape());
 }
 
 void ShapeDispPanel::randomise()
 {
+    const EditorEdit edit (*this);
     random.setSeedRandomly();
     ShaperShape::write (shapeTree, stems, ShaperShape::randomShape (random));
     rebuildFromTree();

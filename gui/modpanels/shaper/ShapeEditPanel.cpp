@@ -1,5 +1,6 @@
 #include "gui/modpanels/shaper/ShapeEditPanel.h"
 
+#include "gui/widgets/EditorEdit.h"
 #include "model/ModDataHandler.h"
 
 void MyConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
@@ -195,6 +196,7 @@ void ShapeEditPanel::deleteAllPoints()
 
 void ShapeEditPanel::writeDefaultShape()
 {
+    const EditorEdit edit (*this);
     if (shapeTree.isValid())
         ShaperShape::write (shapeTree, stems, ShaperShape::defaultShape());
 }
@@ -227,6 +229,7 @@ void ShapeEditPanel::rebuildFromTree()
 
 void ShapeEditPanel::randomise()
 {
+    const EditorEdit edit (*this);
     deleteAllPoints();
     random.setSeedRandomly();
 
@@ -238,6 +241,7 @@ void ShapeEditPanel::randomise()
 
 void ShapeEditPanel::initialise()
 {
+    const EditorEdit edit (*this);
     deleteAllPoints();
     writeDefaultShape();
     rebuildFromTree();
@@ -245,6 +249,7 @@ void ShapeEditPanel::initialise()
 
 bool ShapeEditPanel::loadShape (const juce::ValueTree& shape)
 {
+    const EditorEdit edit (*this);
     const auto parsed = shape.isValid() ? ShaperShape::fromPreset (shape) : std::nullopt;
 
     if (parsed && shapeTree.isValid())
@@ -419,6 +424,8 @@ void ShapeEditPanel::writeShapeToTree()
     if (! shapeTree.isValid() || points.size() < 2)
         return;
 
+    // The points go in one at a time: a save must never catch half of them.
+    const EditorEdit edit (*this);
     const auto shape = currentPoints();
     ShaperShape::write (shapeTree, stems, shape);
     ShaperShape::handToEngine (model, instance, shape);

@@ -5,6 +5,7 @@
 #include "gui/editor/racks/NqRackUnitPanelBase.h"
 #include "gui/lookandfeel/ComponentStyleProperties.h"
 #include "gui/modpanels/shaper/ShaperShape.h"
+#include "gui/widgets/EditorEdit.h"
 
 ShaperEditCtrlPanel::ShaperEditCtrlPanel()
 {
@@ -258,6 +259,7 @@ void ShaperEditCtrlPanel::loadPresetAt (int index)
 
     const auto preset = juce::ValueTree::fromXml (*read.xml);
     auto* owner = findOwner();
+    const EditorEdit edit (*this);
 
     // Only a preset that was taken becomes the one "Overwrite" writes to.
     if (preset.isValid() && owner != nullptr && owner->applyPresetElement (preset))
@@ -343,7 +345,12 @@ void ShaperEditCtrlPanel::writePreset (const juce::File& target)
     if (owner == nullptr)
         return;
 
-    const auto xml = owner->createPresetElement (target.getFileNameWithoutExtension());
+    // The trees are read under the guard, the file written after it.
+    const auto xml = [this, owner, &target]
+    {
+        const EditorEdit edit (*this);
+        return owner->createPresetElement (target.getFileNameWithoutExtension());
+    }();
 
     if (xml == nullptr)
         return;

@@ -116,7 +116,7 @@ void Mod_StepSeqPanel::bindToModel (juce::ValueTree modMainTree, PropertyBinder&
     beginBinding (modMainTree, binder);
     binder.bindButton (unitTree, prefix + "c0", false, bipolarButton, true);
 
-    rangeSlider.bindToTree (unitTree, prefix);
+    rangeSlider.bindToTree (unitTree, binder, prefix);
 
     numboxPanel.bindToTree (unitTree, binder, prefix);
     numboxPanel.appendSlotSuffixes (excludedPresetSuffixes);

@@ -252,7 +252,7 @@ void RangeSlider::setUpLook (juce::LookAndFeel& look, juce::Colour background)
     setTooltip ("Sets the range of steps that are played");
 }
 
-void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
+void RangeSlider::bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix)
 {
     {
         const DefaultFill filling;
@@ -268,8 +268,8 @@ void RangeSlider::bindToTree (juce::ValueTree tree, const juce::String& prefix)
         return std::isfinite (value) ? value : fallback;
     };
     setMinAndMaxValues (stored (prefix + "d0", 0.0), stored (prefix + "e0", 15.0), juce::dontSendNotification);
-    getMinValueObject().referTo (FiniteTreeValue::of (tree, prefix + "d0", nullptr, 0.0));
-    getMaxValueObject().referTo (FiniteTreeValue::of (tree, prefix + "e0", nullptr, 15.0));
+    getMinValueObject().referTo (binder.guarded (FiniteTreeValue::of (tree, prefix + "d0", nullptr, 0.0)));
+    getMaxValueObject().referTo (binder.guarded (FiniteTreeValue::of (tree, prefix + "e0", nullptr, 15.0)));
 }
 
 void RangeSlider::mouseDown (const juce::MouseEvent& e)

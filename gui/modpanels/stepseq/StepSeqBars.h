@@ -99,7 +99,7 @@ public:
     void setUpLook (juce::LookAndFeel& look, juce::Colour background);
     // Lower and upper value follow prefix + "d0" and "e0" (0 and 15 when
     // missing), never through the undo manager.
-    void bindToTree (juce::ValueTree tree, const juce::String& prefix);
+    void bindToTree (juce::ValueTree tree, PropertyBinder& binder, const juce::String& prefix);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

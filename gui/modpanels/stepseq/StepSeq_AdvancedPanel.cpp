@@ -297,7 +297,7 @@ void StepSeq_AdvancedPanel::bindToModel (juce::ValueTree tree, PropertyBinder& b
     stepBars.bindToTree (tree, binder, prefix);
     binder.bindButton (tree, prefix + "c0", false, bipolarToggle, true);
 
-    rangeSlider.bindToTree (tree, prefix);
+    rangeSlider.bindToTree (tree, binder, prefix);
 
     binder.bindSlider (tree, prefix + "f0", 1.0f, { 0.0, 1.0 }, gateSlider);
     binder.bindSlider (tree, prefix + "g0", 1.0f, { 0.0, 1.0 }, outputSlider);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -348,4 +350,31 @@ TEST (XoverDispPanel, PointsThatAreNotFiniteAreShownAtTheirDefaults)
         EXPECT_DOUBLE_EQ (slider.getMinValue(), (double) XoverDispPanel::defaultLowPoint) << spelling;
         EXPECT_DOUBLE_EQ (slider.getMaxValue(), (double) XoverDispPanel::defaultHighPoint) << spelling;
     }
+}
+
+// A host's load writes the points on its own thread; the slider and the lanes
+// are components and follow on the message thread, once the load is over.
+TEST (XoverDispPanel, PointsAHostThreadWritesAreFollowedOnTheMessageThread)
+{
+    XoverDispPanel display;
+    juce::ValueTree tree ("filtermain");
+    display.bindToTree (tree);
+    display.setBounds (0, 0, 600, 200);
+    const auto lowBefore = display.getSlider().getMinValue(), highBefore = display.getSlider().getMaxValue();
+
+    std::thread host ([&tree]
+    {
+        tree.setProperty (XoverDispPanel::lowPointId, 0.2, nullptr);
+        tree.setProperty (XoverDispPanel::highPointId, 0.7, nullptr);
+    });
+    host.join();
+
+    EXPECT_EQ (display.getSlider().getMinValue(), lowBefore) << "followed on the host's thread";
+    EXPECT_EQ (display.getSlider().getMaxValue(), highBefore) << "followed on the host's thread";
+    EXPECT_TRUE (nqtest::runMessageLoopUntil (
+        [&] { return display.getSlider().getMinValue() == 0.2 && display.getSlider().getMaxValue() == 0.7; }, 1000));
+
+    // On the message thread an edit of the tree shows at once.
+    tree.setProperty (XoverDispPanel::lowPointId, 0.3, nullptr);
+    EXPECT_EQ (display.getSlider().getMinValue(), 0.3);
 }
