@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace HostSessionCheck
 {
@@ -697,24 +698,23 @@ namespace HostSessionCheck
         // answers must be the step the plug-in kept.
         int runSteppedState (const Options& options, HostedPlugin& plugin)
         {
-            auto& instance = plugin.getInstance();
-            pump (300);
-
             // The plug-in's own table says which parameters are stepped and
             // how many steps each has (a VST2 host is not told).
+            struct Stepped
+            {
+                juce::AudioProcessorParameter* parameter;
+                int gaps; // steps less one
+                float set = 0.0f;
+            };
             const PluginParameterIds table;
-            juce::Array<juce::AudioProcessorParameter*> stepped;
-            juce::Array<int> steps;
+            std::vector<Stepped> stepped;
             auto passed = true;
-            const auto& parameters = instance.getParameters();
+            const auto& parameters = plugin.getInstance().getParameters();
             for (int i = 0; i < juce::jmin (parameters.size(), PluginParameterIds::numParameters); ++i)
             {
                 auto* parameter = parameters[i];
                 if (table.discreteIndices.contains (i))
-                {
-                    stepped.add (parameter);
-                    steps.add (juce::roundToInt (table.getRange (i).end - table.getRange (i).start) + 1);
-                }
+                    stepped.push_back ({ parameter, juce::roundToInt (table.getRange (i).end - table.getRange (i).start) });
 
                 // The number the plug-in tells a VST3 host a value by must be
                 // the one the host knows the parameter by.
@@ -732,42 +732,36 @@ namespace HostSessionCheck
             int wrong = 0;
             for (int cycle = 0; cycle < options.cycles; ++cycle)
             {
-                // Halfway between two steps and a bit: never a step itself.
-                juce::Array<float> set;
-                for (auto count : steps)
-                {
-                    const auto gaps = count - 1;
-                    set.add ((float) ((random.nextInt (gaps) + 0.3 + 0.4 * random.nextFloat()) / gaps));
-                }
+                // Between 30 % and 70 % of the way from one step to the next:
+                // never a step itself.
+                for (auto& s : stepped)
+                    s.set = (float) ((random.nextInt (s.gaps) + 0.3 + 0.4 * random.nextFloat()) / s.gaps);
 
-                std::thread host ([&]
+                std::thread host ([&stepped]
                                   {
-                                      for (int i = 0; i < stepped.size(); ++i)
-                                          stepped[i]->setValue (set[i]);
+                                      for (auto& s : stepped)
+                                          s.parameter->setValue (s.set);
                                   });
                 host.join();
 
                 juce::MemoryBlock saved;
-                instance.getStateInformation (saved);
+                plugin.getInstance().getStateInformation (saved);
 
-                for (int i = 0; i < stepped.size(); ++i)
+                for (const auto& s : stepped)
                 {
-                    const auto gaps = (float) (steps[i] - 1);
-                    const auto kept = std::round (set[i] * gaps) / gaps;
-                    const auto read = stepped[i]->getValue();
+                    const auto kept = std::round (s.set * (float) s.gaps) / (float) s.gaps;
+                    const auto read = s.parameter->getValue();
                     if (std::abs (read - kept) > 1.0e-4f)
                     {
                         if (wrong < 10)
-                            std::cout << "Cycle " << cycle << ": " << stepped[i]->getName (64) << " set to "
-                                      << set[i] << ", kept " << kept << ", the host read " << read << std::endl;
+                            std::cout << "Cycle " << cycle << ": " << s.parameter->getName (64) << " set to " << s.set
+                                      << ", kept " << kept << ", the host read " << read << std::endl;
                         ++wrong;
                     }
                 }
-
-                pump (20); // the host's own message loop between two saves
             }
 
-            passed = passed && wrong == 0 && ! stepped.isEmpty();
+            passed = passed && wrong == 0 && ! stepped.empty();
             std::cout << stepped.size() << " stepped parameters, " << options.cycles << " saves: " << wrong
                       << " read back between steps" << std::endl;
             std::cout << (passed ? "Stepped-state check passed" : "Stepped-state check FAILED") << std::endl;
